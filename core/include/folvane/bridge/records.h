@@ -1,0 +1,236 @@
+// Every record and enum that crosses the bridge. Each record lists its fields
+// in wire order through fields(); the codec reads and writes them in that order.
+#pragma once
+
+#include <tuple>
+
+#include "folvane/bridge/types.h"
+
+namespace folvane::bridge {
+
+#define FOLVANE_FIELDS(...)                                 \
+  auto fields() { return std::tie(__VA_ARGS__); }           \
+  auto fields() const { return std::tie(__VA_ARGS__); }     \
+  bool operator==(const auto& o) const { return fields() == o.fields(); }
+
+// ---- enums ----
+enum class PdfLock : i32 { none = 0, signOnly = 1, sealed = 2 };
+enum class PdfCompressLevel : i32 { lossless = 0, standard = 1, strong = 2 };
+enum class PdfFieldKind : i32 { checkbox = 0, text = 1 };
+
+template <class E> struct EnumInfo;
+template <> struct EnumInfo<PdfLock> {
+  static constexpr const char* name = "PdfLock";
+  static constexpr i32 count = 3;
+};
+template <> struct EnumInfo<PdfCompressLevel> {
+  static constexpr const char* name = "PdfCompressLevel";
+  static constexpr i32 count = 3;
+};
+template <> struct EnumInfo<PdfFieldKind> {
+  static constexpr const char* name = "PdfFieldKind";
+  static constexpr i32 count = 2;
+};
+
+// ---- argument records ----
+struct PdfNormRect {
+  f32 x = 0, y = 0, w = 0, h = 0;
+  FOLVANE_FIELDS(x, y, w, h)
+};
+
+struct PdfNewField {
+  u32 page = 0;
+  PdfNormRect rect;
+  PdfFieldKind kind = PdfFieldKind::checkbox;
+  bool checked = false;
+  FOLVANE_FIELDS(page, rect, kind, checked)
+};
+
+struct PdfRedaction {
+  u32 page = 0;
+  PdfNormRect rect;
+  FOLVANE_FIELDS(page, rect)
+};
+
+struct PdfInkStroke {
+  List<f32> points;
+  FOLVANE_FIELDS(points)
+};
+
+struct PdfMetadataEdit {
+  Opt<Str> title, author, subject, keywords, creator, producer;
+  FOLVANE_FIELDS(title, author, subject, keywords, creator, producer)
+};
+
+struct PdfFallbackFont {
+  Opt<Str> fontFile;
+  Opt<Str> builtin;
+  bool bold = false;
+  bool italic = false;
+  FOLVANE_FIELDS(fontFile, builtin, bold, italic)
+};
+
+struct PdfLineLayout {
+  List<f32> lefts;
+  List<f32> baselines;
+  f32 lineHeight = 0;
+  FOLVANE_FIELDS(lefts, baselines, lineHeight)
+};
+
+struct PdfRecognizedText {
+  Str text;
+  f32 x = 0, y = 0, w = 0, h = 0;
+  FOLVANE_FIELDS(text, x, y, w, h)
+};
+
+// ---- result records ----
+struct PdfPageSize {
+  f32 width = 0, height = 0;
+  FOLVANE_FIELDS(width, height)
+};
+
+struct PdfDocumentInfo {
+  u32 handle = 0;
+  u32 pageCount = 0;
+  List<PdfPageSize> pages;
+  Opt<Str> title;
+  Opt<Str> pdfa;
+  FOLVANE_FIELDS(handle, pageCount, pages, title, pdfa)
+};
+
+struct PdfRendered {
+  u32 width = 0, height = 0;
+  Bytes pixels;
+  FOLVANE_FIELDS(width, height, pixels)
+};
+
+struct PdfComment {
+  u32 index = 0;
+  PdfNormRect rect;
+  Str text;
+  Opt<Str> author;
+  Opt<Str> date;
+  bool isNote = false;
+  Opt<Str> name;
+  Opt<Str> inReplyTo;
+  Opt<Str> state;
+  FOLVANE_FIELDS(index, rect, text, author, date, isNote, name, inReplyTo, state)
+};
+
+struct PdfTextHit {
+  u32 page = 0;
+  PdfNormRect rect;
+  FOLVANE_FIELDS(page, rect)
+};
+
+struct PdfSearchHit {
+  List<PdfNormRect> rects;
+  Str before, match, after;
+  FOLVANE_FIELDS(rects, before, match, after)
+};
+
+struct PdfTextSelection {
+  Str text;
+  List<PdfNormRect> rects;
+  FOLVANE_FIELDS(text, rects)
+};
+
+struct PdfMetadata {
+  Opt<Str> title, author, subject, keywords, creator, producer, created, modified;
+  bool editable = false;
+  FOLVANE_FIELDS(title, author, subject, keywords, creator, producer, created, modified, editable)
+};
+
+struct PdfCompressed {
+  Bytes bytes;
+  u64 originalSize = 0;
+  u64 newSize = 0;
+  u32 imagesDownscaled = 0;
+  FOLVANE_FIELDS(bytes, originalSize, newSize, imagesDownscaled)
+};
+
+struct PdfLockInfo {
+  bool opened = false;
+  bool encrypted = false;
+  u32 signatureCount = 0;
+  bool sealed = false;
+  FOLVANE_FIELDS(opened, encrypted, signatureCount, sealed)
+};
+
+struct PdfSignatureInfo {
+  Opt<Str> signer, date, reason;
+  FOLVANE_FIELDS(signer, date, reason)
+};
+
+struct PdfSignatureState {
+  List<PdfSignatureInfo> signatures;
+  bool removable = false;
+  bool removed = false;
+  FOLVANE_FIELDS(signatures, removable, removed)
+};
+
+struct PdfCertificate {
+  Str id, name, issuer;
+  i64 validFrom = 0, validUntil = 0;
+  bool isEc = false;
+  bool canSign = false;
+  FOLVANE_FIELDS(id, name, issuer, validFrom, validUntil, isEc, canSign)
+};
+
+struct PdfSignRequest {
+  u32 session = 0;
+  Bytes signedAttributes;
+  Bytes toSign;
+  bool isEc = false;
+  FOLVANE_FIELDS(session, signedAttributes, toSign, isEc)
+};
+
+struct PdfTextItem {
+  u32 index = 0;
+  Str text;
+  PdfNormRect rect;
+  Str fontKey, baseFont, family;
+  bool bold = false, italic = false;
+  f32 size = 0;
+  u32 color = 0;
+  bool embedded = false, subset = false;
+  FOLVANE_FIELDS(index, text, rect, fontKey, baseFont, family, bold, italic, size, color, embedded, subset)
+};
+
+struct PdfTextBlock {
+  PdfTextItem first;
+  List<u32> objects;
+  List<Str> lines;
+  FOLVANE_FIELDS(first, objects, lines)
+};
+
+struct PdfBlockPlacement {
+  List<f32> lefts;
+  List<f32> baselines;
+  f32 lineHeight = 0, width = 0, fontSize = 0;
+  FOLVANE_FIELDS(lefts, baselines, lineHeight, width, fontSize)
+};
+
+struct PdfBlockEditResult {
+  List<u32> objects;
+  List<Str> lines;
+  bool flag = false;
+  PdfLineLayout previous;
+  FOLVANE_FIELDS(objects, lines, flag, previous)
+};
+
+struct PdfObjectEditResult {
+  u32 value = 0;
+  bool flag = false;
+  List<u32> objects;
+  FOLVANE_FIELDS(value, flag, objects)
+};
+
+struct PdfFontMatch {
+  Str path, family, style;
+  FOLVANE_FIELDS(path, family, style)
+};
+
+#undef FOLVANE_FIELDS
+
+}  // namespace folvane::bridge

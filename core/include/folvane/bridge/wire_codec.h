@@ -1,0 +1,158 @@
+// The one encoding of every bridge value: Wire<T>::read and Wire<T>::write.
+// Records are coded field by field through their fields() tie.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "folvane/bridge/records.h"
+#include "folvane/bridge/types.h"
+#include "folvane/bridge/wire_reader.h"
+#include "folvane/bridge/wire_writer.h"
+
+namespace folvane::bridge {
+
+template <class T, class = void>
+struct Wire;
+
+template <class T>
+concept Scalar = std::is_same_v<T, u32> || std::is_same_v<T, i32> || std::is_same_v<T, f32> ||
+                 std::is_same_v<T, u64> || std::is_same_v<T, i64>;
+
+template <class T>
+concept Record = requires(T& t) { t.fields(); } && !std::is_same_v<T, Unit>;
+
+template <class T>
+concept Enum = std::is_enum_v<T>;
+
+template <Scalar T>
+struct Wire<T> {
+  static T read(WireReader& r) { return r.scalar<T>(); }
+  static void write(WireWriter& w, T v) { w.scalar<T>(v); }
+};
+
+template <>
+struct Wire<bool> {
+  static bool read(WireReader& r) { return r.boolean(); }
+  static void write(WireWriter& w, bool v) { w.boolean(v); }
+};
+
+template <>
+struct Wire<Str> {
+  static Str read(WireReader& r) { return r.string(); }
+  static void write(WireWriter& w, const Str& v) { w.string(v); }
+};
+
+template <>
+struct Wire<Unit> {
+  static Unit read(WireReader&) { return {}; }
+  static void write(WireWriter&, const Unit&) {}
+};
+
+// Lists of fixed-width numbers (and bytes) move as one block.
+template <class T>
+  requires(std::is_same_v<T, std::uint8_t> || std::is_same_v<T, u32> || std::is_same_v<T, f32>)
+struct Wire<List<T>> {
+  static List<T> read(WireReader& r) {
+    const std::uint64_t n = r.count();
+    const std::uint64_t bytes = n * sizeof(T);  // at most 2^31 * 4: no overflow in 64 bits
+    if (bytes > r.remaining()) r.take(static_cast<std::size_t>(bytes));  // throws the range failure
+    const std::uint8_t* p = r.take(static_cast<std::size_t>(bytes));
+    List<T> out(static_cast<std::size_t>(n));
+    if (bytes) std::memcpy(out.data(), p, static_cast<std::size_t>(bytes));
+    return out;
+  }
+  static void write(WireWriter& w, const List<T>& v) {
+    w.count(v.size());
+    w.raw(v.data(), v.size() * sizeof(T));
+  }
+};
+
+template <class T>
+struct Wire<List<T>, std::enable_if_t<!(std::is_same_v<T, std::uint8_t> || std::is_same_v<T, u32> ||
+                                        std::is_same_v<T, f32>)>> {
+  static List<T> read(WireReader& r) {
+    const std::size_t n = r.count();
+    List<T> out;
+    // Reserve only what the remaining bytes could possibly hold.
+    out.reserve(std::min<std::size_t>(n, r.remaining()));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(Wire<T>::read(r));
+    return out;
+  }
+  static void write(WireWriter& w, const List<T>& v) {
+    w.count(v.size());
+    for (const auto& e : v) Wire<T>::write(w, e);
+  }
+};
+
+template <class T>
+struct Wire<Opt<T>> {
+  static Opt<T> read(WireReader& r) {
+    if (!r.boolean()) return std::nullopt;
+    return Wire<T>::read(r);
+  }
+  static void write(WireWriter& w, const Opt<T>& v) {
+    w.boolean(v.has_value());
+    if (v) Wire<T>::write(w, *v);
+  }
+};
+
+template <Enum E>
+struct Wire<E> {
+  static E read(WireReader& r) {
+    const i32 index = r.scalar<i32>();
+    if (index < 0 || index >= EnumInfo<E>::count) {
+      throw WireError(std::string("internal error: entered unreachable code: Invalid variant for ") +
+                      EnumInfo<E>::name + ": " + std::to_string(index));
+    }
+    return static_cast<E>(index);
+  }
+  static void write(WireWriter& w, E v) { w.scalar<i32>(static_cast<i32>(v)); }
+};
+
+template <Record R>
+struct Wire<R> {
+  static R read(WireReader& r) {
+    R out{};
+    std::apply([&](auto&... f) { ((f = Wire<std::decay_t<decltype(f)>>::read(r)), ...); }, out.fields());
+    return out;
+  }
+  static void write(WireWriter& w, const R& v) {
+    std::apply([&](const auto&... f) { (Wire<std::decay_t<decltype(f)>>::write(w, f), ...); }, v.fields());
+  }
+};
+
+// Reads a whole argument list in order, then makes the end-of-message check.
+template <class Tuple>
+struct ArgsReader;
+template <class... A>
+struct ArgsReader<std::tuple<A...>> {
+  static std::tuple<A...> read(WireReader& r) {
+    // Braced init keeps left-to-right evaluation order.
+    std::tuple<A...> args{Wire<A>::read(r)...};
+    r.finish();
+    return args;
+  }
+};
+
+template <class... A>
+void write_args(WireWriter& w, const A&... args) {
+  (Wire<A>::write(w, args), ...);
+}
+
+template <class T>
+T decode(const std::uint8_t* data, std::size_t size) {
+  WireReader r(data, size);
+  return Wire<T>::read(r);
+}
+
+template <class T>
+Bytes encode(const T& v) {
+  WireWriter w;
+  Wire<T>::write(w, v);
+  return Bytes(w.data(), w.data() + w.size());
+}
+
+}  // namespace folvane::bridge

@@ -1,0 +1,166 @@
+// The two dispatchers and the per-id argument decoders, generated from the
+// function table.
+#include <array>
+#include <exception>
+#include <memory>
+#include <new>
+#include <tuple>
+#include <utility>
+
+#include "bridge/bodies.h"
+#include "bridge/memory.h"
+#include "bridge/message.h"
+#include "bridge/posting.h"
+#include "bridge/worker_pool.h"
+#include "folvane/bridge/abi.h"
+#include "folvane/bridge/wire_codec.h"
+
+namespace folvane::bridge {
+namespace {
+
+// Runs a body and writes its reply frame. Internal failures become the
+// panic reply (action 3).
+template <int Id>
+void run_body(WireWriter& w, typename Fn<Id>::Args&& args) noexcept {
+  using F = Fn<Id>;
+  using R = typename F::Result;
+  try {
+    auto out = std::apply(api::Body<Id>::fn, std::move(args));
+    if constexpr (F::can_fail) {
+      if (out.ok()) {
+        start_success(w);
+        Wire<R>::write(w, out.value());
+      } else {
+        write_error_reply(w, out.error());
+      }
+    } else {
+      start_success(w);
+      Wire<R>::write(w, out);
+    }
+  } catch (const std::exception& e) {
+    w = WireWriter();
+    write_panic_reply(w, e.what());
+  } catch (...) {
+    w = WireWriter();
+    write_panic_reply(w, kNoFailureText);
+  }
+}
+
+template <int Id>
+class BodyJob final : public PoolJob {
+ public:
+  BodyJob(std::int64_t port, typename Fn<Id>::Args&& args) : port_(port), args_(std::move(args)) {}
+  void run() noexcept override {
+    try {
+      WireWriter w;
+      run_body<Id>(w, std::move(args_));
+      post_reply(port_, std::move(w));
+    } catch (...) {
+      // Only an allocation failure while writing the panic reply lands here;
+      // the call stays unanswered and the worker carries on.
+    }
+  }
+
+ private:
+  std::int64_t port_;
+  typename Fn<Id>::Args args_;
+};
+
+template <int Id>
+void wire_fn(std::int64_t port, std::uint8_t* ptr, std::int32_t vec_len, std::int32_t used_len) {
+  WorkerPool& pool = WorkerPool::instance();
+  try {
+    try {
+      ArgumentMessage message(ptr, vec_len, used_len);
+      WireReader reader = message.reader();
+      auto args = ArgsReader<typename Fn<Id>::Args>::read(reader);
+      message.release();
+      pool.submit(std::make_unique<BodyJob<Id>>(port, std::move(args)));
+    } catch (const std::exception& e) {
+      WireWriter w;
+      write_panic_reply(w, e.what());
+      post_reply(port, std::move(w));
+    }
+  } catch (...) {
+    // A failure while reporting the failure: the call gets no reply.
+  }
+}
+
+template <int Id>
+CoreSyncResult to_sync_result(WireWriter&& w) {
+  const auto len = static_cast<std::int32_t>(w.size());
+  if (len == 0) return CoreSyncResult{placeholder_address(), 0};
+  return CoreSyncResult{w.release_trimmed(), len};
+}
+
+template <int Id>
+CoreSyncResult sync_fn(std::uint8_t* ptr, std::int32_t vec_len, std::int32_t used_len) {
+  WorkerPool::instance();
+  try {
+    WireWriter w;
+    try {
+      ArgumentMessage message(ptr, vec_len, used_len);
+      WireReader reader = message.reader();
+      auto args = ArgsReader<typename Fn<Id>::Args>::read(reader);
+      message.release();
+      run_body<Id>(w, std::move(args));
+    } catch (const std::exception& e) {
+      w = WireWriter();
+      write_panic_reply(w, e.what());
+    }
+    return to_sync_result<Id>(std::move(w));
+  } catch (...) {
+    return CoreSyncResult{placeholder_address(), 0};
+  }
+}
+
+using AsyncEntry = void (*)(std::int64_t, std::uint8_t*, std::int32_t, std::int32_t);
+using SyncEntry = CoreSyncResult (*)(std::uint8_t*, std::int32_t, std::int32_t);
+
+template <int Id>
+constexpr AsyncEntry async_entry() {
+  if constexpr (Fn<Id>::mode == Mode::Async) return &wire_fn<Id>;
+  else return nullptr;
+}
+template <int Id>
+constexpr SyncEntry sync_entry() {
+  if constexpr (Fn<Id>::mode == Mode::Sync) return &sync_fn<Id>;
+  else return nullptr;
+}
+
+template <int... Ids>
+constexpr std::array<AsyncEntry, sizeof...(Ids) + 1> make_async_table(std::integer_sequence<int, Ids...>) {
+  return {nullptr, async_entry<Ids + 1>()...};
+}
+template <int... Ids>
+constexpr std::array<SyncEntry, sizeof...(Ids) + 1> make_sync_table(std::integer_sequence<int, Ids...>) {
+  return {nullptr, sync_entry<Ids + 1>()...};
+}
+
+constexpr auto kAsyncTable = make_async_table(std::make_integer_sequence<int, kFunctionCount>{});
+constexpr auto kSyncTable = make_sync_table(std::make_integer_sequence<int, kFunctionCount>{});
+
+}  // namespace
+}  // namespace folvane::bridge
+
+using namespace folvane::bridge;
+
+extern "C" {
+
+void core_dispatch_async(int32_t id, int64_t port, uint8_t* ptr, int32_t vec_len, int32_t used_len) {
+  if (id < 1 || id > kFunctionCount || kAsyncTable[id] == nullptr) {
+    fatal_internal("onbekende asynchrone functie", id);
+  }
+  kAsyncTable[id](port, ptr, vec_len, used_len);
+}
+
+CoreSyncResult core_dispatch_sync(int32_t id, uint8_t* ptr, int32_t vec_len, int32_t used_len) {
+  if (id < 1 || id > kFunctionCount || kSyncTable[id] == nullptr) {
+    fatal_internal("onbekende synchrone functie", id);
+  }
+  return kSyncTable[id](ptr, vec_len, used_len);
+}
+
+int32_t core_content_hash(void) { return kContentHash; }
+
+}  // extern "C"
