@@ -88,7 +88,8 @@ void CoreHarness::set_accepting(bool accept) { mailbox().accepting.store(accept)
 
 std::uint8_t* CoreHarness::copy_into_vector(const Bytes& message, std::int32_t vec_len) {
   std::uint8_t* v = vec_new(vec_len);
-  std::memcpy(v, message.data(), std::min<std::size_t>(message.size(), static_cast<std::size_t>(vec_len)));
+  const std::size_t n = std::min<std::size_t>(message.size(), static_cast<std::size_t>(vec_len));
+  if (n > 0) std::memcpy(v, message.data(), n);
   return v;
 }
 

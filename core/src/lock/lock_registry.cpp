@@ -1,0 +1,97 @@
+#include "lock/lock_registry.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+namespace folvane::lock {
+namespace {
+
+struct SignatureEntry {
+  List<PdfSignatureInfo> signatures;
+  bool removable = false;
+  bool removed = false;
+};
+
+std::mutex g_levels_mu;
+std::unordered_map<u32, PdfLock> g_levels;
+
+std::mutex g_signatures_mu;
+std::unordered_map<u32, SignatureEntry> g_signatures;
+
+}  // namespace
+
+LockProbe probe_from(int security_handler_revision, unsigned long permissions, int signature_count) {
+  LockProbe p;
+  p.opened = true;
+  p.encrypted = security_handler_revision >= 0;
+  if (!p.encrypted || (permissions & 8u) != 0) p.permission_level = PdfLock::none;
+  else if ((permissions & 256u) != 0) p.permission_level = PdfLock::signOnly;
+  else p.permission_level = PdfLock::sealed;
+  p.signature_count = signature_count > 0 ? static_cast<u32>(signature_count) : 0;
+  p.lock_level = p.signature_count >= 1 ? PdfLock::sealed : p.permission_level;
+  return p;
+}
+
+PdfLock lock_level(u32 doc) {
+  std::lock_guard<std::mutex> lock(g_levels_mu);
+  auto it = g_levels.find(doc);
+  return it == g_levels.end() ? PdfLock::none : it->second;
+}
+
+void raise_lock(u32 doc, PdfLock level) {
+  std::lock_guard<std::mutex> lock(g_levels_mu);
+  PdfLock& stored = g_levels.try_emplace(doc, PdfLock::none).first->second;
+  stored = std::max(stored, level);
+}
+
+void set_lock(u32 doc, PdfLock level) {
+  std::lock_guard<std::mutex> lock(g_levels_mu);
+  g_levels[doc] = level;
+}
+
+void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  if (signatures.empty()) {
+    g_signatures.erase(doc);
+    return;
+  }
+  g_signatures[doc] = SignatureEntry{std::move(signatures), removable, removed};
+}
+
+PdfSignatureState signature_state(u32 doc) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  auto it = g_signatures.find(doc);
+  if (it == g_signatures.end()) return {};
+  return PdfSignatureState{it->second.signatures, it->second.removable, it->second.removed};
+}
+
+bool mark_signatures_removed(u32 doc, bool removed) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  auto it = g_signatures.find(doc);
+  if (it == g_signatures.end()) return false;
+  it->second.removed = removed;
+  return true;
+}
+
+void forget_document(u32 doc) {
+  {
+    std::lock_guard<std::mutex> lock(g_levels_mu);
+    g_levels.erase(doc);
+  }
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  g_signatures.erase(doc);
+}
+
+std::optional<engine::EngineError> lock_guard(u32 doc, bool strict) {
+  const PdfLock level = lock_level(doc);
+  if (level == PdfLock::sealed) {
+    return engine::EngineError::pdf("dit document is ondertekend en vergrendeld: het kan niet meer worden gewijzigd");
+  }
+  if (level == PdfLock::signOnly && strict) {
+    return engine::EngineError::pdf("dit document is vergrendeld: je kunt alleen nog een handtekening zetten");
+  }
+  return std::nullopt;
+}
+
+}  // namespace folvane::lock

@@ -1,0 +1,51 @@
+// Process-wide lock levels and signature records of open documents, keyed by
+// document handle. Each registry has its own mutex; no operation holds both.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/engine_error.h"
+#include "folvane/bridge/records.h"
+
+namespace folvane::lock {
+
+using bridge::List;
+using bridge::PdfLock;
+using bridge::PdfSignatureInfo;
+using bridge::PdfSignatureState;
+using bridge::u32;
+
+// What the engine reads from a file for its lock.
+struct LockProbe {
+  u32 signature_count = 0;
+  PdfLock permission_level = PdfLock::none;
+  PdfLock lock_level = PdfLock::none;
+  bool opened = false;
+  bool encrypted = false;
+};
+
+// The probe rule over what PDFium reports of a loaded document: the security
+// handler revision (negative when unencrypted), the permission word and the
+// signature count (negative taken as 0).
+LockProbe probe_from(int security_handler_revision, unsigned long permissions, int signature_count);
+
+PdfLock lock_level(u32 doc);
+// Keeps the higher of the stored and the given level; creates the entry.
+void raise_lock(u32 doc, PdfLock level);
+// Sets the level, also downwards (only the signature removal does this).
+void set_lock(u32 doc, PdfLock level);
+
+// An empty list removes the entry; otherwise it is replaced as a whole.
+void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed);
+PdfSignatureState signature_state(u32 doc);
+// Sets the removed flag of an existing entry; false when there is none.
+bool mark_signatures_removed(u32 doc, bool removed);
+
+// Removes the handle from both registries, one after the other.
+void forget_document(u32 doc);
+
+// Refuses a change at sealed, and at signOnly when strict.
+std::optional<engine::EngineError> lock_guard(u32 doc, bool strict);
+
+}  // namespace folvane::lock
