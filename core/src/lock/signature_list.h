@@ -1,0 +1,23 @@
+// The signature records shown for a document, read from what PDFium reports
+// of each signature object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "folvane/bridge/records.h"
+
+namespace folvane::lock {
+
+// One signature object as PDFium reports it.
+struct RawSignature {
+  bridge::Bytes contents;  // /Contents octets, with their zero fill
+  std::string time;        // /M text as reported
+  std::string reason;      // /Reason text as reported
+};
+
+// One PdfSignatureInfo per signature, in order; never fails (unreadable
+// parts leave their field empty).
+bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures);
+
+}  // namespace folvane::lock
