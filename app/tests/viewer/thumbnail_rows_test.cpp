@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
+#include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/thumbnail_rows.h"
 
 namespace folvane::app {
@@ -65,6 +68,35 @@ TEST(ThumbnailRows, FollowScrollsOnlyWhenTheRowIsOutOfView) {
   // A row taller than the view: ending below wins.
   const ThumbnailRows tall({{100, 2000}});
   EXPECT_NEAR(*tall.followTarget(0, 100, 300, 1e6), tall.extent(0) + 12 - 300 + 12, 1e-9);
+}
+
+}  // namespace
+}  // namespace folvane::app
+
+namespace folvane::app {
+namespace {
+
+TEST(ThumbnailColumnModel, FollowsTheCurrentPageAndHandsOnlyNearThumbnailsToTheRenderer) {
+  ThumbnailColumnModel column(PageSizes(500, bridge::PdfPageSize{595, 842}));
+  QSignalSpy visible(&column, &ThumbnailColumnModel::visiblePagesChanged);
+  QSignalSpy glides(&column, &ThumbnailColumnModel::glideRequested);
+  column.follow(0);  // not laid out yet: nothing
+  EXPECT_TRUE(glides.isEmpty());
+  column.onView(0, 700);
+  ASSERT_EQ(visible.size(), 1);
+  EXPECT_EQ(visible[0][0].toInt(), 0);
+  EXPECT_EQ(visible[0][1].toInt(), 4);
+  column.follow(2);  // in view
+  EXPECT_TRUE(glides.isEmpty());
+  column.follow(7);
+  ASSERT_EQ(glides.size(), 1);
+  const auto& rows = column.geometry();
+  EXPECT_DOUBLE_EQ(glides[0][0].toDouble(), rows.rowTop(7) + rows.extent(7) - 700 + 12);
+  // A fast scroll through the column asks only for thumbnails near each view.
+  for (double v = 0; v < rows.totalHeight(); v += 5000) column.onView(v, 700);
+  for (const auto& args : visible) EXPECT_LE(args[1].toInt() - args[0].toInt(), 6);
+  EXPECT_NEAR(column.thumbHeight(3), 164.2, 0.05);
+  EXPECT_EQ(column.thumbHeight(500), 0);
 }
 
 }  // namespace
