@@ -140,6 +140,28 @@ TEST(SignatureList, SignerFromCertificates) {
   }
 }
 
+// Cut and altered containers are read within their bounds and still give
+// one entry each.
+TEST(SignatureList, DamagedContainersStayInBounds) {
+  const Signer root = make_signer("P-256", {pki::cn("Stichting Test Root")}, nullptr, 1);
+  const Signer jan = make_signer("P-256", {pki::cn("Jan de Vries")}, &root, 99);
+  const Octets whole = container({root.der, jan.der}, jan);
+  std::vector<RawSignature> raw;
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    raw.push_back({Octets(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)), "", ""});
+  }
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    for (std::uint8_t v : {0x00, 0x80, 0x84, 0xFF}) {
+      Octets damaged = whole;
+      damaged[i] = v;
+      raw.push_back({damaged, "", ""});
+    }
+  }
+  const auto list = signature_list(raw);
+  ASSERT_EQ(list.size(), raw.size());
+  for (std::size_t n = 0; n < whole.size(); ++n) EXPECT_EQ(list[n].signer, std::nullopt) << "cut at " << n;
+}
+
 TEST(SignatureList, DateAndReasonTexts) {
   using namespace std::string_literals;
   const struct {

@@ -325,6 +325,26 @@ TEST(ParseCertificate, Structure) {
   EXPECT_EQ(a->ec_curve_bytes, 0u) << "no public point";
 }
 
+// Every cut and every altered octet of a real certificate is read within
+// its bounds: refused or read, never a crash (the sanitizer build watches).
+TEST(ParseCertificate, DamagedCertificatesStayInBounds) {
+  const Made m = make("P-256", [](pki::CertSpec& s) { s.key_usage = "digitalSignature"; });
+  for (std::size_t n = 0; n < m.der.size(); ++n) {
+    const Bytes cut(m.der.begin(), m.der.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_FALSE(parse_certificate(cut).has_value()) << "cut at " << n;
+  }
+  for (std::size_t i = 0; i < m.der.size(); ++i) {
+    for (std::uint8_t v : {0x00, 0x7F, 0x80, 0x84, 0xFF}) {
+      Bytes damaged = m.der;
+      damaged[i] = v;
+      const auto r = parse_certificate(damaged);
+      if (r) {
+        EXPECT_TRUE(inside(r->serial_element, damaged) && inside(r->issuer_element, damaged));
+      }
+    }
+  }
+}
+
 TEST(PdfCertificateRecord, FieldsAndWireOrder) {
   const Made m = make("P-256", [](pki::CertSpec& s) {
     s.subject = {pki::cn("Jan")};
