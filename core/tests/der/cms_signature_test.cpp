@@ -110,27 +110,17 @@ TEST(CmsSignature, UnreadableSignedAttributesFail) {
   }
 }
 
-struct Party {
-  pki::PKey key;
-  pki::Cert cert;
-  Bytes der;
-};
+using pki::Party;
 
 Party party(const char* kind, const char* name, const Party* issuer, long serial) {
-  Party p;
-  p.key = pki::make_key(kind);
-  pki::CertSpec spec;
-  spec.subject = {pki::cn(name)};
-  spec.serial = serial;
-  spec.key = p.key.get();
-  spec.key_usage = "critical,digitalSignature,nonRepudiation";
-  if (issuer) {
-    spec.signer = issuer->key.get();
-    spec.issuer = issuer->cert.get();
-  }
-  p.cert = pki::make_certificate(spec);
-  p.der = pki::der_of(p.cert.get());
-  return p;
+  return pki::make_party(
+      kind,
+      [&](pki::CertSpec& spec) {
+        spec.subject = {pki::cn(name)};
+        spec.serial = serial;
+        spec.key_usage = "critical,digitalSignature,nonRepudiation";
+      },
+      issuer);
 }
 
 // What the signing path does: signed attributes over the content digest,

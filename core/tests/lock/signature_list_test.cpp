@@ -17,28 +17,18 @@ namespace {
 namespace pki = test::pki;
 using test::Octets;
 
-struct Signer {
-  pki::PKey key;
-  pki::Cert cert;
-  Octets der;
-};
+using Signer = pki::Party;
 
 Signer make_signer(const char* kind, std::vector<pki::NameEntry> subject, const Signer* issuer = nullptr,
                    long serial = 7, bool key_id = false) {
-  Signer s;
-  s.key = pki::make_key(kind);
-  pki::CertSpec spec;
-  spec.subject = std::move(subject);
-  spec.serial = serial;
-  spec.key = s.key.get();
-  spec.subject_key_id = key_id;
-  if (issuer) {
-    spec.signer = issuer->key.get();
-    spec.issuer = issuer->cert.get();
-  }
-  s.cert = pki::make_certificate(spec);
-  s.der = pki::der_of(s.cert.get());
-  return s;
+  return pki::make_party(
+      kind,
+      [&](pki::CertSpec& spec) {
+        spec.subject = std::move(subject);
+        spec.serial = serial;
+        spec.subject_key_id = key_id;
+      },
+      issuer);
 }
 
 std::optional<std::string> text(const char* s) { return std::string(s); }

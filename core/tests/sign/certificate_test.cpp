@@ -18,22 +18,7 @@ namespace pki = test::pki;
 using der::Bytes;
 using test::hex;
 
-struct Made {
-  pki::PKey key;
-  pki::Cert cert;
-  Bytes der;
-};
-
-Made make(const char* kind, const std::function<void(pki::CertSpec&)>& adjust = {}) {
-  Made m;
-  m.key = pki::make_key(kind);
-  pki::CertSpec spec;
-  spec.key = m.key.get();
-  if (adjust) adjust(spec);
-  m.cert = pki::make_certificate(spec);
-  m.der = pki::der_of(m.cert.get());
-  return m;
-}
+using pki::make_party;
 
 std::int64_t openssl_time(const ASN1_TIME* t) {
   std::tm tm{};
@@ -67,7 +52,7 @@ bool inside(std::span<const std::uint8_t> view, const Bytes& buffer) {
 }
 
 TEST(ParseCertificate, KeyTypesAgreeWithOpenSsl) {
-  const Made root = make("P-384", [](pki::CertSpec& s) { s.subject = {pki::cn("Stichting Test Root")}; });
+  const pki::Party root = make_party("P-384", [](pki::CertSpec& s) { s.subject = {pki::cn("Stichting Test Root")}; });
   const struct {
     const char* kind;
     bool is_ec;
@@ -78,7 +63,7 @@ TEST(ParseCertificate, KeyTypesAgreeWithOpenSsl) {
       {"P-384", true, 48, false}, {"P-521", true, 66, false},
   };
   for (const auto& c : cases) {
-    const Made m = make(c.kind, [&](pki::CertSpec& s) {
+    const pki::Party m = make_party(c.kind, [&](pki::CertSpec& s) {
       s.subject = {pki::org("Folvane BV"), pki::cn("Jan de Vries")};
       s.serial = 0x7FEDCBA9;
       s.version1 = c.version1;
@@ -107,7 +92,7 @@ TEST(ParseCertificate, KeyTypesAgreeWithOpenSsl) {
 
 TEST(ParseCertificate, OtherKeyTypesAreRefused) {
   for (const char* kind : {"ED25519", "DSA"}) {
-    const auto r = parse_certificate(make(kind).der);
+    const auto r = parse_certificate(make_party(kind).der);
     ASSERT_FALSE(r.has_value()) << kind;
     EXPECT_EQ(r.error().kind(), engine::EngineError::Kind::Pdf);
     EXPECT_EQ(r.error().message(), "PDF-fout: ondertekenen: dit type sleutel wordt niet ondersteund (alleen RSA en ECDSA)")
@@ -134,7 +119,7 @@ TEST(ParseCertificate, KeyUsage) {
       {"unreadable keyUsage alone leaves true", {}, "30 80", true},
   };
   for (const auto& c : cases) {
-    const Made m = make("P-256", [&](pki::CertSpec& s) {
+    const pki::Party m = make_party("P-256", [&](pki::CertSpec& s) {
       s.key_usage = c.conf;
       if (c.raw) s.key_usage_raw = hex(*c.raw);
     });
@@ -161,7 +146,7 @@ TEST(CertificateName, FromOpenSslCertificates) {
       {"T61String octet E9", {{"2.5.4.3", V_ASN1_T61STRING, "Ren\xE9"}}, "Ren\xC3\xA9"},
   };
   for (const auto& c : cases) {
-    const Made m = make("P-256", [&](pki::CertSpec& s) { s.subject = c.subject; });
+    const pki::Party m = make_party("P-256", [&](pki::CertSpec& s) { s.subject = c.subject; });
     const auto info = parse_certificate(m.der);
     ASSERT_TRUE(info.has_value()) << c.what;
     EXPECT_EQ(info->subject, c.text) << c.what;
@@ -220,7 +205,7 @@ TEST(CertificateTime, ValidityFromOpenSslCertificates) {
       {"000101000000Z", "20300101000000Z", 946684800, 1893456000},
   };
   for (const auto& c : cases) {
-    const Made m = make("RSA", [&](pki::CertSpec& s) {
+    const pki::Party m = make_party("RSA", [&](pki::CertSpec& s) {
       s.not_before = c.not_before;
       s.not_after = c.not_after;
     });
@@ -283,7 +268,7 @@ Bytes assembled(const char* key_oid, const Bytes& not_before) {
 TEST(ParseCertificate, Structure) {
   const Bytes good_time = der::der_tlv(0x17, Bytes{'2', '4', 'Z'});
   const Bytes bad_time = hex("04 00");
-  const Made real = make("P-256");
+  const pki::Party real = make_party("P-256");
   Bytes with_trailer = real.der;
   with_trailer.insert(with_trailer.end(), {0x00, 0x00, 0xFF});
   Bytes cut = real.der;
@@ -328,7 +313,7 @@ TEST(ParseCertificate, Structure) {
 // Every cut and every altered octet of a real certificate is read within
 // its bounds: refused or read, never a crash (the sanitizer build watches).
 TEST(ParseCertificate, DamagedCertificatesStayInBounds) {
-  const Made m = make("P-256", [](pki::CertSpec& s) { s.key_usage = "digitalSignature"; });
+  const pki::Party m = make_party("P-256", [](pki::CertSpec& s) { s.key_usage = "digitalSignature"; });
   for (std::size_t n = 0; n < m.der.size(); ++n) {
     const Bytes cut(m.der.begin(), m.der.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_FALSE(parse_certificate(cut).has_value()) << "cut at " << n;
@@ -346,7 +331,7 @@ TEST(ParseCertificate, DamagedCertificatesStayInBounds) {
 }
 
 TEST(PdfCertificateRecord, FieldsAndWireOrder) {
-  const Made m = make("P-256", [](pki::CertSpec& s) {
+  const pki::Party m = make_party("P-256", [](pki::CertSpec& s) {
     s.subject = {pki::cn("Jan")};
     s.not_before = "20240101000000Z";
     s.not_after = "20340101000000Z";
