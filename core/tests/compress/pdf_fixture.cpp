@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace folvane::test {
 namespace {
@@ -42,15 +43,25 @@ Bytes write(QPDF& pdf, const std::string& version, const char* user_password) {
 
 Bytes photo_pixels(std::uint32_t width, std::uint32_t height, int components, std::uint32_t seed) {
   Bytes out(static_cast<std::size_t>(width) * height * components);
+  // wave(x, y, c) = 100 sin((x + 40c + seed) / 37) cos((y + 13c) / 53), from
+  // per-column and per-row tables.
+  std::vector<double> across(static_cast<std::size_t>(width) * components);
+  std::vector<double> down(static_cast<std::size_t>(height) * components);
+  for (std::uint32_t x = 0; x < width; ++x) {
+    for (int c = 0; c < components; ++c) across[x * components + c] = 100.0 * std::sin((x + 40.0 * c + seed) / 37.0);
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (int c = 0; c < components; ++c) down[y * components + c] = std::cos((y + 13.0 * c) / 53.0);
+  }
   std::uint32_t state = seed * 2654435761u + 12345u;
   std::size_t i = 0;
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       for (int c = 0; c < components; ++c) {
         state = state * 1664525u + 1013904223u;
-        const double wave = 100.0 * std::sin((x + 40.0 * c + seed) / 37.0) * std::cos((y + 13.0 * c) / 53.0);
+        const int wave = static_cast<int>(across[x * components + c] * down[y * components + c]);
         const int noise = static_cast<int>(state >> 28) - 8;
-        out[i++] = static_cast<std::uint8_t>(std::clamp(128 + static_cast<int>(wave) + noise, 0, 255));
+        out[i++] = static_cast<std::uint8_t>(std::clamp(128 + wave + noise, 0, 255));
       }
     }
   }
@@ -69,7 +80,7 @@ std::string page_text(int lines) {
 std::string flate(const Bytes& data) {
   uLongf size = compressBound(data.size());
   Bytes out(size);
-  if (compress2(out.data(), &size, data.data(), data.size(), 6) != Z_OK) throw std::runtime_error("zlib");
+  if (compress2(out.data(), &size, data.data(), data.size(), 1) != Z_OK) throw std::runtime_error("zlib");
   out.resize(size);
   return to_string(out);
 }
@@ -126,6 +137,11 @@ QPDFObjectHandle FixturePdf::stream(const std::string& dict, const std::string& 
   s.replaceStreamData(stored, d.getKey("/Filter"), d.getKey("/DecodeParms"));
   for (const std::string& key : d.getKeys()) s.getDict().replaceKey(key, d.getKey(key));
   return s;
+}
+
+std::string FixturePdf::icc_space(int n) {
+  QPDFObjectHandle profile = stream("<< /N " + std::to_string(n) + " >>", "profiel");
+  return "[/ICCBased " + std::to_string(profile.getObjectID()) + " 0 R]";
 }
 
 void FixturePdf::show(QPDFObjectHandle page, QPDFObjectHandle image) {

@@ -55,7 +55,7 @@ struct ImageSpec {
 
 inline ImageSpec image_of(std::uint32_t width, std::uint32_t height) { return ImageSpec().size(width, height); }
 
-// Data encoded with zlib (level 6) / as JPEG at quality 90 (with qpdf's own
+// Data encoded with zlib (level 1, quick) / as JPEG at quality 90 (with qpdf's own
 // encoder, not ours).
 std::string flate(const Bytes& data);
 std::string jpeg(const Bytes& pixels, std::uint32_t width, std::uint32_t height, int components);
@@ -73,6 +73,9 @@ class FixturePdf {
   QPDFObjectHandle image(const ImageSpec& spec);
   // A stream with the given dictionary (PDF syntax) and stored bytes.
   QPDFObjectHandle stream(const std::string& dict, const std::string& stored);
+  // An ICC-based colour space with `n` components (PDF syntax naming a new
+  // profile stream).
+  std::string icc_space(int n);
   // Shows `image` on `page` (a resource and a Do in the content).
   void show(QPDFObjectHandle page, QPDFObjectHandle image);
   // Appends to the page's (unfiltered) content stream.
