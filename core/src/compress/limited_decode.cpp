@@ -11,7 +11,11 @@ namespace {
 // the limit is passed (qpdf turns the exception into a failed pipe).
 class LimitingPipeline final : public Pipeline {
  public:
-  explicit LimitingPipeline(std::uint64_t limit) : Pipeline("folvane limit", nullptr), limit_(limit) {}
+  // The whole limit is reserved at once: a genuine image fills it, and
+  // pages of it that a short stream never touches cost no memory.
+  explicit LimitingPipeline(std::uint64_t limit) : Pipeline("folvane limit", nullptr), limit_(limit) {
+    out_.reserve(static_cast<std::size_t>(limit));
+  }
 
   void write(unsigned char const* data, size_t len) override {
     if (len > limit_ - out_.size()) {

@@ -54,6 +54,10 @@ std::vector<ShownImage> shown_images(QPDF& pdf) {
       auto raw = image.getRawStreamData();
       s.raw.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
       s.has_smask = d.hasKey("/SMask");
+      if (d.getKey("/SMask").isStream()) {
+        auto mask = d.getKey("/SMask").getRawStreamData();
+        s.smask_raw.assign(reinterpret_cast<const char*>(mask->getBuffer()), mask->getSize());
+      }
       out.push_back(std::move(s));
     }
   }

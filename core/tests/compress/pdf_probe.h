@@ -39,6 +39,7 @@ struct ShownImage {
   std::string filter;  // unparsed /Filter, "null" when absent
   std::string raw;     // stored bytes
   bool has_smask = false;
+  std::string smask_raw;  // stored bytes of its soft mask
 };
 std::vector<ShownImage> shown_images(QPDF& pdf);
 
