@@ -116,19 +116,19 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
   run_pass([&] { merge_duplicate_images(pdf); });
   run_pass([&] { flate_unfiltered_streams(pdf, compressible); });
 
-  Bytes output;
+  std::optional<Bytes> output;
   try {
-    output = write_document(pdf, input.size() / 2);
+    // The output is kept only when shorter than the input: the input's
+    // length is its ceiling.
+    output = write_document(pdf, input.size());
   } catch (const std::exception& e) {
     return failed(writer_text(e));
   }
 
   const std::uint64_t original_size = input.size();
-  if (output.size() >= input.size()) {
-    return PdfCompressed{std::move(input), original_size, original_size, 0};
-  }
-  const std::uint64_t new_size = output.size();
-  return PdfCompressed{std::move(output), original_size, new_size, replaced};
+  if (!output) return PdfCompressed{std::move(input), original_size, original_size, 0};
+  const std::uint64_t new_size = output->size();
+  return PdfCompressed{std::move(*output), original_size, new_size, replaced};
 }
 
 }  // namespace folvane::compress

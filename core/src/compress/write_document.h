@@ -9,14 +9,18 @@
 // nothing is decoded and nothing else is compressed.
 #pragma once
 
+#include <optional>
+
 #include "compress/qpdf_model.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::compress {
 
 // The document with object streams and a cross-reference stream, at PDF
-// version 1.5 or the document's own when that is higher. The output buffer
-// starts at `reserve` bytes. Throws what qpdf's writer throws.
-bridge::Bytes write_document(QPDF& pdf, std::size_t reserve);
+// version 1.5 or the document's own when that is higher, or nothing as soon
+// as the output reaches `limit` bytes. The buffer is reserved at `limit`
+// bytes at once, so it never moves; pages the file does not reach cost
+// nothing. Throws what qpdf's writer throws.
+std::optional<bridge::Bytes> write_document(QPDF& pdf, std::size_t limit);
 
 }  // namespace folvane::compress
