@@ -20,7 +20,15 @@ using Level = PdfCompressLevel;
 Bytes text_document(const std::string& version, int pages, int lines_per_page) {
   FixturePdf f(version);
   for (int i = 0; i < pages; ++i) f.append_content(f.add_page(), page_text(lines_per_page));
-  return f.bytes();
+  Bytes bytes = f.bytes();
+  // The fixture writer's fixed /ID goes, so that any /ID seen is the rewrite's.
+  const std::string text(bytes.begin(), bytes.end());
+  const auto id = text.find("/ID [");
+  if (id != std::string::npos) {
+    const auto end = text.find(']', id);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(id), bytes.begin() + static_cast<std::ptrdiff_t>(end + 1), ' ');
+  }
+  return bytes;
 }
 
 struct Refusal {
@@ -156,6 +164,8 @@ TEST(CompressRun, WritesObjectStreamsAndEndsWithACrossReferenceStream) {
   EXPECT_EQ(text.find("\ntrailer"), std::string::npos);
 
   auto parsed = parse(out);
+  // qpdf's writer adds an /ID, which the input did not have.
+  EXPECT_TRUE(parsed->pdf.getTrailer().getKey("/ID").isArray());
   int object_streams = 0;
   for (QPDFObjectHandle o : parsed->pdf.getAllObjects()) {
     if (!o.isStream() || !o.getDict().getKey("/Type").isNameAndEquals("/ObjStm")) continue;
