@@ -77,43 +77,33 @@ struct Bomb {
 };
 
 TEST(DecodeBombs, FinishAtOnceUntouchedAndFarBelowTheirClaims) {
+  auto stored = [](std::string dict, std::string data) {
+    return [=](FixturePdf& f) { return f.stream(dict, data); };
+  };
+  auto masked_by = [](std::string dict, std::string data) {
+    return [=](FixturePdf& f) {
+      QPDFObjectHandle image = f.image(kUntouchable);
+      image.getDict().replaceKey("/SMask", f.stream(dict, data));
+      return image;
+    };
+  };
   const std::vector<Bomb> bombs = {
       {"Flate image declaring 60000 x 60000 RGB",
-       [](FixturePdf& f) {
-         return f.stream(image_dict(60000, 60000, "/DeviceRGB", "/FlateDecode"), inflating_to(256 * kMiB, 0));
-       },
+       stored(image_dict(60000, 60000, "/DeviceRGB", "/FlateDecode"), inflating_to(256 * kMiB, 0)),
        60000ull * 60000 * 3},
       {"Flate image inflating to 30 times its declared size",
-       [](FixturePdf& f) {
-         return f.stream(image_dict(2000, 1500, "/DeviceRGB", "/FlateDecode"), inflating_to(256 * kMiB, 0));
-       },
-       256 * kMiB},
+       stored(image_dict(2000, 1500, "/DeviceRGB", "/FlateDecode"), inflating_to(256 * kMiB, 0)), 256 * kMiB},
       {"JPEG whose header claims 60000 x 60000 against a smaller dictionary",
-       [](FixturePdf& f) {
-         return f.stream(image_dict(4000, 3000, "/DeviceRGB", "/DCTDecode"), jpeg_claiming(60000, 60000));
-       },
+       stored(image_dict(4000, 3000, "/DeviceRGB", "/DCTDecode"), jpeg_claiming(60000, 60000)),
        60000ull * 60000 * 3},
       {"JPEG and dictionary both claiming 60000 x 60000",
-       [](FixturePdf& f) {
-         return f.stream(image_dict(60000, 60000, "/DeviceRGB", "/DCTDecode"), jpeg_claiming(60000, 60000));
-       },
+       stored(image_dict(60000, 60000, "/DeviceRGB", "/DCTDecode"), jpeg_claiming(60000, 60000)),
        60000ull * 60000 * 3},
       {"soft mask declaring 60000 x 60000",
-       [](FixturePdf& f) {
-         QPDFObjectHandle image = f.image(kUntouchable);
-         image.getDict().replaceKey(
-             "/SMask", f.stream(image_dict(60000, 60000, "/DeviceGray", "/FlateDecode"), inflating_to(256 * kMiB, 255)));
-         return image;
-       },
+       masked_by(image_dict(60000, 60000, "/DeviceGray", "/FlateDecode"), inflating_to(256 * kMiB, 255)),
        60000ull * 60000},
       {"opaque soft mask inflating to 10 times its declared size",
-       [](FixturePdf& f) {
-         QPDFObjectHandle image = f.image(kUntouchable);
-         image.getDict().replaceKey(
-             "/SMask", f.stream(image_dict(5000, 5000, "/DeviceGray", "/FlateDecode"), inflating_to(256 * kMiB, 255)));
-         return image;
-       },
-       256 * kMiB},
+       masked_by(image_dict(5000, 5000, "/DeviceGray", "/FlateDecode"), inflating_to(256 * kMiB, 255)), 256 * kMiB},
   };
   for (const Bomb& b : bombs) {
     FixturePdf f;

@@ -86,6 +86,24 @@ struct UntouchedCase {
   std::function<QPDFObjectHandle(FixturePdf&)> image;
 };
 
+std::string as_string(const Bytes& b) { return std::string(b.begin(), b.end()); }
+Bytes as_bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A JPEG `width` x 1200 with `components` components.
+std::string jpeg_of(std::uint32_t width, int components) {
+  return jpeg(photo_pixels(width, 1200, components), width, 1200, components);
+}
+
+// An image stream that declares 1800 x 1200 RGB, with the given /Filter
+// (PDF syntax) and stored bytes.
+std::function<QPDFObjectHandle(FixturePdf&)> rgb_stored(const std::string& filter, const std::string& data) {
+  return [=](FixturePdf& f) {
+    return f.stream("<< /Subtype /Image /Width 1800 /Height 1200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+                    "/Filter " + filter + " >>",
+                    data);
+  };
+}
+
 TEST(ImageRecompress, LeavesImagesItMustNotOrCannotReencode) {
   // Every one of these but the small JPEG is larger than the target (1754),
   // so only the rule named keeps it as it is.
@@ -106,41 +124,11 @@ TEST(ImageRecompress, LeavesImagesItMustNotOrCannotReencode) {
       {"no colour space", plain(spec().space("", 3))},
       {"CMYK JPEG", plain(spec().space("/DeviceCMYK", 4).as(Stored::dct))},
       {"a small JPEG", plain(image_of(1200, 800).as(Stored::dct))},
-      {"DCT inside a filter chain",
-       [](FixturePdf& f) {
-         const std::string data = jpeg(photo_pixels(1800, 1200, 3), 1800, 1200, 3);
-         return f.stream("<< /Subtype /Image /Width 1800 /Height 1200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
-                         "/Filter [/FlateDecode /DCTDecode] >>",
-                         flate(Bytes(data.begin(), data.end())));
-       }},
-      {"a filter that is no name",
-       [](FixturePdf& f) {
-         const Bytes pixels = photo_pixels(1800, 1200, 3);
-         return f.stream("<< /Subtype /Image /Width 1800 /Height 1200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
-                         "/Filter 5 >>",
-                         std::string(pixels.begin(), pixels.end()));
-       }},
-      {"a JPEG whose size disagrees with its dictionary",
-       [](FixturePdf& f) {
-         const std::string data = jpeg(photo_pixels(1799, 1200, 3), 1799, 1200, 3);
-         return f.stream("<< /Subtype /Image /Width 1800 /Height 1200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
-                         "/Filter /DCTDecode >>",
-                         data);
-       }},
-      {"a grey JPEG declared RGB",
-       [](FixturePdf& f) {
-         const std::string data = jpeg(photo_pixels(1800, 1200, 1), 1800, 1200, 1);
-         return f.stream("<< /Subtype /Image /Width 1800 /Height 1200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
-                         "/Filter /DCTDecode >>",
-                         data);
-       }},
-      {"Flate data shorter than the image",
-       [](FixturePdf& f) {
-         const Bytes pixels = photo_pixels(1800, 1199, 3);
-         return f.stream("<< /Subtype /Image /Width 1800 /Height 1200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
-                         "/Filter /FlateDecode >>",
-                         flate(pixels));
-       }},
+      {"DCT inside a filter chain", rgb_stored("[/FlateDecode /DCTDecode]", flate(as_bytes(jpeg_of(1800, 3))))},
+      {"a filter that is no name", rgb_stored("5", as_string(photo_pixels(1800, 1200, 3)))},
+      {"a JPEG whose size disagrees with its dictionary", rgb_stored("/DCTDecode", jpeg_of(1799, 3))},
+      {"a grey JPEG declared RGB", rgb_stored("/DCTDecode", jpeg_of(1800, 1))},
+      {"Flate data shorter than the image", rgb_stored("/FlateDecode", flate(photo_pixels(1800, 1199, 3)))},
   };
   for (const UntouchedCase& c : cases) {
     SCOPED_TRACE(c.what);
