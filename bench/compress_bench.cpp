@@ -4,7 +4,9 @@
 // text pages with unfiltered content streams. Peers: qpdf with generated
 // object streams for lossless, Ghostscript pdfwrite at /ebook for standard
 // and at /ebook with 100-dpi images for strong. Each run is its own process,
-// so its peak memory is its own.
+// so its peak memory is its own. Ours is timed around the compression run
+// itself (the body of bridge function 16), without the copies of the test
+// harness's message passing, which bridge_bench measures.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -26,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/core_harness.h"
+#include "compress/compress_document.h"
 
 using namespace folvane;
 using bridge::Bytes;
@@ -195,24 +197,25 @@ Run run_peer(const std::vector<std::string>& args) {
 }
 
 Bytes read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
+  Bytes data(fs::file_size(p));
+  std::ifstream(p, std::ios::binary).read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  return data;
 }
 
-// Our compression in a child process that loads the core itself; the
-// child's time covers the bridge call only, its peak memory the whole run.
+// Our compression in a child process; the child's time covers the run, its
+// peak memory everything (the input read from the file included).
 Run run_ours(const fs::path& in, const fs::path& out, PdfCompressLevel level, std::uint32_t& replaced) {
   const fs::path figures = out.string() + ".figures";
   const auto spawned = Clock::now();
   std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
-    const Bytes input = read_file(in);
+    Bytes input = read_file(in);
     const auto started = Clock::now();
-    const test::Reply r = test::core().call_async(16, test::CoreHarness::args(input, level));
+    auto outcome = compress::compress_document(std::move(input), level);
     const double seconds = elapsed(started);
-    if (r.action != 0) _exit(1);
-    const PdfCompressed c = r.value<PdfCompressed>();
+    if (!std::holds_alternative<PdfCompressed>(outcome)) _exit(1);
+    const PdfCompressed& c = std::get<PdfCompressed>(outcome);
     std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
                                                static_cast<std::streamsize>(c.bytes.size()));
     std::ofstream(figures) << seconds << " " << c.imagesDownscaled;
