@@ -38,6 +38,10 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
   target_include_directories(folvane_app_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(folvane_app_${name}_tests PRIVATE
     folvane_app_core Qt6::Test GTest::gtest_main GTest::gmock PkgConfig::FOLVANE_APP_TEST_QPDF)
+  # qpdf's headers without its deprecated smart pointer.
+  target_compile_definitions(folvane_app_${name}_tests PRIVATE POINTERHOLDER_TRANSITION=4)
+  # Some tests load the real core from the program folder.
+  add_dependencies(folvane_app_${name}_tests folvane_core)
   gtest_discover_tests(folvane_app_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endforeach()

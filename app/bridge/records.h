@@ -104,7 +104,7 @@ std::size_t hashValue(const T& value, std::size_t seed) {
 
 template <class R>
   requires requires(const R& r) { r.fields(); }
-std::size_t qHash(const R& record, std::size_t seed = 0) {
+std::size_t qHash(const R& record, std::size_t seed) {
   return hashValue(record, seed);
 }
 
