@@ -76,17 +76,25 @@ TEST(ArgumentBufferGrowth, ResizesExactlyAsTheGrowthRulesSay) {
   }
 }
 
-TEST(ArgumentBufferGrowth, KeepsTheBytesWrittenBeforeAResize) {
+// What a fresh buffer holds after `write`, as the core receives it.
+Bytes writtenBy(const std::function<void(ArgumentBuffer&)>& write) {
   FakeCore::reset();
   const CoreExports e = FakeCore::exports();
   ArgumentBuffer buffer(e.vec_new, e.vec_resize);
-  buffer.scalar<std::uint32_t>(0x11223344);
-  buffer.string("héllo, wereld");
-  buffer.boolean(true);
+  write(buffer);
   const ArgumentBuffer::Message message = buffer.finish();
   const Bytes written(message.ptr, message.ptr + message.written);
-  EXPECT_EQ(written, wireBytes(std::uint32_t{0x11223344}, std::string("héllo, wereld"), true));
   std::free(message.ptr);
+  return written;
+}
+
+TEST(ArgumentBufferGrowth, KeepsTheBytesWrittenBeforeAResize) {
+  const Bytes written = writtenBy([](ArgumentBuffer& b) {
+    b.scalar<std::uint32_t>(0x11223344);
+    b.string("héllo, wereld");
+    b.boolean(true);
+  });
+  EXPECT_EQ(written, wireBytes(std::uint32_t{0x11223344}, std::string("héllo, wereld"), true));
 }
 
 TEST(ArgumentBufferOwnership, AnAbandonedBufferIsHandedBackShrunkToNothing) {
@@ -113,14 +121,8 @@ TEST(ArgumentBufferOwnership, ASecondFinishIsRefusedAndWritesAfterFinishToo) {
 }
 
 TEST(ArgumentBufferText, IllFormedUtf8IsRepairedNotSent) {
-  FakeCore::reset();
-  const CoreExports e = FakeCore::exports();
-  ArgumentBuffer buffer(e.vec_new, e.vec_resize);
-  buffer.string(std::string("a\xC3\x28", 3));
-  const ArgumentBuffer::Message message = buffer.finish();
-  const Bytes written(message.ptr, message.ptr + message.written);
+  const Bytes written = writtenBy([](ArgumentBuffer& b) { b.string(std::string("a\xC3\x28", 3)); });
   EXPECT_EQ(written, wireBytes(std::string("a\xEF\xBF\xBD(")));
-  std::free(message.ptr);
 }
 
 }  // namespace
