@@ -109,6 +109,7 @@ struct PutArg<Bytes> {
 template <>
 struct PutArg<u32> {
   template <std::integral I>
+    requires(!std::is_same_v<I, bool>)
   static void put(ArgumentBuffer& b, I v) {
     b.scalar<u32>(lowBits32(v));
   }
@@ -117,7 +118,7 @@ struct PutArg<u32> {
 template <>
 struct PutArg<f32> {
   template <class R>
-    requires std::is_arithmetic_v<R>
+    requires(std::is_arithmetic_v<R> && !std::is_same_v<R, bool>)
   static void put(ArgumentBuffer& b, R v) {
     b.scalar<f32>(narrowF32(static_cast<double>(v)));
   }

@@ -118,9 +118,16 @@ TEST_F(RealCoreDocuments, OpensRendersAndClosesAGeneratedPdf) {
   doc->close();
   doc->close();
   EXPECT_TRUE(doc->pages()->isDisposed());
-  QFuture<app::PdfRendered> afterClose = app::api::pdfRenderPage(handle, 0, 128, 64);
-  ASSERT_TRUE(waitFor(afterClose, kEngineTimeoutMs));
-  EXPECT_TRUE(failureOf(afterClose).has_value()) << "the core forgot the handle";
+  // The engine serves waiting renders before other commands, so a render
+  // sent right after the close may still be served; once the close has run,
+  // every render of the handle fails.
+  bool forgotten = false;
+  for (int attempt = 0; attempt < 100 && !forgotten; ++attempt) {
+    QFuture<app::PdfRendered> afterClose = app::api::pdfRenderPage(handle, 0, 128, 64);
+    ASSERT_TRUE(waitFor(afterClose, kEngineTimeoutMs));
+    forgotten = failureOf(afterClose).has_value();
+  }
+  EXPECT_TRUE(forgotten) << "the core forgot the handle";
 }
 
 TEST_F(RealCoreDocuments, APasswordProtectedPdfAsksForItsPasswordThenOpens) {
