@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace folvane::app {
 namespace {
@@ -52,15 +53,6 @@ std::int64_t UiRuntime::openPort(ReplyHandler handler) {
   const std::int64_t port = nextPort_++;
   ports_.emplace(port, std::move(handler));
   return port;
-}
-
-void UiRuntime::closePort(std::int64_t port) {
-  ReplyHandler dropped;
-  std::lock_guard<std::mutex> lock(portsMu_);
-  if (const auto it = ports_.find(port); it != ports_.end()) {
-    dropped = std::move(it->second);
-    ports_.erase(it);
-  }
 }
 
 std::size_t UiRuntime::openPortCount() const {

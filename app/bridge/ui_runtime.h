@@ -25,8 +25,6 @@ class UiRuntime {
 
   // Opens a one-shot port for a call. GUI thread.
   std::int64_t openPort(ReplyHandler handler);
-  // Forgets a port whose call was never dispatched.
-  void closePort(std::int64_t port);
   std::size_t openPortCount() const;
 
   // The post function handed to the core. Returns true when the port was
