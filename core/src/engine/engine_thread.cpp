@@ -18,8 +18,9 @@ namespace folvane::engine {
 namespace {
 
 // Set once, by the start that succeeded; never cleared. The channel lives as
-// long as the process.
+// long as the process: g_kept holds it.
 std::atomic<CommandChannel*> g_sender{nullptr};
+std::shared_ptr<CommandChannel>* g_kept = nullptr;
 
 // Starts in progress: a second caller waits for the first one's result.
 struct StartState {
@@ -88,9 +89,8 @@ Result<Unit> launch(const std::optional<std::string>& folder) {
     }
   }();
   if (result) {
-    // Kept for the life of the process: the engine thread never ends while
-    // a sender exists.
-    new std::shared_ptr<CommandChannel>(channel);
+    // The engine thread never ends while a sender exists.
+    g_kept = new std::shared_ptr<CommandChannel>(channel);
     g_sender.store(channel.get(), std::memory_order_release);
   }
   return result;
