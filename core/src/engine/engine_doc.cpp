@@ -29,10 +29,12 @@ void EngineDoc::adopt_font(pdfium::FPDF_FONT font) {
 Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Bytes bytes,
                                                  const std::optional<std::string>& password) {
   if (bytes.empty()) return engine_error_from_load("het bestand is leeg");
-  pdfium::FPDF_DOCUMENT document =
-      api.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), password ? password->c_str() : nullptr);
+  pdfium::ScopedDocument document(
+      api, api.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), password ? password->c_str() : nullptr));
   if (!document) return engine_error_from_load(load_failure_description(api));
-  return std::make_unique<EngineDoc>(api, document, std::move(bytes));
+  auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes));
+  document.release();  // the EngineDoc owns it now
+  return doc;
 }
 
 LoadedPage::LoadedPage(LoadedPage&& o) noexcept

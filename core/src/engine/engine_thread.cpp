@@ -18,9 +18,8 @@ namespace folvane::engine {
 namespace {
 
 // Set once, by the start that succeeded; never cleared. The channel lives as
-// long as the process: g_kept holds it.
+// long as the process.
 std::atomic<CommandChannel*> g_sender{nullptr};
-std::shared_ptr<CommandChannel>* g_kept = nullptr;
 
 // Starts in progress: a second caller waits for the first one's result.
 struct StartState {
@@ -38,7 +37,9 @@ StartState& start_state() {
 
 struct ThreadStart {
   std::optional<std::string> folder;
-  std::shared_ptr<CommandChannel> channel;
+  // Used by the thread only after it reported success; until then the
+  // starter owns it.
+  CommandChannel* channel = nullptr;
   std::promise<Result<Unit>> started;
 };
 
@@ -52,7 +53,7 @@ void* engine_thread_main(void* arg) {
       return nullptr;
     }
     const pdfium::Pdfium& api = *std::get<const pdfium::Pdfium*>(bound);
-    std::shared_ptr<CommandChannel> channel = start->channel;
+    CommandChannel* channel = start->channel;
     start->started.set_value(Unit{});
     start.reset();
     engine_loop(api, *channel);
@@ -65,10 +66,10 @@ void* engine_thread_main(void* arg) {
 }
 
 Result<Unit> launch(const std::optional<std::string>& folder) {
+  auto channel = std::make_unique<CommandChannel>();
   auto start = std::make_unique<ThreadStart>();
   start->folder = folder;
-  start->channel = std::make_shared<CommandChannel>();
-  std::shared_ptr<CommandChannel> channel = start->channel;
+  start->channel = channel.get();
   std::future<Result<Unit>> started = start->started.get_future();
 
   pthread_attr_t attr;
@@ -88,11 +89,8 @@ Result<Unit> launch(const std::optional<std::string>& folder) {
       return EngineError::engine("engine-thread gestopt");
     }
   }();
-  if (result) {
-    // The engine thread never ends while a sender exists.
-    g_kept = new std::shared_ptr<CommandChannel>(channel);
-    g_sender.store(channel.get(), std::memory_order_release);
-  }
+  // The engine thread now runs on the channel for the life of the process.
+  if (result) g_sender.store(channel.release(), std::memory_order_release);
   return result;
 }
 

@@ -127,9 +127,10 @@ TEST(EngineBridge, HandlesCountFromOneAndAreNeverReused) {
   ASSERT_EQ(merged.action, 0) << merged.text();
   EXPECT_EQ(merged.value<PdfDocumentInfo>().handle, 4u);
   close(1);
+  // The open runs after the close (a render could overtake it).
+  EXPECT_EQ(opened(hello_pdf()).handle, 5u);
   EXPECT_EQ(render(2, 0, 10, 10).text(), "onbekend document (2)");
   EXPECT_EQ(render(1, 0, 10, 10).text(), "onbekend document (1)");
-  EXPECT_EQ(opened(hello_pdf()).handle, 5u);
   // Closing twice, or a handle never issued, is harmless.
   close(2);
   close(99);

@@ -124,7 +124,8 @@ TEST(EngineThread, RenderQueuedWithACloseRunsFirst) {
   auto before = send_render(doc);
   gate.release();
   EXPECT_TRUE(before.get().ok()) << "a waiting render overtakes the close";
-  auto after = engine::request_render(doc, 0, 8, 8);
+  // A later render could still overtake the close; other work runs after it.
+  auto after = engine::with_document(doc, [](EngineDoc&, const Pdfium&) -> Result<Unit> { return Unit{}; });
   ASSERT_FALSE(after.ok());
   EXPECT_EQ(after.error().message(), "onbekend document (" + std::to_string(doc) + ")");
 }
