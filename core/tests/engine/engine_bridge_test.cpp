@@ -245,6 +245,22 @@ TEST(EngineBridge, NotesAreLeftOutOfRendersOtherAnnotationsDrawn) {
   }
 }
 
+// A document with an interactive form gets a form-fill environment; its
+// field widgets are drawn.
+TEST(EngineBridge, FormFieldsAreDrawn) {
+  start();
+  PdfBuilder b;
+  const int green = b.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 100 40]", "0 1 0 rg 0 0 100 40 re f");
+  const int field = b.add("<< /FT /Tx /T (naam) /V (Jan) /Type /Annot /Subtype /Widget /Rect [200 500 300 540] /F 4 "
+                          "/AP << /N " + ref(green) + " >> >>");
+  b.catalog_entries("/AcroForm << /Fields [" + ref(field) + "] >>");
+  b.page({"", "[0 0 612 792]", std::nullopt, 0, "/Annots [" + ref(field) + "]"});
+  const u32 doc = opened(b.build()).handle;
+  const PdfRendered image = rendered(doc, 0, 612, 792);
+  EXPECT_EQ(pixel(image, 210, 262), (Rgba{0, 255, 0, 255}));
+  EXPECT_TRUE(is_white(pixel(image, 190, 262)));
+}
+
 TEST(EngineBridge, MergeTakesPagesInListOrder) {
   start();
   const u32 a = opened(pages_pdf(1, "", "[0 0 100 200]")).handle;
