@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/unicode_text.h"
+#include "util/utf16le_text.h"
 
 namespace folvane::engine {
 namespace {
@@ -38,8 +38,7 @@ std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium
       const bridge::Bytes reason = read_buffer([&](void* buf, unsigned long len) {
         return api.FPDFSignatureObj_GetReason(signature, buf, len);
       });
-      raw.reason = text::utf16le_to_utf8(reason.data(), reason.size());
-      if (!raw.reason.empty() && raw.reason.back() == '\0') raw.reason.pop_back();
+      raw.reason = util::pdfium_text_to_utf8(reason.data(), reason.size());
     }
     out.push_back(std::move(raw));
   }

@@ -35,7 +35,7 @@ Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable
 
   auto doc = std::make_unique<EngineDoc>(api, merged.get(), bridge::Bytes{});
   merged.release();  // the EngineDoc owns it now
-  return register_document(api, table, std::move(doc), bridge::PdfLock::none, true);
+  return register_document(api, table, std::move(doc), std::nullopt);
 }
 
 }  // namespace folvane::engine

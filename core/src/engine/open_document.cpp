@@ -12,7 +12,8 @@
 #include "engine/pdfium_failure.h"
 #include "lock/signature_list.h"
 #include "meta/pdfa_scan.h"
-#include "text/unicode_text.h"
+#include "util/unicode_whitespace.h"
+#include "util/utf16le_text.h"
 
 namespace folvane::engine {
 namespace {
@@ -41,9 +42,8 @@ std::optional<std::string> document_title(const Pdfium& api, pdfium::FPDF_DOCUME
   bridge::Bytes buffer(length);
   const unsigned long filled = api.FPDF_GetMetaText(document, "Title", buffer.data(), length);
   if (filled > length) return std::nullopt;
-  std::string title = text::utf16le_to_utf8(buffer.data(), filled);
-  while (!title.empty() && title.back() == '\0') title.pop_back();
-  const std::string_view trimmed = text::trim_white_space(title);
+  const std::string title = util::pdfium_text_to_utf8(buffer.data(), filled);
+  const std::string_view trimmed = util::trim_whitespace(title);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -65,8 +65,8 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 }
 
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
-                                                  std::unique_ptr<EngineDoc> doc, bridge::PdfLock level,
-                                                  bool removable) {
+                                                  std::unique_ptr<EngineDoc> doc,
+                                                  const std::optional<lock::LockProbe>& probe) {
   bridge::PdfDocumentInfo info;
   const int count = std::max(doc->page_count(), 0);
   info.pages.reserve(static_cast<std::size_t>(count));
@@ -81,10 +81,9 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   info.title = document_title(api, doc->document());
 
   const bridge::u32 handle = table.allocate_handle();
-  lock::forget_document(handle);
-  lock::raise_lock(handle, level);
-  lock::register_signatures(handle, lock::signature_list(raw_signatures(api, doc->document())), removable,
-                            level == bridge::PdfLock::none);
+  auto signatures = lock::signature_list(raw_signatures(api, doc->document()));
+  if (probe) lock::register_opened(handle, *probe, std::move(signatures));
+  else lock::register_merged(handle, std::move(signatures));
   table.put(handle, std::move(doc));
   info.handle = handle;
   return info;
@@ -98,7 +97,7 @@ Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& tab
   // The probe reads the document just loaded: the same bytes with the same
   // password, so a second load would read the same answers.
   const lock::LockProbe probe = probe_loaded(api, doc.value()->document());
-  auto info = register_document(api, table, std::move(doc.value()), probe.lock_level, !probe.encrypted);
+  auto info = register_document(api, table, std::move(doc.value()), probe);
   if (info) info->pdfa = std::move(pdfa);
   return info;
 }

@@ -23,11 +23,12 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
                                const std::optional<std::string>& password);
 
 // Reads the page sizes and title, takes the next handle, registers the lock
-// level and signatures under it and puts the document into the table. The
-// signatures count as removed when the level is none. pdfa is left absent.
+// level and signatures under it and puts the document into the table: as an
+// opened document with its lock probe, or, without one, as a merge result.
+// pdfa is left absent.
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
-                                                  std::unique_ptr<EngineDoc> doc, bridge::PdfLock level,
-                                                  bool removable);
+                                                  std::unique_ptr<EngineDoc> doc,
+                                                  const std::optional<lock::LockProbe>& probe);
 
 Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
                                            const std::optional<std::string>& password);

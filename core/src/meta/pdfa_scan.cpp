@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "folvane/bridge/utf8.h"
-#include "text/unicode_text.h"
+#include "util/unicode_whitespace.h"
 
 namespace folvane::meta {
 namespace {
@@ -58,7 +58,7 @@ std::optional<std::string> value_after(std::span<const std::uint8_t> bytes, std:
   if (!range) return std::nullopt;
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data() + range->first), range->second - range->first);
   if (!bridge::is_valid_utf8(raw)) return std::nullopt;
-  const std::string_view trimmed = text::trim_white_space(raw);
+  const std::string_view trimmed = util::trim_whitespace(raw);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
