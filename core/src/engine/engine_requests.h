@@ -68,8 +68,8 @@ std::unique_ptr<Job> make_job(F&& body) {
 template <class F>
 auto run_job(u32 doc, F&& job) -> std::invoke_result_t<F&, EngineDoc*, const Pdfium&> {
   using R = std::invoke_result_t<F&, EngineDoc*, const Pdfium&>;
-  static_assert(IsResult<R>::value, "a job answers a Result<T>");
-  using T = typename R::value_type;
+  static_assert(ResultTraits<R>::value, "a job answers a Result<T>");
+  using T = typename ResultTraits<R>::value_type;
   return request<T>([&](Reply<T> reply) {
     return EngineCommand(RunJob{
         doc, make_job([body = std::forward<F>(job), reply = std::move(reply)](EngineDoc* d, const Pdfium& api) mutable {

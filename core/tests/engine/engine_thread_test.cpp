@@ -28,13 +28,13 @@ using bridge::Unit;
 
 void start() {
   auto r = engine::start_engine(Str(FOLVANE_DIST_DIR));
-  ASSERT_TRUE(r.ok()) << r.error().message();
+  ASSERT_TRUE(r.has_value()) << r.error().message();
 }
 
 u32 open_doc(const Bytes& bytes) {
   auto r = engine::request_open_bytes(bytes, std::nullopt);
-  EXPECT_TRUE(r.ok()) << r.error().message();
-  return r.ok() ? r.value().handle : 0;
+  EXPECT_TRUE(r.has_value()) << r.error().message();
+  return r.has_value() ? r.value().handle : 0;
 }
 
 // Holds the engine in a job until released, so that commands sent meanwhile
@@ -104,15 +104,15 @@ TEST(EngineThread, WaitingRendersOvertakeOtherCommands) {
   auto r2 = send_render(first + 1);
   gate.release();
 
-  EXPECT_TRUE(r1.get().ok());
+  EXPECT_TRUE(r1.get().has_value());
   const auto r2_result = r2.get();
-  ASSERT_FALSE(r2_result.ok());
+  ASSERT_FALSE(r2_result.has_value());
   EXPECT_EQ(r2_result.error().message(), "onbekend document (" + std::to_string(first + 1) + ")");
   auto opened = open.get();
-  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  ASSERT_TRUE(opened.has_value()) << opened.error().message();
   EXPECT_EQ(opened.value().handle, first + 1);
   auto merge_result = merged.get();
-  ASSERT_TRUE(merge_result.ok()) << merge_result.error().message();
+  ASSERT_TRUE(merge_result.has_value()) << merge_result.error().message();
   EXPECT_EQ(merge_result.value().handle, first + 2);
 }
 
@@ -123,10 +123,10 @@ TEST(EngineThread, RenderQueuedWithACloseRunsFirst) {
   engine::close_document(doc);
   auto before = send_render(doc);
   gate.release();
-  EXPECT_TRUE(before.get().ok()) << "a waiting render overtakes the close";
+  EXPECT_TRUE(before.get().has_value()) << "a waiting render overtakes the close";
   // A later render could still overtake the close; other work runs after it.
   auto after = engine::with_document(doc, [](EngineDoc&, const Pdfium&) -> Result<Unit> { return Unit{}; });
-  ASSERT_FALSE(after.ok());
+  ASSERT_FALSE(after.has_value());
   EXPECT_EQ(after.error().message(), "onbekend document (" + std::to_string(doc) + ")");
 }
 
@@ -148,7 +148,7 @@ TEST(EngineThread, CloseForgetsPerDocumentStateInCommandOrder) {
   EXPECT_EQ(lock::lock_level(doc), PdfLock::sealed) << "nothing is forgotten before the engine runs the close";
   gate.release();
   EXPECT_EQ(seen_level.get(), PdfLock::sealed);
-  ASSERT_FALSE(engine::request_open_bytes(Bytes{'x'}, std::nullopt).ok());  // runs after the close
+  ASSERT_FALSE(engine::request_open_bytes(Bytes{'x'}, std::nullopt).has_value());  // runs after the close
   EXPECT_EQ(lock::lock_level(doc), PdfLock::none);
   EXPECT_TRUE(lock::signature_state(doc).signatures.empty());
 }
@@ -159,11 +159,11 @@ TEST(EngineThread, JobsAnswerForThemselves) {
   auto count = engine::with_document(doc, [](EngineDoc& d, const Pdfium& api) -> Result<u32> {
     return static_cast<u32>(api.FPDF_GetPageCount(d.document()));
   });
-  ASSERT_TRUE(count.ok());
+  ASSERT_TRUE(count.has_value());
   EXPECT_EQ(count.value(), 2u);
 
   auto null_doc = engine::run_job(999, [](EngineDoc* d, const Pdfium&) -> Result<bool> { return d == nullptr; });
-  EXPECT_TRUE(null_doc.ok() && null_doc.value()) << "an unknown handle hands the job nothing";
+  EXPECT_TRUE(null_doc.has_value() && null_doc.value()) << "an unknown handle hands the job nothing";
 
   const struct {
     const char* what;
@@ -183,16 +183,16 @@ TEST(EngineThread, JobsAnswerForThemselves) {
        "PDF-engine: interne fout: boem"},
   };
   for (const auto& c : cases) {
-    ASSERT_FALSE(c.result.ok()) << c.what;
+    ASSERT_FALSE(c.result.has_value()) << c.what;
     EXPECT_EQ(c.result.error().message(), c.text) << c.what;
   }
   // The engine goes on after a failing job.
-  EXPECT_TRUE(engine::request_render(doc, 1, 4, 4).ok());
+  EXPECT_TRUE(engine::request_render(doc, 1, 4, 4).has_value());
 }
 
 TEST(EngineThread, RequestsBeforeStartAnswerNotStarted) {
   auto r = engine::run_job(1, [](EngineDoc*, const Pdfium&) -> Result<Unit> { return Unit{}; });
-  ASSERT_FALSE(r.ok());
+  ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().message(), "de PDF-engine is nog niet gestart");
   EXPECT_EQ(engine::request_inspect_lock(hello_pdf()).error().message(), "de PDF-engine is nog niet gestart");
   engine::close_document(1);  // harmless
@@ -210,7 +210,7 @@ TEST(EngineThread, RunsOnPdfEngineWithALargeStack) {
     pthread_attr_destroy(&attr);
     return std::make_pair(std::string(name), stack);
   });
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r.value().first, "pdf-engine");
   EXPECT_GE(r.value().second, std::size_t{8} << 20);
 }
@@ -237,13 +237,13 @@ TEST(EngineThread, RenderLeavesNoteFlagsAsTheyWere) {
     });
   };
   auto before = flags();
-  ASSERT_TRUE(before.ok());
+  ASSERT_TRUE(before.has_value());
   EXPECT_EQ(before.value(), (std::vector<int>{4, 6, 0, 2}));
   auto image = engine::request_render(doc, 0, 612, 792);
-  ASSERT_TRUE(image.ok());
+  ASSERT_TRUE(image.has_value());
   EXPECT_TRUE(is_white(pixel(image.value(), 125, 167))) << "no note is drawn";
   auto after = flags();
-  ASSERT_TRUE(after.ok());
+  ASSERT_TRUE(after.has_value());
   EXPECT_EQ(after.value(), before.value());
 }
 
@@ -271,7 +271,7 @@ TEST(EngineThread, PageBoxOfLoadedPages) {
     auto frame = engine::with_page(doc, 0, [](EngineDoc&, engine::LoadedPage& page, const Pdfium& api) {
       return Result<engine::PageFrame>(engine::page_frame(api, page.get()));
     });
-    ASSERT_TRUE(frame.ok()) << c.what;
+    ASSERT_TRUE(frame.has_value()) << c.what;
     EXPECT_EQ(frame.value().box(), c.box) << c.what;
     EXPECT_EQ(frame.value().rotation(), c.rotation) << c.what;
   }
@@ -283,7 +283,7 @@ TEST(EngineThread, ReplaceDocumentKeepsHandleAndRegistrations) {
   auto replaced = engine::replace_document(doc, [](const Pdfium& api, EngineDoc&) {
     return engine::load_document(api, pages_pdf(3), std::nullopt);
   });
-  ASSERT_TRUE(replaced.ok()) << replaced.error().message();
+  ASSERT_TRUE(replaced.has_value()) << replaced.error().message();
   auto count = engine::with_document(doc, [](EngineDoc& d, const Pdfium&) -> Result<int> { return d.page_count(); });
   EXPECT_EQ(count.value(), 3);
   EXPECT_EQ(lock::lock_level(doc), PdfLock::sealed);
@@ -294,14 +294,14 @@ TEST(EngineThread, ReplaceDocumentKeepsHandleAndRegistrations) {
     ran = true;
     return engine::load_document(api, pages_pdf(1), std::nullopt);
   });
-  ASSERT_FALSE(unknown.ok());
+  ASSERT_FALSE(unknown.has_value());
   EXPECT_EQ(unknown.error().message(), "onbekend document (42)");
   EXPECT_FALSE(ran);
 
   auto failed = engine::replace_document(doc, [](const Pdfium& api, EngineDoc&) {
     return engine::load_document(api, Bytes{'n', 'e', 'e'}, std::nullopt);
   });
-  ASSERT_FALSE(failed.ok());
+  ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(engine::with_document(doc, [](EngineDoc& d, const Pdfium&) -> Result<int> { return d.page_count(); }).value(), 3)
       << "a failed replacement leaves the document";
 }
@@ -323,7 +323,7 @@ TEST(EngineThread, InspectLockProbesWithoutRegistering) {
   };
   for (const auto& c : cases) {
     auto probe = engine::request_inspect_lock(c.bytes);
-    ASSERT_TRUE(probe.ok()) << c.what;
+    ASSERT_TRUE(probe.has_value()) << c.what;
     const lock::LockProbe& p = probe.value();
     EXPECT_EQ(p.signature_count, c.want.signature_count) << c.what;
     EXPECT_EQ(p.permission_level, c.want.permission_level) << c.what;
