@@ -1,5 +1,7 @@
 #include "core/shell/recent_file.h"
 
+#include "core/shell/json_number_tokens.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,12 +16,11 @@ QByteArray jsonString(const QString& text) {
 }
 
 // A whole number written without fraction or exponent; 12.0 and "12" are not.
-std::optional<int> wholeNumber(const QJsonValue& value) {
-  const QVariant v = value.toVariant();
-  if (v.typeId() != QMetaType::LongLong) return std::nullopt;
-  const qlonglong n = v.toLongLong();
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(n);
+std::optional<int> wholeNumber(const QByteArray& token) {
+  if (!isWholeNumberToken(token)) return std::nullopt;
+  bool ok = false;
+  const int n = token.toInt(&ok);
+  return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ QDateTime parseStoredTime(const QString& text) {
   return parsed.isValid() ? parsed.toLocalTime() : QDateTime();
 }
 
-std::optional<RecentFile> RecentFile::fromJson(const QJsonValue& value, const QDateTime& now) {
+std::optional<RecentFile> RecentFile::fromJson(const QJsonValue& value, const QByteArray& pageCountToken,
+                                              const QDateTime& now) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject object = value.toObject();
   const QJsonValue path = object.value(QStringLiteral("path"));
@@ -54,7 +56,7 @@ std::optional<RecentFile> RecentFile::fromJson(const QJsonValue& value, const QD
   if (!path.isString() || !name.isString() || !openedAt.isString()) return std::nullopt;
   QDateTime when = parseStoredTime(openedAt.toString());
   if (!when.isValid()) when = now;
-  return RecentFile{path.toString(), name.toString(), when, wholeNumber(object.value(QStringLiteral("pageCount")))};
+  return RecentFile{path.toString(), name.toString(), when, wholeNumber(pageCountToken)};
 }
 
 QByteArray RecentFile::toJson() const {

@@ -14,8 +14,10 @@ struct RecentFile {
   std::optional<int> pageCount;
 
   // The entry a stored element describes, or nothing when it does not qualify.
-  // An "openedAt" text that is no date becomes `now`.
-  static std::optional<RecentFile> fromJson(const QJsonValue& value, const QDateTime& now);
+  // An "openedAt" text that is no date becomes `now`. `pageCountToken` is
+  // the raw stored text of "pageCount": only a whole number counts.
+  static std::optional<RecentFile> fromJson(const QJsonValue& value, const QByteArray& pageCountToken,
+                                            const QDateTime& now);
   // The stored object, its keys in the order "path", "name", "openedAt", "pageCount".
   QByteArray toJson() const;
 

@@ -5,6 +5,7 @@
 
 #include "core/async/user_error.h"
 #include "core/settings/settings_store.h"
+#include "core/shell/json_number_tokens.h"
 
 namespace folvane::app {
 namespace {
@@ -30,12 +31,15 @@ void dropPath(QList<RecentFile>& files, const QString& path) {
 QList<RecentFile> RecentFiles::load() {
   const std::optional<QString> text = SettingsStore::read(kKey);
   if (!text) return {};
-  const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+  const QByteArray raw = text->toUtf8();
+  const QJsonDocument document = QJsonDocument::fromJson(raw);
   if (!document.isArray()) return {};
+  const QJsonArray elements = document.array();
+  const QList<QByteArray> pageCounts = memberTokens(raw, "pageCount");
   const QDateTime now = QDateTime::currentDateTime();
   QList<RecentFile> files;
-  for (const QJsonValue& element : document.array()) {
-    if (auto file = RecentFile::fromJson(element, now)) files.append(std::move(*file));
+  for (qsizetype i = 0; i < elements.size(); ++i) {
+    if (auto file = RecentFile::fromJson(elements[i], pageCounts.value(i), now)) files.append(std::move(*file));
   }
   return files;
 }
