@@ -12,7 +12,7 @@ target_link_libraries(folvane_app_core PUBLIC
 # Every folder under tests/ (but support/) is one test executable.
 add_library(folvane_app_test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
 target_include_directories(folvane_app_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-target_link_libraries(folvane_app_test_support PUBLIC folvane_app_core GTest::gtest GTest::gmock)
+target_link_libraries(folvane_app_test_support PUBLIC folvane_app_core Qt6::Test GTest::gtest GTest::gmock)
 file(GLOB app_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)
 foreach(dir ${app_test_dirs})
   get_filename_component(name ${dir} NAME)
