@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QFuture>
 #include <QPromise>
+
+#include "support/gui_app.h"
 #include <exception>
 
 namespace folvane::app::test {

@@ -2,6 +2,8 @@
 // Points the settings store at a fresh temporary folder for one test.
 #include <QTemporaryDir>
 
+#include "support/gui_app.h"
+
 #include "core/settings/settings_store.h"
 
 namespace folvane::app::test {
