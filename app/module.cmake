@@ -32,14 +32,16 @@ foreach(variant black white a4)
 endforeach()
 
 # A few smoke tests of the screens with Qt Quick Test, against the built module.
-file(GLOB FOLVANE_QML_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/qml/tst_*.qml)
+file(GLOB FOLVANE_QML_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml_tests/tst_*.qml)
 if(FOLVANE_QML_TESTS)
-  add_executable(folvane_app_qml_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/qml/qml_test_main.cpp)
+  add_executable(folvane_app_qml_tests ${CMAKE_CURRENT_SOURCE_DIR}/qml_tests/qml_test_main.cpp)
+  set_target_properties(folvane_app_qml_tests PROPERTIES AUTOMOC ON)
   target_link_libraries(folvane_app_qml_tests PRIVATE Qt6::QuickTest Qt6::Quick Qt6::QuickControls2)
   target_compile_definitions(folvane_app_qml_tests PRIVATE
-    QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/qml"
+    QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml_tests"
     FOLVANE_DATA_DIR="${FOLVANE_DIST}/data")
   add_dependencies(folvane_app_qml_tests folvane_app_module)
   add_test(NAME folvane_app_qml_tests COMMAND folvane_app_qml_tests)
-  set_tests_properties(folvane_app_qml_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(folvane_app_qml_tests PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Material;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/qml_tests_data")
 endif()

@@ -10,7 +10,7 @@ Pane {
 
     required property string startError
     required property string initialPath
-    readonly property string screenName: routes.currentItem ? routes.currentItem.objectName : ""
+    readonly property string screenName: routeStack.currentItem ? routeStack.currentItem.objectName : ""
 
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.primary: Theme.primary
@@ -24,14 +24,14 @@ Pane {
     }
 
     StackView {
-        id: routes
+        id: routeStack
         anchors.fill: parent
         initialItem: HomeScreen {
             objectName: "home"
             startError: app.startError
             initialPath: app.initialPath
-            routes: routes
-            notices: notices
+            routes: routeStack
+            notices: noticeQueue
         }
 
         // The viewer fades in over 260 ms and out over 160 ms; the screen
@@ -51,11 +51,11 @@ Pane {
     }
 
     NoticeQueue {
-        id: notices
+        id: noticeQueue
     }
 
     NoticeBar {
-        queue: notices
+        queue: noticeQueue
         z: 10
     }
 }

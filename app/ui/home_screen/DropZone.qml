@@ -7,6 +7,7 @@ import Folvane
 
 Item {
     id: zone
+    objectName: "dropZone"
 
     property bool dragging: false
     readonly property bool hovered: hover.hovered
@@ -60,6 +61,7 @@ Item {
         }
         Item { width: 1; height: 18 }
         Label {
+            objectName: "dropHeading"
             anchors.horizontalCenter: parent.horizontalCenter
             text: zone.dragging ? "Laat los om te openen" : "Sleep een PDF hierheen"
             font.pixelSize: 17
