@@ -40,12 +40,17 @@ struct RecordedSteps {
   }
 };
 
+// Runs start-up with the recorded steps until the home screen may show.
+bool runToReady(AppStartup& startup, RecordedSteps& recorded, const QStringList& arguments = {}) {
+  startup.setSteps(recorded.steps());
+  startup.run(arguments, nullptr);
+  return test::spinUntil([&] { return startup.ready(); });
+}
+
 TEST(AppStartup, StepsRunInOrderAndTheHomeScreenMayShowAfterTheFontFolder) {
   RecordedSteps recorded;
   AppStartup startup;
-  startup.setSteps(recorded.steps());
-  startup.run({"--flag", "/d/A.PDF"}, nullptr);
-  ASSERT_TRUE(test::spinUntil([&] { return startup.ready(); }));
+  ASSERT_TRUE(runToReady(startup, recorded, {"--flag", "/d/A.PDF"}));
   EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "icon", "core", "engine", "fonts", "updates"}));
   EXPECT_EQ(startup.startError(), QString());
   EXPECT_EQ(startup.initialPath(), "/d/A.PDF");
@@ -55,9 +60,7 @@ TEST(AppStartup, AnEngineFailureBecomesTheStartErrorAndSkipsTheFontFolder) {
   RecordedSteps recorded;
   recorded.engineFailure = "PDFium niet gevonden (geprobeerd: /x)";
   AppStartup startup;
-  startup.setSteps(recorded.steps());
-  startup.run({"a.pdf"}, nullptr);
-  ASSERT_TRUE(test::spinUntil([&] { return startup.ready(); }));
+  ASSERT_TRUE(runToReady(startup, recorded, {"a.pdf"}));
   EXPECT_FALSE(recorded.log.contains("fonts"));
   EXPECT_EQ(startup.startError(), recorded.engineFailure);
 }
@@ -66,9 +69,7 @@ TEST(AppStartup, AFontFolderFailureIsAStartErrorToo) {
   RecordedSteps recorded;
   recorded.fontFailure = "geen map";
   AppStartup startup;
-  startup.setSteps(recorded.steps());
-  startup.run({}, nullptr);
-  ASSERT_TRUE(test::spinUntil([&] { return startup.ready(); }));
+  ASSERT_TRUE(runToReady(startup, recorded));
   EXPECT_EQ(startup.startError(), "geen map");
 }
 
