@@ -18,6 +18,7 @@ Pane {
     Material.background: Theme.surfaces.panel
     Material.foreground: Theme.onSurface
     font.family: Theme.fontFamily
+    font.capitalization: Font.MixedCase
     padding: 0
     background: Rectangle {
         color: Theme.surfaces.background

@@ -1,5 +1,8 @@
 #include "core/shell/app_startup.h"
 
+#include <QFont>
+#include <QGuiApplication>
+
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
 #include "core/shell/app_icon_settings.h"
@@ -7,6 +10,7 @@
 #include "core/shell/local_profile.h"
 #include "core/shell/pdf_choice.h"
 #include "core/shell/standins/later_services.h"
+#include "core/theme/theme.h"
 
 namespace folvane::app {
 
@@ -26,6 +30,12 @@ StartupSteps StartupSteps::program() {
 AppStartup::AppStartup(QObject* parent) : QObject(parent), _steps(StartupSteps::program()) {}
 
 void AppStartup::run(const QStringList& arguments, QWindow* window) {
+  // Every screen, dialogs and menus included, sets its text in the theme's font.
+  if (qGuiApp) {
+    QFont font = QGuiApplication::font();
+    font.setFamily(Theme::fontFamily());
+    QGuiApplication::setFont(font);
+  }
   _arguments = arguments;
   watchHiding(window);
   _steps.restoreAccount();

@@ -22,6 +22,8 @@ Item {
     implicitHeight: size
 
     Shape {
+        x: (symbol.width - symbol.size) / 2
+        y: (symbol.height - symbol.size) / 2
         width: 24
         height: 24
         scale: symbol.size / 24

@@ -36,9 +36,8 @@ Dialog {
         close()
     }
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 48 : 420)
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 48 : 420)
     modal: true
     title: "Beveiligd document"
     padding: 24

@@ -21,9 +21,8 @@ ToolButton {
 
     Dialog {
         id: settings
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(460, parent ? parent.width - 48 : 460)
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(460, Overlay.overlay ? Overlay.overlay.width - 48 : 460)
         modal: true
         title: "Instellingen"
         padding: 20
