@@ -7,7 +7,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Folvane
 
-Dialog {
+ThemedDialog {
     id: dialog
 
     signal answered(int ticket, string password)
@@ -36,15 +36,8 @@ Dialog {
         close()
     }
 
-    anchors.centerIn: Overlay.overlay
     width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 48 : 420)
-    modal: true
     title: "Beveiligd document"
-    padding: 24
-    background: Rectangle {
-        radius: 20
-        color: Theme.surfaces.panel
-    }
 
     onOpened: field.forceActiveFocus()
     onClosed: {

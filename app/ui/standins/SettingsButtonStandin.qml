@@ -19,17 +19,10 @@ ToolButton {
     }
     onClicked: settings.open()
 
-    Dialog {
+    ThemedDialog {
         id: settings
-        anchors.centerIn: Overlay.overlay
         width: Math.min(460, Overlay.overlay ? Overlay.overlay.width - 48 : 460)
-        modal: true
         title: "Instellingen"
-        padding: 20
-        background: Rectangle {
-            radius: 20
-            color: Theme.surfaces.panel
-        }
         standardButtons: Dialog.Close
 
         ColumnLayout {
