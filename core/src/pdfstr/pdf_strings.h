@@ -1,0 +1,23 @@
+// Text values as PDF string tokens, and PDF dates: written in universal
+// time, shown as day-month-year. Pure functions; none fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folvane::pdfstr {
+
+// "(...)" with "(", ")" and "\" escaped when every character is printable
+// ASCII; otherwise "<FEFF...>" in UTF-16BE, four upper-case hex digits a unit.
+std::string pdf_text_string(std::string_view text);
+
+// "D:YYYYMMDDHHmmSSZ" of seconds since 1970-01-01 UTC.
+std::string pdf_date_utc(std::int64_t moment);
+std::string pdf_date_now_utc();
+
+// "05-03-2024 14:30 UTC" and the like; the input unchanged when it is not a
+// PDF date.
+std::string pdf_date_display(std::string_view text);
+
+}  // namespace folvane::pdfstr
