@@ -1,5 +1,6 @@
 #include "core/async/failure_text.h"
 
+#include "bridge/bridge_error.h"
 #include "core/async/user_error.h"
 #include "core/channel/channel_error.h"
 
@@ -8,6 +9,8 @@ namespace folvane::app {
 QString failureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
+  } catch (const BridgeError& e) {
+    return e.text();
   } catch (const UserError& e) {
     return e.text();
   } catch (const ChannelError& e) {
