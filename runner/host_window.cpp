@@ -100,7 +100,7 @@ void HostWindow::fail(const QString& reason) {
   _failed = true;
   qCritical().noquote() << QStringLiteral("Folvane kan niet starten:") << reason;
   if (_window) _window->hide();
-  showStartError(_engine, reason);
+  showStartError(_engine, reason, _options.screenshotFile);
 }
 
 }  // namespace folvane::runner

@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace folvane::runner {
 namespace {
@@ -37,13 +38,19 @@ Window {
 
 }  // namespace
 
-void showStartError(QQmlEngine& engine, const QString& reason) {
+void showStartError(QQmlEngine& engine, const QString& reason, const QString& screenshotFile) {
   QQmlComponent component(&engine);
   component.setData(kWindow, QUrl());
   QObject* window = component.createWithInitialProperties({{QStringLiteral("reason"), reason}});
   if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
     QObject::connect(&engine, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit);
     quick->show();
+    if (!screenshotFile.isEmpty()) {
+      QTimer::singleShot(600, quick, [quick, screenshotFile] {
+        quick->grabWindow().save(screenshotFile);
+        QCoreApplication::exit(1);
+      });
+    }
   } else {
     qCritical().noquote() << "Folvane kan niet starten:" << reason;
     QCoreApplication::exit(1);

@@ -7,7 +7,9 @@ class QQmlEngine;
 
 namespace folvane::runner {
 
-// Shows the window; the application ends when it is closed.
-void showStartError(QQmlEngine& engine, const QString& reason);
+// Shows the window; the application ends when it is closed. With a
+// screenshot file (a developer option) the window is saved there and the
+// application ends at once.
+void showStartError(QQmlEngine& engine, const QString& reason, const QString& screenshotFile = {});
 
 }  // namespace folvane::runner
