@@ -2,7 +2,6 @@
 
 #include "bridge/bridge_error.h"
 #include "core/async/user_error.h"
-#include "core/channel/channel_error.h"
 
 namespace folvane::app {
 
@@ -12,8 +11,6 @@ QString failureText(const std::exception_ptr& failure) {
   } catch (const BridgeError& e) {
     return e.text();
   } catch (const UserError& e) {
-    return e.text();
-  } catch (const ChannelError& e) {
     return e.text();
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());

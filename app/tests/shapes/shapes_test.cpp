@@ -5,7 +5,7 @@
 #include "core/shapes/pdf_mark_item.h"
 #include "core/shapes/pdf_mark_path.h"
 #include "core/shapes/rounded_contour.h"
-#include "support/gui_app.h"
+#include "support/qt_app.h"
 
 namespace folvane::app {
 namespace {

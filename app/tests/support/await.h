@@ -1,26 +1,18 @@
 #pragma once
-// Waiting in tests: runs the event loop until a future has finished or a
-// condition holds, at most a few seconds.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+// Futures in tests: waiting for one, and ones that have already finished.
 #include <QFuture>
 #include <QPromise>
 
-#include "support/gui_app.h"
+#include "support/qt_app.h"
 #include <exception>
 
 namespace folvane::app::test {
 
-template <typename Condition>
-bool spinUntil(Condition condition, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return condition();
-}
+using folvane::test::spinUntil;
 
 template <typename T>
 bool awaitFinished(const QFuture<T>& future) {
-  return spinUntil([&] { return future.isFinished(); });
+  return folvane::test::waitFor(future);
 }
 
 template <typename T>

@@ -2,7 +2,7 @@
 // Points the settings store at a fresh temporary folder for one test.
 #include <QTemporaryDir>
 
-#include "support/gui_app.h"
+#include "support/qt_app.h"
 
 #include "core/settings/settings_store.h"
 
