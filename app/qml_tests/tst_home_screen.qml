@@ -28,6 +28,22 @@ Item {
         }
     }
 
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    Component {
+        id: tileComponent
+        RecentTile {
+            width: 500
+            name: "a.pdf"
+            folder: "/d"
+            when: "zojuist"
+            pages: "1 pagina"
+        }
+    }
+
     TestCase {
         name: "HomeScreen"
         when: windowShown
@@ -48,6 +64,18 @@ Item {
             verify(home.wide, "720 is wide")
             home.width = 719
             verify(!home.wide, "719 is narrow")
+        }
+
+        function test_removeButtonOfARowNotHoveredCannotBeClicked() {
+            const tile = createTemporaryObject(tileComponent, window)
+            const remove = findChild(tile, "removeButton")
+            verify(remove)
+            verify(!tile.hovered)
+            verify(!remove.enabled)
+            compare(remove.opacity, 0)
+            const removed = signalSpy.createObject(tile, { target: tile, signalName: "remove" })
+            mouseClick(remove)
+            compare(removed.count, 0)
         }
 
         function test_dropZoneSaysLetGoWhileDragging() {
