@@ -33,7 +33,7 @@ class EditSessionStandin : public QObject {
   int pendingCount() const { return pendingCount_; }
   bool disposed() const { return disposed_; }
 
-  void setDirty(bool dirty);
+  Q_INVOKABLE void setDirty(bool dirty);
   void setPendingCount(int count);
   void setSaveHandler(SaveHandler handler) { saveHandler_ = std::move(handler); }
 

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 
@@ -15,7 +17,11 @@ namespace folvane::app {
 
 struct ViewerDocumentLink {
   PageSizes pages;
-  QString name;
+  QString name;   // the file name the viewer's texts show
+  QString title;  // the metadata title when it has one, else the name
+  // The two page caches, for the page images of the canvas and the column.
+  QPointer<QObject> pagesRenderer;
+  QPointer<QObject> thumbsRenderer;
   std::function<void(const QList<int>&)> showPages;   // the viewer's page cache
   std::function<void(const QList<int>&)> showThumbs;  // the thumbnail cache
   std::function<void()> close;                        // runs at most once

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 #include <QPointer>
 #include <QWindow>
 
@@ -29,6 +30,9 @@ class ViewerState : public QObject {
   Q_PROPERTY(int thumbsGeneration READ thumbsGeneration NOTIFY thumbnailsChanged)
   Q_PROPERTY(int pageCount READ pageCount NOTIFY documentChanged)
   Q_PROPERTY(QString documentName READ documentName NOTIFY documentChanged)
+  Q_PROPERTY(QString title READ title NOTIFY documentChanged)
+  Q_PROPERTY(QObject* pagesRenderer READ pagesRenderer NOTIFY documentChanged)
+  Q_PROPERTY(QObject* thumbsRenderer READ thumbsRenderer NOTIFY documentChanged)
   Q_PROPERTY(QString tool READ toolName NOTIFY toolChanged)
   Q_PROPERTY(bool showThumbs READ showThumbs NOTIFY showThumbsChanged)
 
@@ -39,6 +43,9 @@ class ViewerState : public QObject {
   // The document this viewer shows; unsaved: it starts with unsaved changes
   // (a merge result without a file).
   void setDocument(ViewerDocumentLink link, bool unsaved = false);
+  // The same for a document the open flow hands over (an OpenedDocument or a
+  // PdfDocument); the viewer closes it when it goes.
+  Q_INVOKABLE void attach(QObject* document, bool unsaved);
 
   PageCanvasModel* canvas() const { return canvas_; }
   EditSessionStandin* session() const { return session_; }
@@ -47,6 +54,9 @@ class ViewerState : public QObject {
   int thumbsGeneration() const { return thumbsGeneration_; }
   int pageCount() const { return static_cast<int>(link_.pages.size()); }
   QString documentName() const { return link_.name; }
+  QString title() const { return link_.title.isEmpty() ? link_.name : link_.title; }
+  QObject* pagesRenderer() const { return link_.pagesRenderer; }
+  QObject* thumbsRenderer() const { return link_.thumbsRenderer; }
   ViewerTool tool() const { return tool_; }
   QString toolName() const;
   void setTool(ViewerTool tool);
@@ -61,6 +71,11 @@ class ViewerState : public QObject {
   Q_INVOKABLE void leave(folvane::app::ViewerLeaveGuard::LeaveWay way);
   // Closing this window asks first while this viewer has unsaved work.
   Q_INVOKABLE void guardWindow(QWindow* window);
+  // Figures of the page cache for measurements: requests, rendersStarted,
+  // peakBytes and budgetBytes.
+  Q_INVOKABLE QVariantMap pageCacheFigures() const;
+  // Pixel width of the page's cached picture; 0 when there is none.
+  Q_INVOKABLE int pageImageWidth(int page) const;
   // The viewer goes: the session is disposed and the document closed once.
   Q_INVOKABLE void dispose();
 

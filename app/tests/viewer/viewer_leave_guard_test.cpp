@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "core/viewer/viewer_leave_guard.h"
+#include "support/qt_app.h"
 #include "core/viewer/window_close_guard.h"
 
 namespace folvane::app {
