@@ -126,8 +126,9 @@ ScrollFigures scrollThrough(QQuickWindow* window, QQuickItem* column, QObject* v
     const qint64 now = clock.nsecsElapsed();
     if (last >= 0) figures.frameMs.push_back(static_cast<double>(now - last) / 1e6);
     last = now;
+    // The column keeps whole pixels, so the end counts as reached within one.
     const double y = column->property("contentY").toDouble();
-    if (y >= end) {
+    if (y >= end - 1) {
       finished = true;
       return;
     }
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
   // at least as wide as the page is drawn.
   QObject* canvas = state->property("canvas").value<QObject*>();
   QMetaObject::invokeMethod(canvas, "fitWidth");
+  QMetaObject::invokeMethod(canvas, "goToPage", Q_ARG(int, 0), Q_ARG(bool, false));
   spinUntil([&] {
     QQuickItem* image = findItem(window, "pageImage-0");
     int cached = 0;

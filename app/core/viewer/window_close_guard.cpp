@@ -18,23 +18,32 @@ WindowCloseGuard::WindowCloseGuard() {
 }
 
 void WindowCloseGuard::add(QWindow* window, ViewerLeaveGuard* guard) {
-  if (!guard || guards_.contains(guard)) return;
-  guards_.append(guard);
+  if (!guard || guard->disposed()) return;
   if (window) watch(window);
+  for (OpenViewer& open : viewers_) {
+    if (open.guard == guard) {
+      if (window) open.window = window;
+      return;
+    }
+  }
+  viewers_.append({guard, window});
   connect(guard, &ViewerLeaveGuard::disposedChanged, this, [this, guard] { remove(guard); });
   connect(guard, &QObject::destroyed, this, [this, guard] { remove(guard); });
-  QPointer<QWindow> target(window);
-  connect(guard, &ViewerLeaveGuard::leaveRequested, this, [target](ViewerLeaveGuard::LeaveWay way) {
-    if (way != ViewerLeaveGuard::WindowClose || !target) return;
-    // Close again once the dialog is gone; the next viewer may still ask.
-    QTimer::singleShot(0, target, [target] {
-      if (target) target->close();
-    });
+  connect(guard, &ViewerLeaveGuard::leaveRequested, this, [this, guard](ViewerLeaveGuard::LeaveWay way) {
+    if (way != ViewerLeaveGuard::WindowClose) return;
+    for (const OpenViewer& open : viewers_) {
+      if (open.guard != guard || !open.window) continue;
+      // Close again once the dialog is gone; the next viewer may still ask.
+      QPointer<QWindow> target = open.window;
+      QTimer::singleShot(0, target, [target] {
+        if (target) target->close();
+      });
+    }
   });
 }
 
 void WindowCloseGuard::remove(ViewerLeaveGuard* guard) {
-  guards_.removeIf([guard](const QPointer<ViewerLeaveGuard>& g) { return g.isNull() || g.data() == guard; });
+  viewers_.removeIf([guard](const OpenViewer& open) { return open.guard.isNull() || open.guard.data() == guard; });
 }
 
 void WindowCloseGuard::watch(QWindow* window) {
@@ -44,10 +53,11 @@ void WindowCloseGuard::watch(QWindow* window) {
   window->installEventFilter(this);
 }
 
-bool WindowCloseGuard::allowClose() {
-  for (auto it = guards_.rbegin(); it != guards_.rend(); ++it) {
-    ViewerLeaveGuard* guard = it->data();
+bool WindowCloseGuard::allowClose(QWindow* window) {
+  for (auto it = viewers_.rbegin(); it != viewers_.rend(); ++it) {
+    ViewerLeaveGuard* guard = it->guard.data();
     if (!guard || guard->disposed() || guard->mayLeave()) continue;
+    if (window && it->window && it->window != window) continue;
     guard->requestLeave(ViewerLeaveGuard::WindowClose);
     return false;
   }
@@ -55,15 +65,16 @@ bool WindowCloseGuard::allowClose() {
 }
 
 void WindowCloseGuard::disposeAll() {
-  const auto guards = guards_;
-  for (auto it = guards.rbegin(); it != guards.rend(); ++it) {
-    if (*it) (*it)->dispose();
+  const auto open = viewers_;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (it->guard) it->guard->dispose();
   }
-  guards_.clear();
+  viewers_.clear();
 }
 
 bool WindowCloseGuard::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Close && qobject_cast<QWindow*>(watched) && !allowClose()) {
+  auto* window = qobject_cast<QWindow*>(watched);
+  if (event->type() == QEvent::Close && window && !allowClose(window)) {
     event->ignore();
     return true;
   }

@@ -23,16 +23,17 @@ class WindowCloseGuard : public QObject {
 
   // Watches the window's close requests; the viewer's guard joins the list
   // of open viewers (most recent on top) until it is disposed or destroyed.
+  // Adding a viewer again only sets its window (it may have none at first).
   void add(QWindow* window, ViewerLeaveGuard* guard);
   void remove(ViewerLeaveGuard* guard);
 
   // May the window close now? When not, the question is put to the topmost
-  // viewer with unsaved work.
-  bool allowClose();
+  // viewer with unsaved work (of that window, when one is given).
+  bool allowClose(QWindow* window = nullptr);
   // Disposes every open viewer (program end).
   void disposeAll();
 
-  int openViewers() const { return static_cast<int>(guards_.size()); }
+  int openViewers() const { return static_cast<int>(viewers_.size()); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,7 +42,12 @@ class WindowCloseGuard : public QObject {
   WindowCloseGuard();
   void watch(QWindow* window);
 
-  QList<QPointer<ViewerLeaveGuard>> guards_;
+  struct OpenViewer {
+    QPointer<ViewerLeaveGuard> guard;
+    QPointer<QWindow> window;
+  };
+
+  QList<OpenViewer> viewers_;
   QList<QPointer<QWindow>> windows_;
 };
 

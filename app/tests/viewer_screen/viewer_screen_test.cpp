@@ -24,14 +24,14 @@ namespace {
 
 constexpr int kPages = 12;
 
-// Twelve A4 pages, each with its number and a bar across the top.
-void writePdf(const QString& path) {
+// A4 pages, each with its number and a bar across the top.
+void writePdf(const QString& path, int pageCount) {
   QPdfWriter pdf(path);
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setResolution(72);
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter p(&pdf);
-  for (int i = 0; i < kPages; ++i) {
+  for (int i = 0; i < pageCount; ++i) {
     if (i > 0) pdf.newPage();
     p.fillRect(QRectF(40, 40, 515, 60), QColor(40, 90, 170));
     p.drawText(QPointF(60, 160), QStringLiteral("Pagina %1").arg(i + 1));
@@ -53,21 +53,22 @@ class ViewerScreen : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
     qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
-    pdfPath_ = home_.filePath("twaalf.pdf");
-    writePdf(pdfPath_);
+    pdfPath_ = home_.filePath("document.pdf");
+    writePdf(pdfPath_, pageCount());
 
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
     QQmlComponent component(engine_.get());
     component.setData(
         "import QtQuick\nimport Folvane\n"
-        "Window { id: win; width: 1360; height: 880; visible: true\n"
+        "Window { id: win; height: 880; visible: true\n"
         "  required property list<string> arguments\n"
         "  Main { arguments: win.arguments } }\n",
         QUrl());
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     window_ = qobject_cast<QQuickWindow*>(
-        component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdfPath_}}}));
+        component.createWithInitialProperties(
+            {{QStringLiteral("arguments"), QStringList{pdfPath_}}, {QStringLiteral("width"), windowWidth()}}));
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(spinUntil([&] { return image(0) && image(0)->property("hasImage").toBool(); }, 30000))
         << "the first page was not drawn";
@@ -85,6 +86,9 @@ class ViewerScreen : public ::testing::Test {
     delete window_.data();
     engine_.reset();
   }
+
+  virtual int pageCount() const { return kPages; }
+  virtual int windowWidth() const { return 1360; }
 
   QQuickItem* item(const char* name) const {
     return window_ ? findIn(window_->contentItem(), QString::fromLatin1(name)) : nullptr;
@@ -220,6 +224,32 @@ TEST_F(ViewerScreen, ThumbnailsMoveTheDocumentAndFollowIt) {
   const double offset = column->property("contentY").toDouble();
   EXPECT_GT(offset, 0);
   EXPECT_NEAR(offset, column->property("contentHeight").toDouble() - column->height(), 1);
+}
+
+// Below 760 pixels: no thumbnail column, one compact bar with the page line.
+class NarrowViewerScreen : public ViewerScreen {
+ protected:
+  int windowWidth() const override { return 700; }
+};
+
+TEST_F(NarrowViewerScreen, HasNoThumbnailsAndACompactBar) {
+  EXPECT_EQ(item("thumbnailColumn"), nullptr);
+  EXPECT_FALSE(item("thumbsToggle")->isVisible());
+  EXPECT_FALSE(item("pageField")->isVisible());
+  EXPECT_EQ(item("compactPageLine")->property("text").toString(), "Pagina 1 van 12");
+}
+
+// A one-page document shows no thumbnail column and no toggle, even wide.
+class OnePageViewerScreen : public ViewerScreen {
+ protected:
+  int pageCount() const override { return 1; }
+};
+
+TEST_F(OnePageViewerScreen, HasNoThumbnailsAndBothPageButtonsOff) {
+  EXPECT_EQ(item("thumbnailColumn"), nullptr);
+  EXPECT_FALSE(item("thumbsToggle")->isVisible());
+  EXPECT_FALSE(item("previousPage")->isEnabled());
+  EXPECT_FALSE(item("nextPage")->isEnabled());
 }
 
 TEST_F(ViewerScreen, EscapeLeavesAndClosesTheDocumentOnce) {

@@ -50,6 +50,7 @@ Item {
         function onFrameSwapped() {
             firstFrame.enabled = false
             viewer.shown = true
+            viewerModel.guardWindow(viewer.Window.window)
         }
     }
     StackView.onRemoved: {

@@ -69,6 +69,7 @@ Rectangle {
                 maximumLineCount: 1
             }
             Label {
+                objectName: "compactPageLine"
                 visible: bar.compact
                 text: "Pagina " + (bar.currentPage + 1) + " van " + bar.pageCount
                 font.pixelSize: 12
