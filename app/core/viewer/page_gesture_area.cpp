@@ -1,14 +1,13 @@
 #include "core/viewer/page_gesture_area.h"
 
 #include <QNativeGestureEvent>
+#include <QQuickWindow>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
 namespace folvane::app {
 
 PageGestureArea::PageGestureArea(QQuickItem* parent) : QQuickItem(parent) {
-  setFiltersChildMouseEvents(true);
-  setAcceptTouchEvents(true);
   setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -18,48 +17,43 @@ void PageGestureArea::setCanvas(PageCanvasModel* canvas) {
   emit canvasChanged();
 }
 
-void PageGestureArea::watchTouches(const QEvent* event) {
-  if (!canvas_) return;
-  const auto* touch = static_cast<const QTouchEvent*>(event);
-  for (const QEventPoint& point : touch->points()) {
-    const QPointF at = mapFromScene(point.scenePosition());
-    switch (point.state()) {
-      case QEventPoint::Pressed:
-        canvas_->pointerPressed(point.id(), at.x(), at.y(), true);
-        break;
-      case QEventPoint::Updated:
-        canvas_->pointerMoved(point.id(), at.x(), at.y());
-        break;
-      case QEventPoint::Released:
-        canvas_->pointerReleased(point.id());
-        break;
-      default:
-        break;
-    }
+void PageGestureArea::itemChange(ItemChange change, const ItemChangeData& value) {
+  if (change == ItemSceneChange) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = value.window;
+    if (window_) window_->installEventFilter(this);
   }
-  if (event->type() == QEvent::TouchCancel) {
-    for (const QEventPoint& point : touch->points()) canvas_->pointerReleased(point.id());
-  }
+  QQuickItem::itemChange(change, value);
 }
 
-bool PageGestureArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
+bool PageGestureArea::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-      watchTouches(event);
+      watchTouches(static_cast<const QTouchEvent*>(event));
       break;
     default:
       break;
   }
-  return QQuickItem::childMouseEventFilter(item, event);
+  return QQuickItem::eventFilter(watched, event);
 }
 
-void PageGestureArea::touchEvent(QTouchEvent* event) {
-  // Touches that reach the area itself (no page under them).
-  watchTouches(event);
-  event->ignore();
+void PageGestureArea::watchTouches(const QTouchEvent* touch) {
+  if (!canvas_ || !isVisible()) return;
+  const bool cancelled = touch->type() == QEvent::TouchCancel;
+  for (const QEventPoint& point : touch->points()) {
+    const QPointF at = mapFromScene(point.scenePosition());
+    if (cancelled || point.state() == QEventPoint::Released) {
+      canvas_->pointerReleased(point.id());
+    } else if (point.state() == QEventPoint::Pressed) {
+      // Only fingers that go down on the page area take part.
+      if (contains(at)) canvas_->pointerPressed(point.id(), at.x(), at.y(), true);
+    } else if (point.state() == QEventPoint::Updated) {
+      canvas_->pointerMoved(point.id(), at.x(), at.y());
+    }
+  }
 }
 
 void PageGestureArea::wheelEvent(QWheelEvent* event) {

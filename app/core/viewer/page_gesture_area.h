@@ -1,8 +1,9 @@
 // The page area's gesture listener: wraps the scrollable pages and turns
 // Control+wheel, touch pinch and trackpad pinch into zoom changes of the page
-// canvas. Touches are only watched on their way to the pages, never taken;
-// a wheel turn is taken only while Control is held (the pages do not scroll
-// then).
+// canvas. Touches are watched at the window, before any item sees them, and
+// never taken: a finger that went down on the page area is followed wherever
+// its events are delivered. A wheel turn is taken only while Control is held
+// (the pages do not scroll then).
 #pragma once
 
 #include <QPointer>
@@ -26,15 +27,16 @@ class PageGestureArea : public QQuickItem {
   void canvasChanged();
 
  protected:
-  bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
-  void touchEvent(QTouchEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
   void wheelEvent(QWheelEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
-  void watchTouches(const QEvent* event);
+  void watchTouches(const QTouchEvent* touch);
 
   QPointer<PageCanvasModel> canvas_;
+  QPointer<QQuickWindow> window_;
   // Trackpad pinch: the scale since the gesture began.
   double trackpadScale_ = 1;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <QPainter>
@@ -70,6 +71,9 @@ class ViewerScreen : public ::testing::Test {
         component.createWithInitialProperties(
             {{QStringLiteral("arguments"), QStringList{pdfPath_}}, {QStringLiteral("width"), windowWidth()}}));
     ASSERT_NE(window_, nullptr);
+    // Shortcuts fire in the active window only.
+    window_->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
     ASSERT_TRUE(spinUntil([&] { return image(0) && image(0)->property("hasImage").toBool(); }, 30000))
         << "the first page was not drawn";
     viewer_ = item("viewer");
@@ -80,6 +84,7 @@ class ViewerScreen : public ::testing::Test {
     ASSERT_NE(column_, nullptr);
     document_ = viewer_->property("document").value<QObject*>();
     ASSERT_NE(document_, nullptr);
+    settleFor(350);  // the viewer's fade-in ends; the route stack takes no clicks during it
   }
 
   void TearDown() override {
@@ -98,9 +103,12 @@ class ViewerScreen : public ::testing::Test {
   int currentPage() const { return canvas_->property("currentPage").toInt(); }
   double zoom() const { return canvas_->property("zoom").toDouble(); }
   double totalHeight() const { return canvas_->property("totalHeight").toDouble(); }
-  // Lets animations (260 ms at most) and layout run out.
   void settleFor(int ms) {
     spinUntil([] { return false; }, ms);
+  }
+  // Waits for a scroll animation to arrive at `expected` (whole pixels).
+  bool arrives(const std::function<double()>& value, double expected, double tolerance = 1) {
+    return spinUntil([&] { return std::abs(value() - expected) <= tolerance; }, 5000);
   }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(window_, k, mods); }
   void wheel(QPointF at, int angle, Qt::KeyboardModifiers mods) {
@@ -132,16 +140,14 @@ TEST_F(ViewerScreen, OpensAtFitWidthCappedWithThumbnailsAndNavigator) {
 TEST_F(ViewerScreen, EndAndHomeGoToTheLastAndFirstPage) {
   key(Qt::Key_End);
   EXPECT_EQ(currentPage(), kPages - 1);  // at once, before the scroll ends
-  settleFor(400);
   const double margin = 28;
   const double pageHeight = 842 * 1.25 * 4 / 3;
   const double lastTop = margin + (kPages - 1) * (pageHeight + 18);
   const double maxOffset = totalHeight() - column_->height();
-  EXPECT_NEAR(contentY(), std::min(lastTop - margin, maxOffset), 0.5);
+  EXPECT_TRUE(arrives([&] { return contentY(); }, std::min(lastTop - margin, maxOffset))) << contentY();
   key(Qt::Key_Home);
   EXPECT_EQ(currentPage(), 0);
-  settleFor(400);
-  EXPECT_NEAR(contentY(), 0, 0.5);
+  EXPECT_TRUE(arrives([&] { return contentY(); }, 0)) << contentY();
   EXPECT_EQ(item("pageField")->property("text").toString(), "1");
 }
 
@@ -153,7 +159,8 @@ TEST_F(ViewerScreen, TheNavigatorGoesToTheTypedPageAndClampsTheNumber) {
   EXPECT_EQ(currentPage(), 4);
   EXPECT_FALSE(field->hasActiveFocus());
   EXPECT_EQ(field->property("text").toString(), "5");
-  settleFor(400);
+  const double fifthTop = 4 * (842 * zoom() * 4 / 3 + 18);
+  EXPECT_TRUE(arrives([&] { return contentY(); }, fifthTop)) << contentY();
   EXPECT_EQ(currentPage(), 4);
 
   field->forceActiveFocus();
@@ -166,8 +173,7 @@ TEST_F(ViewerScreen, TheNavigatorGoesToTheTypedPageAndClampsTheNumber) {
 
 TEST_F(ViewerScreen, ControlWheelZoomsAboutThePointerWithoutScrolling) {
   key(Qt::Key_Down);  // away from the top, so the anchor is not clamped
-  key(Qt::Key_Down);
-  settleFor(300);
+  ASSERT_TRUE(arrives([&] { return contentY(); }, 80));
   const QPointF at = column_->mapToScene(QPointF(500, 300));
   const double before = zoom();
   const double yBefore = contentY();
@@ -187,17 +193,34 @@ TEST_F(ViewerScreen, ControlWheelZoomsAboutThePointerWithoutScrolling) {
   // Without Control the wheel scrolls and leaves the zoom alone.
   const double y = contentY();
   wheel(at, -120, Qt::NoModifier);
-  settleFor(400);
+  EXPECT_TRUE(spinUntil([&] { return contentY() > y; }, 5000));
   EXPECT_EQ(zoom(), after);
-  EXPECT_GT(contentY(), y);
+}
+
+// Two fingers spread to twice their distance: the shown pages are only
+// scaled while the fingers move; the zoom doubles when they lift.
+TEST_F(ViewerScreen, TouchPinchScalesLiveAndZoomsWhenTheFingersLift) {
+  static QPointingDevice* touchscreen = QTest::createTouchDevice();
+  const double before = zoom();
+  const QPoint centre = column_->mapToScene(QPointF(500, 400)).toPoint();
+  QTest::touchEvent(window_, touchscreen).press(0, centre - QPoint(50, 0)).press(1, centre + QPoint(50, 0));
+  QTest::touchEvent(window_, touchscreen).move(0, centre - QPoint(100, 0)).move(1, centre + QPoint(100, 0));
+  settleFor(50);
+  EXPECT_TRUE(canvas_->property("pinching").toBool());
+  EXPECT_NEAR(canvas_->property("pinchScale").toDouble(), 2.0, 1e-9);
+  EXPECT_EQ(zoom(), before);  // only scaled while the fingers are down
+  QTest::touchEvent(window_, touchscreen).release(0, centre - QPoint(100, 0)).stationary(1);
+  QTest::touchEvent(window_, touchscreen).release(1, centre + QPoint(100, 0));
+  settleFor(100);
+  EXPECT_FALSE(canvas_->property("pinching").toBool());
+  EXPECT_NEAR(zoom(), before * 2, 1e-9);
 }
 
 TEST_F(ViewerScreen, PageDownScrollsAndTheCurrentPageFollows) {
   const double step = 0.9 * column_->height();
   for (int i = 1; i <= 6; ++i) {
     key(Qt::Key_PageDown);
-    settleFor(250);
-    EXPECT_NEAR(contentY(), i * step, i) << "page down " << i;  // whole pixels each step
+    ASSERT_TRUE(arrives([&] { return contentY(); }, i * step, i)) << "page down " << i << ": " << contentY();
   }
   // The current page is the one whose row holds the point a third down.
   const double pageHeight = 842 * zoom() * 4 / 3;
@@ -213,17 +236,15 @@ TEST_F(ViewerScreen, ThumbnailsMoveTheDocumentAndFollowIt) {
   const QPointF at = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
   QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
   EXPECT_EQ(currentPage(), 3);  // marked at once, before the scroll ends
-  settleFor(400);
+  EXPECT_TRUE(arrives([&] { return contentY(); }, 3 * (842 * zoom() * 4 / 3 + 18))) << contentY();
   EXPECT_EQ(currentPage(), 3);
-  EXPECT_NEAR(contentY(), 28 + 3 * (842 * zoom() * 4 / 3 + 18) - 28, 1);
 
   // Going to the last page scrolls the column so that its thumbnail shows.
   QQuickItem* column = item("thumbnailColumn");
   key(Qt::Key_End);
-  settleFor(500);
-  const double offset = column->property("contentY").toDouble();
-  EXPECT_GT(offset, 0);
-  EXPECT_NEAR(offset, column->property("contentHeight").toDouble() - column->height(), 1);
+  const double end = column->property("contentHeight").toDouble() - column->height();
+  EXPECT_GT(end, 0);
+  EXPECT_TRUE(arrives([&] { return column->property("contentY").toDouble(); }, end));
 }
 
 // Below 760 pixels: no thumbnail column, one compact bar with the page line.

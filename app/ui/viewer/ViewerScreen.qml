@@ -20,7 +20,8 @@ Item {
     signal done(int ticket)
 
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 760
-    readonly property bool onTop: StackView.status === StackView.Active || !StackView.view
+    // The screen on top of the routes, also while it is still fading in.
+    readonly property bool onTop: !StackView.view || StackView.view.currentItem === viewer
     readonly property int pageCount: viewerModel.pageCount
     readonly property bool thumbsVisible: wide && viewerModel.showThumbs && pageCount > 1
     readonly property alias viewerState: viewerModel
@@ -71,7 +72,7 @@ Item {
     }
 
     function pop() {
-        if (viewer.StackView.view && viewer.StackView.status === StackView.Active)
+        if (viewer.StackView.view && viewer.onTop)
             viewer.StackView.view.pop()
     }
 
