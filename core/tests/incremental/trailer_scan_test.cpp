@@ -118,6 +118,7 @@ TEST(TrailerId, DelimitsStringsThatHoldBrackets) {
       {"<< /ID [<AB12> <CD34>] >>", "[<AB12> <CD34>]"},
       {"<< /ID\n[(a]b) (c\\)]d)] /Size 3 >>", "[(a]b) (c\\)]d)]"},  // literal strings holding "]"
       {"<< /ID [(x(y]z)w) <00>] >>", "[(x(y]z)w) <00>]"},          // nested brackets in a string
+      {"<< /ID [<</A (]) /H <5D>>> [<5D>]] >>", "[<</A (]) /H <5D>>> [<5D>]]"},  // a dictionary and an array inside
       {"<< /ID [<AB12> <CD34> >>", none},                            // no closing "]"
       {"<< /ID [(open] >>", none},                                   // an unbalanced string
       {"<< /ID <AB> >>", none},                                      // not an array
