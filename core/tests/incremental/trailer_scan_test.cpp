@@ -33,7 +33,8 @@ TEST(FindStartxref, Cases) {
 }
 
 TEST(TrailerText, Cases) {
-  const std::string classic = "%PDF\nxref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 1 /Root 1 0 R >>\nstartxref\n5\n";
+  const std::string classic =
+      "%PDF\nxref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 1 /Root 1 0 R >>\nstartxref\n5\n";
   const std::string stream = "%PDF\n9 0 obj\n<< /Type /XRef /Size 10 /Root 1 0 R /W [1 2 1] >>\nstream\n";
   const struct {
     std::string file;

@@ -35,7 +35,8 @@ std::string padded_file(std::size_t size, std::size_t xref_at, const std::string
 }
 
 TEST(InfoWriter, WorkedExampleByteForByte) {
-  const std::string section = "xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 10 /Root 1 0 R >>\nstartxref\n5000\n%%EOF\n";
+  const std::string section =
+      "xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 10 /Root 1 0 R >>\nstartxref\n5000\n%%EOF\n";
   const std::string original = padded_file(6000, 5000, section);
   ASSERT_EQ(original.size(), 6000u);
   bridge::Bytes file = to_bytes(original);
