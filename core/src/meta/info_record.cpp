@@ -56,7 +56,7 @@ bridge::PdfMetadata to_pdf_metadata(const InfoRecord& r, bool editable) {
 }
 
 std::optional<InfoRecord> apply_metadata_edit(const InfoRecord& current, const bridge::PdfMetadataEdit& edit,
-                                              std::int64_t now) {
+                                              std::string_view mod_date) {
   const std::optional<std::string>* edited[] = {&edit.title,   &edit.author,  &edit.subject,
                                                 &edit.keywords, &edit.creator, &edit.producer};
   InfoRecord next = current;
@@ -68,7 +68,7 @@ std::optional<InfoRecord> apply_metadata_edit(const InfoRecord& current, const b
     next.values[i] = std::move(value);
   }
   if (!changed) return std::nullopt;
-  next[InfoField::ModDate] = pdfstr::pdf_date_utc(now);
+  next[InfoField::ModDate] = std::string(mod_date);
   return next;
 }
 

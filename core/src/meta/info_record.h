@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +45,9 @@ InfoRecord normalise_producer(const InfoRecord& record);
 bridge::PdfMetadata to_pdf_metadata(const InfoRecord& record, bool editable);
 
 // The record after the user's edit of the six editable values (each trimmed;
-// absent or blank clears), with ModDate set to `now` (seconds since 1970,
-// UTC); nothing when the six values equal the current ones.
+// absent or blank clears), with ModDate set to `mod_date` (the PDF date of
+// now); nothing when the six values equal the current ones.
 std::optional<InfoRecord> apply_metadata_edit(const InfoRecord& current, const bridge::PdfMetadataEdit& edit,
-                                              std::int64_t now);
+                                              std::string_view mod_date);
 
 }  // namespace folvane::meta

@@ -7,6 +7,7 @@
 
 #include "meta/info_record.h"
 #include "meta/metadata_snapshots.h"
+#include "pdfstr/pdf_strings.h"
 
 namespace folvane::meta {
 namespace {
@@ -49,7 +50,7 @@ TEST(ApplyMetadataEdit, Cases) {
   current[InfoField::Author] = "Team";
   current[InfoField::CreationDate] = "D:20200101000000Z";
   current[InfoField::ModDate] = "D:20210101000000Z";
-  const std::int64_t now = 1709649007;  // 5 March 2024, 14:30:07 UTC
+  const std::string now = pdfstr::pdf_date_utc(1709649007);  // 5 March 2024, 14:30:07 UTC
 
   bridge::PdfMetadataEdit same;
   same.title = "Rapport";
