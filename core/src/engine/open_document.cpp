@@ -82,8 +82,12 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
 
   const bridge::u32 handle = table.allocate_handle();
   auto signatures = lock::signature_list(raw_signatures(api, doc->document()));
-  if (probe) lock::register_opened(handle, *probe, std::move(signatures));
-  else lock::register_merged(handle, std::move(signatures));
+  if (probe) {
+    lock::register_opened(handle, *probe, std::move(signatures));
+    doc->set_signatures_from_source(true);
+  } else {
+    lock::register_merged(handle, std::move(signatures));
+  }
   table.put(handle, std::move(doc));
   info.handle = handle;
   return info;
