@@ -140,15 +140,7 @@ TEST(EncryptForLock, SignatureContentsStayInTheClear) {
 }
 
 TEST(EncryptForLock, Refusals) {
-  QPDF pdf;
-  pdf.emptyPDF();
-  test::fixture_detail::add_text_page(pdf, "geheim");
-  QPDFWriter w(pdf);
-  w.setOutputMemory();
-  w.setR6EncryptionParameters("geheim", "eigenaar", true, true, true, true, true, true, qpdf_r3p_full, true);
-  w.write();
-  auto buf = w.getBufferSharedPointer();
-  const bridge::Bytes with_password(buf->getBuffer(), buf->getBuffer() + buf->getSize());
+  const bridge::Bytes with_password = test::encrypted_pdf(test::make_pdf(), "geheim");
   const struct {
     const char* what;
     bridge::Bytes bytes;

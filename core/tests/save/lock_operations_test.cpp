@@ -107,18 +107,7 @@ TEST(LockOperations, AdoptUnsignedOrLockedCopies) {
   const u32 doc = open_doc(signed_fixture());
   ASSERT_EQ(signature_state(doc).signatures.size(), 1u);
 
-  Bytes with_password = make_pdf();
-  {
-    QPDF pdf;
-    pdf.processMemoryFile("p", reinterpret_cast<const char*>(with_password.data()), with_password.size());
-    QPDFWriter w(pdf);
-    w.setOutputMemory();
-    w.setR6EncryptionParameters("geheim", "eigenaar", true, true, true, true, true, true, qpdf_r3p_full, true);
-    w.write();
-    auto buf = w.getBufferSharedPointer();
-    with_password.assign(buf->getBuffer(), buf->getBuffer() + buf->getSize());
-  }
-  const Reply refused = adopt(doc, with_password);
+  const Reply refused = adopt(doc, encrypted_pdf(make_pdf(), "geheim"));
   EXPECT_EQ(refused.action, 1);
   EXPECT_EQ(refused.text(), "dit document is beveiligd met een wachtwoord");
   EXPECT_EQ(signature_state(doc).signatures.size(), 1u) << "nothing changes";

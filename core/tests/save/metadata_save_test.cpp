@@ -2,8 +2,6 @@
 // and by independent tools; and the refusals.
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-
 #include "fixtures/pdf_fixtures.h"
 #include "save/save_bridge.h"
 
@@ -109,17 +107,7 @@ TEST(MetadataSave, EditCases) {
 TEST(MetadataSave, Refusals) {
   start_engine();
   const Bytes plain = old_information_pdf();
-  Bytes protected_bytes = plain;  // encrypted, but every change allowed: level none
-  {
-    QPDF pdf;
-    pdf.processMemoryFile("plain", reinterpret_cast<const char*>(plain.data()), plain.size());
-    QPDFWriter w(pdf);
-    w.setOutputMemory();
-    w.setR6EncryptionParameters("", "eigenaar", true, true, true, true, true, true, qpdf_r3p_full, true);
-    w.write();
-    auto buf = w.getBufferSharedPointer();
-    protected_bytes.assign(buf->getBuffer(), buf->getBuffer() + buf->getSize());
-  }
+  const Bytes protected_bytes = encrypted_pdf(plain, "");  // every change allowed: level none
   PdfMetadataEdit edit;
   edit.title = "Nieuw";
   const struct {
