@@ -151,7 +151,6 @@ std::optional<engine::EngineError> atomic_write(const std::string& path, std::sp
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return file_error(EISDIR);
 
   const std::string stem = temporary_stem(target);
   std::string temp;

@@ -78,6 +78,17 @@ TEST(InfoWriter, RecordShapes) {
   }
 }
 
+// An /ID array that cannot be delimited is left out rather than cut, so the
+// new trailer stays a dictionary.
+TEST(InfoWriter, AnUndelimitedIdIsLeftOut) {
+  const std::string base = "xref\ntrailer\n<< /Size 4 /Root 1 0 R /ID [<AB> <CD> >>\nstartxref\n0\n";
+  bridge::Bytes file = to_bytes(base);
+  ASSERT_FALSE(info_writer(file, titled("Nieuw")));
+  const std::string update = to_text(file).substr(base.size());
+  EXPECT_NE(update.find("<< /Size 5 /Root 1 0 R /Info 4 0 R /Prev 0 >>"), std::string::npos) << update;
+  EXPECT_EQ(update.find("/ID"), std::string::npos);
+}
+
 TEST(InfoWriter, RefusalsLeaveTheBytesUnchanged) {
   const std::string info5 = "5 0 obj<<>>endobj\n";  // 17 bytes: too short to blank
   const struct {

@@ -107,6 +107,8 @@ TEST(LockSave, LockedSaveRaisesTheLevel) {
   ASSERT_EQ(save_locked(sign_only, kept, PdfLock::none).action, 0);
   EXPECT_EQ(encryption_value(kept, "P"), "-1068") << "never a lower level than the document has";
   EXPECT_EQ(lock_level(sign_only), PdfLock::signOnly);
+  EXPECT_EQ(encryption_value(write_scratch("sign-only-bytes.pdf", saved_bytes(sign_only)), "P"), "-1068")
+      << "pdfSaveBytes applies the document's level";
 
   const u32 bytes_only = open_doc(make_pdf());
   const Bytes sealed_bytes =

@@ -152,12 +152,25 @@ TEST(MetadataSave, AfterCloseTheFileSpeaksAgain) {
 }
 
 TEST(MetadataSave, BeforeTheEngineStarts) {
-  for (int id : {kGetMetadata, kSaveBytes}) {
-    EXPECT_EQ(core().call_async(id, CoreHarness::args(u32{1})).text(), "de PDF-engine is nog niet gestart") << id;
+  const Bytes pdf = make_pdf();
+  const struct {
+    int id;
+    Bytes args;
+  } calls[] = {
+      {kGetMetadata, CoreHarness::args(u32{1})},
+      {kSetMetadata, CoreHarness::args(u32{1}, PdfMetadataEdit{})},
+      {kSaveBytes, CoreHarness::args(u32{1})},
+      {kSave, CoreHarness::args(u32{1}, Str(scratch_path("x.pdf")))},
+      {kSaveBytesLocked, CoreHarness::args(u32{1}, PdfLock::sealed)},
+      {kSaveLocked, CoreHarness::args(u32{1}, Str(scratch_path("x.pdf")), PdfLock::none)},
+      {kInspectLock, CoreHarness::args(pdf)},
+      {kAdopt, CoreHarness::args(u32{1}, pdf)},
+  };
+  for (const auto& c : calls) {
+    const Reply r = core().call_async(c.id, c.args);
+    EXPECT_EQ(r.action, 1) << c.id;
+    EXPECT_EQ(r.text(), "de PDF-engine is nog niet gestart") << c.id;
   }
-  EXPECT_EQ(set_metadata(1, PdfMetadataEdit{}).text(), "de PDF-engine is nog niet gestart");
-  EXPECT_EQ(core().call_async(kSave, CoreHarness::args(u32{1}, Str("/tmp/x.pdf"))).text(),
-            "de PDF-engine is nog niet gestart");
 }
 
 }  // namespace
