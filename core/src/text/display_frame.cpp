@@ -67,8 +67,8 @@ PointF DisplayFrame::from_fractions(float x, float y) const {
 }
 
 bridge::PdfNormRect DisplayFrame::object_rect(const BoxF& b) const {
-  return {(b.left - box_.left) / box_.width, 1 - (b.top - box_.bottom) / box_.height, (b.right - b.left) / box_.width,
-          (b.top - b.bottom) / box_.height};
+  const auto share = [](float length, float of) { return of == 0 ? 0 : length / of; };
+  return {fraction_x(b.left), fraction_y(b.top), share(b.right - b.left, box_.width), share(b.top - b.bottom, box_.height)};
 }
 
 bridge::PdfNormRect DisplayFrame::norm_rect(const BoxF& b) const {

@@ -52,9 +52,10 @@ class DisplayFrame {
   // The box around the turned corners of a user-space box.
   BoxF to_display(const BoxF& user) const;
 
-  // A displayed point in fractions of the displayed page, top-left origin.
-  float fraction_x(float x) const { return (x - box_.left) / box_.width; }
-  float fraction_y(float y) const { return 1 - (y - box_.bottom) / box_.height; }
+  // A displayed point in fractions of the displayed page, top-left origin;
+  // 0 across a page box of no width or height.
+  float fraction_x(float x) const { return box_.width == 0 ? 0 : (x - box_.left) / box_.width; }
+  float fraction_y(float y) const { return box_.height == 0 ? 0 : 1 - (y - box_.bottom) / box_.height; }
   // The displayed point at fractions (x, y) of the displayed page.
   PointF from_fractions(float x, float y) const;
   // A displayed box in page fractions as the text objects' boxes are given:

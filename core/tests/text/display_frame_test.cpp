@@ -70,6 +70,8 @@ TEST(DisplayFrame, UnrotatedFrameIsUserSpace) {
   const DisplayFrame frame({10, 10, 0, 490}, 0);
   EXPECT_EQ(frame.box().left, 10);
   EXPECT_EQ(frame.box().width, 0);
+  EXPECT_EQ(frame.fraction_x(50), 0) << "no division by a width of 0";
+  EXPECT_EQ(frame.object_rect({10, 20, 30, 40}).w, 0);
   const PointF p = frame.to_display(PointF{3.5f, -7});
   EXPECT_EQ(p.x, 3.5f);
   EXPECT_EQ(p.y, -7);
