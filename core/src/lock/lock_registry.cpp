@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <unordered_map>
 
 namespace folvane::lock {
@@ -81,6 +82,18 @@ void forget_document(u32 doc) {
   }
   std::lock_guard<std::mutex> lock(g_signatures_mu);
   g_signatures.erase(doc);
+}
+
+void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures) {
+  forget_document(doc);
+  raise_lock(doc, probe.lock_level);
+  register_signatures(doc, std::move(signatures), !probe.encrypted, probe.lock_level == PdfLock::none);
+}
+
+void register_merged(u32 doc, List<PdfSignatureInfo> signatures) {
+  forget_document(doc);
+  raise_lock(doc, PdfLock::none);
+  register_signatures(doc, std::move(signatures), true, true);
 }
 
 std::optional<engine::EngineError> lock_guard(u32 doc, bool strict) {

@@ -45,6 +45,14 @@ bool mark_signatures_removed(u32 doc, bool removed);
 // Removes the handle from both registries, one after the other.
 void forget_document(u32 doc);
 
+// Registration of a document just loaded from a file or from bytes: both
+// entries start afresh, the level is the probe's, the signatures may be
+// taken off only when the file was not encrypted, and they count as removed
+// when the level is none.
+void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures);
+// Registration of a merge result: level none, removable, removed.
+void register_merged(u32 doc, List<PdfSignatureInfo> signatures);
+
 // Refuses a change at sealed, and at signOnly when strict.
 std::optional<engine::EngineError> lock_guard(u32 doc, bool strict);
 

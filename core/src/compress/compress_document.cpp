@@ -1,0 +1,134 @@
+#include "compress/compress_document.h"
+#include "compress/qpdf_model.h"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFLogger.hh>
+
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "compress/document_guards.h"
+#include "compress/duplicate_images.h"
+#include "compress/flate_streams.h"
+#include "compress/recompress_images.h"
+#include "compress/soft_masks.h"
+#include "compress/write_document.h"
+
+namespace folvane::compress {
+namespace {
+
+using bridge::Bytes;
+using bridge::PdfCompressed;
+using bridge::PdfCompressLevel;
+using engine::EngineError;
+
+constexpr const char* kFailed = "verkleinen mislukt: ";
+
+std::optional<RecompressSettings> image_settings(PdfCompressLevel level) {
+  switch (level) {
+    case PdfCompressLevel::standard: return RecompressSettings{150, 75};
+    case PdfCompressLevel::strong: return RecompressSettings{100, 60};
+    case PdfCompressLevel::lossless: break;
+  }
+  return std::nullopt;
+}
+
+std::string reader_text(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "onvoldoende geheugen om het document te lezen";
+  if (const auto* q = dynamic_cast<const QPDFExc*>(&e)) {
+    switch (q->getErrorCode()) {
+      case qpdf_e_damaged_pdf: return "het bestand is geen PDF-document of is te zwaar beschadigd";
+      case qpdf_e_pages: return "de paginastructuur van het document is ongeldig";
+      case qpdf_e_unsupported: return "het document gebruikt een onderdeel dat niet wordt ondersteund";
+      default: break;
+    }
+  }
+  return "het document kan niet worden gelezen";
+}
+
+std::string writer_text(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "onvoldoende geheugen om het document te schrijven";
+  return "het verkleinde document kan niet worden geschreven";
+}
+
+EngineError failed(std::string text) { return EngineError::pdf(kFailed + std::move(text)); }
+
+void quiet(QPDF& pdf) {
+  pdf.setSuppressWarnings(true);
+  auto logger = QPDFLogger::create();
+  logger->setInfo(logger->discard());
+  logger->setWarn(logger->discard());
+  logger->setError(logger->discard());
+  pdf.setLogger(logger);
+}
+
+// Every stream read from the file may be Flate-compressed at the end.
+ObjectIdSet stream_ids(QPDF& pdf) {
+  ObjectIdSet ids;
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (object.isStream()) ids.insert(object.getObjGen());
+  }
+  return ids;
+}
+
+// The image passes and the Flate step never fail the run: what they cannot
+// do stays as it was.
+template <class Pass>
+void run_pass(Pass pass) {
+  try {
+    pass();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
+  static const char kEmpty[] = "";
+  QPDF pdf;
+  quiet(pdf);
+  try {
+    const char* data = input.empty() ? kEmpty : reinterpret_cast<const char*>(input.data());
+    pdf.processMemoryFile("invoer", data, input.size());
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password) return EngineError::pdf(kEncryptedRefusal);
+    return failed(reader_text(e));
+  } catch (const std::exception& e) {
+    return failed(reader_text(e));
+  }
+
+  ObjectIdSet compressible;
+  try {
+    if (is_encrypted(pdf)) return EngineError::pdf(kEncryptedRefusal);
+    if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
+    compressible = stream_ids(pdf);
+  } catch (const std::exception& e) {
+    return failed(reader_text(e));
+  }
+
+  run_pass([&] { drop_opaque_soft_masks(pdf); });
+  std::uint32_t replaced = 0;
+  if (const auto settings = image_settings(level)) {
+    run_pass([&] { replaced = recompress_images(pdf, *settings, compressible); });
+  }
+  run_pass([&] { merge_duplicate_images(pdf); });
+  run_pass([&] { flate_unfiltered_streams(pdf, compressible); });
+
+  std::optional<Bytes> output;
+  try {
+    // The output is kept only when shorter than the input: the input's
+    // length is its ceiling.
+    output = write_document(pdf, input.size());
+  } catch (const std::exception& e) {
+    return failed(writer_text(e));
+  }
+
+  const std::uint64_t original_size = input.size();
+  if (!output) return PdfCompressed{std::move(input), original_size, original_size, 0};
+  const std::uint64_t new_size = output->size();
+  return PdfCompressed{std::move(*output), original_size, new_size, replaced};
+}
+
+}  // namespace folvane::compress

@@ -1,0 +1,19 @@
+// Flate compression of the streams that carry no filter.
+#pragma once
+
+#include <cstdint>
+
+#include "compress/qpdf_model.h"
+#include "folvane/bridge/types.h"
+
+namespace folvane::compress {
+
+// zlib data at level 9.
+bridge::Bytes deflate_best(const std::uint8_t* data, std::size_t size);
+
+// Every stream in `compressible` without /Filter gets its content
+// Flate-compressed, when that saves more than the 19 bytes the new
+// dictionary entries may cost.
+void flate_unfiltered_streams(QPDF& pdf, const ObjectIdSet& compressible);
+
+}  // namespace folvane::compress

@@ -1,0 +1,59 @@
+#include "compress/limited_decode.h"
+
+#include <qpdf/Pipeline.hh>
+
+#include <stdexcept>
+
+namespace folvane::compress {
+namespace {
+
+// Collects decoded bytes up to a limit and stops the decoding the moment
+// the limit is passed (qpdf turns the exception into a failed pipe).
+class LimitingPipeline final : public Pipeline {
+ public:
+  // The whole limit is reserved at once: a genuine image fills it, and
+  // pages of it that a short stream never touches cost no memory.
+  explicit LimitingPipeline(std::uint64_t limit) : Pipeline("folvane limit", nullptr), limit_(limit) {
+    out_.reserve(static_cast<std::size_t>(limit));
+  }
+
+  void write(unsigned char const* data, size_t len) override {
+    if (len > limit_ - out_.size()) {
+      exceeded_ = true;
+      throw std::runtime_error("decoded data exceeds its limit");
+    }
+    out_.insert(out_.end(), data, data + len);
+  }
+  void finish() override {}
+
+  bool exceeded() const { return exceeded_; }
+  bridge::Bytes take() { return std::move(out_); }
+
+ private:
+  std::uint64_t limit_;
+  bool exceeded_ = false;
+  bridge::Bytes out_;
+};
+
+}  // namespace
+
+std::optional<std::uint64_t> decoded_size(std::uint64_t width, std::uint64_t height, std::uint64_t components) {
+  std::uint64_t area = 0, size = 0;
+  if (__builtin_mul_overflow(width, height, &area) || __builtin_mul_overflow(area, components, &size)) {
+    return std::nullopt;
+  }
+  return size;
+}
+
+std::optional<bridge::Bytes> decode_stream_limited(QPDFObjectHandle stream, std::uint64_t limit) {
+  if (!stream.isStream()) return std::nullopt;
+  LimitingPipeline sink(limit);
+  bool filtered = false;
+  // Filters qpdf cannot decode at this level leave `filtered` false: the
+  // bytes that arrived then are the raw ones, not the content.
+  const bool ok = stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_specialized, true, false);
+  if (!ok || !filtered || sink.exceeded()) return std::nullopt;
+  return sink.take();
+}
+
+}  // namespace folvane::compress

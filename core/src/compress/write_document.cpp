@@ -1,0 +1,48 @@
+#include "compress/write_document.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace folvane::compress {
+namespace {
+
+struct LimitReached {};
+
+// Collects the file and stops the writer once it reaches the limit.
+class BytesPipeline final : public Pipeline {
+ public:
+  BytesPipeline(bridge::Bytes& out, std::size_t limit) : Pipeline("folvane output", nullptr), out_(out), limit_(limit) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len >= limit_ - out_.size()) throw LimitReached{};
+    out_.insert(out_.end(), data, data + len);
+  }
+  void finish() override {}
+
+ private:
+  bridge::Bytes& out_;
+  std::size_t limit_;
+};
+
+}  // namespace
+
+std::optional<bridge::Bytes> write_document(QPDF& pdf, std::size_t limit) {
+  bridge::Bytes out;
+  out.reserve(limit);
+  BytesPipeline sink(out, limit);
+  QPDFWriter writer(pdf);
+  writer.setOutputPipeline(&sink);
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.setCompressStreams(false);
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.setMinimumPDFVersion("1.5");
+  // The /ID follows from the content, so the same input gives the same file.
+  writer.setDeterministicID(true);
+  try {
+    writer.write();
+  } catch (const LimitReached&) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace folvane::compress

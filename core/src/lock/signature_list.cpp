@@ -1,0 +1,113 @@
+// The signature records shown for a document: the signer's name from the CMS
+// container's certificates, the signing time for display and the reason.
+#include "lock/signature_list.h"
+
+#include <optional>
+#include <string_view>
+
+#include "der/der_reader.h"
+#include "folvane/bridge/utf8.h"
+#include "pdfstr/pdf_strings.h"
+#include "sign/certificate.h"
+
+namespace folvane::lock {
+namespace {
+
+using der::DerElement;
+using Span = std::span<const std::uint8_t>;
+
+struct SignerId {
+  Span issuer;  // the whole Name element
+  Span serial;  // the whole INTEGER element
+};
+
+struct SignedDataView {
+  std::vector<DerElement> certificates;
+  std::optional<SignerId> signer;
+};
+
+// The SignerInfo's sid when it is IssuerAndSerialNumber; nothing for a
+// signer identified by key identifier or an unreadable structure.
+std::optional<SignerId> signer_id(const std::vector<DerElement>& fields) {
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    if (it->tag != der::kTagSet) continue;
+    const auto infos = der::der_read_children(it->content);
+    if (!infos || infos->empty()) return std::nullopt;
+    const auto info = der::der_read_children(infos->front().content);
+    if (!info || info->size() < 2 || (*info)[1].tag != der::kTagSequence) return std::nullopt;
+    const auto sid = der::der_read_children((*info)[1].content);
+    if (!sid || sid->size() < 2) return std::nullopt;
+    return SignerId{(*sid)[0].element, (*sid)[1].element};
+  }
+  return std::nullopt;
+}
+
+// ContentInfo { type, [0] { SignedData } } in the /Contents octets, whose
+// zero fill after the container is ignored.
+std::optional<SignedDataView> read_signed_data(Span contents) {
+  const auto content_info = der::der_read_element(contents);
+  if (!content_info) return std::nullopt;
+  const auto outer = der::der_read_children(content_info->content);
+  if (!outer || outer->size() < 2) return std::nullopt;
+  const DerElement& explicit_content = (*outer)[1];
+  if (explicit_content.tag != der::kTagContext0 || explicit_content.content.size() < 2) return std::nullopt;
+  const auto signed_data = der::der_read_element(explicit_content.content);
+  if (!signed_data) return std::nullopt;
+  const auto fields = der::der_read_children(signed_data->content);
+  if (!fields) return std::nullopt;
+
+  SignedDataView view;
+  for (const DerElement& field : *fields) {
+    if (field.tag != der::kTagContext0) continue;
+    if (auto certs = der::der_read_children(field.content)) view.certificates = std::move(*certs);
+    break;
+  }
+  view.signer = signer_id(*fields);
+  return view;
+}
+
+// The subject of the certificate that the SignerInfo names; else the
+// subject of the first readable certificate, when it is not empty.
+std::optional<std::string> signer_name(Span contents) {
+  const auto view = read_signed_data(contents);
+  if (!view) return std::nullopt;
+  std::optional<std::string> fallback;
+  for (const DerElement& element : view->certificates) {
+    const auto certificate = sign::parse_certificate(element.element);
+    if (!certificate) continue;
+    if (view->signer && der::same_octets(certificate->issuer_element, view->signer->issuer) &&
+        der::same_octets(certificate->serial_element, view->signer->serial)) {
+      return certificate->subject;
+    }
+    if (!fallback) fallback = certificate->subject;
+  }
+  if (fallback && !fallback->empty()) return fallback;
+  return std::nullopt;
+}
+
+std::string_view trim_nuls(std::string_view text) {
+  while (!text.empty() && text.front() == '\0') text.remove_prefix(1);
+  while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures) {
+  bridge::List<bridge::PdfSignatureInfo> out;
+  out.reserve(signatures.size());
+  for (const RawSignature& s : signatures) {
+    bridge::PdfSignatureInfo info;
+    info.signer = signer_name(s.contents);
+    // The texts come from the file as they are; only well-formed UTF-8
+    // crosses the bridge.
+    if (const std::string_view time = trim_nuls(s.time); !time.empty()) {
+      info.date = bridge::to_valid_utf8(pdfstr::pdf_date_display(time));
+    }
+    if (const std::string_view reason = trim_nuls(s.reason); !reason.empty()) info.reason = bridge::to_valid_utf8(reason);
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+}  // namespace folvane::lock
