@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 #include "engine/engine_error.h"
 #include "text/line_grouping.h"
+#include "util/expected.h"
 
 namespace folvane::text {
 
@@ -19,7 +19,7 @@ struct BlockPlacement {
   float font_size = 0;               // points
 };
 
-using PlacementResult = std::variant<BlockPlacement, engine::EngineError>;
+using PlacementResult = util::Expected<BlockPlacement, engine::EngineError>;
 
 float block_start(const std::vector<PageTextLine>& lines);
 float block_end(const std::vector<PageTextLine>& lines);

@@ -15,15 +15,11 @@ using test::turned;
 const DisplayFrame kA4({0, 0, 595, 842}, 0);
 
 BlockPlacement placed(const PlacementResult& r) {
-  if (const auto* e = std::get_if<engine::EngineError>(&r)) ADD_FAILURE() << e->message();
-  const auto* p = std::get_if<BlockPlacement>(&r);
-  return p ? *p : BlockPlacement{};
+  if (!r) ADD_FAILURE() << r.error().message();
+  return r ? *r : BlockPlacement{};
 }
 
-std::string error_of(const PlacementResult& r) {
-  const auto* e = std::get_if<engine::EngineError>(&r);
-  return e ? e->message() : "";
-}
+std::string error_of(const PlacementResult& r) { return r ? "" : r.error().message(); }
 
 std::vector<TextObjectFacts> lines_at(std::initializer_list<float> baselines, float size = 12) {
   std::vector<TextObjectFacts> objects;

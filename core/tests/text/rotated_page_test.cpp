@@ -92,9 +92,9 @@ TEST(RotatedPage, TurnedCopiesGiveTheDisplayedPagesText) {
     for (const auto& [request, expected] :
          {std::pair{std::vector<std::uint32_t>{1, 2, 3}, &placement}, std::pair{std::vector<std::uint32_t>{5}, &single}}) {
       const PlacementResult got = place_block(stored, frame, request);
-      ASSERT_TRUE(std::holds_alternative<BlockPlacement>(got)) << std::get<engine::EngineError>(got).message();
-      const auto& p = std::get<BlockPlacement>(got);
-      const auto& q = std::get<BlockPlacement>(*expected);
+      ASSERT_TRUE(got) << got.error().message();
+      const BlockPlacement& p = *got;
+      const BlockPlacement& q = **expected;
       EXPECT_NEAR(p.line_height, q.line_height, 1e-4);
       EXPECT_NEAR(p.width, q.width, 1e-4);
       EXPECT_FLOAT_EQ(p.font_size, q.font_size);
@@ -123,8 +123,8 @@ TEST(RotatedPage, TextUprightInUserSpaceIsTurnedOnScreen) {
   EXPECT_NEAR(items[0].rect.h, 328.0 / 842, 1e-5);
   EXPECT_EQ(text_blocks_from(items, text_runs_from_objects(objects, frame), frame).size(), 2u);
   const PlacementResult r = place_block(objects, frame, {0, 1});
-  ASSERT_TRUE(std::holds_alternative<engine::EngineError>(r));
-  EXPECT_EQ(std::get<engine::EngineError>(r).message(), "PDF-fout: ROTATED: gedraaide tekst");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "PDF-fout: ROTATED: gedraaide tekst");
 }
 
 }  // namespace
