@@ -2,7 +2,9 @@
 // measured as fractions of the displayed page.
 #include <gtest/gtest.h>
 
+#include "engine/page_geometry.h"
 #include "text/display_frame.h"
+#include "text/page_text_reader.h"
 
 namespace folvane::text {
 namespace {
@@ -93,6 +95,26 @@ TEST(DisplayFrame, RectanglesInFractions) {
   const bridge::PdfNormRect reversed = frame.norm_rect({60, 90, 20, 50});
   EXPECT_FLOAT_EQ(reversed.x, object.x);
   EXPECT_FLOAT_EQ(reversed.w, object.w);
+}
+
+TEST(DisplayFrame, AgreesWithTheEnginesConversion) {
+  // The text rules measure in this frame; every other fraction of the core
+  // goes through the engine's conversion pair. Both must put a point in the
+  // same place.
+  for (int rotation : {0, 1, 2, 3}) {
+    const engine::PageFrame engine_frame(engine::PageBox{20, 30, 800, 600}, rotation);
+    const DisplayFrame frame = display_frame(engine_frame);
+    for (const PointF user : {PointF{20, 30}, PointF{820, 630}, PointF{123.5f, 456.25f}, PointF{700, 31}}) {
+      const engine::Fraction expected = engine_frame.to_fraction({user.x, user.y});
+      const PointF shown = frame.to_display(user);
+      EXPECT_NEAR(frame.fraction_x(shown.x), expected.x, 1e-6) << rotation;
+      EXPECT_NEAR(frame.fraction_y(shown.y), expected.y, 1e-6) << rotation;
+      const engine::PagePoint back = engine_frame.to_point(expected);
+      const PointF ours = frame.to_user(frame.from_fractions(expected.x, expected.y));
+      EXPECT_NEAR(ours.x, back.x, 1e-3) << rotation;
+      EXPECT_NEAR(ours.y, back.y, 1e-3) << rotation;
+    }
+  }
 }
 
 }  // namespace
