@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pdf_builder.h"
 #include "folvane/bridge/records.h"
 #include "harness/core_harness.h"
 
@@ -27,35 +28,16 @@ double seconds_since(Clock::time_point t) { return std::chrono::duration<double>
 const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo",  "foxtrot", "golf",   "hotel",
                               "india", "juliet", "kilo",   "lima",  "mike", "november", "oscar", "papa"};
 
-// A PDF of the given page contents, Helvetica as /F1, written directly.
+// A PDF of the given page contents on A4 pages, Helvetica as /F1.
 Bytes pdf_of(const std::vector<std::string>& contents) {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-  std::string kids;
+  PdfBuilder builder;
   for (const std::string& c : contents) {
-    objects.push_back("<< /Length " + std::to_string(c.size()) + " >>\nstream\n" + c + "\nendstream");
-    const std::size_t stream = objects.size();
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " + std::to_string(stream) + " 0 R >>");
-    kids += std::to_string(objects.size()) + " 0 R ";
+    PageSpec page;
+    page.content = c;
+    page.media_box = "[0 0 595 842]";
+    builder.page(std::move(page));
   }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t off : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return Bytes(out.begin(), out.end());
+  return builder.build();
 }
 
 // 45 lines of 8 words, one text object a line.

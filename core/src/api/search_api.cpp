@@ -27,15 +27,17 @@ Outcome<PdfTextSelection> pdf_select_all_text(u32 doc, u32 page) {
 }
 
 Outcome<List<PdfSearchHit>> pdf_search_page(u32 doc, u32 page, Str query, bool whole_words) {
-  return engine::to_outcome(engine::with_document(doc, [&](EngineDoc& d, const Pdfium& api) {
-    return search::search_page_job(api, d, page, query, whole_words);
-  }));
+  return engine::to_outcome(
+      engine::with_document(doc, [page, query = std::move(query), whole_words](EngineDoc& d, const Pdfium& api) {
+        return search::search_page_job(api, d, page, query, whole_words);
+      }));
 }
 
 Outcome<List<PdfTextHit>> pdf_find_text(u32 doc, Str query, bool whole_words) {
-  return engine::to_outcome(engine::with_document(doc, [&](EngineDoc& d, const Pdfium& api) {
-    return search::find_text_job(api, d, query, whole_words);
-  }));
+  return engine::to_outcome(
+      engine::with_document(doc, [query = std::move(query), whole_words](EngineDoc& d, const Pdfium& api) {
+        return search::find_text_job(api, d, query, whole_words);
+      }));
 }
 
 }  // namespace folvane::api
