@@ -16,13 +16,13 @@ Outcome<List<PdfSearchHit>> pdf_page_words(u32 doc, u32 page) {
 
 Outcome<PdfTextSelection> pdf_select_text(u32 doc, u32 page, f32 x0, f32 y0, f32 x1, f32 y1) {
   return engine::to_outcome(engine::with_document(doc, [=](EngineDoc& d, const Pdfium& api) {
-    return search::select_text_range(api, d, page, text::PointF{x0, y0}, text::PointF{x1, y1});
+    return search::select_text_job(api, d, page, text::PointF{x0, y0}, text::PointF{x1, y1});
   }));
 }
 
 Outcome<PdfTextSelection> pdf_select_all_text(u32 doc, u32 page) {
   return engine::to_outcome(engine::with_document(doc, [page](EngineDoc& d, const Pdfium& api) {
-    return search::select_text_range(api, d, page, std::nullopt, std::nullopt);
+    return search::select_all_text_job(api, d, page);
   }));
 }
 

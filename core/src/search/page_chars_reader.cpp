@@ -2,7 +2,7 @@
 
 namespace folvane::search {
 
-PageChars read_page_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const DisplayFrame& frame) {
+PageChars page_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const DisplayFrame& frame) {
   PageChars chars;
   const int count = std::max(api.FPDFText_CountChars(text_page), 0);
   chars.codes.reserve(static_cast<std::size_t>(count));

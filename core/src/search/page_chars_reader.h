@@ -6,6 +6,6 @@
 
 namespace folvane::search {
 
-PageChars read_page_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const DisplayFrame& frame);
+PageChars page_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const DisplayFrame& frame);
 
 }  // namespace folvane::search

@@ -27,7 +27,7 @@ Result<PageCharacters> read_characters(const Pdfium& api, const engine::EngineDo
   const DisplayFrame frame = text::display_frame(engine::page_frame(api, page.value().get()));
   auto text_page = text::load_text_page(api, page.value().get());
   if (!text_page) return text_page.error();
-  return PageCharacters{frame, read_page_chars(api, text_page.value().get(), frame)};
+  return PageCharacters{frame, page_chars(api, text_page.value().get(), frame)};
 }
 
 // The rectangles of one found occurrence on the page.
@@ -60,6 +60,16 @@ Result<bridge::PdfTextSelection> select_text_range(const Pdfium& api, const engi
   auto page_chars = read_characters(api, doc, page);
   if (!page_chars) return page_chars.error();
   return select_range(page_chars->chars, page_chars->frame, start, end);
+}
+
+Result<bridge::PdfTextSelection> select_text_job(const Pdfium& api, const engine::EngineDoc& doc, bridge::u32 page,
+                                                 text::PointF start, text::PointF end) {
+  return select_text_range(api, doc, page, start, end);
+}
+
+Result<bridge::PdfTextSelection> select_all_text_job(const Pdfium& api, const engine::EngineDoc& doc,
+                                                     bridge::u32 page) {
+  return select_text_range(api, doc, page, std::nullopt, std::nullopt);
 }
 
 Result<std::vector<bridge::PdfSearchHit>> search_page_job(const Pdfium& api, const engine::EngineDoc& doc,

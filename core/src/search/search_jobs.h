@@ -20,6 +20,10 @@ engine::Result<std::vector<bridge::PdfSearchHit>> page_words_job(const pdfium::P
 engine::Result<bridge::PdfTextSelection> select_text_range(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                            bridge::u32 page, std::optional<text::PointF> start,
                                                            std::optional<text::PointF> end);
+engine::Result<bridge::PdfTextSelection> select_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                         bridge::u32 page, text::PointF start, text::PointF end);
+engine::Result<bridge::PdfTextSelection> select_all_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                             bridge::u32 page);
 engine::Result<std::vector<bridge::PdfSearchHit>> search_page_job(const pdfium::Pdfium& api,
                                                                   const engine::EngineDoc& doc, bridge::u32 page,
                                                                   const std::string& query, bool whole_words);
