@@ -28,6 +28,7 @@ namespace folvane::pdfium {
   X(FPDF_CloseDocument,              void,            (FPDF_DOCUMENT document)) \
   X(FPDF_GetPageCount,               int,             (FPDF_DOCUMENT document)) \
   X(FPDF_GetPageSizeByIndexF,        FPDF_BOOL,       (FPDF_DOCUMENT document, int page_index, FS_SIZEF* size)) \
+  X(FPDF_SaveAsCopy,                 FPDF_BOOL,       (FPDF_DOCUMENT document, FPDF_FILEWRITE* file_write, FPDF_DWORD flags)) \
   X(FPDF_GetMetaText,                unsigned long,   (FPDF_DOCUMENT document, FPDF_BYTESTRING tag, void* buffer, unsigned long buflen)) \
   X(FPDF_GetSecurityHandlerRevision, int,             (FPDF_DOCUMENT document)) \
   X(FPDF_GetDocPermissions,          unsigned long,   (FPDF_DOCUMENT document)) \
@@ -63,7 +64,37 @@ namespace folvane::pdfium {
   X(FPDFBitmap_GetBuffer,            void*,           (FPDF_BITMAP bitmap)) \
   X(FPDFBitmap_Destroy,              void,            (FPDF_BITMAP bitmap)) \
   X(FPDF_RenderPageBitmap,           void,            (FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
-  X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags))
+  X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
+  X(FPDFPage_CountObjects,           int,             (FPDF_PAGE page)) \
+  X(FPDFPage_GetObject,              FPDF_PAGEOBJECT, (FPDF_PAGE page, int index)) \
+  X(FPDFPageObj_GetType,             int,             (FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_GetMatrix,           FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FS_MATRIX* matrix)) \
+  X(FPDFPageObj_GetRotatedBounds,    FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FS_QUADPOINTSF* quad_points)) \
+  X(FPDFPageObj_GetFillColor,        FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int* R, unsigned int* G, unsigned int* B, unsigned int* A)) \
+  X(FPDFTextObj_GetTextRenderMode,   int,             (FPDF_PAGEOBJECT text)) \
+  X(FPDFTextObj_GetText,             unsigned long,   (FPDF_PAGEOBJECT text_object, FPDF_TEXTPAGE text_page, FPDF_WCHAR* buffer, unsigned long length)) \
+  X(FPDFTextObj_GetFontSize,         FPDF_BOOL,       (FPDF_PAGEOBJECT text, float* size)) \
+  X(FPDFTextObj_GetFont,             FPDF_FONT,       (FPDF_PAGEOBJECT text)) \
+  X(FPDFFont_GetBaseFontName,        size_t,          (FPDF_FONT font, char* buffer, size_t length)) \
+  X(FPDFFont_GetFamilyName,          size_t,          (FPDF_FONT font, char* buffer, size_t length)) \
+  X(FPDFFont_GetFlags,               int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetWeight,              int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
+  X(FPDFText_LoadPage,               FPDF_TEXTPAGE,   (FPDF_PAGE page)) \
+  X(FPDFText_ClosePage,              void,            (FPDF_TEXTPAGE text_page)) \
+  X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \
+  X(FPDFText_GetUnicode,             unsigned int,    (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_IsGenerated,            int,             (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_GetLooseCharBox,        FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, FS_RECTF* rect)) \
+  X(FPDFText_GetCharOrigin,          FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, double* x, double* y)) \
+  X(FPDFText_GetTextObject,          FPDF_PAGEOBJECT, (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_FindStart,              FPDF_SCHHANDLE,  (FPDF_TEXTPAGE text_page, FPDF_WIDESTRING findwhat, unsigned long flags, int start_index)) \
+  X(FPDFText_FindNext,               FPDF_BOOL,       (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_GetSchResultIndex,      int,             (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_GetSchCount,            int,             (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_FindClose,              void,            (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_CountRects,             int,             (FPDF_TEXTPAGE text_page, int start_index, int count)) \
+  X(FPDFText_GetRect,                FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top, double* right, double* bottom))
 // clang-format on
 
 // The bound library: one member per function of the list, named as in PDFium.
@@ -123,5 +154,7 @@ class Scoped {
 using ScopedDocument = Scoped<FPDF_DOCUMENT, &Pdfium::FPDF_CloseDocument>;
 using ScopedAnnotation = Scoped<FPDF_ANNOTATION, &Pdfium::FPDFPage_CloseAnnot>;
 using ScopedBitmap = Scoped<FPDF_BITMAP, &Pdfium::FPDFBitmap_Destroy>;
+using ScopedTextPage = Scoped<FPDF_TEXTPAGE, &Pdfium::FPDFText_ClosePage>;
+using ScopedSearch = Scoped<FPDF_SCHHANDLE, &Pdfium::FPDFText_FindClose>;
 
 }  // namespace folvane::pdfium
