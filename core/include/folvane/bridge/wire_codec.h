@@ -1,5 +1,8 @@
 // The one encoding of every bridge value: Wire<T>::read and Wire<T>::write.
-// Records are coded field by field through their fields() tie.
+// Records are coded field by field through their fields() tie. Writing goes
+// to any writer with the operations of WireWriter (raw, scalar, boolean,
+// count, string): the core's reply buffer or the application's argument
+// vector in core memory.
 #pragma once
 
 #include <algorithm>
@@ -30,25 +33,29 @@ concept Enum = std::is_enum_v<T>;
 template <Scalar T>
 struct Wire<T> {
   static T read(WireReader& r) { return r.scalar<T>(); }
-  static void write(WireWriter& w, T v) { w.scalar<T>(v); }
+  template <class W>
+  static void write(W& w, T v) { w.template scalar<T>(v); }
 };
 
 template <>
 struct Wire<bool> {
   static bool read(WireReader& r) { return r.boolean(); }
-  static void write(WireWriter& w, bool v) { w.boolean(v); }
+  template <class W>
+  static void write(W& w, bool v) { w.boolean(v); }
 };
 
 template <>
 struct Wire<Str> {
   static Str read(WireReader& r) { return r.string(); }
-  static void write(WireWriter& w, const Str& v) { w.string(v); }
+  template <class W>
+  static void write(W& w, const Str& v) { w.string(v); }
 };
 
 template <>
 struct Wire<Unit> {
   static Unit read(WireReader&) { return {}; }
-  static void write(WireWriter&, const Unit&) {}
+  template <class W>
+  static void write(W&, const Unit&) {}
 };
 
 // Lists of fixed-width numbers (and bytes) move as one block.
@@ -64,7 +71,8 @@ struct Wire<List<T>> {
     if (bytes) std::memcpy(out.data(), p, static_cast<std::size_t>(bytes));
     return out;
   }
-  static void write(WireWriter& w, const List<T>& v) {
+  template <class W>
+  static void write(W& w, const List<T>& v) {
     w.count(v.size());
     w.raw(v.data(), v.size() * sizeof(T));
   }
@@ -81,7 +89,8 @@ struct Wire<List<T>, std::enable_if_t<!(std::is_same_v<T, std::uint8_t> || std::
     for (std::size_t i = 0; i < n; ++i) out.push_back(Wire<T>::read(r));
     return out;
   }
-  static void write(WireWriter& w, const List<T>& v) {
+  template <class W>
+  static void write(W& w, const List<T>& v) {
     w.count(v.size());
     for (const auto& e : v) Wire<T>::write(w, e);
   }
@@ -93,7 +102,8 @@ struct Wire<Opt<T>> {
     if (!r.boolean()) return std::nullopt;
     return Wire<T>::read(r);
   }
-  static void write(WireWriter& w, const Opt<T>& v) {
+  template <class W>
+  static void write(W& w, const Opt<T>& v) {
     w.boolean(v.has_value());
     if (v) Wire<T>::write(w, *v);
   }
@@ -109,7 +119,8 @@ struct Wire<E> {
     }
     return static_cast<E>(index);
   }
-  static void write(WireWriter& w, E v) { w.scalar<i32>(static_cast<i32>(v)); }
+  template <class W>
+  static void write(W& w, E v) { w.template scalar<i32>(static_cast<i32>(v)); }
 };
 
 template <Record R>
@@ -119,7 +130,8 @@ struct Wire<R> {
     std::apply([&](auto&... f) { ((f = Wire<std::decay_t<decltype(f)>>::read(r)), ...); }, out.fields());
     return out;
   }
-  static void write(WireWriter& w, const R& v) {
+  template <class W>
+  static void write(W& w, const R& v) {
     std::apply([&](const auto&... f) { (Wire<std::decay_t<decltype(f)>>::write(w, f), ...); }, v.fields());
   }
 };
@@ -137,8 +149,8 @@ struct ArgsReader<std::tuple<A...>> {
   }
 };
 
-template <class... A>
-void write_args(WireWriter& w, const A&... args) {
+template <class W, class... A>
+void write_args(W& w, const A&... args) {
   (Wire<A>::write(w, args), ...);
 }
 

@@ -1,0 +1,124 @@
+#include "bridge/ui_runtime.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaObject>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace folvane::app {
+namespace {
+
+// A reply the runtime has taken: released exactly once, after decoding or,
+// should the queued invocation never run, when it is destroyed.
+class TakenReply {
+ public:
+  explicit TakenReply(const FolvanePostedBytes& m)
+      : data_(m.data), size_(static_cast<std::size_t>(m.length > 0 ? m.length : 0)), release_(m.release),
+        owner_(m.owner) {}
+  TakenReply(const TakenReply&) = delete;
+  TakenReply& operator=(const TakenReply&) = delete;
+  ~TakenReply() { release(); }
+
+  const std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  void release() {
+    if (release_) std::exchange(release_, nullptr)(nullptr, owner_);
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  FolvaneReleaseFn release_;
+  void* owner_;
+};
+
+std::atomic<FolvaneShutdownFn> g_shutdownCallback{nullptr};
+
+void releaseMessage(FolvanePostedBytes* message) {
+  if (message->release) message->release(nullptr, message->owner);
+}
+
+}  // namespace
+
+UiRuntime& UiRuntime::instance() {
+  // Never destroyed: worker threads may post while the process ends.
+  static UiRuntime* runtime = new UiRuntime;
+  return *runtime;
+}
+
+std::int64_t UiRuntime::openPort(ReplyHandler handler) {
+  std::lock_guard<std::mutex> lock(portsMu_);
+  const std::int64_t port = nextPort_++;
+  ports_.emplace(port, std::move(handler));
+  return port;
+}
+
+std::size_t UiRuntime::openPortCount() const {
+  std::lock_guard<std::mutex> lock(portsMu_);
+  return ports_.size();
+}
+
+bool UiRuntime::post(std::int64_t port, FolvanePostedBytes* message) {
+  if (!message) return false;
+  UiRuntime& rt = instance();
+  std::lock_guard<std::recursive_mutex> postLock(rt.postMu_);
+  if (rt.shuttingDown_) {
+    releaseMessage(message);
+    return true;
+  }
+  if (!QCoreApplication::instance()) return false;
+  ReplyHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(rt.portsMu_);
+    const auto it = rt.ports_.find(port);
+    if (it == rt.ports_.end()) return false;
+    handler = std::move(it->second);
+    rt.ports_.erase(it);
+  }
+  auto reply = std::make_shared<TakenReply>(*message);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [reply, handler = std::move(handler)] {
+        try {
+          handler(reply->data(), reply->size());
+        } catch (const std::exception& e) {
+          qWarning().noquote() << "antwoord van de kern niet verwerkt:" << e.what();
+        }
+        reply->release();
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+FolvaneRuntimeApi* UiRuntime::nativeApi() {
+  static FolvaneRuntimeApiEntry entries[] = {
+      {FOLVANE_RUNTIME_POST_MESSAGE, reinterpret_cast<void*>(&UiRuntime::post)},
+  };
+  static FolvaneRuntimeApi api{FOLVANE_RUNTIME_API_MAJOR, 0, entries, 1};
+  return &api;
+}
+
+void UiRuntime::registerShutdownCallback(FolvaneShutdownFn callback) {
+  FolvaneShutdownFn expected = nullptr;
+  if (!callback || !g_shutdownCallback.compare_exchange_strong(expected, callback)) return;
+  qAddPostRoutine(&UiRuntime::shutDown);
+}
+
+void UiRuntime::shutDown() {
+  UiRuntime& rt = instance();
+  std::map<std::int64_t, ReplyHandler> dropped;
+  {
+    std::lock_guard<std::recursive_mutex> postLock(rt.postMu_);
+    rt.shuttingDown_ = true;
+    std::lock_guard<std::mutex> lock(rt.portsMu_);
+    dropped.swap(rt.ports_);
+  }
+  // Pending calls stay unanswered; their futures are cancelled as the
+  // handlers go.
+  dropped.clear();
+  if (FolvaneShutdownFn callback = g_shutdownCallback.load()) callback(nullptr);
+}
+
+}  // namespace folvane::app

@@ -1,0 +1,61 @@
+// The user-interface runtime that the core posts replies to. A port is an
+// integer mapped to one pending call. The post function, a plain C function
+// that the core calls from its worker threads, closes the port and hands the
+// reply bytes (the core's own buffer, not a copy) to the GUI thread with a
+// queued invocation; there the call's handler decodes them and the message's
+// release function is called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "folvane/bridge/abi.h"
+
+namespace folvane::app {
+
+class UiRuntime {
+ public:
+  // Runs on the GUI thread with the reply frame; the bytes are valid only
+  // during the call.
+  using ReplyHandler = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+  static UiRuntime& instance();
+
+  // Opens a one-shot port for a call. GUI thread.
+  std::int64_t openPort(ReplyHandler handler);
+  std::size_t openPortCount() const;
+
+  // The post function handed to the core. Returns true when the port was
+  // open: the bytes are then ours to release. A second message to the same
+  // port, or one to a port never opened, is refused (the core frees it).
+  // Once the application is shutting down every message is taken and
+  // dropped.
+  static bool post(std::int64_t port, FolvanePostedBytes* message);
+
+  // The native interface data for core_init_post_api: major version 2, one
+  // entry "post_message".
+  static FolvaneRuntimeApi* nativeApi();
+
+  // Runs `callback(nullptr)` once when the QCoreApplication is destroyed.
+  // Only the first registration of the process counts.
+  static void registerShutdownCallback(FolvaneShutdownFn callback);
+
+ private:
+  UiRuntime() = default;
+  static void shutDown();
+
+  // Guards the open ports.
+  mutable std::mutex portsMu_;
+  std::map<std::int64_t, ReplyHandler> ports_;
+  std::int64_t nextPort_ = 1;
+  // Held while a reply is queued to the application object and while the
+  // runtime shuts down, so the two never overlap. Recursive: a handler that
+  // is dropped on the posting thread may start a new call whose failure is
+  // posted from that same thread.
+  std::recursive_mutex postMu_;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace folvane::app

@@ -1,0 +1,128 @@
+// One document that the core holds open: what the core reported when it was
+// opened, its location and name, lock level and signature state, the page
+// sizes in the current page order, and the two page image caches (viewer
+// pages and thumbnails). The object that opened or received a document
+// closes it exactly once; a document destroyed while open closes itself.
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "bridge/records.h"
+#include "core/document/page_renderer.h"
+
+namespace folvane::app {
+
+class PdfDocument : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(quint32 handle READ handle CONSTANT)
+  Q_PROPERTY(int pageCount READ pageCount CONSTANT)
+  Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+  Q_PROPERTY(QString name READ name NOTIFY locationChanged)
+  Q_PROPERTY(QString path READ path NOTIFY locationChanged)
+  Q_PROPERTY(QString pdfa READ pdfa CONSTANT)
+  Q_PROPERTY(bool isPdfa READ isPdfa CONSTANT)
+  Q_PROPERTY(int lockLevel READ lockLevelIndex NOTIFY lockChanged)
+  Q_PROPERTY(folvane::app::PageRenderer* pages READ pages CONSTANT)
+  Q_PROPERTY(folvane::app::PageRenderer* thumbs READ thumbs CONSTANT)
+  Q_PROPERTY(bool closed READ isClosed NOTIFY closedChanged)
+
+ public:
+  // Open a file, named after its last path component. A missing or wrong
+  // password fails with a text that holds "wachtwoord".
+  static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
+                                                        const std::optional<QString>& password = std::nullopt);
+  // Open bytes under the caller's name, without a path.
+  static QFuture<std::shared_ptr<PdfDocument>> openBytes(const QByteArray& bytes, const QString& name,
+                                                         const std::optional<QString>& password = std::nullopt);
+  // A new document of the pages of `handles`, in that order, without a path.
+  // The merged documents stay open.
+  static QFuture<std::shared_ptr<PdfDocument>> merge(const QList<quint32>& handles, const QString& name);
+
+  ~PdfDocument() override;
+
+  // What the core reported at opening; a reorder leaves it as it was.
+  const PdfDocumentInfo& info() const { return info_; }
+  quint32 handle() const { return info_.handle; }
+  int pageCount() const { return static_cast<int>(info_.pageCount); }
+  // Page sizes in points, in the current page order. Every page index of
+  // the application indexes this list.
+  const QList<QSizeF>& pageSizes() const { return pageSizes_; }
+  Q_INVOKABLE QSizeF pageSize(int page) const { return pageSizes_.value(page); }
+
+  // The metadata title when it is present and not empty, else the name.
+  QString title() const;
+  const std::optional<QString>& metaTitle() const { return metaTitle_; }
+  void setMetaTitle(const std::optional<QString>& title);
+
+  QString name() const { return name_; }
+  // Empty for a document opened from bytes and for a merge result.
+  QString path() const { return path_.value_or(QString()); }
+  bool hasPath() const { return path_.has_value(); }
+  // After saving under a new location: the path and its last component.
+  void setLocation(const QString& path);
+
+  // The PDF/A identification ("PDF/A-" part and level); empty otherwise.
+  QString pdfa() const;
+  bool isPdfa() const { return info_.pdfa.has_value(); }
+
+  PdfLock lockLevel() const { return lock_; }
+  int lockLevelIndex() const { return static_cast<int>(lock_); }
+  void setLockLevel(PdfLock lock);
+  const PdfSignatureState& signatureState() const { return signatureState_; }
+  void setSignatureState(const PdfSignatureState& state);
+
+  // The viewer's pages (256 MiB, 2 renders at a time) and the thumbnail
+  // column (32 MiB, 1 render at a time).
+  PageRenderer* pages();
+  PageRenderer* thumbs();
+
+  bool isClosed() const { return closed_; }
+  // Disposes both caches and closes the core's handle; does nothing the
+  // second time.
+  Q_INVOKABLE void close();
+  // One page looks different now / any page may.
+  Q_INVOKABLE void invalidatePage(int page);
+  Q_INVOKABLE void invalidateRenders();
+  // Follows a reorder the core has made: entry i of `order` is the old index
+  // of the page now at position i. An order that is not a permutation of
+  // the pages is refused and changes nothing.
+  bool applyPageOrder(const QList<int>& order);
+
+  // The part of `path` after its last "/"; the whole path without one.
+  static QString basename(const QString& path);
+
+ signals:
+  void titleChanged();
+  void locationChanged();
+  void lockChanged();
+  void signatureStateChanged();
+  void pageOrderChanged();
+  void closedChanged();
+
+ private:
+  PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QString name);
+  // Builds the document for a handle the core has just opened; closes the
+  // handle again should that fail.
+  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name);
+  static QFuture<std::shared_ptr<PdfDocument>> adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
+                                                               std::optional<QString> path, QString name);
+
+  PdfDocumentInfo info_;
+  std::optional<QString> path_;
+  QString name_;
+  PdfLock lock_ = PdfLock::none;
+  PdfSignatureState signatureState_;
+  QList<QSizeF> pageSizes_;
+  std::optional<QString> metaTitle_;
+  PageRenderer* pagesRenderer_ = nullptr;
+  PageRenderer* thumbsRenderer_ = nullptr;
+  bool closed_ = false;
+};
+
+}  // namespace folvane::app

@@ -1,0 +1,47 @@
+# The document session: the application's half of the core bridge
+# (app/bridge/) and the session's C++ behind QML (app/core/), as the static
+# library `folvane_app_core`; and one test executable per folder of
+# app/tests/.
+
+file(GLOB_RECURSE FOLVANE_APP_CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/bridge/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/bridge/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/*.h)
+add_library(folvane_app_core STATIC ${FOLVANE_APP_CORE_SOURCES})
+set_target_properties(folvane_app_core PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
+target_include_directories(folvane_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(folvane_app_core PUBLIC
+  folvane_wire
+  Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Concurrent Qt6::Network Qt6::Svg
+  ${CMAKE_DL_LIBS})
+# The program folder, for tests that load the real core from it (through
+# FOLVANE_CORE_DIR); the library itself never uses a built-in path.
+target_compile_definitions(folvane_app_core PUBLIC FOLVANE_DIST_DIR="${FOLVANE_DIST}")
+
+# Every folder app/tests/<name>/ with sources is the test executable
+# folvane_app_<name>_tests. A test that needs no main of its own gets
+# GoogleTest's. Tests make their PDF fixtures with qpdf.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FOLVANE_APP_TEST_QPDF REQUIRED IMPORTED_TARGET libqpdf)
+file(GLOB FOLVANE_APP_TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*)
+foreach(dir ${FOLVANE_APP_TEST_DIRS})
+  if(NOT IS_DIRECTORY ${dir})
+    continue()
+  endif()
+  get_filename_component(name ${dir} NAME)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    continue()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  add_executable(folvane_app_${name}_tests ${sources} ${headers})
+  set_target_properties(folvane_app_${name}_tests PROPERTIES AUTOMOC ON)
+  target_include_directories(folvane_app_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(folvane_app_${name}_tests PRIVATE
+    folvane_app_core Qt6::Test GTest::gtest_main GTest::gmock PkgConfig::FOLVANE_APP_TEST_QPDF)
+  # qpdf's headers without its deprecated smart pointer.
+  target_compile_definitions(folvane_app_${name}_tests PRIVATE POINTERHOLDER_TRANSITION=4)
+  # Some tests load the real core from the program folder.
+  add_dependencies(folvane_app_${name}_tests folvane_core)
+  gtest_discover_tests(folvane_app_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endforeach()

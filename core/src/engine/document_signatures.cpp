@@ -1,0 +1,48 @@
+#include "engine/document_signatures.h"
+
+#include <string>
+
+#include "util/utf16le_text.h"
+
+namespace folvane::engine {
+namespace {
+
+// Runs a PDFium getter twice: once for the length, once to fill the buffer.
+template <class Getter>
+bridge::Bytes read_buffer(Getter&& get) {
+  const unsigned long length = get(nullptr, 0);
+  if (length == 0) return {};
+  bridge::Bytes buffer(length);
+  const unsigned long filled = get(buffer.data(), length);
+  buffer.resize(filled <= length ? filled : 0);
+  return buffer;
+}
+
+}  // namespace
+
+std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document) {
+  std::vector<lock::RawSignature> out;
+  const int count = api.FPDF_GetSignatureCount(document);
+  for (int i = 0; i < count; ++i) {
+    lock::RawSignature raw;
+    pdfium::FPDF_SIGNATURE signature = api.FPDF_GetSignatureObject(document, i);
+    if (signature) {
+      raw.contents = read_buffer([&](void* buf, unsigned long len) {
+        return api.FPDFSignatureObj_GetContents(signature, buf, len);
+      });
+      const bridge::Bytes time = read_buffer([&](void* buf, unsigned long len) {
+        return api.FPDFSignatureObj_GetTime(signature, static_cast<char*>(buf), len);
+      });
+      raw.time.assign(time.begin(), time.end());
+      if (!raw.time.empty() && raw.time.back() == '\0') raw.time.pop_back();
+      const bridge::Bytes reason = read_buffer([&](void* buf, unsigned long len) {
+        return api.FPDFSignatureObj_GetReason(signature, buf, len);
+      });
+      raw.reason = util::pdfium_text_to_utf8(reason.data(), reason.size());
+    }
+    out.push_back(std::move(raw));
+  }
+  return out;
+}
+
+}  // namespace folvane::engine

@@ -1,0 +1,70 @@
+#include "engine/engine_doc.h"
+
+#include <utility>
+
+#include "engine/pdfium_failure.h"
+
+namespace folvane::engine {
+
+EngineDoc::EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source)
+    : api_(&api), document_(document), source_(std::move(source)) {
+  if (api.FPDF_GetFormType(document_) == pdfium::FORMTYPE_NONE) return;
+  form_info_ = std::make_unique<pdfium::FPDF_FORMFILLINFO>();
+  form_ = api.FPDFDOC_InitFormFillEnvironment(document_, form_info_.get());
+  if (!form_) form_info_.reset();
+}
+
+EngineDoc::~EngineDoc() {
+  if (form_) api_->FPDFDOC_ExitFormFillEnvironment(form_);
+  for (pdfium::FPDF_FONT font : fonts_) api_->FPDFFont_Close(font);
+  api_->FPDF_CloseDocument(document_);
+}
+
+int EngineDoc::page_count() const { return api_->FPDF_GetPageCount(document_); }
+
+void EngineDoc::adopt_font(pdfium::FPDF_FONT font) {
+  if (font) fonts_.push_back(font);
+}
+
+Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Bytes bytes,
+                                                 const std::optional<std::string>& password) {
+  if (bytes.empty()) return engine_error_from_load("het bestand is leeg");
+  pdfium::ScopedDocument document(
+      api, api.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), password ? password->c_str() : nullptr));
+  if (!document) return engine_error_from_load(load_failure_description(api));
+  auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes));
+  document.release();  // the EngineDoc owns it now
+  return doc;
+}
+
+LoadedPage::LoadedPage(LoadedPage&& o) noexcept
+    : api_(o.api_), page_(std::exchange(o.page_, nullptr)), changed_(o.changed_) {}
+
+LoadedPage& LoadedPage::operator=(LoadedPage&& o) noexcept {
+  if (this != &o) {
+    close();
+    api_ = o.api_;
+    page_ = std::exchange(o.page_, nullptr);
+    changed_ = o.changed_;
+  }
+  return *this;
+}
+
+LoadedPage::~LoadedPage() { close(); }
+
+void LoadedPage::close() {
+  if (!page_) return;
+  if (changed_) api_->FPDFPage_GenerateContent(page_);
+  api_->FPDF_ClosePage(page_);
+  page_ = nullptr;
+}
+
+Result<LoadedPage> doc_page(const Pdfium& api, const EngineDoc& doc, bridge::u32 index) {
+  const int count = doc.page_count();
+  if (count <= 0 || index >= static_cast<bridge::u32>(count)) return EngineError::page_missing(index);
+  pdfium::FPDF_PAGE page = api.FPDF_LoadPage(doc.document(), static_cast<int>(index));
+  if (!page) return engine_error_from_pdfium("pagina " + std::to_string(index) + " kan niet worden geladen");
+  return LoadedPage(api, page);
+}
+
+}  // namespace folvane::engine

@@ -1,0 +1,81 @@
+// One open document as the engine thread holds it, and a page loaded from it.
+// Only the engine thread ever touches these.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+#include "folvane/bridge/types.h"
+#include "pdfium/pdfium_api.h"
+
+namespace folvane::engine {
+
+using pdfium::Pdfium;
+
+class EngineDoc {
+ public:
+  // Takes over a loaded document and the bytes PDFium reads it from (they
+  // must outlive it: PDFium reads lazily). Sets up the form-fill environment
+  // when the document has an interactive form.
+  EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source);
+  EngineDoc(const EngineDoc&) = delete;
+  EngineDoc& operator=(const EngineDoc&) = delete;
+  // Releases the form-fill environment, closes the fonts loaded into the
+  // document, then closes the document.
+  ~EngineDoc();
+
+  pdfium::FPDF_DOCUMENT document() const { return document_; }
+  // The form-fill environment, or null when the document has no form.
+  pdfium::FPDF_FORMHANDLE form() const { return form_; }
+  // The bytes the document was loaded from; empty for a document built in
+  // memory (a merge result).
+  const bridge::Bytes& source_bytes() const { return source_; }
+  int page_count() const;
+
+  // A font loaded into this document by an edit; closed with the document.
+  void adopt_font(pdfium::FPDF_FONT font);
+
+ private:
+  const Pdfium* api_;
+  pdfium::FPDF_DOCUMENT document_;
+  bridge::Bytes source_;
+  std::unique_ptr<pdfium::FPDF_FORMFILLINFO> form_info_;
+  pdfium::FPDF_FORMHANDLE form_ = nullptr;
+  std::vector<pdfium::FPDF_FONT> fonts_;
+};
+
+// Loads bytes (with the password, when given) as a new EngineDoc. A wrong or
+// missing password gives PasswordRequired, any other failure Pdf.
+Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Bytes bytes,
+                                                 const std::optional<std::string>& password);
+
+// A page loaded from an EngineDoc, closed when it goes out of scope. A page
+// whose objects were changed (mark_changed) first has its content stream
+// regenerated; a failure there is ignored.
+class LoadedPage {
+ public:
+  LoadedPage(const Pdfium& api, pdfium::FPDF_PAGE page) : api_(&api), page_(page) {}
+  LoadedPage(const LoadedPage&) = delete;
+  LoadedPage& operator=(const LoadedPage&) = delete;
+  LoadedPage(LoadedPage&& o) noexcept;
+  LoadedPage& operator=(LoadedPage&& o) noexcept;
+  ~LoadedPage();
+
+  pdfium::FPDF_PAGE get() const { return page_; }
+  void mark_changed() { changed_ = true; }
+
+ private:
+  void close();
+  const Pdfium* api_;
+  pdfium::FPDF_PAGE page_;
+  bool changed_ = false;
+};
+
+// Page `index` of the document: PageMissing when the index is not below the
+// page count, Pdf when PDFium cannot load it.
+Result<LoadedPage> doc_page(const Pdfium& api, const EngineDoc& doc, bridge::u32 index);
+
+}  // namespace folvane::engine

@@ -1,0 +1,140 @@
+#include "engine/open_document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "engine/document_signatures.h"
+#include "engine/pdfium_failure.h"
+#include "lock/signature_list.h"
+#include "meta/pdfa_scan.h"
+#include "util/unicode_whitespace.h"
+#include "util/utf16le_text.h"
+
+namespace folvane::engine {
+namespace {
+
+EngineError file_error(const std::string& path, int error) {
+  return EngineError::file(path + ": " + std::error_code(error, std::generic_category()).message());
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::optional<std::string> document_title(const Pdfium& api, pdfium::FPDF_DOCUMENT document) {
+  const unsigned long length = api.FPDF_GetMetaText(document, "Title", nullptr, 0);
+  if (length <= 2) return std::nullopt;
+  bridge::Bytes buffer(length);
+  const unsigned long filled = api.FPDF_GetMetaText(document, "Title", buffer.data(), length);
+  if (filled > length) return std::nullopt;
+  const std::string title = util::pdfium_text_to_utf8(buffer.data(), filled);
+  const std::string_view trimmed = util::trim_whitespace(title);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+}  // namespace
+
+lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document) {
+  return lock::probe_from(api.FPDF_GetSecurityHandlerRevision(document), api.FPDF_GetDocPermissions(document),
+                          api.FPDF_GetSignatureCount(document));
+}
+
+lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
+                               const std::optional<std::string>& password) {
+  if (bytes.empty()) return {};
+  pdfium::ScopedDocument document(
+      api, api.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), password ? password->c_str() : nullptr));
+  if (!document) return {};
+  return probe_loaded(api, document.get());
+}
+
+Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
+                                                  std::unique_ptr<EngineDoc> doc,
+                                                  const std::optional<lock::LockProbe>& probe) {
+  bridge::PdfDocumentInfo info;
+  const int count = std::max(doc->page_count(), 0);
+  info.pages.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    pdfium::FS_SIZEF size{};
+    if (!api.FPDF_GetPageSizeByIndexF(doc->document(), i, &size)) {
+      return engine_error_from_load("de afmetingen van pagina " + std::to_string(i) + " kunnen niet worden gelezen");
+    }
+    info.pages.push_back(bridge::PdfPageSize{size.width, size.height});
+  }
+  info.pageCount = static_cast<bridge::u32>(count);
+  info.title = document_title(api, doc->document());
+
+  const bridge::u32 handle = table.allocate_handle();
+  auto signatures = lock::signature_list(raw_signatures(api, doc->document()));
+  if (probe) lock::register_opened(handle, *probe, std::move(signatures));
+  else lock::register_merged(handle, std::move(signatures));
+  table.put(handle, std::move(doc));
+  info.handle = handle;
+  return info;
+}
+
+Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
+                                           const std::optional<std::string>& password) {
+  std::optional<std::string> pdfa = meta::pdfa_scan(bytes);
+  auto doc = load_document(api, std::move(bytes), password);
+  if (!doc) return doc.error();
+  // The probe reads the document just loaded: the same bytes with the same
+  // password, so a second load would read the same answers.
+  const lock::LockProbe probe = probe_loaded(api, doc.value()->document());
+  auto info = register_document(api, table, std::move(doc.value()), probe);
+  if (info) info->pdfa = std::move(pdfa);
+  return info;
+}
+
+Result<bridge::PdfDocumentInfo> open_file(const Pdfium& api, DocumentTable& table, const std::string& path,
+                                          const std::optional<std::string>& password) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return bytes.error();
+  return open_bytes(api, table, std::move(bytes.value()), password);
+}
+
+Result<bridge::Bytes> read_whole_file(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return file_error(path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return file_error(path, errno);
+  bridge::Bytes bytes;
+  try {
+    // The size is only a first guess: the file may grow or shrink meanwhile.
+    // One byte more lets the read that finds the end fit without growing.
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+      const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return file_error(path, errno);
+      }
+      if (n == 0) break;
+      used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+  } catch (const std::bad_alloc&) {
+    return file_error(path, ENOMEM);
+  }
+  return bytes;
+}
+
+}  // namespace folvane::engine

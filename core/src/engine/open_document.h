@@ -1,0 +1,42 @@
+// Opening documents on the engine thread: reading the file, the lock probe,
+// registration in the document table and in the lock and signature
+// registries.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/document_table.h"
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+#include "folvane/bridge/records.h"
+#include "lock/lock_registry.h"
+
+namespace folvane::engine {
+
+// The lock probe of a loaded document.
+lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document);
+// The lock probe of bytes, loaded with the password when given; all zero
+// when PDFium cannot load them.
+lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
+                               const std::optional<std::string>& password);
+
+// Reads the page sizes and title, takes the next handle, registers the lock
+// level and signatures under it and puts the document into the table: as an
+// opened document with its lock probe, or, without one, as a merge result.
+// pdfa is left absent.
+Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
+                                                  std::unique_ptr<EngineDoc> doc,
+                                                  const std::optional<lock::LockProbe>& probe);
+
+Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
+                                           const std::optional<std::string>& password);
+Result<bridge::PdfDocumentInfo> open_file(const Pdfium& api, DocumentTable& table, const std::string& path,
+                                          const std::optional<std::string>& password);
+
+// The whole file; File with "{path}: {system's description}" when it cannot
+// be read.
+Result<bridge::Bytes> read_whole_file(const std::string& path);
+
+}  // namespace folvane::engine

@@ -1,0 +1,82 @@
+#include "engine/render_page.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "engine/pdfium_failure.h"
+
+namespace folvane::engine {
+namespace {
+
+std::string size_text(bridge::u32 w, bridge::u32 h) { return std::to_string(w) + " × " + std::to_string(h); }
+
+// Draws the page into `pixels` (w × h × 4 bytes, rows of w × 4) through a
+// bitmap over that memory, so nothing is copied afterwards.
+bool draw(const Pdfium& api, const EngineDoc& doc, pdfium::FPDF_PAGE page, bridge::Bytes& pixels, int w, int h) {
+  pdfium::ScopedBitmap bitmap(api, api.FPDFBitmap_CreateEx(w, h, pdfium::FPDFBitmap_BGRA, pixels.data(), w * 4));
+  if (!bitmap) return false;
+  api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, w, h, 0xFFFFFFFFul);
+  const int flags = pdfium::FPDF_ANNOT | pdfium::FPDF_REVERSE_BYTE_ORDER;
+  api.FPDF_RenderPageBitmap(bitmap.get(), page, 0, 0, w, h, 0, flags);
+  if (doc.form()) api.FPDF_FFLDraw(doc.form(), bitmap.get(), page, 0, 0, w, h, 0, flags);
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> visible_notes(const Pdfium& api, pdfium::FPDF_PAGE page) {
+  std::vector<int> out;
+  const int count = api.FPDFPage_GetAnnotCount(page);
+  for (int i = 0; i < count; ++i) {
+    pdfium::ScopedAnnotation annot(api, api.FPDFPage_GetAnnot(page, i));
+    if (!annot) continue;
+    if (api.FPDFAnnot_GetSubtype(annot.get()) == pdfium::FPDF_ANNOT_TEXT &&
+        (api.FPDFAnnot_GetFlags(annot.get()) & pdfium::FPDF_ANNOT_FLAG_HIDDEN) == 0) {
+      out.push_back(i);
+    }
+  }
+  return out;
+}
+
+void set_annotations_hidden(const Pdfium& api, pdfium::FPDF_PAGE page, const std::vector<int>& indices, bool hidden) {
+  for (int i : indices) {
+    pdfium::ScopedAnnotation annot(api, api.FPDFPage_GetAnnot(page, i));
+    if (!annot) continue;
+    const int flags = api.FPDFAnnot_GetFlags(annot.get());
+    const int wanted = hidden ? flags | pdfium::FPDF_ANNOT_FLAG_HIDDEN : flags & ~pdfium::FPDF_ANNOT_FLAG_HIDDEN;
+    if (wanted != flags) api.FPDFAnnot_SetFlags(annot.get(), wanted);
+  }
+}
+
+Result<bridge::PdfRendered> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
+                                        bridge::u32 page, bridge::u32 width, bridge::u32 height) {
+  const EngineDoc* d = table.find(doc);
+  if (!d) return EngineError::unknown_document(doc);
+  auto loaded = doc_page(api, *d, page);
+  if (!loaded) return loaded.error();
+
+  const bridge::u32 w = std::max<bridge::u32>(width, 1);
+  const bridge::u32 h = std::max<bridge::u32>(height, 1);
+  if (w > kMaxRenderSide || h > kMaxRenderSide || std::uint64_t{w} * h > kMaxRenderPixels) {
+    return engine_error_from_load("de pagina kan niet zo groot worden weergegeven (" + size_text(w, h) + " pixels)");
+  }
+  bridge::PdfRendered out;
+  try {
+    out.pixels.resize(std::size_t{w} * h * 4);
+  } catch (const std::bad_alloc&) {
+    return engine_error_from_load("onvoldoende geheugen voor een weergave van " + size_text(w, h) + " pixels");
+  }
+
+  const std::vector<int> notes = visible_notes(api, loaded->get());
+  set_annotations_hidden(api, loaded->get(), notes, true);
+  const bool drawn = draw(api, *d, loaded->get(), out.pixels, static_cast<int>(w), static_cast<int>(h));
+  set_annotations_hidden(api, loaded->get(), notes, false);
+  if (!drawn) return engine_error_from_load("de weergave van " + size_text(w, h) + " pixels kon niet worden gemaakt");
+
+  out.width = w;
+  out.height = h;
+  return out;
+}
+
+}  // namespace folvane::engine

@@ -1,0 +1,127 @@
+// The PDFium functions the core calls, as one table of function pointers
+// resolved by name when the library is bound (pdfium_loader.h).
+//
+// To use another PDFium function, add one line to FOLVANE_PDFIUM_FUNCTIONS:
+//   X(name, return type, (parameter list))
+// with the declaration from PDFium's public headers (types in
+// pdfium_types.h), then call it through the table a job receives:
+//   api.FPDFText_LoadPage(page)
+// Binding fails, naming the function, when the library lacks it.
+//
+// Every call runs on the engine thread under pdfium_mutex(); the engine loop
+// holds that lock while it runs a command or job, so code inside a job never
+// takes it itself.
+#pragma once
+
+#include <mutex>
+
+#include "pdfium/pdfium_types.h"
+
+namespace folvane::pdfium {
+
+// clang-format off
+#define FOLVANE_PDFIUM_FUNCTIONS(X) \
+  X(FPDF_InitLibrary,                void,            (void)) \
+  X(FPDF_GetLastError,               unsigned long,   (void)) \
+  X(FPDF_LoadMemDocument64,          FPDF_DOCUMENT,   (const void* data_buf, size_t size, FPDF_BYTESTRING password)) \
+  X(FPDF_CreateNewDocument,          FPDF_DOCUMENT,   (void)) \
+  X(FPDF_CloseDocument,              void,            (FPDF_DOCUMENT document)) \
+  X(FPDF_GetPageCount,               int,             (FPDF_DOCUMENT document)) \
+  X(FPDF_GetPageSizeByIndexF,        FPDF_BOOL,       (FPDF_DOCUMENT document, int page_index, FS_SIZEF* size)) \
+  X(FPDF_GetMetaText,                unsigned long,   (FPDF_DOCUMENT document, FPDF_BYTESTRING tag, void* buffer, unsigned long buflen)) \
+  X(FPDF_GetSecurityHandlerRevision, int,             (FPDF_DOCUMENT document)) \
+  X(FPDF_GetDocPermissions,          unsigned long,   (FPDF_DOCUMENT document)) \
+  X(FPDF_GetSignatureCount,          int,             (FPDF_DOCUMENT document)) \
+  X(FPDF_GetSignatureObject,         FPDF_SIGNATURE,  (FPDF_DOCUMENT document, int index)) \
+  X(FPDFSignatureObj_GetContents,    unsigned long,   (FPDF_SIGNATURE signature, void* buffer, unsigned long length)) \
+  X(FPDFSignatureObj_GetReason,      unsigned long,   (FPDF_SIGNATURE signature, void* buffer, unsigned long length)) \
+  X(FPDFSignatureObj_GetTime,        unsigned long,   (FPDF_SIGNATURE signature, char* buffer, unsigned long length)) \
+  X(FPDF_ImportPagesByIndex,         FPDF_BOOL,       (FPDF_DOCUMENT dest_doc, FPDF_DOCUMENT src_doc, const int* page_indices, unsigned long length, int index)) \
+  X(FPDF_GetFormType,                int,             (FPDF_DOCUMENT document)) \
+  X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE, (FPDF_DOCUMENT document, FPDF_FORMFILLINFO* form_info)) \
+  X(FPDFDOC_ExitFormFillEnvironment, void,            (FPDF_FORMHANDLE form)) \
+  X(FPDFFont_Close,                  void,            (FPDF_FONT font)) \
+  X(FPDF_LoadPage,                   FPDF_PAGE,       (FPDF_DOCUMENT document, int page_index)) \
+  X(FPDF_ClosePage,                  void,            (FPDF_PAGE page)) \
+  X(FPDF_GetPageWidthF,              float,           (FPDF_PAGE page)) \
+  X(FPDF_GetPageHeightF,             float,           (FPDF_PAGE page)) \
+  X(FPDFPage_GetCropBox,             FPDF_BOOL,       (FPDF_PAGE page, float* left, float* bottom, float* right, float* top)) \
+  X(FPDFPage_GetMediaBox,            FPDF_BOOL,       (FPDF_PAGE page, float* left, float* bottom, float* right, float* top)) \
+  X(FPDFPage_GetRotation,            int,             (FPDF_PAGE page)) \
+  X(FPDFPage_GenerateContent,        FPDF_BOOL,       (FPDF_PAGE page)) \
+  X(FPDFPage_GetAnnotCount,          int,             (FPDF_PAGE page)) \
+  X(FPDFPage_GetAnnot,               FPDF_ANNOTATION, (FPDF_PAGE page, int index)) \
+  X(FPDFPage_CloseAnnot,             void,            (FPDF_ANNOTATION annot)) \
+  X(FPDFAnnot_GetSubtype,            FPDF_ANNOTATION_SUBTYPE, (FPDF_ANNOTATION annot)) \
+  X(FPDFAnnot_GetFlags,              int,             (FPDF_ANNOTATION annot)) \
+  X(FPDFAnnot_SetFlags,              FPDF_BOOL,       (FPDF_ANNOTATION annot, int flags)) \
+  X(FPDFBitmap_CreateEx,             FPDF_BITMAP,     (int width, int height, int format, void* first_scan, int stride)) \
+  X(FPDFBitmap_FillRect,             FPDF_BOOL,       (FPDF_BITMAP bitmap, int left, int top, int width, int height, FPDF_DWORD color)) \
+  X(FPDFBitmap_GetWidth,             int,             (FPDF_BITMAP bitmap)) \
+  X(FPDFBitmap_GetHeight,            int,             (FPDF_BITMAP bitmap)) \
+  X(FPDFBitmap_GetStride,            int,             (FPDF_BITMAP bitmap)) \
+  X(FPDFBitmap_GetBuffer,            void*,           (FPDF_BITMAP bitmap)) \
+  X(FPDFBitmap_Destroy,              void,            (FPDF_BITMAP bitmap)) \
+  X(FPDF_RenderPageBitmap,           void,            (FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
+  X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags))
+// clang-format on
+
+// The bound library: one member per function of the list, named as in PDFium.
+struct Pdfium {
+#define FOLVANE_PDFIUM_MEMBER(NAME, RET, PARAMS) RET(*NAME) PARAMS = nullptr;
+  FOLVANE_PDFIUM_FUNCTIONS(FOLVANE_PDFIUM_MEMBER)
+#undef FOLVANE_PDFIUM_MEMBER
+};
+
+// The names of every function in the list, in list order.
+inline constexpr const char* kPdfiumFunctionNames[] = {
+#define FOLVANE_PDFIUM_NAME(NAME, RET, PARAMS) #NAME,
+    FOLVANE_PDFIUM_FUNCTIONS(FOLVANE_PDFIUM_NAME)
+#undef FOLVANE_PDFIUM_NAME
+};
+
+// The one process-wide lock under which every PDFium call runs.
+std::mutex& pdfium_mutex();
+
+// An owned PDFium handle, released through the table's close function when
+// it goes out of scope: Scoped<FPDF_BITMAP, &Pdfium::FPDFBitmap_Destroy>.
+template <class Handle, auto Close>
+class Scoped {
+ public:
+  Scoped() = default;
+  Scoped(const Pdfium& api, Handle handle) : api_(&api), handle_(handle) {}
+  Scoped(const Scoped&) = delete;
+  Scoped& operator=(const Scoped&) = delete;
+  Scoped(Scoped&& o) noexcept : api_(o.api_), handle_(o.release()) {}
+  Scoped& operator=(Scoped&& o) noexcept {
+    if (this != &o) {
+      reset();
+      api_ = o.api_;
+      handle_ = o.release();
+    }
+    return *this;
+  }
+  ~Scoped() { reset(); }
+
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  Handle release() {
+    Handle h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+  void reset() {
+    if (handle_) (api_->*Close)(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  const Pdfium* api_ = nullptr;
+  Handle handle_ = nullptr;
+};
+
+using ScopedDocument = Scoped<FPDF_DOCUMENT, &Pdfium::FPDF_CloseDocument>;
+using ScopedAnnotation = Scoped<FPDF_ANNOTATION, &Pdfium::FPDFPage_CloseAnnot>;
+using ScopedBitmap = Scoped<FPDF_BITMAP, &Pdfium::FPDFBitmap_Destroy>;
+
+}  // namespace folvane::pdfium

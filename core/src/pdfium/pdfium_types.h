@@ -1,0 +1,77 @@
+// Our own declarations of the PDFium types and constants the core uses. The
+// library is loaded at run time (see pdfium_api.h), so no PDFium header is
+// needed at build time; these match PDFium's public C interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace folvane::pdfium {
+
+// Opaque handles, each a distinct pointer type as in PDFium's own headers.
+using FPDF_ANNOTATION = struct fpdf_annotation_t__*;
+using FPDF_BITMAP = struct fpdf_bitmap_t__*;
+using FPDF_DOCUMENT = struct fpdf_document_t__*;
+using FPDF_FONT = struct fpdf_font_t__*;
+using FPDF_FORMHANDLE = struct fpdf_form_handle_t__*;
+using FPDF_PAGE = struct fpdf_page_t__*;
+using FPDF_PAGEOBJECT = struct fpdf_pageobject_t__*;
+using FPDF_SIGNATURE = struct fpdf_signature_t__*;
+using FPDF_TEXTPAGE = struct fpdf_textpage_t__*;
+
+using FPDF_BOOL = int;
+using FPDF_DWORD = unsigned long;
+using FPDF_BYTESTRING = const char*;
+// UTF-16LE text, as PDFium takes and returns it.
+using FPDF_WIDESTRING = const unsigned short*;
+using FPDF_ANNOTATION_SUBTYPE = int;
+
+struct FS_SIZEF {
+  float width;
+  float height;
+};
+
+struct FS_RECTF {
+  float left;
+  float top;
+  float right;
+  float bottom;
+};
+
+struct FS_MATRIX {
+  float a, b, c, d, e, f;
+};
+
+// The form-fill callbacks handed to FPDFDOC_InitFormFillEnvironment. The core
+// installs none: PDFium tests every callback for null before calling it. The
+// block is larger than any version of the structure, all zero but the version.
+struct FPDF_FORMFILLINFO {
+  int version = 1;
+  void* callbacks[64] = {};
+};
+
+// FPDF_GetLastError codes.
+inline constexpr unsigned long FPDF_ERR_SUCCESS = 0;
+inline constexpr unsigned long FPDF_ERR_UNKNOWN = 1;
+inline constexpr unsigned long FPDF_ERR_FILE = 2;
+inline constexpr unsigned long FPDF_ERR_FORMAT = 3;
+inline constexpr unsigned long FPDF_ERR_PASSWORD = 4;
+inline constexpr unsigned long FPDF_ERR_SECURITY = 5;
+inline constexpr unsigned long FPDF_ERR_PAGE = 6;
+
+// Render flags.
+inline constexpr int FPDF_ANNOT = 0x01;
+inline constexpr int FPDF_REVERSE_BYTE_ORDER = 0x10;
+
+// Bitmap formats.
+inline constexpr int FPDFBitmap_BGRA = 4;
+
+// Annotation subtypes and flags.
+inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_TEXT = 1;
+inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_SQUARE = 5;
+inline constexpr int FPDF_ANNOT_FLAG_HIDDEN = 2;
+
+// FPDF_GetFormType: the document has no interactive form.
+inline constexpr int FORMTYPE_NONE = 0;
+
+}  // namespace folvane::pdfium

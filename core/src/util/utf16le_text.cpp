@@ -1,0 +1,36 @@
+#include "util/utf16le_text.h"
+
+#include <cstdint>
+
+#include "util/utf8_codec.h"
+
+namespace folvane::util {
+
+std::string utf16le_to_utf8(const void* data, std::size_t length) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  const std::size_t units = length / 2;
+  const auto unit = [&](std::size_t k) { return static_cast<char32_t>(p[2 * k] | (p[2 * k + 1] << 8)); };
+  std::string out;
+  out.reserve(units);
+  for (std::size_t k = 0; k < units; ++k) {
+    const char32_t u = unit(k);
+    if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+      const char32_t low = unit(k + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++k;
+        continue;
+      }
+    }
+    append_utf8(out, u);  // a lone surrogate becomes U+FFFD there
+  }
+  return out;
+}
+
+std::string pdfium_text_to_utf8(const void* data, std::size_t length) {
+  std::string text = utf16le_to_utf8(data, length);
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+}  // namespace folvane::util

@@ -1,0 +1,17 @@
+// The UTF-16LE texts PDFium hands out (document information, signature
+// reasons), as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace folvane::util {
+
+// Decodes `length` bytes of UTF-16LE (an odd last byte is ignored); an
+// unpaired surrogate becomes U+FFFD. NUL units are kept.
+std::string utf16le_to_utf8(const void* data, std::size_t length);
+
+// The same without the terminating NUL units PDFium writes.
+std::string pdfium_text_to_utf8(const void* data, std::size_t length);
+
+}  // namespace folvane::util
