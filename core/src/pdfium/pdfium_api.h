@@ -63,7 +63,36 @@ namespace folvane::pdfium {
   X(FPDFBitmap_GetBuffer,            void*,           (FPDF_BITMAP bitmap)) \
   X(FPDFBitmap_Destroy,              void,            (FPDF_BITMAP bitmap)) \
   X(FPDF_RenderPageBitmap,           void,            (FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
-  X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags))
+  X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
+  X(FPDF_MovePages,                  FPDF_BOOL,       (FPDF_DOCUMENT document, const int* page_indices, unsigned long page_indices_len, int dest_page_index)) \
+  X(FPDFPage_CountObjects,           int,             (FPDF_PAGE page)) \
+  X(FPDFPage_GetObject,              FPDF_PAGEOBJECT, (FPDF_PAGE page, int index)) \
+  X(FPDFPage_InsertObject,           void,            (FPDF_PAGE page, FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_GetType,             int,             (FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_Destroy,             void,            (FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_Transform,           void,            (FPDF_PAGEOBJECT page_object, double a, double b, double c, double d, double e, double f)) \
+  X(FPDFPageObj_GetBounds,           FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, float* left, float* bottom, float* right, float* top)) \
+  X(FPDFPageObj_SetFillColor,        FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B, unsigned int A)) \
+  X(FPDFPageObj_SetStrokeColor,      FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B, unsigned int A)) \
+  X(FPDFPageObj_SetStrokeWidth,      FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, float width)) \
+  X(FPDFPageObj_SetLineCap,          FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, int line_cap)) \
+  X(FPDFPageObj_SetLineJoin,         FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, int line_join)) \
+  X(FPDFPageObj_CreateTextObj,       FPDF_PAGEOBJECT, (FPDF_DOCUMENT document, FPDF_FONT font, float font_size)) \
+  X(FPDFText_SetText,                FPDF_BOOL,       (FPDF_PAGEOBJECT text_object, FPDF_WIDESTRING text)) \
+  X(FPDFText_LoadFont,               FPDF_FONT,       (FPDF_DOCUMENT document, const uint8_t* data, uint32_t size, int font_type, FPDF_BOOL cid)) \
+  X(FPDFText_LoadStandardFont,       FPDF_FONT,       (FPDF_DOCUMENT document, FPDF_BYTESTRING font)) \
+  X(FPDFTextObj_GetFont,             FPDF_FONT,       (FPDF_PAGEOBJECT text)) \
+  X(FPDFFont_GetBaseFontName,        size_t,          (FPDF_FONT font, char* buffer, size_t length)) \
+  X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetFontData,            FPDF_BOOL,       (FPDF_FONT font, uint8_t* buffer, size_t buflen, size_t* out_buflen)) \
+  X(FPDFPageObj_CreateNewPath,       FPDF_PAGEOBJECT, (float x, float y)) \
+  X(FPDFPath_MoveTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \
+  X(FPDFPath_LineTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \
+  X(FPDFPath_BezierTo,               FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x1, float y1, float x2, float y2, float x3, float y3)) \
+  X(FPDFPath_Close,                  FPDF_BOOL,       (FPDF_PAGEOBJECT path)) \
+  X(FPDFPath_SetDrawMode,            FPDF_BOOL,       (FPDF_PAGEOBJECT path, int fillmode, FPDF_BOOL stroke)) \
+  X(FPDFPageObj_NewImageObj,         FPDF_PAGEOBJECT, (FPDF_DOCUMENT document)) \
+  X(FPDFImageObj_SetBitmap,          FPDF_BOOL,       (FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object, FPDF_BITMAP bitmap))
 // clang-format on
 
 // The bound library: one member per function of the list, named as in PDFium.
@@ -123,5 +152,7 @@ class Scoped {
 using ScopedDocument = Scoped<FPDF_DOCUMENT, &Pdfium::FPDF_CloseDocument>;
 using ScopedAnnotation = Scoped<FPDF_ANNOTATION, &Pdfium::FPDFPage_CloseAnnot>;
 using ScopedBitmap = Scoped<FPDF_BITMAP, &Pdfium::FPDFBitmap_Destroy>;
+// A page object until a page takes it over (release() after inserting it).
+using ScopedPageObject = Scoped<FPDF_PAGEOBJECT, &Pdfium::FPDFPageObj_Destroy>;
 
 }  // namespace folvane::pdfium

@@ -71,6 +71,14 @@ inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_TEXT = 1;
 inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_SQUARE = 5;
 inline constexpr int FPDF_ANNOT_FLAG_HIDDEN = 2;
 
+// Page object types, path fill modes, line caps and joins, font types.
+inline constexpr int FPDF_PAGEOBJ_TEXT = 1;
+inline constexpr int FPDF_FILLMODE_NONE = 0;
+inline constexpr int FPDF_FILLMODE_WINDING = 2;
+inline constexpr int FPDF_LINECAP_ROUND = 1;
+inline constexpr int FPDF_LINEJOIN_ROUND = 1;
+inline constexpr int FPDF_FONT_TRUETYPE = 2;
+
 // FPDF_GetFormType: the document has no interactive form.
 inline constexpr int FORMTYPE_NONE = 0;
 

@@ -1,0 +1,104 @@
+#include "edit/edit_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace folvane::test {
+
+Bytes blank_pdf(int pages, int rotate) {
+  PdfBuilder b;
+  for (int i = 0; i < pages; ++i) b.page({"", "[0 0 612 792]", std::nullopt, rotate, ""});
+  return b.build();
+}
+
+Bytes coloured_pages_pdf(const std::vector<std::string>& colours) {
+  PdfBuilder b;
+  for (const std::string& c : colours) b.page({c + " rg 0 0 612 792 re f", "[0 0 612 792]", std::nullopt, 0, ""});
+  return b.build();
+}
+
+u32 open_document(const Bytes& pdf) {
+  const Reply started = core().call_async(kInit, CoreHarness::args(Opt<Str>{}));
+  EXPECT_EQ(started.action, 0) << started.text();
+  const Reply r = core().call_async(33, CoreHarness::args(pdf, Opt<Str>{}));
+  EXPECT_EQ(r.action, 0) << r.text();
+  return r.action == 0 ? r.value<bridge::PdfDocumentInfo>().handle : 0;
+}
+
+void raise_lock(u32 doc, PdfLock level) {
+  EXPECT_EQ(core().call_sync(kRaiseLock, CoreHarness::args(doc, level)).raw, (Bytes{0}));
+}
+
+Reply TextCall::send() const {
+  return core().call_async(kAddText, CoreHarness::args(doc, page, x, y, lines, size, baseline, line_height, color, bold,
+                                                       italic, underline, font_file, doc_font, builtin));
+}
+
+Reply add_ink(u32 doc, u32 page, PdfNormRect rect, const List<PdfInkStroke>& strokes, u32 color, float width) {
+  return core().call_async(kAddInk, CoreHarness::args(doc, page, rect, strokes, color, width));
+}
+
+Reply add_image(u32 doc, u32 page, const Bytes& rgba, u32 width, u32 height, PdfNormRect rect) {
+  return core().call_async(kAddImage, CoreHarness::args(doc, page, rgba, width, height, rect));
+}
+
+Reply reorder(u32 doc, const List<u32>& order) { return core().call_async(kReorder, CoreHarness::args(doc, order)); }
+
+PdfRendered render_page(u32 doc, u32 page, u32 width, u32 height) {
+  const Reply r = core().call_async(kRender, CoreHarness::args(doc, page, width, height));
+  EXPECT_EQ(r.action, 0) << r.text();
+  return r.action == 0 ? r.value<PdfRendered>() : PdfRendered{};
+}
+
+Rgba pixel(const PdfRendered& image, u32 x, u32 y) {
+  const std::size_t at = (std::size_t{y} * image.width + x) * 4;
+  return Rgba{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
+}
+
+bool near(Rgba p, Rgba want, int tolerance) {
+  return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+         std::abs(p.b - want.b) <= tolerance && std::abs(p.a - want.a) <= tolerance;
+}
+
+PixelBox ink_box(const PdfRendered& image) {
+  PixelBox box{static_cast<int>(image.width), static_cast<int>(image.height), -1, -1};
+  for (u32 y = 0; y < image.height; ++y) {
+    for (u32 x = 0; x < image.width; ++x) {
+      if (pixel(image, x, y) == Rgba{255, 255, 255, 255}) continue;
+      box.left = std::min(box.left, static_cast<int>(x));
+      box.top = std::min(box.top, static_cast<int>(y));
+      box.right = std::max(box.right, static_cast<int>(x));
+      box.bottom = std::max(box.bottom, static_cast<int>(y));
+    }
+  }
+  return box;
+}
+
+std::optional<std::string> tool_output(const std::string& command, const Bytes& pdf) {
+  const char* base = std::getenv("FOLVANE_TEST_TMP");
+  const std::string folder = base ? base : "/tmp";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/edit-tool-" + std::to_string(::getpid()) + ".pdf";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()),
+                                              static_cast<std::streamsize>(pdf.size()));
+  std::string line = command;
+  const auto at = line.find("{}");
+  if (at != std::string::npos) line.replace(at, 2, "'" + path + "'");
+  FILE* pipe = ::popen((line + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  std::array<char, 4096> buf;
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  const int status = ::pclose(pipe);
+  std::remove(path.c_str());
+  if (status != 0) return std::nullopt;
+  return out;
+}
+
+}  // namespace folvane::test
