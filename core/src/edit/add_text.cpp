@@ -10,7 +10,7 @@
 #include "engine/open_document.h"
 #include "engine/page_geometry.h"
 #include "engine/pdfium_failure.h"
-#include "util/utf8_codec.h"
+#include "pdfium/wide_string.h"
 
 namespace folvane::edit {
 namespace {
@@ -62,13 +62,6 @@ Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, engine::EngineDoc& do
   if (!font) return engine::engine_error_from_pdfium("standaardlettertype kan niet worden geladen");
   doc.adopt_font(font);
   return font;
-}
-
-std::vector<unsigned short> wide_text(const std::string& utf8) {
-  const std::vector<char16_t> units = util::to_utf16(utf8);
-  std::vector<unsigned short> out(units.begin(), units.end());
-  out.push_back(0);
-  return out;
 }
 
 struct LineObject {
@@ -144,7 +137,7 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
     if (!text) continue;
     ScopedPageObject object(api, api.FPDFPageObj_CreateTextObj(doc.document(), font, r.size));
     if (!object) return engine::engine_error_from_pdfium("tekstobject kan niet worden gemaakt");
-    const std::vector<unsigned short> wide = wide_text(*text);
+    const std::vector<unsigned short> wide = pdfium::wide_string(*text);
     if (!api.FPDFText_SetText(object.get(), wide.data())) {
       return engine::engine_error_from_pdfium("tekst kan niet worden gezet");
     }

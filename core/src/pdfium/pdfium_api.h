@@ -92,7 +92,10 @@ namespace folvane::pdfium {
   X(FPDFPath_Close,                  FPDF_BOOL,       (FPDF_PAGEOBJECT path)) \
   X(FPDFPath_SetDrawMode,            FPDF_BOOL,       (FPDF_PAGEOBJECT path, int fillmode, FPDF_BOOL stroke)) \
   X(FPDFPageObj_NewImageObj,         FPDF_PAGEOBJECT, (FPDF_DOCUMENT document)) \
-  X(FPDFImageObj_SetBitmap,          FPDF_BOOL,       (FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object, FPDF_BITMAP bitmap))
+  X(FPDFImageObj_SetBitmap,          FPDF_BOOL,       (FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object, FPDF_BITMAP bitmap)) \
+  X(FPDFPage_CreateAnnot,            FPDF_ANNOTATION, (FPDF_PAGE page, FPDF_ANNOTATION_SUBTYPE subtype)) \
+  X(FPDFAnnot_SetRect,               FPDF_BOOL,       (FPDF_ANNOTATION annot, const FS_RECTF* rect)) \
+  X(FPDFAnnot_SetStringValue,        FPDF_BOOL,       (FPDF_ANNOTATION annot, FPDF_BYTESTRING key, FPDF_WIDESTRING value))
 // clang-format on
 
 // The bound library: one member per function of the list, named as in PDFium.
