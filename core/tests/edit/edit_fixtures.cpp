@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace folvane::test {
 
@@ -79,6 +80,37 @@ PixelBox ink_box(const PdfRendered& image) {
   }
   return box;
 }
+
+Bytes saved(u32 doc) {
+  const Reply r = core().call_async(kSaveBytes, CoreHarness::args(doc));
+  EXPECT_EQ(r.action, 0) << r.text();
+  return r.action == 0 ? r.value<Bytes>() : Bytes{};
+}
+
+u32 reopened(u32 doc) { return open_document(saved(doc)); }
+
+std::vector<FontRow> pdf_fonts(const Bytes& pdf) {
+  std::vector<FontRow> rows;
+  const auto out = tool_output("pdffonts {}", pdf);
+  if (!out) return rows;
+  std::istringstream lines(*out);
+  std::string line;
+  for (int skip = 0; skip < 2 && std::getline(lines, line);) ++skip;  // header and rule
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    if (const auto plus = name.find('+'); plus == 6) name.erase(0, 7);
+    // The columns after the name: type words, encoding, then emb, sub, uni.
+    std::vector<std::string> rest;
+    for (std::string w; words >> w;) rest.push_back(w);
+    const bool embedded = rest.size() >= 5 && rest[rest.size() - 5] == "yes";
+    rows.push_back(FontRow{name, embedded});
+  }
+  return rows;
+}
+
+std::string pdf_text(const Bytes& pdf) { return tool_output("pdftotext -layout {} -", pdf).value_or("(pdftotext mislukt)"); }
 
 std::optional<std::string> tool_output(const std::string& command, const Bytes& pdf) {
   const char* base = std::getenv("FOLVANE_TEST_TMP");

@@ -72,6 +72,21 @@ struct PixelBox {
 };
 PixelBox ink_box(const PdfRendered& image);
 
+// The document's bytes as a save writes them (bridge id 47), and the same
+// bytes opened again as a new document.
+Bytes saved(u32 doc);
+u32 reopened(u32 doc);
+
+// pdffonts' rows: the font name (subset prefix removed) and whether it is
+// embedded.
+struct FontRow {
+  std::string name;
+  bool embedded = false;
+  bool operator==(const FontRow&) const = default;
+};
+std::vector<FontRow> pdf_fonts(const Bytes& pdf);
+std::string pdf_text(const Bytes& pdf);
+
 // Runs a command-line tool on a file holding `pdf` ({} in `command` is its
 // path); answers its standard output, or nothing when it fails.
 std::optional<std::string> tool_output(const std::string& command, const Bytes& pdf);
