@@ -38,13 +38,14 @@ Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Byte
 }
 
 LoadedPage::LoadedPage(LoadedPage&& o) noexcept
-    : api_(o.api_), page_(std::exchange(o.page_, nullptr)), changed_(o.changed_) {}
+    : api_(o.api_), page_(std::exchange(o.page_, nullptr)), owner_(o.owner_), changed_(o.changed_) {}
 
 LoadedPage& LoadedPage::operator=(LoadedPage&& o) noexcept {
   if (this != &o) {
     close();
     api_ = o.api_;
     page_ = std::exchange(o.page_, nullptr);
+    owner_ = o.owner_;
     changed_ = o.changed_;
   }
   return *this;
@@ -65,6 +66,12 @@ Result<LoadedPage> doc_page(const Pdfium& api, const EngineDoc& doc, bridge::u32
   pdfium::FPDF_PAGE page = api.FPDF_LoadPage(doc.document(), static_cast<int>(index));
   if (!page) return engine_error_from_pdfium("pagina " + std::to_string(index) + " kan niet worden geladen");
   return LoadedPage(api, page);
+}
+
+Result<LoadedPage> doc_page(const Pdfium& api, EngineDoc& doc, bridge::u32 index) {
+  auto loaded = doc_page(api, std::as_const(doc), index);
+  if (!loaded) return loaded.error();
+  return LoadedPage(api, std::exchange(loaded.value().page_, nullptr), &doc);
 }
 
 }  // namespace folvane::engine

@@ -38,6 +38,17 @@ class EngineDoc {
   // A font loaded into this document by an edit; closed with the document.
   void adopt_font(pdfium::FPDF_FONT font);
 
+  // Whether the handle's registered signatures were read from
+  // source_bytes(): set when the document is registered at open, or takes
+  // the place of the open document as its signed copy.
+  bool signatures_from_source() const { return signatures_from_source_; }
+  void set_signatures_from_source(bool from_source) { signatures_from_source_ = from_source; }
+
+  // Whether a job has changed the document since it was loaded. Every job
+  // that changes it calls mark_changed (a changed page does so itself).
+  bool changed() const { return changed_; }
+  void mark_changed() { changed_ = true; }
+
  private:
   const Pdfium* api_;
   pdfium::FPDF_DOCUMENT document_;
@@ -45,6 +56,8 @@ class EngineDoc {
   std::unique_ptr<pdfium::FPDF_FORMFILLINFO> form_info_;
   pdfium::FPDF_FORMHANDLE form_ = nullptr;
   std::vector<pdfium::FPDF_FONT> fonts_;
+  bool signatures_from_source_ = false;
+  bool changed_ = false;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or
@@ -54,10 +67,12 @@ Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Byte
 
 // A page loaded from an EngineDoc, closed when it goes out of scope. A page
 // whose objects were changed (mark_changed) first has its content stream
-// regenerated; a failure there is ignored.
+// regenerated; a failure there is ignored. A page loaded for change also
+// marks its document changed.
 class LoadedPage {
  public:
-  LoadedPage(const Pdfium& api, pdfium::FPDF_PAGE page) : api_(&api), page_(page) {}
+  LoadedPage(const Pdfium& api, pdfium::FPDF_PAGE page, EngineDoc* owner = nullptr)
+      : api_(&api), page_(page), owner_(owner) {}
   LoadedPage(const LoadedPage&) = delete;
   LoadedPage& operator=(const LoadedPage&) = delete;
   LoadedPage(LoadedPage&& o) noexcept;
@@ -65,17 +80,24 @@ class LoadedPage {
   ~LoadedPage();
 
   pdfium::FPDF_PAGE get() const { return page_; }
-  void mark_changed() { changed_ = true; }
+  void mark_changed() {
+    changed_ = true;
+    if (owner_) owner_->mark_changed();
+  }
 
  private:
   void close();
   const Pdfium* api_;
   pdfium::FPDF_PAGE page_;
+  EngineDoc* owner_;
   bool changed_ = false;
+  friend Result<LoadedPage> doc_page(const Pdfium& api, EngineDoc& doc, bridge::u32 index);
 };
 
 // Page `index` of the document: PageMissing when the index is not below the
-// page count, Pdf when PDFium cannot load it.
+// page count, Pdf when PDFium cannot load it. The second form loads it for
+// change.
 Result<LoadedPage> doc_page(const Pdfium& api, const EngineDoc& doc, bridge::u32 index);
+Result<LoadedPage> doc_page(const Pdfium& api, EngineDoc& doc, bridge::u32 index);
 
 }  // namespace folvane::engine

@@ -11,9 +11,8 @@
 #include "engine/document_signatures.h"
 #include "engine/pdfium_failure.h"
 #include "lock/signature_list.h"
+#include "meta/info_reading.h"
 #include "meta/pdfa_scan.h"
-#include "util/unicode_whitespace.h"
-#include "util/utf16le_text.h"
 
 namespace folvane::engine {
 namespace {
@@ -35,18 +34,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-std::optional<std::string> document_title(const Pdfium& api, pdfium::FPDF_DOCUMENT document) {
-  const unsigned long length = api.FPDF_GetMetaText(document, "Title", nullptr, 0);
-  if (length <= 2) return std::nullopt;
-  bridge::Bytes buffer(length);
-  const unsigned long filled = api.FPDF_GetMetaText(document, "Title", buffer.data(), length);
-  if (filled > length) return std::nullopt;
-  const std::string title = util::pdfium_text_to_utf8(buffer.data(), filled);
-  const std::string_view trimmed = util::trim_whitespace(title);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
-}
 
 }  // namespace
 
@@ -78,12 +65,16 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
     info.pages.push_back(bridge::PdfPageSize{size.width, size.height});
   }
   info.pageCount = static_cast<bridge::u32>(count);
-  info.title = document_title(api, doc->document());
+  info.title = meta::read_info_field(api, doc->document(), meta::InfoField::Title);
 
   const bridge::u32 handle = table.allocate_handle();
   auto signatures = lock::signature_list(raw_signatures(api, doc->document()));
-  if (probe) lock::register_opened(handle, *probe, std::move(signatures));
-  else lock::register_merged(handle, std::move(signatures));
+  if (probe) {
+    lock::register_opened(handle, *probe, std::move(signatures));
+    doc->set_signatures_from_source(true);
+  } else {
+    lock::register_merged(handle, std::move(signatures));
+  }
   table.put(handle, std::move(doc));
   info.handle = handle;
   return info;

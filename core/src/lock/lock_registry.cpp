@@ -75,6 +75,29 @@ bool mark_signatures_removed(u32 doc, bool removed) {
   return true;
 }
 
+bool signatures_removed(u32 doc) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  auto it = g_signatures.find(doc);
+  return it != g_signatures.end() && it->second.removed;
+}
+
+SignatureRemoval take_off_signatures(u32 doc) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  auto it = g_signatures.find(doc);
+  if (it == g_signatures.end()) return SignatureRemoval::no_signatures;
+  if (!it->second.removable) return SignatureRemoval::not_removable;
+  it->second.removed = true;
+  return SignatureRemoval::removed;
+}
+
+bool put_back_signatures(u32 doc) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  auto it = g_signatures.find(doc);
+  if (it == g_signatures.end() || !it->second.removed) return false;
+  it->second.removed = false;
+  return true;
+}
+
 void forget_document(u32 doc) {
   {
     std::lock_guard<std::mutex> lock(g_levels_mu);

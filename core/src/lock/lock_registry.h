@@ -41,6 +41,15 @@ void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool remova
 PdfSignatureState signature_state(u32 doc);
 // Sets the removed flag of an existing entry; false when there is none.
 bool mark_signatures_removed(u32 doc, bool removed);
+// Whether the user took the document's signatures off (false without entry).
+bool signatures_removed(u32 doc);
+
+// Takes the signatures off under the registry's mutex when the entry exists
+// and is removable.
+enum class SignatureRemoval { removed, no_signatures, not_removable };
+SignatureRemoval take_off_signatures(u32 doc);
+// Clears the removed flag when it is set; false when nothing was removed.
+bool put_back_signatures(u32 doc);
 
 // Removes the handle from both registries, one after the other.
 void forget_document(u32 doc);

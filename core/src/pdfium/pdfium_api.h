@@ -28,6 +28,7 @@ namespace folvane::pdfium {
   X(FPDF_CloseDocument,              void,            (FPDF_DOCUMENT document)) \
   X(FPDF_GetPageCount,               int,             (FPDF_DOCUMENT document)) \
   X(FPDF_GetPageSizeByIndexF,        FPDF_BOOL,       (FPDF_DOCUMENT document, int page_index, FS_SIZEF* size)) \
+  X(FPDF_SaveAsCopy,                 FPDF_BOOL,       (FPDF_DOCUMENT document, FPDF_FILEWRITE* file_write, FPDF_DWORD flags)) \
   X(FPDF_GetMetaText,                unsigned long,   (FPDF_DOCUMENT document, FPDF_BYTESTRING tag, void* buffer, unsigned long buflen)) \
   X(FPDF_GetSecurityHandlerRevision, int,             (FPDF_DOCUMENT document)) \
   X(FPDF_GetDocPermissions,          unsigned long,   (FPDF_DOCUMENT document)) \

@@ -50,6 +50,13 @@ struct FPDF_FORMFILLINFO {
   void* callbacks[64] = {};
 };
 
+// The writer that FPDF_SaveAsCopy hands the file's bytes to, block by block;
+// WriteBlock answers nonzero on success.
+struct FPDF_FILEWRITE {
+  int version = 1;
+  int (*WriteBlock)(FPDF_FILEWRITE* self, const void* data, unsigned long size) = nullptr;
+};
+
 // FPDF_GetLastError codes.
 inline constexpr unsigned long FPDF_ERR_SUCCESS = 0;
 inline constexpr unsigned long FPDF_ERR_UNKNOWN = 1;

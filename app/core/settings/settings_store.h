@@ -1,0 +1,30 @@
+#pragma once
+// The per-user settings store: one INI file of string values under the
+// user's application data folder, written out on every change.
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace folvane::app {
+
+class SettingsStore {
+ public:
+  // The folder that holds the file: the per-user application data folder,
+  // or the folder a test chose.
+  static QString folder();
+  static QString filePath();
+  // Tests keep their settings in a folder of their own; an empty text goes
+  // back to the user's folder.
+  static void setFolderForTesting(const QString& folder);
+
+  static std::unique_ptr<QSettings> open();
+  // The text under `key`; absent when there is none or it is not a text.
+  static std::optional<QString> read(const QString& key);
+  // Stores `value` under `key` and writes the file; false when the store
+  // refused (unwritable folder or file).
+  static bool write(const QString& key, const QString& value);
+  static bool remove(const QString& key);
+};
+
+}  // namespace folvane::app

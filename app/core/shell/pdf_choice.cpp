@@ -1,0 +1,22 @@
+#include "core/shell/pdf_choice.h"
+
+namespace folvane::app {
+
+bool looksLikePdf(const QString& path) { return path.toLower().endsWith(QLatin1String(".pdf")); }
+
+std::optional<QString> initialPdfArgument(const QStringList& arguments) {
+  for (const QString& argument : arguments) {
+    if (looksLikePdf(argument)) return argument;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> firstDroppedPdf(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    if (looksLikePdf(path)) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace folvane::app

@@ -1,0 +1,73 @@
+// The home screen's side of the open flow: drops and the tickets the screen answers.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/async/user_error.h"
+#include "core/shell/open_flow_controller.h"
+#include "core/shell/pdf_choice.h"
+#include "support/await.h"
+#include "support/settings_sandbox.h"
+
+namespace folvane::app {
+namespace {
+
+TEST(DroppedFiles, TheFirstPdfIsChosenInAnyCase) {
+  struct Case {
+    QList<QUrl> urls;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {{QUrl::fromLocalFile("/d/foto.png"), QUrl::fromLocalFile("/d/Brief.PDF"), QUrl::fromLocalFile("/d/b.pdf")},
+       QStringLiteral("/d/Brief.PDF")},
+      {{QUrl::fromLocalFile("/d/foto.png")}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstDroppedPdf(c.urls), c.expected);
+}
+
+TEST(OpenFlowController, ADropWithoutPdfShowsTheNoticeAndAnEmptyDropNothing) {
+  OpenFlowController controller;
+  QSignalSpy notices(&controller, &OpenFlowController::notice);
+  controller.openDropped({QUrl::fromLocalFile("/d/foto.png")});
+  controller.openDropped({});
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Alleen PDF-bestanden kunnen worden geopend."));
+}
+
+TEST(OpenFlowController, TheScreenAnswersEachTicketAndTheFlowEndsWhenTheViewerIsLeft) {
+  test::SettingsSandbox sandbox;
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("a.pdf");
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  auto closes = std::make_shared<int>(0);
+  OpenFlowController controller;
+  controller.setOpener([closes](const QString& path, const std::optional<QString>& password) {
+    if (password != QStringLiteral("pw")) {
+      QPromise<std::shared_ptr<OpenedDocument>> p;
+      p.start();
+      p.setException(std::make_exception_ptr(UserError("dit document is beveiligd met een wachtwoord")));
+      p.finish();
+      return p.future();
+    }
+    return test::succeeded(std::make_shared<OpenedDocument>(
+        OpenedDocument::Parts{nullptr, path, "a.pdf", 1, [closes] { ++*closes; }}));
+  });
+  QSignalSpy passwords(&controller, &OpenFlowController::passwordRequested);
+  QSignalSpy viewers(&controller, &OpenFlowController::viewerRequested);
+  QSignalSpy finished(&controller, &OpenFlowController::flowFinished);
+
+  controller.openPath(pdf);
+  ASSERT_TRUE(test::spinUntil([&] { return passwords.size() == 1; }));
+  controller.answerPassword(passwords[0][0].toInt(), "pw");
+  ASSERT_TRUE(test::spinUntil([&] { return viewers.size() == 1; }));
+  EXPECT_EQ(finished.size(), 0);
+  controller.viewerLeft(viewers[0][0].toInt());
+  ASSERT_TRUE(test::spinUntil([&] { return finished.size() == 1; }));
+  EXPECT_EQ(*closes, 1);
+}
+
+}  // namespace
+}  // namespace folvane::app

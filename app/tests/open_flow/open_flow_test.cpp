@@ -1,0 +1,169 @@
+// The open flow against a scripted screen and opener: password retries,
+// missing files, the recent list, and documents nobody shows.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/async/user_error.h"
+#include "core/shell/open_flow.h"
+#include "core/shell/recent_files.h"
+#include "support/await.h"
+#include "support/settings_sandbox.h"
+
+namespace folvane::app {
+namespace {
+
+using test::failedWith;
+using test::succeeded;
+
+const QString kNeedsPassword = QStringLiteral("dit document is beveiligd met een wachtwoord");
+
+// A screen that answers the password dialog from a script and leaves each
+// viewer at once.
+class ScriptedScreen : public OpenFlowHost {
+ public:
+  bool shown = true;
+  QList<std::optional<QString>> passwordAnswers;
+  std::optional<QUrl> pickedFile;
+  QStringList notices;
+  QList<bool> passwordAsks;  // the retry flag of each ask
+  QList<std::shared_ptr<OpenedDocument>> viewers;
+
+  bool screenShown() const override { return shown; }
+  void showNotice(const QString& text) override { notices.append(text); }
+  QFuture<std::optional<QString>> askPassword(bool retry) override {
+    passwordAsks.append(retry);
+    return succeeded(passwordAnswers.isEmpty() ? std::optional<QString>() : passwordAnswers.takeFirst());
+  }
+  QFuture<std::optional<QUrl>> pickFile() override { return succeeded(pickedFile); }
+  QFuture<void> showViewer(std::shared_ptr<OpenedDocument> document) override {
+    viewers.append(document);
+    document->close();
+    return succeeded();
+  }
+};
+
+// Opens with `password` only; counts closes of what it opened.
+struct ScriptedOpener {
+  std::optional<QString> password;
+  QString failure;  // every attempt fails with this, when set
+  int pages = 3;
+  QList<std::optional<QString>> tried;
+  std::shared_ptr<int> closes = std::make_shared<int>(0);
+
+  DocumentOpener opener() {
+    return [this](const QString& path, const std::optional<QString>& given) {
+      tried.append(given);
+      if (!failure.isEmpty()) return failedWith<std::shared_ptr<OpenedDocument>>(UserError(failure));
+      if (password && given != password) return failedWith<std::shared_ptr<OpenedDocument>>(UserError(kNeedsPassword));
+      auto closes = this->closes;
+      return succeeded(std::make_shared<OpenedDocument>(OpenedDocument::Parts{
+          nullptr, path, path.section(QLatin1Char('/'), -1), pages, [closes] { ++*closes; }}));
+    };
+  }
+};
+
+class OpenFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pdf = dir.filePath(QStringLiteral("rapport.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.7\n");
+  }
+  void run(QFuture<void> flow) { ASSERT_TRUE(test::awaitFinished(flow)); }
+
+  test::SettingsSandbox sandbox;
+  QTemporaryDir dir;
+  QString pdf;
+  ScriptedScreen screen;
+  ScriptedOpener engine;
+};
+
+TEST_F(OpenFlowTest, AWrongPasswordAsksAgainWithTheRetryTextAndTheRightOneOpens) {
+  engine.password = QStringLiteral("geheim");
+  screen.passwordAnswers = {QStringLiteral("fout"), QStringLiteral("geheim")};
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  EXPECT_EQ(screen.passwordAsks, (QList<bool>{false, true}));
+  EXPECT_EQ(engine.tried, (QList<std::optional<QString>>{std::nullopt, "fout", "geheim"}));
+  ASSERT_EQ(screen.viewers.size(), 1);
+  EXPECT_TRUE(screen.notices.isEmpty());
+  ASSERT_EQ(RecentFiles::load().size(), 1);
+  EXPECT_EQ(RecentFiles::load()[0].path, pdf);
+  EXPECT_EQ(RecentFiles::load()[0].pageCount, 3);
+}
+
+TEST_F(OpenFlowTest, AnEmptyPasswordIsTriedAndAFailureAfterItCountsAsRetry) {
+  engine.password = QStringLiteral("geheim");
+  screen.passwordAnswers = {QString(), std::nullopt};
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  EXPECT_EQ(engine.tried, (QList<std::optional<QString>>{std::nullopt, QString()}));
+  EXPECT_EQ(screen.passwordAsks, (QList<bool>{false, true}));
+}
+
+TEST_F(OpenFlowTest, CancellingThePasswordEndsSilentlyAndAddsNoRecentEntry) {
+  engine.password = QStringLiteral("geheim");
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  EXPECT_TRUE(screen.notices.isEmpty());
+  EXPECT_TRUE(screen.viewers.isEmpty());
+  EXPECT_TRUE(RecentFiles::load().isEmpty());
+}
+
+TEST_F(OpenFlowTest, OtherFailuresAreANoticeWithoutRetry) {
+  engine.failure = QStringLiteral("PDF-fout: beschadigd bestand");
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  EXPECT_EQ(screen.notices, QStringList{engine.failure});
+  EXPECT_TRUE(screen.passwordAsks.isEmpty());
+  EXPECT_EQ(engine.tried.size(), 1);
+}
+
+TEST_F(OpenFlowTest, AMissingRecentFileIsReportedOnItsOwnLineAndLeavesTheList) {
+  const QString gone = dir.filePath(QStringLiteral("weg.pdf"));
+  RecentFiles::add({gone, "weg.pdf", QDateTime::currentDateTime(), 1});
+  run(OpenFlow::openPath(&screen, engine.opener(), gone));
+  EXPECT_EQ(screen.notices, QStringList{QStringLiteral("Bestand niet gevonden:\n") + gone});
+  EXPECT_TRUE(RecentFiles::load().isEmpty());
+  EXPECT_TRUE(engine.tried.isEmpty());
+}
+
+TEST_F(OpenFlowTest, AFolderIsNoFile) {
+  run(OpenFlow::openPath(&screen, engine.opener(), dir.path()));
+  EXPECT_EQ(screen.notices.size(), 1);
+  EXPECT_TRUE(screen.notices[0].startsWith(QStringLiteral("Bestand niet gevonden:\n")));
+}
+
+TEST_F(OpenFlowTest, ADocumentOpenedAfterItsScreenWentAwayIsClosedAtOnce) {
+  screen.shown = false;
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  EXPECT_TRUE(screen.viewers.isEmpty());
+  EXPECT_EQ(*engine.closes, 1);
+}
+
+TEST_F(OpenFlowTest, AViewerClosesItsDocumentExactlyOnce) {
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  ASSERT_EQ(screen.viewers.size(), 1);
+  screen.viewers[0]->close();
+  screen.viewers.clear();  // the last holder goes
+  EXPECT_EQ(*engine.closes, 1);
+}
+
+TEST_F(OpenFlowTest, ARecentListThatCannotBeStoredClosesTheDocumentAndSaysSo) {
+  SettingsStore::setFolderForTesting(QStringLiteral("/proc/folvane-unwritable"));
+  run(OpenFlow::openPath(&screen, engine.opener(), pdf));
+  EXPECT_TRUE(screen.viewers.isEmpty());
+  EXPECT_EQ(*engine.closes, 1);
+  EXPECT_EQ(screen.notices, QStringList{QStringLiteral("Recente bestanden konden niet worden bewaard.")});
+}
+
+TEST_F(OpenFlowTest, PickOpensTheChosenFileAndNothingWhenCancelled) {
+  screen.pickedFile = QUrl::fromLocalFile(pdf);
+  run(OpenFlow::pick(&screen, engine.opener()));
+  EXPECT_EQ(screen.viewers.size(), 1);
+  screen.pickedFile.reset();
+  run(OpenFlow::pick(&screen, engine.opener()));
+  EXPECT_EQ(screen.viewers.size(), 1);
+  EXPECT_EQ(engine.tried.size(), 1);
+}
+
+}  // namespace
+}  // namespace folvane::app

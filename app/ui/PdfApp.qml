@@ -1,0 +1,62 @@
+// The application: the theme of every screen and the route stack that starts
+// with the home screen.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Folvane
+
+Pane {
+    id: app
+
+    required property string startError
+    required property string initialPath
+    readonly property string screenName: routeStack.currentItem ? routeStack.currentItem.objectName : ""
+
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.secondary
+    Material.background: Theme.surfaces.panel
+    Material.foreground: Theme.onSurface
+    font.family: Theme.fontFamily
+    font.capitalization: Font.MixedCase
+    padding: 0
+    background: Rectangle {
+        color: Theme.surfaces.background
+    }
+
+    StackView {
+        id: routeStack
+        anchors.fill: parent
+        initialItem: HomeScreen {
+            objectName: "home"
+            startError: app.startError
+            initialPath: app.initialPath
+            routes: routeStack
+            notices: noticeQueue
+        }
+
+        // The viewer fades in over 260 ms and out over 160 ms; the screen
+        // below stays alive.
+        pushEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 260; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            PauseAnimation { duration: 260 }
+        }
+        popEnter: Transition {
+            PauseAnimation { duration: 160 }
+        }
+        popExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 160; easing.type: Easing.OutCubic }
+        }
+    }
+
+    NoticeQueue {
+        id: noticeQueue
+    }
+
+    NoticeBar {
+        queue: noticeQueue
+        z: 10
+    }
+}

@@ -1,0 +1,38 @@
+// A small filled symbol drawn from a path on a 24 × 24 grid.
+import QtQuick
+import QtQuick.Shapes
+
+Item {
+    id: symbol
+
+    property string name
+    property real size: 24
+    property color color: "black"
+
+    readonly property var paths: ({
+        "document": "M6 2h8l6 6v12a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2z M13 3.5V9h5.5z",
+        "folder": "M3 6a2 2 0 0 1 2-2h5l2 2h7a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z",
+        "close": "M6.4 5L12 10.6L17.6 5L19 6.4L13.4 12L19 17.6L17.6 19L12 13.4L6.4 19L5 17.6L10.6 12L5 6.4z",
+        "tune": "M3 5h10v2H3z M17 5h4v2h-4z M13 3h2v6h-2z M3 11h4v2H3z M11 11h10v2H11z M7 9h2v6H7z M3 17h6v2H3z M13 17h8v2h-8z M9 15h2v6H9z",
+        "person": "M12 4a4 4 0 1 1 0 8a4 4 0 1 1 0-8z M4 20c0-3.5 3.6-6 8-6s8 2.5 8 6v1H4z",
+        "back": "M20 11H7.8l5.6-5.6L12 4l-8 8l8 8l1.4-1.4L7.8 13H20z"
+    })
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Shape {
+        x: (symbol.width - symbol.size) / 2
+        y: (symbol.height - symbol.size) / 2
+        width: 24
+        height: 24
+        scale: symbol.size / 24
+        transformOrigin: Item.TopLeft
+        ShapePath {
+            fillColor: symbol.color
+            strokeColor: "transparent"
+            fillRule: ShapePath.OddEvenFill
+            PathSvg { path: symbol.paths[symbol.name] || "" }
+        }
+    }
+}

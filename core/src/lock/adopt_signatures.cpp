@@ -1,0 +1,31 @@
+#include "lock/adopt_signatures.h"
+
+#include "engine/engine_requests.h"
+#include "lock/lock_registry.h"
+
+namespace folvane::lock {
+
+engine::Result<bridge::PdfLock> adopt_signatures(bridge::u32 doc, bridge::Bytes signed_bytes) {
+  // Opened once as a document of its own, which reads its level and
+  // signatures like any open, then closed again.
+  auto copy = engine::request_open_bytes(signed_bytes, std::nullopt);
+  if (!copy) return copy.error();
+  const bridge::u32 temporary = copy->handle;
+  const bridge::PdfSignatureState state = signature_state(temporary);
+  const bridge::PdfLock level = lock_level(temporary);
+  engine::close_document(temporary);
+
+  auto replaced = engine::replace_document(
+      doc, [bytes = std::move(signed_bytes)](const pdfium::Pdfium& api,
+                                             engine::EngineDoc&) mutable -> engine::Result<std::unique_ptr<engine::EngineDoc>> {
+        auto loaded = engine::load_document(api, std::move(bytes), std::nullopt);
+        if (loaded) loaded.value()->set_signatures_from_source(true);
+        return loaded;
+      });
+  if (!replaced) return replaced.error();
+  raise_lock(doc, level);
+  register_signatures(doc, state.signatures, state.removable, false);
+  return lock_level(doc);
+}
+
+}  // namespace folvane::lock

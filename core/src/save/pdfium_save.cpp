@@ -1,0 +1,44 @@
+#include "save/pdfium_save.h"
+
+#include <new>
+
+namespace folvane::save {
+namespace {
+
+// PDFium's writer callback, appending to a byte vector.
+struct ByteWriter : pdfium::FPDF_FILEWRITE {
+  bridge::Bytes* out = nullptr;
+  bool failed = false;
+  static int write_block(pdfium::FPDF_FILEWRITE* self, const void* data, unsigned long size) {
+    auto* w = static_cast<ByteWriter*>(self);
+    try {
+      const auto* p = static_cast<const std::uint8_t*>(data);
+      w->out->insert(w->out->end(), p, p + size);
+      return 1;
+    } catch (const std::bad_alloc&) {
+      w->failed = true;
+      return 0;
+    }
+  }
+};
+
+}  // namespace
+
+engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engine::EngineDoc& doc) {
+  bridge::Bytes out;
+  // PDFium's rewrite is about as long as the loaded file; room for a little
+  // more saves a copy of the whole buffer on the way.
+  const std::size_t loaded = doc.source_bytes().size();
+  out.reserve(loaded + loaded / 8 + 65536);
+  ByteWriter writer;
+  writer.version = 1;
+  writer.WriteBlock = &ByteWriter::write_block;
+  writer.out = &out;
+  if (!api.FPDF_SaveAsCopy(doc.document(), &writer, 0) || writer.failed) {
+    return engine::EngineError::pdf(writer.failed ? "onvoldoende geheugen om op te slaan"
+                                                  : "PDFium kon het document niet opslaan");
+  }
+  return out;
+}
+
+}  // namespace folvane::save

@@ -1,0 +1,14 @@
+// The whole document written by PDFium into memory: a complete rewrite
+// (FPDF_SaveAsCopy with flags 0), not an incremental save.
+#pragma once
+
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+#include "folvane/bridge/types.h"
+
+namespace folvane::save {
+
+// On the engine thread. A failure is a PDF error.
+engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engine::EngineDoc& doc);
+
+}  // namespace folvane::save

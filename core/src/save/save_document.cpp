@@ -1,0 +1,29 @@
+#include "save/save_document.h"
+
+#include "lock/lock_pass.h"
+#include "lock/lock_registry.h"
+#include "meta/carry_metadata.h"
+#include "meta/info_reading.h"
+#include "save/pdfium_save.h"
+
+namespace folvane::save {
+
+bool signatures_stand(const engine::EngineDoc& doc, bridge::u32 handle) {
+  if (!doc.signatures_from_source() || doc.changed()) return false;
+  const bridge::PdfSignatureState state = lock::signature_state(handle);
+  return !state.signatures.empty() && !state.removed;
+}
+
+engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engine::EngineDoc& doc, bridge::u32 handle,
+                                          const std::function<bridge::PdfLock()>& level) {
+  if (signatures_stand(doc, handle)) return doc.source_bytes();
+  auto bytes = pdfium_save(api, doc);
+  if (!bytes) return bytes.error();
+  const meta::OpenDocumentFacts facts{[&] { return meta::read_info_record(api, doc.document()); },
+                                      [&] { return meta::has_no_security_handler(api, doc.document()); }};
+  if (auto error = meta::carry_metadata(handle, bytes.value(), facts)) return *error;
+  if (auto error = lock::lock_pass(handle, bytes.value(), level())) return *error;
+  return bytes;
+}
+
+}  // namespace folvane::save

@@ -1,0 +1,173 @@
+// Atomic writes of a user's file: the temporary name, content and mode,
+// links, refusals that leave nothing behind, and writes of one path at once.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/atomic_write.h"
+#include "fixtures/tool_run.h"
+#include "harness/core_harness.h"
+
+namespace folvane::files {
+namespace {
+
+using test::read_file;
+using test::scratch_path;
+using test::to_bytes;
+using test::to_text;
+
+std::vector<std::string> folder_names(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+bool holds_temporary(const std::string& folder) {
+  for (const auto& n : folder_names(folder)) {
+    if (n.find("folvane-tmp") != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string fresh_folder(const std::string& name) {
+  const std::string dir = scratch_path(name);
+  ::mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(TemporaryStem, ExtensionReplaced) {
+  const struct {
+    const char* target;
+    const char* stem;
+  } cases[] = {
+      {"/d/report.pdf", "/d/report.pdf.folvane-tmp"},
+      {"/d/report", "/d/report.pdf.folvane-tmp"},
+      {"/d/scan.final.pdf", "/d/scan.final.pdf.folvane-tmp"},
+      {"/d/report.", "/d/report.pdf.folvane-tmp"},
+      {"/d/.hidden", "/d/.hidden.pdf.folvane-tmp"},
+      {"/d.x/report", "/d.x/report.pdf.folvane-tmp"},
+      {"report.PDF", "report.pdf.folvane-tmp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(temporary_stem(c.target), c.stem) << c.target;
+}
+
+TEST(AtomicWrite, NewAndReplacedFilesKeepNothingBehind) {
+  const std::string dir = fresh_folder("plain");
+  const std::string target = dir + "/rapport";  // no extension
+  ASSERT_FALSE(atomic_write(target, to_bytes("eerste")));
+  EXPECT_EQ(to_text(read_file(target)), "eerste");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_FALSE(atomic_write(target, to_bytes("tweede, langer")));
+  EXPECT_EQ(to_text(read_file(target)), "tweede, langer");
+  EXPECT_EQ(mode_of(target), 0640u) << "the target's mode is kept";
+  ASSERT_FALSE(atomic_write(target, {}));
+  EXPECT_TRUE(read_file(target).empty());
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"rapport"});
+}
+
+TEST(AtomicWrite, ALinkIsWrittenThrough) {
+  const std::string dir = fresh_folder("linked");
+  const std::string real = dir + "/echt.pdf";
+  const std::string link = dir + "/link.pdf";
+  ASSERT_FALSE(atomic_write(real, to_bytes("oud")));
+  ASSERT_EQ(::symlink("echt.pdf", link.c_str()), 0);
+  ASSERT_FALSE(atomic_write(link, to_bytes("nieuw")));
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(to_text(read_file(real)), "nieuw");
+  EXPECT_FALSE(holds_temporary(dir));
+}
+
+TEST(AtomicWrite, RefusalsLeaveNoTemporaryFile) {
+  const std::string dir = fresh_folder("refused");
+  ::mkdir((dir + "/map.pdf").c_str(), 0755);
+  const struct {
+    const char* what;
+    std::string target;
+    const char* message;
+  } cases[] = {
+      {"missing folder", dir + "/bestaat-niet/x.pdf", "bestandsfout: No such file or directory (os error 2)"},
+      {"target is a folder", dir + "/map.pdf", "bestandsfout: Is a directory (os error 21)"},
+      {"empty path", "", "bestandsfout: No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    const auto error = atomic_write(c.target, to_bytes("inhoud"));
+    ASSERT_TRUE(error) << c.what;
+    EXPECT_EQ(error->message(), c.message) << c.what;
+  }
+  EXPECT_FALSE(holds_temporary(dir));
+  EXPECT_TRUE(folder_names(dir + "/map.pdf").empty());
+}
+
+// A folder without write permission refuses the temporary file. As root the
+// write runs in a child process that has dropped to an ordinary user.
+TEST(AtomicWriteDeathTest, ReadOnlyFolder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::chmod(test::scratch_dir().c_str(), 0755);
+  const std::string dir = fresh_folder("read-only");
+  const std::string target = dir + "/x.pdf";
+  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+  ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        const auto error = atomic_write(target, to_bytes("nieuw"));
+        std::fprintf(stderr, "%s\n", error ? error->message().c_str() : "geschreven");
+        std::_Exit(error ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "bestandsfout: Permission denied \\(os error 13\\)");
+  EXPECT_EQ(to_text(read_file(target)), "oud");
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.pdf"});
+}
+
+TEST(AtomicWrite, WritesOfOnePathDoNotInterleave) {
+  const std::string dir = fresh_folder("parallel");
+  const std::string target = dir + "/samen.pdf";
+  constexpr int kWriters = 6;
+  std::vector<bridge::Bytes> versions;
+  for (int i = 0; i < kWriters; ++i) versions.emplace_back(std::size_t{1} << 20, static_cast<std::uint8_t>('a' + i));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kWriters; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 3; ++round) EXPECT_FALSE(atomic_write(target, versions[i]));
+    });
+  }
+  for (auto& t : threads) t.join();
+  const bridge::Bytes written = read_file(target);
+  ASSERT_EQ(written.size(), versions[0].size());
+  EXPECT_EQ(written, versions[written[0] - 'a']) << "one whole version";
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"samen.pdf"});
+}
+
+TEST(PdfWriteFile, ThroughTheBridge) {
+  const std::string dir = fresh_folder("bridge");
+  const bridge::Bytes content = to_bytes("%PDF-1.7 bytes as they are");
+  const test::Reply ok = test::core().call_async(62, test::CoreHarness::args(dir + "/uit.pdf", content));
+  EXPECT_EQ(ok.action, 0) << ok.text();
+  EXPECT_EQ(read_file(dir + "/uit.pdf"), content);
+  const test::Reply missing = test::core().call_async(62, test::CoreHarness::args(dir + "/nee/uit.pdf", content));
+  EXPECT_EQ(missing.action, 1);
+  EXPECT_EQ(missing.text(), "bestandsfout: No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace folvane::files

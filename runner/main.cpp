@@ -1,0 +1,27 @@
+// Folvane: the desktop program. It creates the application object and the
+// main window, and hands its arguments to the application module in data/.
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickStyle>
+
+#include "developer_options.h"
+#include "host_window.h"
+#include "program_arguments.h"
+
+int main(int argc, char** argv) {
+  // Taken before Qt reads its own options from the command line.
+  const QStringList arguments = folvane::runner::programArguments(argc, argv);
+
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Folvane"));
+  QCoreApplication::setApplicationName(QStringLiteral("Folvane"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Folvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("folvane"));
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+
+  folvane::runner::HostWindow window(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
+                                     folvane::runner::DeveloperOptions::fromEnvironment());
+  window.open(arguments);
+  const int code = app.exec();
+  return window.failed() ? 1 : code;
+}

@@ -1,0 +1,50 @@
+// The built program as a whole: it reaches its home screen, and it ends with
+// 1 after its error window when the core library cannot be loaded.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QByteArray output;
+};
+
+Outcome runProgram(const QStringList& arguments, const QProcessEnvironment& extra) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("XDG_DATA_HOME", home.filePath("data"));
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  environment.insert("FOLVANE_SCREENSHOT", home.filePath("screen.png"));
+  environment.insert(extra);
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(FOLVANE_PROGRAM), arguments);
+  if (!program.waitForFinished(30000)) {
+    program.kill();
+    program.waitForFinished();
+    return {};
+  }
+  return {program.exitCode(), program.readAllStandardOutput() + program.readAllStandardError()};
+}
+
+TEST(ProgramStart, TheHomeScreenIsReachedAndTheProgramEndsWithZero) {
+  QProcessEnvironment extra;
+  extra.insert("FOLVANE_FRAME_REPORT", "1");
+  const Outcome outcome = runProgram({}, extra);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+  EXPECT_TRUE(outcome.output.contains("frame home")) << outcome.output.toStdString();
+}
+
+TEST(ProgramStart, AMissingCoreLibraryShowsTheReasonAndEndsWithOne) {
+  QProcessEnvironment extra;
+  extra.insert("FOLVANE_CORE_DIR", "/nonexistent-folvane-core");
+  const Outcome outcome = runProgram({}, extra);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_TRUE(outcome.output.contains("De kernbibliotheek kon niet worden geladen")) << outcome.output.toStdString();
+}
+
+}  // namespace
