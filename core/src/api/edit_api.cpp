@@ -1,5 +1,5 @@
-// Bridge bodies that write into an open document: text, ink, images and the
-// page order. Each checks the document's lock, brings its arguments into the
+// Bridge bodies that write into an open document: text, ink, images, the
+// page order and form fields. Each checks the document's lock, brings its arguments into the
 // job's form and runs the job on the engine thread.
 #include <cmath>
 #include <initializer_list>
@@ -9,6 +9,7 @@
 #include "edit/add_ink.h"
 #include "edit/add_text.h"
 #include "edit/reorder_pages.h"
+#include "forms/add_form_fields.h"
 #include "engine/engine_requests.h"
 #include "lock/lock_registry.h"
 
@@ -81,6 +82,18 @@ Outcome<Unit> pdf_reorder_pages(u32 doc, List<u32> order) {
   return run_on_document(doc, [order = std::move(order)](engine::EngineDoc& d, const engine::Pdfium& api) {
     return edit::reorder_pages(api, d, order);
   });
+}
+
+Outcome<Unit> pdf_add_form_fields(u32 doc, List<PdfNewField> fields) {
+  if (auto refused = lock::lock_guard(doc, true)) return fail(refused->message());
+  std::vector<engine::FieldRequest> requests;
+  requests.reserve(fields.size());
+  for (const PdfNewField& f : fields) {
+    if (!rect_finite(f.rect)) return invalid_position();
+    const std::uint8_t kind = f.kind == PdfFieldKind::text ? 2 : f.checked ? 1 : 0;
+    requests.push_back(engine::FieldRequest{f.page, f.rect.x, f.rect.y, f.rect.w, f.rect.h, kind});
+  }
+  return engine::to_outcome(forms::request_add_form_fields(doc, std::move(requests)));
 }
 
 }  // namespace folvane::api

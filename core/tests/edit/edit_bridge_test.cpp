@@ -210,6 +210,11 @@ const EditCall kEditCalls[] = {
     {"ink", false, [](u32 doc, u32 page) { return add_ink(doc, page, PdfNormRect{0, 0, 1, 1}, {PdfInkStroke{{0, 0, 1, 1}}}, kBlue, 0.1f); }},
     {"image", false, [](u32 doc, u32 page) { return add_image(doc, page, quadrant_image(), 2, 2, PdfNormRect{0, 0, 1, 1}); }},
     {"reorder", true, [](u32 doc, u32) { return reorder(doc, {0}); }},
+    {"form fields", true,
+     [](u32 doc, u32 page) {
+       const bridge::PdfNewField field{page, PdfNormRect{0.1f, 0.1f, 0.3f, 0.05f}, bridge::PdfFieldKind::text, false};
+       return core().call_async(kAddFormFields, CoreHarness::args(doc, List<bridge::PdfNewField>{field}));
+     }},
 };
 
 TEST(EditLocks, SignOnlyTakesInkAndImagesAndSealedTakesNothing) {
@@ -239,7 +244,7 @@ TEST(EditErrors, UnknownDocumentsAndMissingPagesAreNamed) {
   const u32 doc = open_document(blank_pdf());
   for (const EditCall& call : kEditCalls) {
     EXPECT_EQ(call.send(99, 0).text(), "onbekend document (99)") << call.what;
-    if (std::string(call.what) != "reorder") {
+    if (std::string(call.what) != "reorder" && std::string(call.what) != "form fields") {
       EXPECT_EQ(call.send(doc, 5).text(), "pagina 5 bestaat niet") << call.what;
     }
   }

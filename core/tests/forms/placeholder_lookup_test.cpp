@@ -66,5 +66,38 @@ TEST(PlaceholderLookup, ObjectHeaderBeforeTheName) {
   }
 }
 
+TEST(PlaceholderSite, OwnObjectOrWrittenInsideAnother) {
+  const struct {
+    const char* what;
+    std::string text;  // "@" marks the name; "{" and "}" the placeholder's dictionary
+    bool found;
+    bool whole;
+  } cases[] = {
+      {"object of its own", "7 0 obj\n{<< /Contents (@) >>}\nendobj\n", true, true},
+      {"inside the page's annotation list", "4 0 obj\n<</Annots[{<</Contents(@)/Rect[ 1 2 3 4]>>}]/Type/Page>>\nendobj", true,
+       false},
+      {"back to back", "4 0 obj <</Annots[<</Contents(x)>>{<</Contents(@)/AP<</N 3 0 R>>>>}]>> endobj", true, false},
+      {"in an array object", "5 0 obj\n[ 1 0 R {<< /Contents (@) >>} ]\nendobj", true, false},
+      {"strings with brackets before it", "4 0 obj << /A (>> <<) /B <3E3E> /Annots [{<< /Contents (@) >>}] >> endobj",
+       true, false},
+      {"a stream", "6 0 obj << /Length 3 /Contents (@) >>\nstream\nabc\nendstream endobj", false, false},
+      {"no dictionary around it", "8 0 obj (@) endobj", false, false},
+      {"no endobj", "8 0 obj << /Contents (@) >>", false, false},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    const std::size_t open = text.find('{');
+    if (open != std::string::npos) text.erase(open, 1);
+    const std::size_t close = text.find('}');
+    if (close != std::string::npos) text.erase(close, 1);
+    const auto site = placeholder_site(text, text.find('@'));
+    ASSERT_EQ(site.has_value(), c.found) << c.what;
+    if (!site) continue;
+    EXPECT_EQ(site->whole_object, c.whole) << c.what;
+    EXPECT_EQ(site->dict_begin, open) << c.what;
+    EXPECT_EQ(site->dict_end, close) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace folvane::forms
