@@ -15,7 +15,12 @@ Item {
         "close": "M6.4 5L12 10.6L17.6 5L19 6.4L13.4 12L19 17.6L17.6 19L12 13.4L6.4 19L5 17.6L10.6 12L5 6.4z",
         "tune": "M3 5h10v2H3z M17 5h4v2h-4z M13 3h2v6h-2z M3 11h4v2H3z M11 11h10v2H11z M7 9h2v6H7z M3 17h6v2H3z M13 17h8v2h-8z M9 15h2v6H9z",
         "person": "M12 4a4 4 0 1 1 0 8a4 4 0 1 1 0-8z M4 20c0-3.5 3.6-6 8-6s8 2.5 8 6v1H4z",
-        "back": "M20 11H7.8l5.6-5.6L12 4l-8 8l8 8l1.4-1.4L7.8 13H20z"
+        "back": "M20 11H7.8l5.6-5.6L12 4l-8 8l8 8l1.4-1.4L7.8 13H20z",
+        "arrow_up": "M11 20V7.8l-5.6 5.6L4 12l8-8l8 8l-1.4 1.4L13 7.8V20z",
+        "arrow_down": "M13 4v12.2l5.6-5.6L20 12l-8 8l-8-8l1.4-1.4l5.6 5.6V4z",
+        "side_panel": "M5 3h14a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z M5 5v14h4V5z M11 5v14h8V5z",
+        "minus": "M5 11h14v2H5z",
+        "plus": "M11 5h2v6h6v2h-6v6h-2v-6H5v-2h6z"
     })
 
     implicitWidth: size

@@ -198,7 +198,7 @@ Item {
 
     Component {
         id: viewer
-        ViewerPlaceholder {
+        ViewerScreen {
             objectName: "viewer"
             onDone: ticket => flow.viewerLeft(ticket)
         }

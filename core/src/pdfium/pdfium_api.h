@@ -65,11 +65,38 @@ namespace folvane::pdfium {
   X(FPDFBitmap_Destroy,              void,            (FPDF_BITMAP bitmap)) \
   X(FPDF_RenderPageBitmap,           void,            (FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
   X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
-  X(FPDF_MovePages,                  FPDF_BOOL,       (FPDF_DOCUMENT document, const int* page_indices, unsigned long page_indices_len, int dest_page_index)) \
   X(FPDFPage_CountObjects,           int,             (FPDF_PAGE page)) \
   X(FPDFPage_GetObject,              FPDF_PAGEOBJECT, (FPDF_PAGE page, int index)) \
-  X(FPDFPage_InsertObject,           void,            (FPDF_PAGE page, FPDF_PAGEOBJECT page_object)) \
   X(FPDFPageObj_GetType,             int,             (FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_GetMatrix,           FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FS_MATRIX* matrix)) \
+  X(FPDFPageObj_GetRotatedBounds,    FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FS_QUADPOINTSF* quad_points)) \
+  X(FPDFPageObj_GetFillColor,        FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int* R, unsigned int* G, unsigned int* B, unsigned int* A)) \
+  X(FPDFTextObj_GetTextRenderMode,   int,             (FPDF_PAGEOBJECT text)) \
+  X(FPDFTextObj_GetText,             unsigned long,   (FPDF_PAGEOBJECT text_object, FPDF_TEXTPAGE text_page, FPDF_WCHAR* buffer, unsigned long length)) \
+  X(FPDFTextObj_GetFontSize,         FPDF_BOOL,       (FPDF_PAGEOBJECT text, float* size)) \
+  X(FPDFTextObj_GetFont,             FPDF_FONT,       (FPDF_PAGEOBJECT text)) \
+  X(FPDFFont_GetBaseFontName,        size_t,          (FPDF_FONT font, char* buffer, size_t length)) \
+  X(FPDFFont_GetFamilyName,          size_t,          (FPDF_FONT font, char* buffer, size_t length)) \
+  X(FPDFFont_GetFlags,               int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetWeight,              int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
+  X(FPDFText_LoadPage,               FPDF_TEXTPAGE,   (FPDF_PAGE page)) \
+  X(FPDFText_ClosePage,              void,            (FPDF_TEXTPAGE text_page)) \
+  X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \
+  X(FPDFText_GetUnicode,             unsigned int,    (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_IsGenerated,            int,             (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_GetLooseCharBox,        FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, FS_RECTF* rect)) \
+  X(FPDFText_GetCharOrigin,          FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, double* x, double* y)) \
+  X(FPDFText_GetTextObject,          FPDF_PAGEOBJECT, (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_FindStart,              FPDF_SCHHANDLE,  (FPDF_TEXTPAGE text_page, FPDF_WIDESTRING findwhat, unsigned long flags, int start_index)) \
+  X(FPDFText_FindNext,               FPDF_BOOL,       (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_GetSchResultIndex,      int,             (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_GetSchCount,            int,             (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_FindClose,              void,            (FPDF_SCHHANDLE handle)) \
+  X(FPDFText_CountRects,             int,             (FPDF_TEXTPAGE text_page, int start_index, int count)) \
+  X(FPDFText_GetRect,                FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top, double* right, double* bottom)) \
+  X(FPDF_MovePages,                  FPDF_BOOL,       (FPDF_DOCUMENT document, const int* page_indices, unsigned long page_indices_len, int dest_page_index)) \
+  X(FPDFPage_InsertObject,           void,            (FPDF_PAGE page, FPDF_PAGEOBJECT page_object)) \
   X(FPDFPageObj_Destroy,             void,            (FPDF_PAGEOBJECT page_object)) \
   X(FPDFPageObj_Transform,           void,            (FPDF_PAGEOBJECT page_object, double a, double b, double c, double d, double e, double f)) \
   X(FPDFPageObj_GetBounds,           FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, float* left, float* bottom, float* right, float* top)) \
@@ -82,9 +109,6 @@ namespace folvane::pdfium {
   X(FPDFText_SetText,                FPDF_BOOL,       (FPDF_PAGEOBJECT text_object, FPDF_WIDESTRING text)) \
   X(FPDFText_LoadFont,               FPDF_FONT,       (FPDF_DOCUMENT document, const uint8_t* data, uint32_t size, int font_type, FPDF_BOOL cid)) \
   X(FPDFText_LoadStandardFont,       FPDF_FONT,       (FPDF_DOCUMENT document, FPDF_BYTESTRING font)) \
-  X(FPDFTextObj_GetFont,             FPDF_FONT,       (FPDF_PAGEOBJECT text)) \
-  X(FPDFFont_GetBaseFontName,        size_t,          (FPDF_FONT font, char* buffer, size_t length)) \
-  X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
   X(FPDFFont_GetFontData,            FPDF_BOOL,       (FPDF_FONT font, uint8_t* buffer, size_t buflen, size_t* out_buflen)) \
   X(FPDFPageObj_CreateNewPath,       FPDF_PAGEOBJECT, (float x, float y)) \
   X(FPDFPath_MoveTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \
@@ -156,6 +180,8 @@ class Scoped {
 using ScopedDocument = Scoped<FPDF_DOCUMENT, &Pdfium::FPDF_CloseDocument>;
 using ScopedAnnotation = Scoped<FPDF_ANNOTATION, &Pdfium::FPDFPage_CloseAnnot>;
 using ScopedBitmap = Scoped<FPDF_BITMAP, &Pdfium::FPDFBitmap_Destroy>;
+using ScopedTextPage = Scoped<FPDF_TEXTPAGE, &Pdfium::FPDFText_ClosePage>;
+using ScopedSearch = Scoped<FPDF_SCHHANDLE, &Pdfium::FPDFText_FindClose>;
 // A page object until a page takes it over (release() after inserting it).
 using ScopedPageObject = Scoped<FPDF_PAGEOBJECT, &Pdfium::FPDFPageObj_Destroy>;
 

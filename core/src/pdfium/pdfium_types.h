@@ -16,6 +16,7 @@ using FPDF_FONT = struct fpdf_font_t__*;
 using FPDF_FORMHANDLE = struct fpdf_form_handle_t__*;
 using FPDF_PAGE = struct fpdf_page_t__*;
 using FPDF_PAGEOBJECT = struct fpdf_pageobject_t__*;
+using FPDF_SCHHANDLE = struct fpdf_schhandle_t__*;
 using FPDF_SIGNATURE = struct fpdf_signature_t__*;
 using FPDF_TEXTPAGE = struct fpdf_textpage_t__*;
 
@@ -24,6 +25,7 @@ using FPDF_DWORD = unsigned long;
 using FPDF_BYTESTRING = const char*;
 // UTF-16LE text, as PDFium takes and returns it.
 using FPDF_WIDESTRING = const unsigned short*;
+using FPDF_WCHAR = unsigned short;
 using FPDF_ANNOTATION_SUBTYPE = int;
 
 struct FS_SIZEF {
@@ -40,6 +42,10 @@ struct FS_RECTF {
 
 struct FS_MATRIX {
   float a, b, c, d, e, f;
+};
+
+struct FS_QUADPOINTSF {
+  float x1, y1, x2, y2, x3, y3, x4, y4;
 };
 
 // The form-fill callbacks handed to FPDFDOC_InitFormFillEnvironment. The core
@@ -78,13 +84,19 @@ inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_TEXT = 1;
 inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_SQUARE = 5;
 inline constexpr int FPDF_ANNOT_FLAG_HIDDEN = 2;
 
-// Page object types, path fill modes, line caps and joins, font types.
+// Page object types.
 inline constexpr int FPDF_PAGEOBJ_TEXT = 1;
+
+// Path fill modes, line caps and joins, font types.
 inline constexpr int FPDF_FILLMODE_NONE = 0;
 inline constexpr int FPDF_FILLMODE_WINDING = 2;
 inline constexpr int FPDF_LINECAP_ROUND = 1;
 inline constexpr int FPDF_LINEJOIN_ROUND = 1;
 inline constexpr int FPDF_FONT_TRUETYPE = 2;
+
+// FPDFText_FindStart flags.
+inline constexpr unsigned long FPDF_MATCHCASE = 0x00000001;
+inline constexpr unsigned long FPDF_MATCHWHOLEWORD = 0x00000002;
 
 // FPDF_GetFormType: the document has no interactive form.
 inline constexpr int FORMTYPE_NONE = 0;

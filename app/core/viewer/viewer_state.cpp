@@ -1,0 +1,91 @@
+#include "core/viewer/viewer_state.h"
+
+#include "core/viewer/window_close_guard.h"
+
+namespace folvane::app {
+
+ViewerState::ViewerState(QObject* parent)
+    : QObject(parent),
+      session_(new EditSessionStandin(false, this)),
+      guard_(new ViewerLeaveGuard(session_, QString(), [this] {
+        if (link_.close) link_.close();
+      }, this)),
+      canvas_(new PageCanvasModel(this)),
+      ctrl_(new ControlKeyWatcher(this)) {
+  connect(ctrl_, &ControlKeyWatcher::downChanged, canvas_, &PageCanvasModel::setCtrlDown);
+  connect(guard_, &ViewerLeaveGuard::notice, this, &ViewerState::notice);
+  connect(canvas_, &PageCanvasModel::visiblePagesChanged, this, [this](int first, int last) {
+    if (link_.showPages) link_.showPages(pageSpan(first, last));
+  });
+  escape_.add(EscapeRank::leave, [this] {
+    if (tool_ != ViewerTool::read) return false;
+    guard_->requestLeave(ViewerLeaveGuard::Escape);
+    return true;
+  });
+  escape_.add(EscapeRank::backToRead, [this] {
+    setTool(ViewerTool::read);
+    return true;
+  });
+}
+
+ViewerState::~ViewerState() { dispose(); }
+
+void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved) {
+  link_ = std::move(link);
+  session_->setDirty(unsaved);
+  guard_->setDocumentName(link_.name);
+  canvas_->setPages(link_.pages);
+  makeThumbnails();
+  emit documentChanged();
+}
+
+void ViewerState::makeThumbnails() {
+  if (thumbnails_) thumbnails_->deleteLater();
+  thumbnails_ = new ThumbnailColumnModel(link_.pages, this);
+  connect(thumbnails_, &ThumbnailColumnModel::visiblePagesChanged, this, [this](int first, int last) {
+    if (link_.showThumbs) link_.showThumbs(pageSpan(first, last));
+  });
+  ++thumbsGeneration_;
+  emit thumbnailsChanged();
+}
+
+QString ViewerState::toolName() const {
+  switch (tool_) {
+    case ViewerTool::read:
+      return QStringLiteral("read");
+    case ViewerTool::sign:
+      return QStringLiteral("sign");
+    case ViewerTool::image:
+      return QStringLiteral("image");
+    case ViewerTool::text:
+      return QStringLiteral("text");
+    case ViewerTool::check:
+      return QStringLiteral("check");
+    case ViewerTool::redact:
+      return QStringLiteral("redact");
+    case ViewerTool::comment:
+      return QStringLiteral("comment");
+  }
+  return QStringLiteral("read");
+}
+
+void ViewerState::setTool(ViewerTool tool) {
+  if (tool == tool_) return;
+  tool_ = tool;
+  emit toolChanged();
+}
+
+void ViewerState::toggleThumbs() {
+  showThumbs_ = !showThumbs_;
+  emit showThumbsChanged();
+}
+
+void ViewerState::escape() { escape_.run(); }
+
+void ViewerState::leave(ViewerLeaveGuard::LeaveWay way) { guard_->requestLeave(way); }
+
+void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().add(window, guard_); }
+
+void ViewerState::dispose() { guard_->dispose(); }
+
+}  // namespace folvane::app

@@ -1,0 +1,105 @@
+// The state of one viewer screen: its document (through a link), the editing
+// session it owns, the page canvas, the thumbnail column, the current tool,
+// the leave guard and the Escape chain. The QML screen is a thin view of it.
+// The session lives exactly as long as the viewer; the document is closed
+// once when the viewer goes, whichever way it goes.
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QPointer>
+#include <QWindow>
+
+#include "core/viewer/control_key_watcher.h"
+#include "core/viewer/edit_session_standin.h"
+#include "core/viewer/escape_chain.h"
+#include "core/viewer/page_canvas_model.h"
+#include "core/viewer/thumbnail_column_model.h"
+#include "core/viewer/viewer_document_link.h"
+#include "core/viewer/viewer_leave_guard.h"
+#include "core/viewer/viewer_tool.h"
+
+namespace folvane::app {
+
+class ViewerState : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(folvane::app::PageCanvasModel* canvas READ canvas CONSTANT)
+  Q_PROPERTY(folvane::app::EditSessionStandin* session READ session CONSTANT)
+  Q_PROPERTY(folvane::app::ViewerLeaveGuard* leaveGuard READ leaveGuard CONSTANT)
+  Q_PROPERTY(folvane::app::ThumbnailColumnModel* thumbnails READ thumbnails NOTIFY thumbnailsChanged)
+  Q_PROPERTY(int thumbsGeneration READ thumbsGeneration NOTIFY thumbnailsChanged)
+  Q_PROPERTY(int pageCount READ pageCount NOTIFY documentChanged)
+  Q_PROPERTY(QString documentName READ documentName NOTIFY documentChanged)
+  Q_PROPERTY(QString title READ title NOTIFY documentChanged)
+  Q_PROPERTY(QObject* pagesRenderer READ pagesRenderer NOTIFY documentChanged)
+  Q_PROPERTY(QObject* thumbsRenderer READ thumbsRenderer NOTIFY documentChanged)
+  Q_PROPERTY(QString tool READ toolName NOTIFY toolChanged)
+  Q_PROPERTY(bool showThumbs READ showThumbs NOTIFY showThumbsChanged)
+
+ public:
+  explicit ViewerState(QObject* parent = nullptr);
+  ~ViewerState() override;
+
+  // The document this viewer shows; unsaved: it starts with unsaved changes
+  // (a merge result without a file).
+  void setDocument(ViewerDocumentLink link, bool unsaved = false);
+  // The same for a document the open flow hands over (an OpenedDocument or a
+  // PdfDocument); the viewer closes it when it goes.
+  Q_INVOKABLE void attach(QObject* document, bool unsaved);
+
+  PageCanvasModel* canvas() const { return canvas_; }
+  EditSessionStandin* session() const { return session_; }
+  ViewerLeaveGuard* leaveGuard() const { return guard_; }
+  ThumbnailColumnModel* thumbnails() const { return thumbnails_; }
+  int thumbsGeneration() const { return thumbsGeneration_; }
+  int pageCount() const { return static_cast<int>(link_.pages.size()); }
+  QString documentName() const { return link_.name; }
+  QString title() const { return link_.title.isEmpty() ? link_.name : link_.title; }
+  QObject* pagesRenderer() const { return link_.pagesRenderer; }
+  QObject* thumbsRenderer() const { return link_.thumbsRenderer; }
+  ViewerTool tool() const { return tool_; }
+  QString toolName() const;
+  void setTool(ViewerTool tool);
+  bool showThumbs() const { return showThumbs_; }
+  EscapeChain& escapeChain() { return escape_; }
+
+  // Ctrl+B and the toolbar's toggle.
+  Q_INVOKABLE void toggleThumbs();
+  // Escape: the first step of the chain that applies.
+  Q_INVOKABLE void escape();
+  // Back button, Ctrl+W: leave through the unsaved-changes guard.
+  Q_INVOKABLE void leave(folvane::app::ViewerLeaveGuard::LeaveWay way);
+  // Closing this window asks first while this viewer has unsaved work.
+  Q_INVOKABLE void guardWindow(QWindow* window);
+  // Figures of the page cache for measurements: requests, rendersStarted,
+  // peakBytes and budgetBytes.
+  Q_INVOKABLE QVariantMap pageCacheFigures() const;
+  // Pixel width of the page's cached picture; 0 when there is none.
+  Q_INVOKABLE int pageImageWidth(int page) const;
+  // The viewer goes: the session is disposed and the document closed once.
+  Q_INVOKABLE void dispose();
+
+ signals:
+  void documentChanged();
+  void thumbnailsChanged();
+  void toolChanged();
+  void showThumbsChanged();
+  // A transient message at the bottom of the viewer.
+  void notice(const QString& text);
+
+ private:
+  void makeThumbnails();
+
+  ViewerDocumentLink link_;
+  EditSessionStandin* session_;
+  ViewerLeaveGuard* guard_;
+  PageCanvasModel* canvas_;
+  ControlKeyWatcher* ctrl_;
+  ThumbnailColumnModel* thumbnails_ = nullptr;
+  int thumbsGeneration_ = 0;
+  ViewerTool tool_ = ViewerTool::read;
+  bool showThumbs_ = true;
+  EscapeChain escape_;
+};
+
+}  // namespace folvane::app

@@ -1,0 +1,164 @@
+// The viewer: one open document with its toolbar, thumbnail column and page
+// canvas. It owns the editing session while it is shown, asks before unsaved
+// work would be lost (back, Escape, Ctrl+W and closing the window), and closes
+// its document exactly once when it goes, whichever way.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Folvane
+
+Item {
+    id: viewer
+
+    required property OpenedDocument document
+    required property int ticket
+    // A document that starts with unsaved changes (a merge result).
+    property bool unsaved: false
+    // Layers above each page image, bottom to top (see PageRow).
+    property list<Component> pageLayers
+    signal done(int ticket)
+
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 760
+    readonly property bool onTop: StackView.status === StackView.Active || !StackView.view
+    readonly property int pageCount: viewerModel.pageCount
+    readonly property bool thumbsVisible: wide && viewerModel.showThumbs && pageCount > 1
+    readonly property alias viewerState: viewerModel
+
+    objectName: "viewer"
+
+    function toast(message) {
+        notice.show(message)
+    }
+
+    ViewerState {
+        id: viewerModel
+        onNotice: text => viewer.toast(text)
+    }
+
+    // True after the first frame: the start layout is not animated.
+    property bool shown: false
+
+    Component.onCompleted: {
+        viewerModel.attach(viewer.document, viewer.unsaved)
+        viewerModel.guardWindow(viewer.Window.window)
+    }
+
+    Connections {
+        id: firstFrame
+        target: viewer.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            viewer.shown = true
+        }
+    }
+    StackView.onRemoved: {
+        viewerModel.dispose()
+        viewer.done(viewer.ticket)
+    }
+    Component.onDestruction: viewerModel.dispose()
+
+    Connections {
+        target: viewerModel.leaveGuard
+        function onDiscardQuestion(message) {
+            discard.ask(message)
+        }
+        function onLeaveRequested(way) {
+            if (way !== ViewerLeaveGuard.WindowClose)
+                Qt.callLater(viewer.pop)
+        }
+    }
+
+    function pop() {
+        if (viewer.StackView.view && viewer.StackView.status === StackView.Active)
+            viewer.StackView.view.pop()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surfaces.background
+    }
+
+    GuardedShortcuts {
+        id: body
+        anchors.fill: parent
+        active: viewer.onTop && !discard.visible
+
+        ViewerShortcuts {
+            viewer: viewerModel
+            active: body.active
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            ViewerToolbar {
+                Layout.fillWidth: true
+                title: viewerModel.title
+                compact: !viewer.wide
+                currentPage: viewerModel.canvas.currentPage
+                pageCount: viewer.pageCount
+                zoom: viewerModel.canvas.zoom
+                thumbsShown: viewer.thumbsVisible
+                thumbsAvailable: viewer.wide && viewer.pageCount > 1
+                onCloseRequested: viewerModel.leave(ViewerLeaveGuard.Back)
+                onThumbsToggled: viewerModel.toggleThumbs()
+                onGoToPage: page => viewerModel.canvas.goToPage(page, true)
+                onZoomInRequested: viewerModel.canvas.zoomIn()
+                onZoomOutRequested: viewerModel.canvas.zoomOut()
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+
+                Item {
+                    id: thumbsSlot
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: viewer.thumbsVisible && viewerModel.thumbnails ? viewerModel.thumbnails.columnWidth : 0
+                    clip: true
+                    // Grows and shrinks when toggled; shown at once when the viewer opens.
+                    Behavior on Layout.preferredWidth {
+                        enabled: viewer.shown
+                        NumberAnimation { duration: 260; easing.type: Easing.OutCubic }
+                    }
+
+                    Loader {
+                        // A new column for every page order.
+                        active: thumbsSlot.width > 0 && viewerModel.thumbnails !== null
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.left: parent.left
+                        sourceComponent: ThumbnailSidebar {
+                            thumbnails: viewerModel.thumbnails
+                            renderer: viewerModel.thumbsRenderer
+                            currentPage: viewerModel.canvas.currentPage
+                            onPageChosen: page => viewerModel.canvas.goToPage(page, true)
+                        }
+                    }
+                }
+
+                PageCanvas {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    canvas: viewerModel.canvas
+                    renderer: viewerModel.pagesRenderer
+                    pageLayers: viewer.pageLayers
+                }
+            }
+        }
+
+        ViewerNotice {
+            id: notice
+            wide: viewer.wide
+        }
+    }
+
+    DiscardDialog {
+        id: discard
+        parent: Overlay.overlay
+        onAnswered: choice => viewerModel.leaveGuard.answerDiscard(choice)
+    }
+}

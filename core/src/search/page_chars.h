@@ -1,0 +1,50 @@
+// The characters of one page as PDFium's text page reports them, one entry
+// per character index (generated spaces and line breaks included), with
+// their loose boxes on the displayed page; and the two views built on them:
+// line rectangles and display strings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "folvane/bridge/records.h"
+#include "text/display_frame.h"
+
+namespace folvane::search {
+
+using text::BoxF;
+using text::DisplayFrame;
+using text::PointF;
+
+struct PageChars {
+  // 0 marks an empty character (the soft hyphen, U+0002, or reported as 0).
+  std::vector<char32_t> codes;
+  // Displayed points; absent for generated characters and unreadable boxes.
+  std::vector<std::optional<BoxF>> boxes;
+
+  std::size_t size() const { return codes.size(); }
+};
+
+// Adds one character as PDFium reports it: its code, whether it is
+// generated, and its loose box in user space (absent when unreadable), in
+// any corner order.
+void append_char(PageChars& chars, std::uint32_t unicode, bool generated, std::optional<BoxF> user_box,
+                 const DisplayFrame& frame);
+
+// The White_Space property.
+bool is_white_space(char32_t c);
+
+// Boxes of a run of characters merged into line rectangles, in page fractions.
+std::vector<bridge::PdfNormRect> char_rects(std::span<const std::optional<BoxF>> boxes, const DisplayFrame& frame);
+
+// White space and control characters as single spaces, the rest unchanged.
+std::string display_text(std::u32string_view codes);
+
+// codes[from, to) without the empty characters.
+std::u32string visible_codes(const std::vector<char32_t>& codes, std::size_t from, std::size_t to);
+
+}  // namespace folvane::search

@@ -1,0 +1,26 @@
+// Folding for search: lower case, common Latin diacritics dropped, ligatures
+// spelt out, dash and quote variants unified, white space runs as one space.
+// Each folded character remembers the input character it came from.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folvane::search {
+
+struct FoldedText {
+  std::u32string chars;
+  std::vector<std::size_t> sources;  // per folded character, its input index
+};
+
+FoldedText fold_search_text(std::u32string_view codes);
+
+// The folded characters of a query, trimmed of white space first.
+std::u32string fold_query(std::string_view utf8_query);
+
+// Alphabetic, numeric (Nd, Nl, No) or "_".
+bool is_word_char(char32_t c);
+
+}  // namespace folvane::search

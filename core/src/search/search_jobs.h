@@ -1,0 +1,33 @@
+// The engine-thread work behind the page words, text selection, folded
+// search and PDFium's find.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+#include "folvane/bridge/records.h"
+#include "text/display_frame.h"
+
+namespace folvane::search {
+
+engine::Result<std::vector<bridge::PdfSearchHit>> page_words_job(const pdfium::Pdfium& api,
+                                                                 const engine::EngineDoc& doc, bridge::u32 page);
+// Points are page fractions; without them, from the first to the last
+// character that has a box.
+engine::Result<bridge::PdfTextSelection> select_text_range(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                           bridge::u32 page, std::optional<text::PointF> start,
+                                                           std::optional<text::PointF> end);
+engine::Result<bridge::PdfTextSelection> select_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                         bridge::u32 page, text::PointF start, text::PointF end);
+engine::Result<bridge::PdfTextSelection> select_all_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                             bridge::u32 page);
+engine::Result<std::vector<bridge::PdfSearchHit>> search_page_job(const pdfium::Pdfium& api,
+                                                                  const engine::EngineDoc& doc, bridge::u32 page,
+                                                                  const std::string& query, bool whole_words);
+engine::Result<std::vector<bridge::PdfTextHit>> find_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                              const std::string& query, bool whole_words);
+
+}  // namespace folvane::search
