@@ -1,14 +1,12 @@
 #include "edit/edit_fixtures.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "fixtures/tool_run.h"
 
 namespace folvane::test {
 
@@ -113,24 +111,14 @@ std::vector<FontRow> pdf_fonts(const Bytes& pdf) {
 std::string pdf_text(const Bytes& pdf) { return tool_output("pdftotext -layout {} -", pdf).value_or("(pdftotext mislukt)"); }
 
 std::optional<std::string> tool_output(const std::string& command, const Bytes& pdf) {
-  const char* base = std::getenv("FOLVANE_TEST_TMP");
-  const std::string folder = base ? base : "/tmp";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/edit-tool-" + std::to_string(::getpid()) + ".pdf";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()),
-                                              static_cast<std::streamsize>(pdf.size()));
+  const std::string path = write_scratch("edit-tool.pdf", pdf);
   std::string line = command;
   const auto at = line.find("{}");
   if (at != std::string::npos) line.replace(at, 2, "'" + path + "'");
-  FILE* pipe = ::popen((line + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  std::remove(path.c_str());
-  if (status != 0) return std::nullopt;
-  return out;
+  // Standard error (warnings) stays out of the answer.
+  const ToolResult run = run_tool("(" + line + " 2>/dev/null)");
+  if (run.status != 0) return std::nullopt;
+  return run.output;
 }
 
 }  // namespace folvane::test

@@ -8,17 +8,12 @@
 #endif
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fixtures/tool_run.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::forms {
@@ -50,28 +45,6 @@ inline std::unique_ptr<QPDF> parsed(const bridge::Bytes& pdf) {
   auto q = std::make_unique<QPDF>();
   q->processMemoryFile("written", reinterpret_cast<const char*>(pdf.data()), pdf.size());
   return q;
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-inline ToolRun run_tool(const std::string& command, const bridge::Bytes& pdf) {
-  const char* base = std::getenv("FOLVANE_TEST_TMP");
-  const std::string folder = base ? base : "/tmp";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/forms-" + std::to_string(::getpid()) + ".pdf";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()),
-                                              static_cast<std::streamsize>(pdf.size()));
-  ToolRun run;
-  FILE* pipe = ::popen((command + " '" + path + "' 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf;
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) run.out.append(buf.data(), n);
-  run.status = ::pclose(pipe);
-  std::remove(path.c_str());
-  return run;
 }
 
 }  // namespace detail
@@ -123,8 +96,12 @@ inline std::string form_fonts(const bridge::Bytes& pdf) {
 }
 
 // qpdf --check passes.
-inline bool qpdf_check(const bridge::Bytes& pdf) { return detail::run_tool("qpdf --check", pdf).status == 0; }
-inline std::string qpdf_check_output(const bridge::Bytes& pdf) { return detail::run_tool("qpdf --check", pdf).out; }
+inline bool qpdf_check(const bridge::Bytes& pdf) {
+  return test::run_tool("qpdf --check '" + test::write_scratch("forms-check.pdf", pdf) + "'").status == 0;
+}
+inline std::string qpdf_check_output(const bridge::Bytes& pdf) {
+  return test::run_tool("qpdf --check '" + test::write_scratch("forms-check.pdf", pdf) + "'").output;
+}
 
 
 }  // namespace folvane::forms
