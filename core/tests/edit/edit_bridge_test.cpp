@@ -8,10 +8,6 @@ namespace folvane::test {
 namespace {
 
 constexpr u32 kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
-const Rgba kRedPixel{255, 0, 0, 255}, kGreenPixel{0, 255, 0, 255}, kBluePixel{0, 0, 255, 255},
-    kWhitePixel{255, 255, 255, 255};
-
-void expect_ok(const Reply& r, const std::string& what = {}) { EXPECT_EQ(r.raw, (Bytes{0})) << what << ": " << r.text(); }
 
 // The displayed size of a Letter page turned by `rotate`.
 u32 shown_width(int rotate) { return rotate % 180 ? 792 : 612; }

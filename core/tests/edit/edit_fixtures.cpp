@@ -10,6 +10,8 @@
 
 namespace folvane::test {
 
+void expect_ok(const Reply& r, const std::string& what) { EXPECT_EQ(r.raw, (Bytes{0})) << what << ": " << r.text(); }
+
 Bytes blank_pdf(int pages, int rotate) {
   PdfBuilder b;
   for (int i = 0; i < pages; ++i) b.page({"", "[0 0 612 792]", std::nullopt, rotate, ""});

@@ -23,6 +23,9 @@ using bridge::PdfRendered;
 using bridge::Str;
 using bridge::u32;
 
+// A reply of success without a value.
+void expect_ok(const Reply& r, const std::string& what = {});
+
 // Bridge ids used here.
 inline constexpr int kAddFormFields = 8, kAddImage = 9, kAddInk = 10, kAddText = 12, kClose = 15, kInit = 25,
                      kRaiseLock = 38, kRender = 42, kReorder = 43, kSaveBytes = 47;
@@ -58,6 +61,8 @@ struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
   bool operator==(const Rgba&) const = default;
 };
+inline constexpr Rgba kRedPixel{255, 0, 0, 255}, kGreenPixel{0, 255, 0, 255}, kBluePixel{0, 0, 255, 255},
+    kWhitePixel{255, 255, 255, 255};
 Rgba pixel(const PdfRendered& image, u32 x, u32 y);
 // Within `tolerance` of the colour in every channel.
 bool near(Rgba p, Rgba want, int tolerance = 40);

@@ -8,10 +8,6 @@
 namespace folvane::test {
 namespace {
 
-const Rgba kRedPixel{255, 0, 0, 255}, kBluePixel{0, 0, 255, 255}, kGreenPixel{0, 255, 0, 255};
-
-void expect_ok(const Reply& r, const std::string& what = {}) { EXPECT_EQ(r.raw, (Bytes{0})) << what << ": " << r.text(); }
-
 std::string squeezed(const std::string& text) {
   std::string out;
   for (char c : text) {
