@@ -3,7 +3,10 @@
 // font the preference rules chose.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "edit/edit_fixtures.h"
+#include "fixtures/tool_run.h"
 
 namespace folvane::test {
 namespace {
@@ -112,6 +115,22 @@ TEST(SavedEdits, DocumentFontIsUsedAgain) {
   const Bytes bytes = saved(doc);
   EXPECT_EQ(pdf_fonts(bytes), (std::vector<FontRow>{{"Helvetica", false}}));
   EXPECT_NE(pdf_text(bytes).find("Nieuw"), std::string::npos);
+}
+
+// With no font folders at all (fontconfig given an empty configuration
+// before its first use) none of the fallback families is installed.
+TEST(SavedEdits, TextBeyondWinAnsiWithoutAnyFallbackFamilyIsRefused) {
+  const std::string config = write_scratch("leeg-fonts.conf", to_bytes("<?xml version=\"1.0\"?><fontconfig></fontconfig>"));
+  ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  const u32 doc = open_document(blank_pdf());
+  TextCall text;
+  text.doc = doc;
+  text.lines = {"Hallo", "Ωmega"};
+  EXPECT_EQ(text.send().text(), "PDF-fout: geen lettertype gevonden voor deze tekens");
+  EXPECT_TRUE(ink_box(render_page(doc, 0, 61, 79)).empty());
+  // Text the standard fonts can show needs no font folder.
+  text.lines = {"Hallo"};
+  expect_ok(text.send());
 }
 
 TEST(SavedEdits, UnreadableFontFileFailsEvenWithoutLines) {
