@@ -3,6 +3,7 @@
 #include "engine/merge_documents.h"
 #include "engine/open_document.h"
 #include "engine/render_page.h"
+#include "forms/add_form_fields.h"
 #include "lock/lock_registry.h"
 #include "meta/metadata_snapshots.h"
 
@@ -57,6 +58,9 @@ struct Executor {
       table.put(c.doc, std::move(replacement.value()));
       return Unit{};
     });
+  }
+  void operator()(AddFormFields& c) {
+    answer(c.reply, [&] { return forms::add_form_fields(api, table, c.doc, c.fields); });
   }
   void operator()(InspectLock& c) {
     answer(c.reply, [&]() -> Result<lock::LockProbe> { return probe_document(api, c.bytes, std::nullopt); });

@@ -2,6 +2,7 @@
 // one-shot reply each carries.
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
@@ -90,8 +91,26 @@ struct InspectLock {
   Reply<lock::LockProbe> reply;
 };
 
-// The rebuild after a redaction and the adding of form fields join this list
-// with the modules that need them.
-using EngineCommand = std::variant<OpenFile, OpenBytes, RenderPage, Close, Merge, RunJob, ReplaceDocument, InspectLock>;
+// One field of an AddFormFields command: its page, its rectangle as
+// fractions of the page as shown (origin top-left), and its kind: 0 a check
+// box that is off, 1 one that is on, 2 a text field.
+struct FieldRequest {
+  u32 page = 0;
+  float x = 0, y = 0, width = 0, height = 0;
+  std::uint8_t kind = 0;
+};
+
+// New form fields, written as one incremental update; the result replaces
+// the document under the same handle.
+struct AddFormFields {
+  u32 doc = 0;
+  std::vector<FieldRequest> fields;
+  Reply<Unit> reply;
+};
+
+// The rebuild after a redaction joins this list with the module that needs
+// it.
+using EngineCommand =
+    std::variant<OpenFile, OpenBytes, RenderPage, Close, Merge, RunJob, ReplaceDocument, InspectLock, AddFormFields>;
 
 }  // namespace folvane::engine

@@ -94,7 +94,33 @@ namespace folvane::pdfium {
   X(FPDFText_GetSchCount,            int,             (FPDF_SCHHANDLE handle)) \
   X(FPDFText_FindClose,              void,            (FPDF_SCHHANDLE handle)) \
   X(FPDFText_CountRects,             int,             (FPDF_TEXTPAGE text_page, int start_index, int count)) \
-  X(FPDFText_GetRect,                FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top, double* right, double* bottom))
+  X(FPDFText_GetRect,                FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top, double* right, double* bottom)) \
+  X(FPDF_MovePages,                  FPDF_BOOL,       (FPDF_DOCUMENT document, const int* page_indices, unsigned long page_indices_len, int dest_page_index)) \
+  X(FPDFPage_InsertObject,           void,            (FPDF_PAGE page, FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_Destroy,             void,            (FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_Transform,           void,            (FPDF_PAGEOBJECT page_object, double a, double b, double c, double d, double e, double f)) \
+  X(FPDFPageObj_GetBounds,           FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, float* left, float* bottom, float* right, float* top)) \
+  X(FPDFPageObj_SetFillColor,        FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B, unsigned int A)) \
+  X(FPDFPageObj_SetStrokeColor,      FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int R, unsigned int G, unsigned int B, unsigned int A)) \
+  X(FPDFPageObj_SetStrokeWidth,      FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, float width)) \
+  X(FPDFPageObj_SetLineCap,          FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, int line_cap)) \
+  X(FPDFPageObj_SetLineJoin,         FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, int line_join)) \
+  X(FPDFPageObj_CreateTextObj,       FPDF_PAGEOBJECT, (FPDF_DOCUMENT document, FPDF_FONT font, float font_size)) \
+  X(FPDFText_SetText,                FPDF_BOOL,       (FPDF_PAGEOBJECT text_object, FPDF_WIDESTRING text)) \
+  X(FPDFText_LoadFont,               FPDF_FONT,       (FPDF_DOCUMENT document, const uint8_t* data, uint32_t size, int font_type, FPDF_BOOL cid)) \
+  X(FPDFText_LoadStandardFont,       FPDF_FONT,       (FPDF_DOCUMENT document, FPDF_BYTESTRING font)) \
+  X(FPDFFont_GetFontData,            FPDF_BOOL,       (FPDF_FONT font, uint8_t* buffer, size_t buflen, size_t* out_buflen)) \
+  X(FPDFPageObj_CreateNewPath,       FPDF_PAGEOBJECT, (float x, float y)) \
+  X(FPDFPath_MoveTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \
+  X(FPDFPath_LineTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \
+  X(FPDFPath_BezierTo,               FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x1, float y1, float x2, float y2, float x3, float y3)) \
+  X(FPDFPath_Close,                  FPDF_BOOL,       (FPDF_PAGEOBJECT path)) \
+  X(FPDFPath_SetDrawMode,            FPDF_BOOL,       (FPDF_PAGEOBJECT path, int fillmode, FPDF_BOOL stroke)) \
+  X(FPDFPageObj_NewImageObj,         FPDF_PAGEOBJECT, (FPDF_DOCUMENT document)) \
+  X(FPDFImageObj_SetBitmap,          FPDF_BOOL,       (FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object, FPDF_BITMAP bitmap)) \
+  X(FPDFPage_CreateAnnot,            FPDF_ANNOTATION, (FPDF_PAGE page, FPDF_ANNOTATION_SUBTYPE subtype)) \
+  X(FPDFAnnot_SetRect,               FPDF_BOOL,       (FPDF_ANNOTATION annot, const FS_RECTF* rect)) \
+  X(FPDFAnnot_SetStringValue,        FPDF_BOOL,       (FPDF_ANNOTATION annot, FPDF_BYTESTRING key, FPDF_WIDESTRING value))
 // clang-format on
 
 // The bound library: one member per function of the list, named as in PDFium.
@@ -156,5 +182,7 @@ using ScopedAnnotation = Scoped<FPDF_ANNOTATION, &Pdfium::FPDFPage_CloseAnnot>;
 using ScopedBitmap = Scoped<FPDF_BITMAP, &Pdfium::FPDFBitmap_Destroy>;
 using ScopedTextPage = Scoped<FPDF_TEXTPAGE, &Pdfium::FPDFText_ClosePage>;
 using ScopedSearch = Scoped<FPDF_SCHHANDLE, &Pdfium::FPDFText_FindClose>;
+// A page object until a page takes it over (release() after inserting it).
+using ScopedPageObject = Scoped<FPDF_PAGEOBJECT, &Pdfium::FPDFPageObj_Destroy>;
 
 }  // namespace folvane::pdfium

@@ -87,6 +87,13 @@ inline constexpr int FPDF_ANNOT_FLAG_HIDDEN = 2;
 // Page object types.
 inline constexpr int FPDF_PAGEOBJ_TEXT = 1;
 
+// Path fill modes, line caps and joins, font types.
+inline constexpr int FPDF_FILLMODE_NONE = 0;
+inline constexpr int FPDF_FILLMODE_WINDING = 2;
+inline constexpr int FPDF_LINECAP_ROUND = 1;
+inline constexpr int FPDF_LINEJOIN_ROUND = 1;
+inline constexpr int FPDF_FONT_TRUETYPE = 2;
+
 // FPDFText_FindStart flags.
 inline constexpr unsigned long FPDF_MATCHCASE = 0x00000001;
 inline constexpr unsigned long FPDF_MATCHWHOLEWORD = 0x00000002;

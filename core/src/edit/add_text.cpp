@@ -1,0 +1,179 @@
+#include "edit/add_text.h"
+
+#include <algorithm>
+
+#include "edit/document_font.h"
+#include "edit/font_services.h"
+#include "edit/text_fonts.h"
+#include "edit/text_layout.h"
+#include "edit/upright_placement.h"
+#include "engine/open_document.h"
+#include "engine/page_geometry.h"
+#include "engine/pdfium_failure.h"
+#include "pdfium/wide_string.h"
+
+namespace folvane::edit {
+namespace {
+
+using engine::EngineError;
+using engine::Result;
+using pdfium::FPDF_FONT;
+using pdfium::ScopedPageObject;
+
+// A font loaded into the document for this call; it stays registered with
+// the document until the document is closed.
+Result<FPDF_FONT> load_font_program(const pdfium::Pdfium& api, engine::EngineDoc& doc, const bridge::Bytes& program) {
+  if (program.size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
+  FPDF_FONT font = api.FPDFText_LoadFont(doc.document(), program.data(), static_cast<std::uint32_t>(program.size()),
+                                         pdfium::FPDF_FONT_TRUETYPE, 1);
+  if (!font) return engine::engine_error_from_pdfium("lettertype kan niet worden geladen");
+  doc.adopt_font(font);
+  return font;
+}
+
+// The font of rules 2 to 4: a font file, an installed fallback family, or a
+// standard font.
+Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r,
+                                const std::string& joined) {
+  switch (choose_font_source(false, r.font_file.has_value(), joined)) {
+    case FontSource::font_file: {
+      auto program = engine::read_whole_file(*r.font_file);
+      if (!program) return program.error();
+      return load_font_program(api, doc, program.value());
+    }
+    case FontSource::fallback_family:
+      for (std::string_view family : kFallbackFamilies) {
+        const auto match = font_index_lookup("", family, r.bold, r.italic);
+        if (!match) continue;
+        auto program = engine::read_whole_file(match->path);
+        if (!program) {
+          // Only the system's description: the user never chose this file.
+          const std::string& detail = program.error().detail();
+          return EngineError::file(detail.substr(std::min(detail.size(), match->path.size() + 2)));
+        }
+        return load_font_program(api, doc, program.value());
+      }
+      return EngineError::pdf("geen lettertype gevonden voor deze tekens");
+    case FontSource::document_font:
+    case FontSource::standard_font:
+      break;
+  }
+  FPDF_FONT font = api.FPDFText_LoadStandardFont(doc.document(), standard_font_name(r.builtin, r.bold, r.italic).c_str());
+  if (!font) return engine::engine_error_from_pdfium("standaardlettertype kan niet worden geladen");
+  doc.adopt_font(font);
+  return font;
+}
+
+struct LineObject {
+  std::size_t line = 0;  // position in the request's lines
+  ScopedPageObject object;
+};
+
+// The underline bar under one line, as a filled path in user space.
+Result<ScopedPageObject> underline_path(const pdfium::Pdfium& api, const engine::PageFrame& frame, float left,
+                                        float right, const UnderlineBar& bar, Rgba8 colour) {
+  const auto c = displayed_corners(frame, left, bar.top, right, bar.bottom);
+  ScopedPageObject path(api, api.FPDFPageObj_CreateNewPath(c[0].x, c[0].y));
+  const bool built = path && api.FPDFPath_MoveTo(path.get(), c[0].x, c[0].y) &&
+                     api.FPDFPageObj_SetFillColor(path.get(), colour.r, colour.g, colour.b, colour.a) &&
+                     api.FPDFPath_SetDrawMode(path.get(), pdfium::FPDF_FILLMODE_WINDING, false) &&
+                     api.FPDFPath_LineTo(path.get(), c[1].x, c[1].y) && api.FPDFPath_LineTo(path.get(), c[2].x, c[2].y) &&
+                     api.FPDFPath_LineTo(path.get(), c[3].x, c[3].y) && api.FPDFPath_Close(path.get());
+  if (!built) return engine::engine_error_from_pdfium("onderstreping kan niet worden getekend");
+  return path;
+}
+
+// The displayed horizontal extent of an inserted object, or nothing when
+// PDFium cannot measure it.
+std::optional<std::pair<float, float>> displayed_extent(const pdfium::Pdfium& api, const engine::PageFrame& frame,
+                                                        pdfium::FPDF_PAGEOBJECT object) {
+  float l = 0, b = 0, r = 0, t = 0;
+  if (!api.FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) return std::nullopt;
+  float lo = 0, hi = 0;
+  bool first = true;
+  for (const engine::PagePoint p : {engine::PagePoint{l, b}, {l, t}, {r, t}, {r, b}}) {
+    const float x = frame.to_display(p).x;
+    lo = first ? x : std::min(lo, x);
+    hi = first ? x : std::max(hi, x);
+    first = false;
+  }
+  return std::make_pair(lo, hi);
+}
+
+}  // namespace
+
+Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r) {
+  engine::PageFrame frame({}, 0);
+  {
+    auto page = engine::doc_page(api, doc, r.page);
+    if (!page) return page.error();
+    frame = engine::page_frame(api, page.value().get());
+  }
+
+  std::string joined;
+  for (const std::string& line : r.lines) joined += line;
+
+  // Rule 1, the document's own font; it must stay loaded (with its page)
+  // until the text objects hold it.
+  std::optional<FoundFont> found;
+  if (r.doc_font) {
+    found = find_document_font(api, doc, *r.doc_font);
+    if (found && !font_covers_text(api, found->font, joined)) found.reset();
+  }
+  FPDF_FONT font = nullptr;
+  if (found) {
+    font = found->font;
+  } else {
+    auto loaded = load_new_font(api, doc, r, joined);
+    if (!loaded) return loaded.error();
+    font = loaded.value();
+  }
+
+  const float box_left = r.x * frame.display_width();
+  const float box_top = r.y * frame.display_height();
+  std::vector<LineObject> objects;
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    const auto text = written_line(r.lines[i]);
+    if (!text) continue;
+    ScopedPageObject object(api, api.FPDFPageObj_CreateTextObj(doc.document(), font, r.size));
+    if (!object) return engine::engine_error_from_pdfium("tekstobject kan niet worden gemaakt");
+    const std::vector<unsigned short> wide = pdfium::wide_string(*text);
+    if (!api.FPDFText_SetText(object.get(), wide.data())) {
+      return engine::engine_error_from_pdfium("tekst kan niet worden gezet");
+    }
+    const engine::Affine m = upright_matrix(
+        frame, engine::DisplayPoint{box_left, baseline_from_top(box_top, r.baseline, r.line_height, i)});
+    api.FPDFPageObj_Transform(object.get(), m.a, m.b, m.c, m.d, m.e, m.f);
+    if (!api.FPDFPageObj_SetFillColor(object.get(), r.colour.r, r.colour.g, r.colour.b, r.colour.a)) {
+      return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
+    }
+    objects.push_back(LineObject{i, std::move(object)});
+  }
+  found.reset();  // the text objects hold the document font now
+
+  auto page = engine::doc_page(api, doc, r.page);
+  if (!page) return page.error();
+  struct Extent {
+    std::size_t line;
+    float left, right;
+  };
+  std::vector<Extent> extents;
+  for (LineObject& line : objects) {
+    pdfium::FPDF_PAGEOBJECT object = line.object.release();
+    api.FPDFPage_InsertObject(page.value().get(), object);
+    page.value().mark_changed();
+    if (!r.underline) continue;
+    if (const auto extent = displayed_extent(api, frame, object)) {
+      extents.push_back(Extent{line.line, extent->first, extent->second});
+    }
+  }
+  for (const Extent& e : extents) {
+    const float baseline_y = baseline_from_top(box_top, r.baseline, r.line_height, e.line);
+    auto bar = underline_path(api, frame, e.left, e.right, underline_bar(baseline_y, r.size), r.colour);
+    if (!bar) return bar.error();
+    api.FPDFPage_InsertObject(page.value().get(), bar.value().release());
+  }
+  return bridge::Unit{};
+}
+
+}  // namespace folvane::edit
