@@ -17,6 +17,7 @@ engine::Result<bridge::Unit> reorder_pages(const pdfium::Pdfium& api, engine::En
   if (!api.FPDF_MovePages(doc.document(), indices.data(), static_cast<unsigned long>(indices.size()), 0)) {
     return engine::EngineError::pdf("pagina's verplaatsen mislukt");
   }
+  doc.mark_changed();
   return bridge::Unit{};
 }
 

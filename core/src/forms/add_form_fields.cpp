@@ -81,6 +81,7 @@ Result<bridge::Unit> add_form_fields(const pdfium::Pdfium& api, engine::Document
   if (!written) return written.error();
   auto loaded = engine::load_document(api, std::move(written.value()), std::nullopt);
   if (!loaded) return loaded.error();
+  loaded.value()->mark_changed();
   table.put(doc, std::move(loaded.value()));
   return bridge::Unit{};
 }
