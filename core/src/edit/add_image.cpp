@@ -13,6 +13,10 @@ engine::Result<bridge::Unit> add_image(const pdfium::Pdfium& api, engine::Engine
   if (!page) return page.error();
   const engine::PageFrame frame = engine::page_frame(api, page.value().get());
   if (!fits_pdfium_bitmap(r.width, r.height)) return engine::engine_error_from_pdfium("afbeelding is te groot");
+  const engine::Affine m = image_matrix(frame, r.rect);
+  for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!engine::writable_number(v)) return engine::EngineError::pdf(engine::kInvalidPosition);
+  }
 
   bridge::Bytes pixels = bgra_copy(r.rgba);
   const pdfium::ScopedBitmap bitmap(api, api.FPDFBitmap_CreateEx(static_cast<int>(r.width), static_cast<int>(r.height),
@@ -24,7 +28,6 @@ engine::Result<bridge::Unit> add_image(const pdfium::Pdfium& api, engine::Engine
   if (!api.FPDFImageObj_SetBitmap(nullptr, 0, image.get(), bitmap.get())) {
     return engine::engine_error_from_pdfium("afbeelding kan niet worden gezet");
   }
-  const engine::Affine m = image_matrix(frame, r.rect);
   api.FPDFPageObj_Transform(image.get(), m.a, m.b, m.c, m.d, m.e, m.f);
   api.FPDFPage_InsertObject(page.value().get(), image.release());
   page.value().mark_changed();

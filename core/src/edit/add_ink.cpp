@@ -38,13 +38,24 @@ engine::Result<bridge::Unit> add_ink(const pdfium::Pdfium& api, engine::EngineDo
   const engine::PageFrame frame = engine::page_frame(api, page.value().get());
   const float line_width = ink_line_width(r.width, r.rect.w * frame.display_width());
 
+  // Every stroke in page coordinates, checked before the first is drawn: a
+  // refusal leaves the page as it was.
+  std::vector<std::vector<PagePoint>> strokes;
+  strokes.reserve(r.strokes.size());
   for (const std::vector<InkPoint>& stroke : r.strokes) {
     if (stroke.empty()) continue;
-    std::vector<PagePoint> points;
+    if (!engine::writable_number(line_width)) return engine::EngineError::pdf(engine::kInvalidPosition);
+    std::vector<PagePoint>& points = strokes.emplace_back();
     points.reserve(stroke.size());
     for (const InkPoint& q : stroke) {
-      points.push_back(frame.to_point(engine::Fraction{r.rect.x + q.x * r.rect.w, r.rect.y + q.y * r.rect.h}));
+      const PagePoint p = frame.to_point(engine::Fraction{r.rect.x + q.x * r.rect.w, r.rect.y + q.y * r.rect.h});
+      if (!engine::writable_number(p.x) || !engine::writable_number(p.y)) {
+        return engine::EngineError::pdf(engine::kInvalidPosition);
+      }
+      points.push_back(p);
     }
+  }
+  for (const std::vector<PagePoint>& points : strokes) {
     auto path = stroke_path(api, points, r.colour, line_width);
     if (!path) return path.error();
     api.FPDFPage_InsertObject(page.value().get(), path.value().release());

@@ -67,7 +67,18 @@ Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, engine::EngineDoc& do
 struct LineObject {
   std::size_t line = 0;  // position in the request's lines
   ScopedPageObject object;
+  // Its displayed horizontal extent, for the underline; nothing when PDFium
+  // cannot measure it.
+  std::optional<std::pair<float, float>> extent;
 };
+
+// Whether every corner of a line's underline bar can be written.
+bool writable_bar(const engine::PageFrame& frame, float left, float right, const UnderlineBar& bar) {
+  for (const engine::PagePoint p : displayed_corners(frame, left, bar.top, right, bar.bottom)) {
+    if (!engine::writable_number(p.x) || !engine::writable_number(p.y)) return false;
+  }
+  return true;
+}
 
 // The underline bar under one line, as a filled path in user space.
 Result<ScopedPageObject> underline_path(const pdfium::Pdfium& api, const engine::PageFrame& frame, float left,
@@ -141,35 +152,41 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
     if (!api.FPDFText_SetText(object.get(), wide.data())) {
       return engine::engine_error_from_pdfium("tekst kan niet worden gezet");
     }
-    const engine::Affine m = upright_matrix(
-        frame, engine::DisplayPoint{box_left, baseline_from_top(box_top, r.baseline, r.line_height, i)});
+    const float baseline_y = baseline_from_top(box_top, r.baseline, r.line_height, i);
+    const engine::Affine m = upright_matrix(frame, engine::DisplayPoint{box_left, baseline_y});
+    // Checked before anything is inserted: the page stays as it was.
+    if (!engine::writable_number(r.size) || !engine::writable_number(m.e) || !engine::writable_number(m.f)) {
+      return EngineError::pdf(engine::kInvalidPosition);
+    }
     api.FPDFPageObj_Transform(object.get(), m.a, m.b, m.c, m.d, m.e, m.f);
     if (!api.FPDFPageObj_SetFillColor(object.get(), r.colour.r, r.colour.g, r.colour.b, r.colour.a)) {
       return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
     }
-    objects.push_back(LineObject{i, std::move(object)});
+    LineObject line{i, std::move(object), std::nullopt};
+    if (r.underline) {
+      // Inserting the object does not move it: its extent is measured here,
+      // so that the bar can be checked before the page is touched.
+      line.extent = displayed_extent(api, frame, line.object.get());
+      if (line.extent &&
+          !writable_bar(frame, line.extent->first, line.extent->second, underline_bar(baseline_y, r.size))) {
+        return EngineError::pdf(engine::kInvalidPosition);
+      }
+    }
+    objects.push_back(std::move(line));
   }
   found.reset();  // the text objects hold the document font now
 
   auto page = engine::doc_page(api, doc, r.page);
   if (!page) return page.error();
-  struct Extent {
-    std::size_t line;
-    float left, right;
-  };
-  std::vector<Extent> extents;
   for (LineObject& line : objects) {
-    pdfium::FPDF_PAGEOBJECT object = line.object.release();
-    api.FPDFPage_InsertObject(page.value().get(), object);
+    api.FPDFPage_InsertObject(page.value().get(), line.object.release());
     page.value().mark_changed();
-    if (!r.underline) continue;
-    if (const auto extent = displayed_extent(api, frame, object)) {
-      extents.push_back(Extent{line.line, extent->first, extent->second});
-    }
   }
-  for (const Extent& e : extents) {
-    const float baseline_y = baseline_from_top(box_top, r.baseline, r.line_height, e.line);
-    auto bar = underline_path(api, frame, e.left, e.right, underline_bar(baseline_y, r.size), r.colour);
+  for (const LineObject& line : objects) {
+    if (!line.extent) continue;
+    const float baseline_y = baseline_from_top(box_top, r.baseline, r.line_height, line.line);
+    auto bar = underline_path(api, frame, line.extent->first, line.extent->second, underline_bar(baseline_y, r.size),
+                              r.colour);
     if (!bar) return bar.error();
     api.FPDFPage_InsertObject(page.value().get(), bar.value().release());
   }

@@ -1,6 +1,7 @@
 #include "engine/page_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace folvane::engine {
 namespace {
@@ -73,6 +74,8 @@ bridge::PdfNormRect PageFrame::to_fractions(const PageRect& r) const {
   const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
   return bridge::PdfNormRect{x, y, std::max(a.x, b.x) - x, std::max(a.y, b.y) - y};
 }
+
+bool writable_number(double v) { return std::isfinite(v) && std::fabs(v) < 2147483648.0; }
 
 PageBox page_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page) {
   float left = 0, bottom = 0, right = 0, top = 0;

@@ -92,6 +92,15 @@ class PageFrame {
   int turns_;
 };
 
+// Whether a user-space value (a coordinate, a size, a line width) can be
+// written into the file: finite and below 2^31 in magnitude. PDFium writes
+// larger numbers in full without a decimal point, as integers beyond what
+// PDF readers take, an infinity as the largest float, and the form-field
+// writer an infinity as no number at all: the file would break. Edits whose
+// values leave this range are refused with kInvalidPosition.
+bool writable_number(double v);
+inline constexpr const char* kInvalidPosition = "ongeldige positie of maat";
+
 // page_box of a loaded page.
 PageBox page_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page);
 // page_box and FPDFPage_GetRotation of a loaded page.

@@ -40,6 +40,9 @@ Result<std::vector<FieldPlaceholder>> place_placeholders(const pdfium::Pdfium& a
     if (!page) return page.error();
     const engine::PageFrame frame = engine::page_frame(api, page.value().get());
     const engine::PageRect r = frame.to_points(bridge::PdfNormRect{f.x, f.y, f.width, f.height});
+    for (const float v : {r.x0, r.y0, r.x1, r.y1}) {
+      if (!engine::writable_number(v)) return EngineError::pdf(engine::kInvalidPosition);
+    }
     FieldPlaceholder p{"folvane-field-" + stamp + "-" + std::to_string(i), r.x0, r.y0, r.x1, r.y1,
                        static_cast<FieldKind>(f.kind), frame.rotation()};
 

@@ -286,5 +286,46 @@ TEST(EditErrors, PositionsThatAreNoNumbersAreRefused) {
   EXPECT_TRUE(ink_box(render_page(doc, 0, 61, 79)).empty());
 }
 
+// Numbers on the wire that are finite but become too large in points (an
+// infinity, or beyond 2^31, which PDFium writes as integers no reader takes)
+// are refused as well, before the page is touched.
+TEST(EditErrors, PositionsBeyondWhatAFileCarriesAreRefused) {
+  const u32 doc = open_document(blank_pdf());
+  const char* refusal = "PDF-fout: ongeldige positie of maat";
+  TextCall text;
+  text.doc = doc;
+  text.x = 1e37f;  // × 612 points: an infinity
+  EXPECT_EQ(text.send().text(), refusal);
+  text.x = 0.1f;
+  text.size = 1e38f;
+  EXPECT_EQ(text.send().text(), refusal);
+  // A size that is still written well, but whose underline would run far
+  // beyond 2^31; the text is not written either.
+  text.size = text.baseline = 1e9f;
+  text.underline = true;
+  EXPECT_EQ(text.send().text(), refusal);
+  text.lines = {"Hallo", "wereld"};
+  text.size = text.baseline = 48;
+  text.line_height = 3e9f;  // the second line's baseline
+  text.underline = false;
+  EXPECT_EQ(text.send().text(), refusal);
+  EXPECT_EQ(add_ink(doc, 0, PdfNormRect{1e37f, 0, 1e37f, 1}, {PdfInkStroke{{0, 0, 1, 1}}}, kBlue, 0.1f).text(), refusal);
+  // The first stroke is sound, the second is not: neither is drawn.
+  EXPECT_EQ(add_ink(doc, 0, PdfNormRect{0, 0, 1, 1}, {PdfInkStroke{{0, 0, 1, 1}}, PdfInkStroke{{0, 5e6f}}}, kBlue,
+                    0.1f)
+                .text(),
+            refusal);
+  EXPECT_EQ(add_ink(doc, 0, PdfNormRect{0, 0, 1, 1}, {PdfInkStroke{{0, 0, 1, 1}}}, kBlue, 1e7f).text(), refusal)
+      << "line width";
+  EXPECT_EQ(add_image(doc, 0, quadrant_image(), 2, 2, PdfNormRect{0, 0, 1e38f, 1e38f}).text(), refusal);
+  EXPECT_TRUE(ink_box(render_page(doc, 0, 61, 79)).empty());
+  // What is still sound is written: a line far off the page.
+  text.lines = {"Hallo"};
+  text.line_height = 56;
+  text.x = 1e5f;
+  expect_ok(text.send());
+  EXPECT_EQ(tool_output("qpdf --check {}", saved(doc)).has_value(), true) << "qpdf --check";
+}
+
 }  // namespace
 }  // namespace folvane::test

@@ -167,6 +167,10 @@ TEST(AddFormFields, RefusalsLeaveTheDocumentAsItWas) {
       {"unknown document", 99, {}, "onbekend document (99)"},
       {"position no number", plain, {text_field(std::numeric_limits<float>::quiet_NaN(), 0.1f, 0.3f, 0.03f)},
        "PDF-fout: ongeldige positie of maat"},
+      // Finite, but an infinity in points: the widget would have no /Rect.
+      {"position beyond the file's numbers", plain,
+       {text_field(0.1f, 0.1f, 0.3f, 0.03f), text_field(1e37f, 0.1f, 1e37f, 0.05f)},
+       "PDF-fout: ongeldige positie of maat"},
   };
   for (const auto& c : cases) EXPECT_EQ(add_fields(c.doc, c.fields).text(), c.error) << c.what;
   EXPECT_TRUE(forms::read_fields(saved(plain)).empty());
