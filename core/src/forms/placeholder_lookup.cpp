@@ -131,6 +131,18 @@ std::optional<Enclosing> innermost_dictionary(std::string_view file, std::size_t
   return Enclosing{open.back(), open.size() == 1 && open.back() == first_open};
 }
 
+// Whether an object's body is a stream: its dictionary followed by the
+// keyword "stream". The word elsewhere (in a string of an annotation written
+// inside a page, say) does not make it one.
+bool is_stream_object(std::string_view body) {
+  const std::size_t open = body.find_first_not_of("\t\n\f\r ");
+  if (open == std::string_view::npos || body.compare(open, 2, "<<") != 0) return false;
+  const auto length = incremental::dict_end(body.substr(open));
+  if (!length) return false;
+  const std::size_t after = body.find_first_not_of("\t\n\f\r ", open + *length);
+  return after != std::string_view::npos && body.compare(after, 6, "stream") == 0;
+}
+
 }  // namespace
 
 std::optional<ObjectId> object_before(std::string_view file, std::size_t pos) {
@@ -144,8 +156,7 @@ std::optional<PlaceholderSite> placeholder_site(std::string_view file, std::size
   if (!header) return std::nullopt;
   const std::size_t endobj = file.find("endobj", pos);
   if (endobj == std::string_view::npos) return std::nullopt;
-  const std::string_view body = file.substr(header->end, endobj - header->end);
-  if (body.find("stream") != std::string_view::npos) return std::nullopt;
+  if (is_stream_object(file.substr(header->end, endobj - header->end))) return std::nullopt;
 
   const auto enclosing = innermost_dictionary(file, header->end, pos);
   if (!enclosing) return std::nullopt;

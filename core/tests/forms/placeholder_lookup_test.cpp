@@ -81,6 +81,11 @@ TEST(PlaceholderSite, OwnObjectOrWrittenInsideAnother) {
       {"strings with brackets before it", "4 0 obj << /A (>> <<) /B <3E3E> /Annots [{<< /Contents (@) >>}] >> endobj",
        true, false},
       {"a stream", "6 0 obj << /Length 3 /Contents (@) >>\nstream\nabc\nendstream endobj", false, false},
+      {"a stream right after its dictionary", "6 0 obj<</Length 3/Contents(@)>>stream\nabc\nendstream endobj", false,
+       false},
+      {"the word stream in a neighbour's text", "4 0 obj\n<</Annots[<</Contents(upstream)>>{<</Contents(@)>>}]>>\nendobj",
+       true, false},
+      {"the word stream after it", "4 0 obj\n<</Annots[{<</Contents(@)>>}<</Contents(a stream)>>]>>\nendobj", true, false},
       {"no dictionary around it", "8 0 obj (@) endobj", false, false},
       {"no endobj", "8 0 obj << /Contents (@) >>", false, false},
   };
