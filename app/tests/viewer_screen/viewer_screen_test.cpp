@@ -171,6 +171,34 @@ TEST_F(ViewerScreen, TheNavigatorGoesToTheTypedPageAndClampsTheNumber) {
   EXPECT_EQ(field->property("text").toString(), "12");
 }
 
+// A click into the field selects its number, so what is typed replaces it.
+TEST_F(ViewerScreen, ClickingIntoTheNavigatorSelectsTheNumberSoTypingReplacesIt) {
+  QQuickItem* field = item("pageField");
+  const QPointF at = field->mapToScene(QPointF(field->width() - 4, field->height() / 2));
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  ASSERT_TRUE(field->hasActiveFocus());
+  QTest::keyClick(window_, Qt::Key_3);
+  EXPECT_EQ(field->property("text").toString(), "3");
+  key(Qt::Key_Return);
+  EXPECT_EQ(currentPage(), 2);
+}
+
+// A letter typed into the field is dropped, and the field still follows the
+// current page afterwards.
+TEST_F(ViewerScreen, TheNavigatorDropsALetterAndStillFollowsThePage) {
+  QQuickItem* field = item("pageField");
+  field->forceActiveFocus();
+  QTest::keyClick(window_, Qt::Key_4);
+  QTest::keyClick(window_, Qt::Key_A);
+  EXPECT_EQ(field->property("text").toString(), "4");
+  key(Qt::Key_Return);
+  EXPECT_EQ(currentPage(), 3);
+  EXPECT_FALSE(field->hasActiveFocus());
+  key(Qt::Key_End);
+  EXPECT_EQ(currentPage(), kPages - 1);
+  EXPECT_EQ(field->property("text").toString(), "12");
+}
+
 TEST_F(ViewerScreen, ControlWheelZoomsAboutThePointerWithoutScrolling) {
   key(Qt::Key_Down);  // away from the top, so the anchor is not clamped
   ASSERT_TRUE(arrives([&] { return contentY(); }, 80));
