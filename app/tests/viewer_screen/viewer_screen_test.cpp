@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,6 +172,34 @@ TEST_F(ViewerScreen, TheNavigatorGoesToTheTypedPageAndClampsTheNumber) {
   EXPECT_EQ(field->property("text").toString(), "12");
 }
 
+// A click into the field selects its number, so what is typed replaces it.
+TEST_F(ViewerScreen, ClickingIntoTheNavigatorSelectsTheNumberSoTypingReplacesIt) {
+  QQuickItem* field = item("pageField");
+  const QPointF at = field->mapToScene(QPointF(field->width() - 4, field->height() / 2));
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  ASSERT_TRUE(field->hasActiveFocus());
+  QTest::keyClick(window_, Qt::Key_3);
+  EXPECT_EQ(field->property("text").toString(), "3");
+  key(Qt::Key_Return);
+  EXPECT_EQ(currentPage(), 2);
+}
+
+// A letter typed into the field is dropped, and the field still follows the
+// current page afterwards.
+TEST_F(ViewerScreen, TheNavigatorDropsALetterAndStillFollowsThePage) {
+  QQuickItem* field = item("pageField");
+  field->forceActiveFocus();
+  QTest::keyClick(window_, Qt::Key_4);
+  QTest::keyClick(window_, Qt::Key_A);
+  EXPECT_EQ(field->property("text").toString(), "4");
+  key(Qt::Key_Return);
+  EXPECT_EQ(currentPage(), 3);
+  EXPECT_FALSE(field->hasActiveFocus());
+  key(Qt::Key_End);
+  EXPECT_EQ(currentPage(), kPages - 1);
+  EXPECT_EQ(field->property("text").toString(), "12");
+}
+
 TEST_F(ViewerScreen, ControlWheelZoomsAboutThePointerWithoutScrolling) {
   key(Qt::Key_Down);  // away from the top, so the anchor is not clamped
   ASSERT_TRUE(arrives([&] { return contentY(); }, 80));
@@ -279,6 +308,76 @@ TEST_F(ViewerScreen, EscapeLeavesAndClosesTheDocumentOnce) {
   EXPECT_NE(item("home"), nullptr);
   EXPECT_TRUE(!document_ || document_->property("closed").toBool());
 }
+
+// Every way out of the viewer, with and without unsaved work (answered with
+// "Niet opslaan"): the viewer's document is closed exactly once. Closing the
+// window leaves the document to the program's end.
+enum class Way { backButton, escape, controlW, windowClose };
+
+struct ExitCase {
+  Way way;
+  bool dirty;
+};
+
+std::string caseName(const ExitCase& c) {
+  static const char* const names[] = {"BackButton", "Escape", "ControlW", "WindowClose"};
+  return std::string(names[static_cast<int>(c.way)]) + (c.dirty ? "Unsaved" : "Clean");
+}
+
+std::string exitName(const ::testing::TestParamInfo<ExitCase>& info) { return caseName(info.param); }
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << caseName(c); }
+
+class ViewerExit : public ViewerScreen, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ViewerExit, ClosesTheDocumentExactlyOnce) {
+  const ExitCase c = GetParam();
+  QSignalSpy closes(document_, SIGNAL(closedChanged()));
+  if (c.dirty) {
+    QObject* session = state_->property("session").value<QObject*>();
+    QMetaObject::invokeMethod(session, "setDirty", Q_ARG(bool, true));
+  }
+  switch (c.way) {
+    case Way::backButton: {
+      QQuickItem* back = item("closeViewer");
+      const QPointF at = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+      QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+      break;
+    }
+    case Way::escape:
+      key(Qt::Key_Escape);
+      break;
+    case Way::controlW:
+      key(Qt::Key_W, Qt::ControlModifier);
+      break;
+    case Way::windowClose:
+      window_->close();
+      break;
+  }
+  if (c.dirty) {
+    ASSERT_TRUE(spinUntil([&] { return item("dontSave") && item("dontSave")->isVisible(); }, 5000))
+        << "left without asking";
+    EXPECT_EQ(closes.size(), 0);
+    QMetaObject::invokeMethod(item("dontSave"), "clicked");
+  }
+  if (c.way == Way::windowClose) {
+    ASSERT_TRUE(spinUntil([&] { return !window_->isVisible(); }, 5000));
+  } else {
+    ASSERT_TRUE(spinUntil([&] { return item("viewer") == nullptr; }, 5000));
+    EXPECT_EQ(closes.size(), 1);
+  }
+  delete window_.data();
+  engine_.reset();
+  settle();
+  EXPECT_EQ(closes.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerExit,
+                         ::testing::Values(ExitCase{Way::backButton, false}, ExitCase{Way::backButton, true},
+                                           ExitCase{Way::escape, false}, ExitCase{Way::escape, true},
+                                           ExitCase{Way::controlW, false}, ExitCase{Way::controlW, true},
+                                           ExitCase{Way::windowClose, false}, ExitCase{Way::windowClose, true}),
+                         exitName);
 
 TEST_F(ViewerScreen, ClosingTheWindowWithUnsavedWorkAsksFirst) {
   QObject* session = state_->property("session").value<QObject*>();

@@ -48,9 +48,14 @@ RowLayout {
         text: model.text
         onTextEdited: {
             const digits = model.digitsOnly(text)
-            if (digits !== text)
-                text = digits
             model.setTyped(digits)
+            if (digits === text)
+                return
+            // Drop the other characters by showing the model's text again; an
+            // assignment would cut the field loose from the current page.
+            const cursor = model.digitsOnly(text.slice(0, cursorPosition)).length
+            text = Qt.binding(() => model.text)
+            cursorPosition = cursor
         }
         onAccepted: model.submit(text)
         onActiveFocusChanged: if (activeFocus) selectAll()
