@@ -82,16 +82,29 @@ struct Header {
   std::size_t end = 0;  // just after "obj"
 };
 
+bool is_delimiter(char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+         c == '%';
+}
+
+// The nearest "number generation obj" before `pos`. A word such as "object"
+// in the text of a comment written earlier in the same page is passed over.
 std::optional<Header> header_before(std::string_view file, std::size_t pos) {
   if (pos < 4 || pos > file.size()) return std::nullopt;
-  const std::size_t header = file.rfind(" obj", pos - 4);
-  if (header == std::string_view::npos) return std::nullopt;
-  std::size_t end = header;
-  const auto generation = number_before(file, end);
-  if (!generation) return std::nullopt;
-  const auto number = number_before(file, end);
-  if (!number) return std::nullopt;
-  return Header{ObjectId{*number, *generation}, header + 4};
+  for (std::size_t from = pos - 4;;) {
+    const std::size_t header = file.rfind(" obj", from);
+    if (header == std::string_view::npos) return std::nullopt;
+    const std::size_t after = header + 4;
+    const bool keyword_ends = after == pos || is_whitespace(file[after]) || is_delimiter(file[after]);
+    std::size_t end = header;
+    const auto generation = keyword_ends ? number_before(file, end) : std::nullopt;
+    const auto number = generation ? number_before(file, end) : std::nullopt;
+    if (number && (end == 0 || is_whitespace(file[end - 1]) || is_delimiter(file[end - 1]))) {
+      return Header{ObjectId{*number, *generation}, after};
+    }
+    if (header == 0) return std::nullopt;
+    from = header - 1;
+  }
 }
 
 // The "<<" of the innermost dictionary around `pos` in [begin, end), and

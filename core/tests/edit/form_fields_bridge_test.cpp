@@ -131,18 +131,22 @@ TEST(AddFormFields, FieldsOnATurnedPageAreTurnedBackAndShowUpright) {
   EXPECT_TRUE(dark(pixel(page, tick_x, tick_y))) << tick_x << "," << tick_y;
 }
 
-// A comment written inside the page's annotation list whose text holds the
-// word "stream" does not make the page look like a stream object.
-TEST(AddFormFields, PageWithACommentMentioningAStreamTakesFields) {
-  PdfBuilder b;
-  b.page({"", "[0 0 612 792]", std::nullopt, 0,
-          "/Annots [<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (mainstream) >>]"});
-  const u32 doc = open_document(b.build());
-  ASSERT_EQ(add_fields(doc, {text_field(0.1f, 0.1f, 0.3f, 0.03f)}).raw, (Bytes{0}));
-  const Bytes bytes = saved(doc);
-  EXPECT_TRUE(forms::qpdf_check(bytes)) << forms::qpdf_check_output(bytes);
-  EXPECT_EQ(names_of(forms::read_fields(bytes)), (std::vector<std::string>{"Tekstveld 1"}));
-  EXPECT_EQ(forms::page_annotations(bytes).size(), 2u) << "the comment and the field";
+// This PDFium writes the fields' placeholders inside the page's annotation
+// list, after the comments already there: words in a comment's text such as
+// "stream" or "object" must not hide the page object they stand in.
+TEST(AddFormFields, PageWithACommentMentioningKeywordsTakesFields) {
+  for (const char* comment : {"mainstream", "Dit object klopt niet", "zie obj. 3"}) {
+    SCOPED_TRACE(comment);
+    PdfBuilder b;
+    b.page({"", "[0 0 612 792]", std::nullopt, 0,
+            std::string("/Annots [<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (") + comment + ") >>]"});
+    const u32 doc = open_document(b.build());
+    ASSERT_EQ(add_fields(doc, {text_field(0.1f, 0.1f, 0.3f, 0.03f)}).raw, (Bytes{0}));
+    const Bytes bytes = saved(doc);
+    EXPECT_TRUE(forms::qpdf_check(bytes)) << forms::qpdf_check_output(bytes);
+    EXPECT_EQ(names_of(forms::read_fields(bytes)), (std::vector<std::string>{"Tekstveld 1"}));
+    EXPECT_EQ(forms::page_annotations(bytes).size(), 2u) << "the comment and the field";
+  }
 }
 
 TEST(AddFormFields, EmptyBatchStillGivesTheDocumentItsForm) {

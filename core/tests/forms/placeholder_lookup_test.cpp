@@ -58,6 +58,10 @@ TEST(PlaceholderLookup, ObjectHeaderBeforeTheName) {
       {"number too large", "99999999999999999999 0 obj (@", std::nullopt},
       {"header after the name does not count", "(@ 3 0 obj", std::nullopt},
       {"header ending at the name", "1 0 obj@", ObjectId{1, 0}},
+      {"a comment's word before the name", "4 0 obj <</Annots[<</Contents(Dit object)>> <</Contents(@",
+       ObjectId{4, 0}},
+      {"a comment ending in obj", "4 0 obj <</Annots[<</Contents(zie 3 obj)>> <</Contents(@", ObjectId{4, 0}},
+      {"a number glued to a word", "4 0 obj << (a12 0 obj) (@", ObjectId{4, 0}},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
