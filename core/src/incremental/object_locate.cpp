@@ -4,6 +4,7 @@
 #include <string>
 
 #include "incremental/byte_scan.h"
+#include "incremental/dict_scan.h"
 
 namespace folvane::incremental {
 namespace {
@@ -79,15 +80,22 @@ std::optional<ByteRange> find_object(std::string_view file, std::uint64_t sectio
   if (!start) start = start_from_search(file, header);
   if (!start) return std::nullopt;
 
-  std::size_t end = file.find("endobj", *start);
-  if (end == std::string_view::npos) return std::nullopt;
-  const std::size_t stream = file.find("stream", *start);
-  if (stream != std::string_view::npos && stream < end) {
-    const std::size_t endstream = file.find("endstream", stream);
-    if (endstream == std::string_view::npos) return std::nullopt;
-    end = file.find("endobj", endstream);
-    if (end == std::string_view::npos) return std::nullopt;
+  // A body that is a dictionary ends no earlier than the dictionary, and is a
+  // stream only when the keyword follows it: "stream" or "endobj" inside its
+  // strings (a title, a comment's text) ends nothing.
+  std::size_t body = skip_whitespace(file, *start + header.size());
+  if (file.compare(body, 2, "<<") == 0) {
+    if (const auto length = dict_end(file.substr(body))) {
+      body = skip_whitespace(file, body + *length);
+      if (file.compare(body, 6, "stream") == 0) {
+        const std::size_t endstream = file.find("endstream", body);
+        if (endstream == std::string_view::npos) return std::nullopt;
+        body = endstream;
+      }
+    }
   }
+  const std::size_t end = file.find("endobj", body);
+  if (end == std::string_view::npos) return std::nullopt;
   return ByteRange{*start, end + 6};
 }
 

@@ -41,6 +41,8 @@ Located sample() {
   b.object("5-old", "5 0 obj\n(old five)\nendobj\n");
   b.object("5-new", "5 0 obj\n(new five)\nendobj\n");
   b.object("11", "11 0 obj\n(eleven)\nendobj\n");
+  b.object("12", "12 0 obj\n<< /Title (Mainstream report) >>\nendobj\n");
+  b.object("13", "13 0 obj<</Contents(a endobj b)>>endobj\n");
   b.object("9", "9 0 obj\n(no end)\n");
   const std::size_t xref = b.text.size();
   b.text += "xref\n0 6\n" + FileBuilder::entry(0, 'f') + FileBuilder::entry(b.at["1"], 'n') +
@@ -68,6 +70,9 @@ TEST(FindObject, Table) {
       {"entry at another object: the last header wins", 5, f.xref,
        ByteRange{f.at.at("5-new"), end_of("5-new")}},
       {"cross-reference stream: search only", 11, 0, ByteRange{f.at.at("11"), end_of("11")}},
+      {"the word stream in a dictionary's string", 12, 0, ByteRange{f.at.at("12"), end_of("12")}},
+      {"the word endobj in a dictionary's string", 13, 0,
+       ByteRange{f.at.at("13"), f.file.find(">>endobj", f.at.at("13")) + 8}},
       {"no endobj", 9, f.xref, std::nullopt},
       {"not in the file", 42, f.xref, std::nullopt},
   };

@@ -122,6 +122,9 @@ TEST(InfoWriter, BlanksOnlyWhatExists) {
   const std::string catalog_plain = "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
   const std::string catalog_xmp = "1 0 obj\n<< /Type /Catalog /Metadata 6 0 R >>\nendobj\n";
   const std::string xmp = "6 0 obj\n<< /Length 13 >>\nstream\n<x>endobj</x>\nendstream\nendobj\n";
+  // A title that holds the word "stream", followed by a page's content.
+  const std::string info_stream_word = "5 0 obj\n<< /Title (Mainstream) >>\nendobj\n";
+  const std::string content = "7 0 obj\n<< /Length 7 >>\nstream\nkeep me\nendstream\nendobj\n";
   const struct {
     const char* what;
     std::string body;
@@ -132,6 +135,8 @@ TEST(InfoWriter, BlanksOnlyWhatExists) {
       {"no /Info in the trailer: only the XMP stream", catalog_xmp + xmp, "", false, true},
       {"catalog without /Metadata: only the information", catalog_plain + info, " /Info 5 0 R", true, false},
       {"both", catalog_xmp + info + xmp, " /Info 5 0 R", true, true},
+      {"the word stream in the old title: the next object stays", catalog_plain + info_stream_word + content,
+       " /Info 5 0 R", true, false},
   };
   for (const auto& c : cases) {
     const std::string head = "%PDF-1.4\n" + c.body;
@@ -145,6 +150,7 @@ TEST(InfoWriter, BlanksOnlyWhatExists) {
     EXPECT_EQ(out.find("6 0 obj null") != std::string::npos, c.xmp_blanked) << c.what;
     const bool had_xmp = c.body.find("<x>") != std::string::npos;
     EXPECT_EQ(out.find("<x>endobj</x>") != std::string::npos, had_xmp && !c.xmp_blanked) << c.what;
+    if (c.body.find("keep me") != std::string::npos) EXPECT_NE(out.find("keep me"), std::string::npos) << c.what;
     EXPECT_NE(out.find("/Info 7 0 R /Prev " + std::to_string(head.size()) + " >>"), std::string::npos) << c.what;
   }
 }
