@@ -9,6 +9,7 @@
 #include "forms/form_dictionary.h"
 #include "forms/placeholder_lookup.h"
 #include "incremental/byte_scan.h"
+#include "incremental/object_locate.h"
 #include "incremental/update_writer.h"
 #include "pdfstr/pdf_strings.h"
 #include "util/unicode_whitespace.h"
@@ -45,6 +46,12 @@ engine::Result<bridge::Bytes> form_field_writer(bridge::Bytes file, const std::v
   for (const FieldPlaceholder& p : placeholders) names.push_back(p.name);
   const auto positions = locate_names(text, names);
   FieldNameIndex field_names(text, {kTextFieldBase, kCheckBoxBase});
+  // A header must be where the cross-reference table puts its object: a
+  // comment on the page whose text reads like one ("3 0 obj") is no object.
+  const HeaderCheck starts_object = [&](const ObjectId& id, std::size_t start) {
+    const auto range = incremental::find_object(text, previous.startxref, id.number, id.generation);
+    return range && range->begin == start;
+  };
 
   // Objects that hold placeholders written inside them (PDFium puts the
   // annotations it adds directly into the page's /Annots array): each is
@@ -63,7 +70,7 @@ engine::Result<bridge::Bytes> form_field_writer(bridge::Bytes file, const std::v
   for (std::size_t i = 0; i < placeholders.size(); ++i) {
     const FieldPlaceholder& field = placeholders[i];
     if (!positions[i]) return failure("veld niet teruggevonden");
-    const auto site = placeholder_site(text, *positions[i]);
+    const auto site = placeholder_site(text, *positions[i], starts_object);
     if (!site) return failure("veldobject niet gevonden");
 
     const FieldBox box = field_box(field);

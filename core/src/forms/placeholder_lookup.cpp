@@ -87,9 +87,10 @@ bool is_delimiter(char c) {
          c == '%';
 }
 
-// The nearest "number generation obj" before `pos`. A word such as "object"
-// in the text of a comment written earlier in the same page is passed over.
-std::optional<Header> header_before(std::string_view file, std::size_t pos) {
+// The nearest "number generation obj" before `pos` that `check` accepts. A
+// word such as "object" in the text of a comment written earlier in the same
+// page is passed over.
+std::optional<Header> header_before(std::string_view file, std::size_t pos, const HeaderCheck& check) {
   if (pos < 4 || pos > file.size()) return std::nullopt;
   for (std::size_t from = pos - 4;;) {
     const std::size_t header = file.rfind(" obj", from);
@@ -100,7 +101,8 @@ std::optional<Header> header_before(std::string_view file, std::size_t pos) {
     const auto generation = keyword_ends ? number_before(file, end) : std::nullopt;
     const auto number = generation ? number_before(file, end) : std::nullopt;
     if (number && (end == 0 || is_whitespace(file[end - 1]) || is_delimiter(file[end - 1]))) {
-      return Header{ObjectId{*number, *generation}, after};
+      const ObjectId id{*number, *generation};
+      if (!check || check(id, end)) return Header{id, after};
     }
     if (header == 0) return std::nullopt;
     from = header - 1;
@@ -158,14 +160,14 @@ bool is_stream_object(std::string_view body) {
 
 }  // namespace
 
-std::optional<ObjectId> object_before(std::string_view file, std::size_t pos) {
-  const auto header = header_before(file, pos);
+std::optional<ObjectId> object_before(std::string_view file, std::size_t pos, const HeaderCheck& check) {
+  const auto header = header_before(file, pos, check);
   if (!header) return std::nullopt;
   return header->id;
 }
 
-std::optional<PlaceholderSite> placeholder_site(std::string_view file, std::size_t pos) {
-  const auto header = header_before(file, pos);
+std::optional<PlaceholderSite> placeholder_site(std::string_view file, std::size_t pos, const HeaderCheck& check) {
+  const auto header = header_before(file, pos, check);
   if (!header) return std::nullopt;
   const std::size_t endobj = file.find("endobj", pos);
   if (endobj == std::string_view::npos) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,16 @@ struct ObjectId {
   bool operator==(const ObjectId&) const = default;
 };
 
+// Whether a header found at `start` really begins that object (the file's
+// cross-reference table says so), not text inside another object that only
+// looks like one.
+using HeaderCheck = std::function<bool(const ObjectId&, std::size_t start)>;
+
 // The object whose header stands nearest before `pos`: the last " obj"
 // lying wholly before it, preceded (across white space) by the generation
-// and, before that, the object number. Nothing when there is no such
-// header or a number is missing or too large.
-std::optional<ObjectId> object_before(std::string_view file, std::size_t pos);
+// and, before that, the object number, and accepted by `check` when one is
+// given. Nothing when there is no such header.
+std::optional<ObjectId> object_before(std::string_view file, std::size_t pos, const HeaderCheck& check = {});
 
 // The object that holds a placeholder, and the placeholder's dictionary in
 // it.
@@ -48,6 +54,7 @@ struct PlaceholderSite {
 // header stands nearest before it, and the innermost dictionary around the
 // name inside that object. Nothing when there is no such object or
 // dictionary, or the object is a stream.
-std::optional<PlaceholderSite> placeholder_site(std::string_view file, std::size_t pos);
+std::optional<PlaceholderSite> placeholder_site(std::string_view file, std::size_t pos,
+                                                const HeaderCheck& check = {});
 
 }  // namespace folvane::forms

@@ -133,9 +133,10 @@ TEST(AddFormFields, FieldsOnATurnedPageAreTurnedBackAndShowUpright) {
 
 // This PDFium writes the fields' placeholders inside the page's annotation
 // list, after the comments already there: words in a comment's text such as
-// "stream" or "object" must not hide the page object they stand in.
+// "stream" or "object", or text that reads like an object header, must not
+// hide the page object they stand in.
 TEST(AddFormFields, PageWithACommentMentioningKeywordsTakesFields) {
-  for (const char* comment : {"mainstream", "Dit object klopt niet", "zie obj. 3"}) {
+  for (const char* comment : {"mainstream", "Dit object klopt niet", "zie obj. 3", "zie 1 0 obj", "zie 3 0 obj"}) {
     SCOPED_TRACE(comment);
     PdfBuilder b;
     b.page({"", "[0 0 612 792]", std::nullopt, 0,

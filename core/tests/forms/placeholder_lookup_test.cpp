@@ -70,6 +70,19 @@ TEST(PlaceholderLookup, ObjectHeaderBeforeTheName) {
   }
 }
 
+// Text that reads like a header ("3 0 obj" in a comment) is passed over
+// when the check says the object starts elsewhere.
+TEST(PlaceholderLookup, HeaderTheCheckRefusesIsPassedOver) {
+  const std::string text = "3 0 obj 7 endobj\n4 0 obj <</Annots[<</Contents(zie 3 0 obj)>> <</Contents(@";
+  const std::size_t at = text.find('@');
+  EXPECT_EQ(object_before(text, at), (ObjectId{3, 0})) << "without a check the nearest look-alike wins";
+  const HeaderCheck real_starts = [&](const ObjectId& id, std::size_t start) {
+    return start == text.find(std::to_string(id.number) + " 0 obj");
+  };
+  EXPECT_EQ(object_before(text, at, real_starts), (ObjectId{4, 0}));
+  EXPECT_EQ(object_before(text, at, [](const ObjectId&, std::size_t) { return false; }), std::nullopt);
+}
+
 TEST(PlaceholderSite, OwnObjectOrWrittenInsideAnother) {
   const struct {
     const char* what;
