@@ -158,6 +158,21 @@ bool is_stream_object(std::string_view body) {
   return after != std::string_view::npos && body.compare(after, 6, "stream") == 0;
 }
 
+// Where to look for the object's "endobj": after its dictionary or array
+// when the body is one, so that the word inside a string of it (a comment's
+// text) ends nothing; else after the name.
+std::size_t endobj_search_start(std::string_view file, std::size_t body_begin, std::size_t pos) {
+  const std::size_t open = file.find_first_not_of("\t\n\f\r ", body_begin);
+  if (open == std::string_view::npos || open > pos) return pos;
+  std::optional<std::size_t> length;
+  if (file.compare(open, 2, "<<") == 0) {
+    length = incremental::dict_end(file.substr(open));
+  } else if (file[open] == '[') {
+    length = incremental::array_end(file.substr(open));
+  }
+  return length && open + *length > pos ? open + *length : pos;
+}
+
 }  // namespace
 
 std::optional<ObjectId> object_before(std::string_view file, std::size_t pos, const HeaderCheck& check) {
@@ -169,7 +184,7 @@ std::optional<ObjectId> object_before(std::string_view file, std::size_t pos, co
 std::optional<PlaceholderSite> placeholder_site(std::string_view file, std::size_t pos, const HeaderCheck& check) {
   const auto header = header_before(file, pos, check);
   if (!header) return std::nullopt;
-  const std::size_t endobj = file.find("endobj", pos);
+  const std::size_t endobj = file.find("endobj", endobj_search_start(file, header->end, pos));
   if (endobj == std::string_view::npos) return std::nullopt;
   if (is_stream_object(file.substr(header->end, endobj - header->end))) return std::nullopt;
 

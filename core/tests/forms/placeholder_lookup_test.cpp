@@ -103,6 +103,9 @@ TEST(PlaceholderSite, OwnObjectOrWrittenInsideAnother) {
       {"the word stream in a neighbour's text", "4 0 obj\n<</Annots[<</Contents(upstream)>>{<</Contents(@)>>}]>>\nendobj",
        true, false},
       {"the word stream after it", "4 0 obj\n<</Annots[{<</Contents(@)>>}<</Contents(a stream)>>]>>\nendobj", true, false},
+      {"the word endobj after it", "4 0 obj\n<</Annots[{<</Contents(@)>>}<</Contents(zie endobj)>>]>>\nendobj", true,
+       false},
+      {"in an array object with endobj after it", "5 0 obj [{<< /Contents (@) >>} (endobj)] endobj", true, false},
       {"no dictionary around it", "8 0 obj (@) endobj", false, false},
       {"no endobj", "8 0 obj << /Contents (@) >>", false, false},
   };
@@ -118,6 +121,7 @@ TEST(PlaceholderSite, OwnObjectOrWrittenInsideAnother) {
     EXPECT_EQ(site->whole_object, c.whole) << c.what;
     EXPECT_EQ(site->dict_begin, open) << c.what;
     EXPECT_EQ(site->dict_end, close) << c.what;
+    EXPECT_EQ(site->body_end, text.rfind("endobj")) << "the object's own endobj: " << c.what;
   }
 }
 
