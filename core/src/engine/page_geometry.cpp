@@ -81,7 +81,15 @@ PageBox page_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page) {
   float left = 0, bottom = 0, right = 0, top = 0;
   if (api.FPDFPage_GetCropBox(page, &left, &bottom, &right, &top)) return normalised_box(left, bottom, right, top);
   if (api.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top)) return normalised_box(left, bottom, right, top);
-  return normalised_box(0, 0, api.FPDF_GetPageWidthF(page), api.FPDF_GetPageHeightF(page));
+  // Boxes the page inherits from the page tree are not the page's own, so
+  // the two calls above miss them. PDFium lays the page out in its bounding
+  // box (crop box within media box, inherited ones included), unrotated; its
+  // page width and height are that box turned by /Rotate, so they serve only
+  // as a last resort, turned back.
+  if (pdfium::FS_RECTF r; api.FPDF_GetPageBoundingBox(page, &r)) return normalised_box(r.left, r.bottom, r.right, r.top);
+  const float width = api.FPDF_GetPageWidthF(page), height = api.FPDF_GetPageHeightF(page);
+  if (quarter_turns(api.FPDFPage_GetRotation(page)) % 2) return normalised_box(0, 0, height, width);
+  return normalised_box(0, 0, width, height);
 }
 
 PageFrame page_frame(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page) {

@@ -18,8 +18,9 @@
 namespace folvane::engine {
 
 // The rectangle a page's coordinates refer to, in user-space points: the
-// crop box when the page has one, else the media box, else (0, 0, page width,
-// page height); x and y are the lower-left corner, width and height never
+// crop box when the page has one, else the media box, else the box PDFium
+// lays the page out in (which takes boxes inherited from the page tree);
+// x and y are the lower-left corner, width and height never
 // negative. Rotation is not applied.
 struct PageBox {
   float x = 0, y = 0, width = 0, height = 0;

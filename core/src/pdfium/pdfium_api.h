@@ -46,6 +46,7 @@ namespace folvane::pdfium {
   X(FPDF_ClosePage,                  void,            (FPDF_PAGE page)) \
   X(FPDF_GetPageWidthF,              float,           (FPDF_PAGE page)) \
   X(FPDF_GetPageHeightF,             float,           (FPDF_PAGE page)) \
+  X(FPDF_GetPageBoundingBox,         FPDF_BOOL,       (FPDF_PAGE page, FS_RECTF* rect)) \
   X(FPDFPage_GetCropBox,             FPDF_BOOL,       (FPDF_PAGE page, float* left, float* bottom, float* right, float* top)) \
   X(FPDFPage_GetMediaBox,            FPDF_BOOL,       (FPDF_PAGE page, float* left, float* bottom, float* right, float* top)) \
   X(FPDFPage_GetRotation,            int,             (FPDF_PAGE page)) \
