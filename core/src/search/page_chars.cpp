@@ -24,6 +24,15 @@ bool joins(const BoxF& rect, const BoxF& box) {
 
 }  // namespace
 
+void join_surrogate_pairs(std::vector<std::uint32_t>& unicodes) {
+  for (std::size_t i = 0; i + 1 < unicodes.size(); ++i) {
+    const std::uint32_t high = unicodes[i], low = unicodes[i + 1];
+    if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) continue;
+    unicodes[i] = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    unicodes[++i] = 0;
+  }
+}
+
 bool is_white_space(char32_t c) { return util::is_whitespace(c); }
 
 void append_char(PageChars& chars, std::uint32_t unicode, bool generated, std::optional<BoxF> user_box,

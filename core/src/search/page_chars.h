@@ -35,6 +35,12 @@ struct PageChars {
 void append_char(PageChars& chars, std::uint32_t unicode, bool generated, std::optional<BoxF> user_box,
                  const DisplayFrame& frame);
 
+// PDFium reports a character beyond U+FFFF as its two UTF-16 halves, one
+// character index each. Joins every high half directly followed by a low
+// half into the code point they encode, at the first index, and leaves 0
+// (empty) at the second; a half without its partner stays as it is.
+void join_surrogate_pairs(std::vector<std::uint32_t>& unicodes);
+
 // The White_Space property.
 bool is_white_space(char32_t c);
 

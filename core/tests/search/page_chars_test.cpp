@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "search/page_chars.h"
 #include "search_fixtures.h"
@@ -26,6 +27,25 @@ TEST(PageChars, CodesAsStored) {
     PageChars chars;
     append_char(chars, c.reported, false, char_box(0, 10), kA4);
     EXPECT_EQ(chars.codes[0], c.stored) << std::hex << c.reported;
+  }
+}
+
+TEST(PageChars, SurrogateHalvesJoinOnlyInOrderAndSideBySide) {
+  const struct {
+    std::vector<std::uint32_t> reported, joined;
+  } cases[] = {
+      {{'x', 0xD835, 0xDC00, 'y'}, {'x', 0x1D400, 0, 'y'}},
+      {{0xDBFF, 0xDFFF}, {0x10FFFF, 0}},
+      {{0xD835, 0xD835, 0xDC00}, {0xD835, 0x1D400, 0}},
+      {{0xDC00, 0xD835}, {0xDC00, 0xD835}},
+      {{0xD835, ' ', 0xDC00}, {0xD835, ' ', 0xDC00}},
+      {{0xD835}, {0xD835}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint32_t> codes = c.reported;
+    join_surrogate_pairs(codes);
+    EXPECT_EQ(codes, c.joined) << c.reported.size();
   }
 }
 

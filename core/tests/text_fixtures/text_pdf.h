@@ -22,6 +22,8 @@ namespace folvane::test {
 //   /F7, /F8, /F9 Georgia (not embedded) with a font descriptor: /StemV 130
 //       (PDFium's weight 650), /StemV 140 (weight 700), and the ForceBold
 //       and Italic flags
+//   /F10 Helvetica whose code 65 ("A") reads as U+1D400, a character
+//       beyond U+FFFF
 //   /Fm1 a form XObject showing "In form" in Helvetica 12 at (0, 0)
 //   /Im1 a 2 × 2 grey image
 struct TextPage {
@@ -63,6 +65,15 @@ inline std::vector<std::uint8_t> text_pdf(const std::vector<TextPage>& pages) {
   fonts.replaceKey("/F7", described("/Flags 34 /StemV 130"));
   fonts.replaceKey("/F8", described("/Flags 34 /StemV 140"));
   fonts.replaceKey("/F9", described("/Flags 262242 /StemV 80"));
+  QPDFObjectHandle to_unicode = pdf.newStream(
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Fv-Astral def\n"
+      "1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "1 beginbfchar <41> <D835DC00> endbfchar\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end");
+  QPDFObjectHandle astral = QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  astral.replaceKey("/ToUnicode", to_unicode);
+  fonts.replaceKey("/F10", pdf.makeIndirectObject(astral));
 
   QPDFObjectHandle form = pdf.newStream("BT /F1 12 Tf 0 0 Td (In form) Tj ET");
   form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
