@@ -151,6 +151,9 @@ std::optional<engine::EngineError> atomic_write(const std::string& path, std::sp
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // The rename needs only the folder's permission: a file that its owner
+  // made read-only is refused here, as writing into it would be.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_error(errno);
 
   const std::string stem = temporary_stem(target);
   std::string temp;

@@ -139,6 +139,29 @@ TEST(AtomicWriteDeathTest, ReadOnlyFolder) {
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.pdf"});
 }
 
+// A file the user may not write is not replaced, even in a folder that
+// would allow the rename.
+TEST(AtomicWriteDeathTest, ReadOnlyTargetIsNotReplaced) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::chmod(test::scratch_dir().c_str(), 0755);
+  const std::string dir = fresh_folder("read-only-target");
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const std::string target = dir + "/x.pdf";
+  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        const auto error = atomic_write(target, to_bytes("nieuw"));
+        std::fprintf(stderr, "%s\n", error ? error->message().c_str() : "geschreven");
+        std::_Exit(error ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "bestandsfout: Permission denied \\(os error 13\\)");
+  EXPECT_EQ(to_text(read_file(target)), "oud");
+  EXPECT_EQ(mode_of(target), 0444u);
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.pdf"});
+}
+
 TEST(AtomicWrite, WritesOfOnePathDoNotInterleave) {
   const std::string dir = fresh_folder("parallel");
   const std::string target = dir + "/samen.pdf";
