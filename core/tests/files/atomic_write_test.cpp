@@ -83,6 +83,25 @@ TEST(AtomicWrite, NewAndReplacedFilesKeepNothingBehind) {
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"rapport"});
 }
 
+// The replacement belongs to the same owner and group as the file it
+// replaces, so that the people who shared it keep their access. Only root
+// may give a file to someone else, so the case needs root to arrange.
+TEST(AtomicWrite, OwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a file to another owner needs root";
+  const std::string dir = fresh_folder("owned");
+  const std::string target = dir + "/gedeeld.pdf";
+  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_FALSE(atomic_write(target, to_bytes("nieuw")));
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(to_text(read_file(target)), "nieuw");
+}
+
 TEST(AtomicWrite, ALinkIsWrittenThrough) {
   const std::string dir = fresh_folder("linked");
   const std::string real = dir + "/echt.pdf";
