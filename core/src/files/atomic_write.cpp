@@ -115,6 +115,12 @@ int write_temporary(const std::string& temp, std::span<const std::uint8_t> bytes
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int err = 0;
+  // The owner and group go first, as a change of owner clears the set-id
+  // bits. Only root may hand a file to another owner, and only a member
+  // may give it a group: the closest the caller may come is kept.
+  if (target != nullptr && ::fchown(fd, target->st_uid, target->st_gid) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), target->st_gid);
+  }
   if (target != nullptr && ::fchmod(fd, target->st_mode & 07777) != 0) err = errno;
   if (err == 0 && !write_all(fd, bytes)) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
@@ -151,6 +157,9 @@ std::optional<engine::EngineError> atomic_write(const std::string& path, std::sp
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // The rename needs only the folder's permission: a file that its owner
+  // made read-only is refused here, as writing into it would be.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_error(errno);
 
   const std::string stem = temporary_stem(target);
   std::string temp;

@@ -21,9 +21,11 @@ namespace folvane::files {
 std::string temporary_stem(const std::string& target);
 
 // A target that is a symbolic link is written through: the file it points
-// to is replaced and the link stays. The target's permission bits are kept;
-// a new file gets 0666 less the umask. Two writes of one path in this
-// process run one after the other. Failures are file errors whose text is
+// to is replaced and the link stays. The target's permission bits are kept,
+// and its owner and group as far as the caller may set them; a new file
+// gets 0666 less the umask. An existing target that may not be written is
+// refused and left as it is. Two writes of one path in this process run one
+// after the other. Failures are file errors whose text is
 // the system's message followed by " (os error N)".
 std::optional<engine::EngineError> atomic_write(const std::string& path, std::span<const std::uint8_t> bytes);
 

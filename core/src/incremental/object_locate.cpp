@@ -5,6 +5,7 @@
 
 #include "incremental/byte_scan.h"
 #include "incremental/dict_scan.h"
+#include "incremental/trailer_scan.h"
 
 namespace folvane::incremental {
 namespace {
@@ -55,6 +56,23 @@ std::optional<std::size_t> start_from_search(std::string_view file, std::string_
   return std::nullopt;
 }
 
+// Where the data of a stream whose keyword ends at `data` ends by the
+// dictionary's own /Length, when that is a plain number and "endstream"
+// stands right after the data (an end of line in between allowed). Nothing
+// for a length held in another object or one that does not fit the file.
+std::optional<std::size_t> end_by_length(std::string_view file, std::string_view dict, std::size_t data) {
+  if (data < file.size() && file[data] == '\r') ++data;
+  if (data < file.size() && file[data] == '\n') ++data;
+  if (dict_ref(dict, "/Length")) return std::nullopt;
+  const auto after = find_name_token(dict, "/Length");
+  if (!after) return std::nullopt;
+  const auto length = parse_uint(dict, *after);
+  if (!length || length->value > file.size() - data) return std::nullopt;
+  const std::size_t end = skip_whitespace(file, data + static_cast<std::size_t>(length->value));
+  if (file.compare(end, 9, "endstream") != 0) return std::nullopt;
+  return end;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> parse_xref_offset(std::string_view ten) {
@@ -82,15 +100,22 @@ std::optional<ByteRange> find_object(std::string_view file, std::uint64_t sectio
 
   // A body that is a dictionary ends no earlier than the dictionary, and is a
   // stream only when the keyword follows it: "stream" or "endobj" inside its
-  // strings (a title, a comment's text) ends nothing.
+  // strings (a title, a comment's text) ends nothing. The stream's data ends
+  // where its /Length says, so that the words "endstream" and "endobj" in
+  // the data (an XMP packet's text) end nothing either.
   std::size_t body = skip_whitespace(file, *start + header.size());
   if (file.compare(body, 2, "<<") == 0) {
     if (const auto length = dict_end(file.substr(body))) {
+      const std::string_view dict = file.substr(body, *length);
       body = skip_whitespace(file, body + *length);
       if (file.compare(body, 6, "stream") == 0) {
-        const std::size_t endstream = file.find("endstream", body);
-        if (endstream == std::string_view::npos) return std::nullopt;
-        body = endstream;
+        std::optional<std::size_t> endstream = end_by_length(file, dict, body + 6);
+        if (!endstream) {
+          const std::size_t found = file.find("endstream", body);
+          if (found == std::string_view::npos) return std::nullopt;
+          endstream = found;
+        }
+        body = *endstream;
       }
     }
   }

@@ -57,10 +57,12 @@ std::optional<engine::EngineError> info_writer(bridge::Bytes& file, const InfoRe
     metadata = catalog_metadata_ref(text, *catalog);
   }
 
-  // Both old objects are located and checked before either is touched.
+  // Both old objects are located and checked before either is touched. An
+  // /Info that names the catalog (a broken producer's) leaves it in place:
+  // blanking it would take the whole document with it.
   std::vector<std::pair<ObjectRef, ByteRange>> blanks;
   for (const auto& ref : {section.info, metadata}) {
-    if (!ref) continue;
+    if (!ref || *ref == section.root) continue;
     const auto range = incremental::find_object(text, section.startxref, ref->number, ref->generation);
     if (!range) return failure("oude documentgegevens niet gevonden om te wissen");
     if (!incremental::can_blank_object(*range, *ref)) return failure("oude documentgegevens wissen mislukt");

@@ -23,6 +23,9 @@ engine::Result<bridge::PdfMetadata> set_metadata_job(bridge::u32 doc, bridge::Pd
     std::optional<InfoRecord> next = apply_metadata_edit(current, edit, pdfstr::pdf_date_now_utc());
     if (!next) return to_pdf_metadata(current, true);
     store_snapshot(doc, *next);
+    // The next save must write the new values, so it can no longer answer
+    // the bytes the document was loaded from.
+    d.mark_changed();
     return to_pdf_metadata(*next, true);
   });
 }

@@ -83,6 +83,25 @@ TEST(AtomicWrite, NewAndReplacedFilesKeepNothingBehind) {
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"rapport"});
 }
 
+// The replacement belongs to the same owner and group as the file it
+// replaces, so that the people who shared it keep their access. Only root
+// may give a file to someone else, so the case needs root to arrange.
+TEST(AtomicWrite, OwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a file to another owner needs root";
+  const std::string dir = fresh_folder("owned");
+  const std::string target = dir + "/gedeeld.pdf";
+  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_FALSE(atomic_write(target, to_bytes("nieuw")));
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(to_text(read_file(target)), "nieuw");
+}
+
 TEST(AtomicWrite, ALinkIsWrittenThrough) {
   const std::string dir = fresh_folder("linked");
   const std::string real = dir + "/echt.pdf";
@@ -118,25 +137,40 @@ TEST(AtomicWrite, RefusalsLeaveNoTemporaryFile) {
   EXPECT_TRUE(folder_names(dir + "/map.pdf").empty());
 }
 
-// A folder without write permission refuses the temporary file. As root the
-// write runs in a child process that has dropped to an ordinary user.
-TEST(AtomicWriteDeathTest, ReadOnlyFolder) {
+// Refusals for want of permission, met by an ordinary user (as root the
+// write runs in a child process that has dropped to one): a folder without
+// write permission refuses the temporary file, and a file that may not be
+// written is not replaced, even where the folder would allow the rename.
+TEST(AtomicWriteDeathTest, WithoutPermissionNothingIsReplaced) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::chmod(test::scratch_dir().c_str(), 0755);
-  const std::string dir = fresh_folder("read-only");
-  const std::string target = dir + "/x.pdf";
-  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
-  ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-  EXPECT_EXIT(
-      {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-        const auto error = atomic_write(target, to_bytes("nieuw"));
-        std::fprintf(stderr, "%s\n", error ? error->message().c_str() : "geschreven");
-        std::_Exit(error ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "bestandsfout: Permission denied \\(os error 13\\)");
-  EXPECT_EQ(to_text(read_file(target)), "oud");
-  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.pdf"});
+  const struct {
+    const char* folder_name;
+    mode_t folder;
+    mode_t file;
+  } cases[] = {
+      {"read-only", 0555, 0644},
+      {"read-only-target", 0777, 0444},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = fresh_folder(c.folder_name);
+    const std::string target = dir + "/x.pdf";
+    ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+    ASSERT_EQ(::chmod(target.c_str(), c.file), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), c.folder), 0);
+    EXPECT_EXIT(
+        {
+          if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+          const auto error = atomic_write(target, to_bytes("nieuw"));
+          std::fprintf(stderr, "%s\n", error ? error->message().c_str() : "geschreven");
+          std::_Exit(error ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "bestandsfout: Permission denied \\(os error 13\\)")
+        << c.folder_name;
+    EXPECT_EQ(to_text(read_file(target)), "oud") << c.folder_name;
+    EXPECT_EQ(mode_of(target), c.file) << c.folder_name;
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.pdf"}) << c.folder_name;
+  }
 }
 
 TEST(AtomicWrite, WritesOfOnePathDoNotInterleave) {

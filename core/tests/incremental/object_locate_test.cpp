@@ -43,6 +43,10 @@ Located sample() {
   b.object("11", "11 0 obj\n(eleven)\nendobj\n");
   b.object("12", "12 0 obj\n<< /Title (Mainstream report) >>\nendobj\n");
   b.object("13", "13 0 obj<</Contents(a endobj b)>>endobj\n");
+  const std::string xmp = "<x>endstream\nendobj trailer</x>";
+  b.object("14", "14 0 obj\n<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\r\n" + xmp +
+                     "\nendstream\nendobj\n");
+  b.object("15", "15 0 obj\n<< /Length 99 0 R >>\nstream\n" + xmp + "\nendstream\nendobj\n");
   b.object("9", "9 0 obj\n(no end)\n");
   const std::size_t xref = b.text.size();
   b.text += "xref\n0 6\n" + FileBuilder::entry(0, 'f') + FileBuilder::entry(b.at["1"], 'n') +
@@ -73,6 +77,10 @@ TEST(FindObject, Table) {
       {"the word stream in a dictionary's string", 12, 0, ByteRange{f.at.at("12"), end_of("12")}},
       {"the word endobj in a dictionary's string", 13, 0,
        ByteRange{f.at.at("13"), f.file.find(">>endobj", f.at.at("13")) + 8}},
+      {"stream data holding endstream and endobj: its /Length counts", 14, 0,
+       ByteRange{f.at.at("14"), f.file.find("endobj", f.file.find("</x>", f.at.at("14"))) + 6}},
+      {"a /Length in another object: the first endstream", 15, 0,
+       ByteRange{f.at.at("15"), f.file.find("endobj", f.at.at("15")) + 6}},
       {"no endobj", 9, f.xref, std::nullopt},
       {"not in the file", 42, f.xref, std::nullopt},
   };

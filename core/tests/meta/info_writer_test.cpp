@@ -137,6 +137,7 @@ TEST(InfoWriter, BlanksOnlyWhatExists) {
       {"both", catalog_xmp + info + xmp, " /Info 5 0 R", true, true},
       {"the word stream in the old title: the next object stays", catalog_plain + info_stream_word + content,
        " /Info 5 0 R", true, false},
+      {"/Info naming the catalog: the catalog stays", catalog_plain, " /Info 1 0 R", false, false},
   };
   for (const auto& c : cases) {
     const std::string head = "%PDF-1.4\n" + c.body;
@@ -150,6 +151,7 @@ TEST(InfoWriter, BlanksOnlyWhatExists) {
     EXPECT_EQ(out.find("6 0 obj null") != std::string::npos, c.xmp_blanked) << c.what;
     const bool had_xmp = c.body.find("<x>") != std::string::npos;
     EXPECT_EQ(out.find("<x>endobj</x>") != std::string::npos, had_xmp && !c.xmp_blanked) << c.what;
+    EXPECT_NE(out.find("1 0 obj\n<< /Type /Catalog"), std::string::npos) << "never the catalog: " << c.what;
     if (c.body.find("keep me") != std::string::npos) EXPECT_NE(out.find("keep me"), std::string::npos) << c.what;
     EXPECT_NE(out.find("/Info 7 0 R /Prev " + std::to_string(head.size()) + " >>"), std::string::npos) << c.what;
   }

@@ -4,6 +4,7 @@
 
 #include "engine/engine_requests.h"
 #include "fixtures/pdf_fixtures.h"
+#include "meta/metadata_jobs.h"
 #include "save/save_jobs.h"
 
 namespace folvane::save {
@@ -21,11 +22,14 @@ TEST(ChangedDocument, ASignedDocumentIsRewrittenOnlyOnceChanged) {
     const char* what;
     bool page_changed;
     bool document_changed;
+    bool properties_edited;
     bool rewritten;
   } cases[] = {
-      {"a page read, nothing changed", false, false, false},
-      {"a page changed", true, false, true},
-      {"the document changed", false, true, true},
+      {"a page read, nothing changed", false, false, false, false},
+      {"a page changed", true, false, false, true},
+      {"the document changed", false, true, false, true},
+      // Possible once the signatures were taken off and put back again.
+      {"the properties edited", false, false, true, true},
   };
   for (const auto& c : cases) {
     auto opened = engine::request_open_bytes(original, std::nullopt);
@@ -38,6 +42,11 @@ TEST(ChangedDocument, ASignedDocumentIsRewrittenOnlyOnceChanged) {
       return bridge::Unit{};
     });
     ASSERT_TRUE(job) << c.what;
+    if (c.properties_edited) {
+      bridge::PdfMetadataEdit edit;
+      edit.title = "Nieuwe titel";
+      ASSERT_TRUE(meta::set_metadata_job(doc, edit)) << c.what;
+    }
     auto saved = save_bytes_job(doc, PdfLock::sealed);
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ(saved.value() != original, c.rewritten) << c.what;
