@@ -75,6 +75,14 @@ std::optional<bridge::Bytes> pixels_of(const Candidate& c) {
 
 bool is_jpeg(const Candidate& c) { return c.filters.size() == 1 && c.filters[0] == "DCTDecode"; }
 
+// A soft mask with "Matte" holds the alpha its image's colours were
+// pre-multiplied with, and must have exactly the image's size: such an image
+// cannot be shrunk without its colours going wrong.
+bool has_matted_soft_mask(Candidate& c) {
+  QPDFObjectHandle mask = c.stream.getDict().getKey("/SMask");
+  return mask.isStream() && mask.getDict().hasKey("/Matte");
+}
+
 // The scaled side: nearest integer (halves away from zero), at least 1.
 std::uint32_t scaled(std::uint32_t side, float scale) {
   const std::uint32_t s = saturating_u32(std::round(static_cast<float>(side) * scale));
@@ -97,6 +105,7 @@ bool recompress_one(Candidate& c, std::uint32_t target, int quality) {
   const std::uint32_t longest = std::max(src.width, src.height);
   const bool fits = longest <= target;
   if (fits && is_jpeg(c)) return false;
+  if (!fits && has_matted_soft_mask(c)) return false;
   std::optional<bridge::Bytes> pixels = pixels_of(c);
   if (!pixels) return false;
   JpegGeometry out = src;
