@@ -132,5 +132,35 @@ TEST(DecodeBombs, FinishAtOnceUntouchedAndFarBelowTheirClaims) {
   }
 }
 
+// The writer unpacks XMP metadata: a packed stream that inflates to 256 MiB
+// is copied as stored instead.
+TEST(DecodeBombs, MetadataInflatingFarBeyondTheCapIsWrittenAsStored) {
+  FixturePdf f;
+  f.append_content(f.add_page(), page_text(200));
+  QPDFObjectHandle meta =
+      f.stream("<< /Type /Metadata /Subtype /XML /Filter /FlateDecode >>", inflating_to(256 * kMiB, ' '));
+  meta.setFilterOnWrite(false);  // the fixture keeps it packed
+  f.pdf().getRoot().replaceKey("/Metadata", meta);
+  const Bytes input = f.bytes();
+  for (Level level : {Level::lossless, Level::standard}) {
+    SCOPED_TRACE(level == Level::lossless ? "lossless" : "standard");
+    const std::uint64_t peak_before = peak_rss_bytes();
+    const CompressAnswer a = compress_via_bridge(input, level);
+    const std::uint64_t growth = peak_rss_bytes() - peak_before;
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_LT(growth, 160 * kMiB);
+    EXPECT_LT(a.value.newSize, a.value.originalSize) << "the rest of the file still shrinks";
+    auto in = parse(input), out = parse(a.value.bytes);
+    QPDFObjectHandle written = out->pdf.getRoot().getKey("/Metadata");
+    ASSERT_TRUE(written.isStream());
+    EXPECT_EQ(written.getDict().getKey("/Filter").unparse(), "/FlateDecode");
+    auto stored = [](QPDFObjectHandle stream) {
+      const auto data = stream.getRawStreamData();
+      return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    };
+    EXPECT_TRUE(stored(written) == stored(in->pdf.getRoot().getKey("/Metadata")));
+  }
+}
+
 }  // namespace
 }  // namespace folvane::test
