@@ -17,18 +17,20 @@ using Level = PdfCompressLevel;
 
 constexpr std::uint64_t kMiB = 1u << 20;
 
-// zlib data that inflates to `size` bytes of `value`, made a chunk at a time.
-std::string inflating_to(std::uint64_t size, std::uint8_t value) {
+// zlib data that inflates to `prefix` and then `size` bytes of `value`, made
+// a chunk at a time.
+std::string inflating_to(std::uint64_t size, std::uint8_t value, const std::string& prefix = "") {
   z_stream z{};
   if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("zlib");
   const std::string chunk(kMiB, static_cast<char>(value));
   std::string out;
   Bytes buffer(64 * 1024);
-  for (std::uint64_t left = size; ; ) {
+  for (std::uint64_t left = size, first = 1; ; first = 0) {
     const std::uint64_t n = std::min<std::uint64_t>(left, chunk.size());
     left -= n;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
-    z.avail_in = static_cast<uInt>(n);
+    const std::string& in = first ? prefix + chunk.substr(0, n) : chunk;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(first ? in.size() : n);
     const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
     int rc;
     do {
@@ -130,6 +132,49 @@ TEST(DecodeBombs, FinishAtOnceUntouchedAndFarBelowTheirClaims) {
       EXPECT_TRUE(after[0].smask_raw == before[0].smask_raw);
     }
   }
+}
+
+// A file whose cross-reference stream puts object 6 into object stream 4,
+// which unpacks to 256 MiB; nothing refers to object 6.
+Bytes object_stream_bomb() {
+  const std::string packed = inflating_to(256 * kMiB, ' ', "6 0 << /Bomb true >>");
+  std::string file = "%PDF-1.5\n";
+  std::vector<std::size_t> offsets;
+  auto add = [&](const std::string& body) {
+    offsets.push_back(file.size());
+    file += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  add("<< /Type /Catalog /Pages 2 0 R >>");
+  add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+  add("<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+      " >>\nstream\n" + packed + "\nendstream");
+  std::string rows;
+  auto row = [&](char type, std::uint32_t second, std::uint16_t third) {
+    rows += type;
+    for (int shift = 24; shift >= 0; shift -= 8) rows += static_cast<char>(second >> shift & 0xFF);
+    rows += static_cast<char>(third >> 8);
+    rows += static_cast<char>(third & 0xFF);
+  };
+  row(0, 0, 65535);
+  for (std::size_t offset : offsets) row(1, static_cast<std::uint32_t>(offset), 0);
+  const std::size_t xref_at = file.size();
+  row(1, static_cast<std::uint32_t>(xref_at), 0);
+  row(2, 4, 0);
+  file += "5 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Length " + std::to_string(rows.size()) +
+          " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
+  return Bytes(file.begin(), file.end());
+}
+
+TEST(DecodeBombs, AnObjectStreamUnpackingFarBeyondTheCapRefusesTheDocumentAtOnce) {
+  const Bytes input = object_stream_bomb();
+  ASSERT_LT(input.size(), 2 * kMiB);
+  const std::uint64_t peak_before = peak_rss_bytes();
+  const CompressAnswer a = compress_via_bridge(input, Level::lossless);
+  const std::uint64_t growth = peak_rss_bytes() - peak_before;
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.error, "PDF-fout: verkleinen mislukt: het document bevat een objectstroom die te groot is om te lezen");
+  EXPECT_LT(growth, 160 * kMiB);
 }
 
 // The writer unpacks XMP metadata: a packed stream that inflates to 256 MiB
