@@ -7,6 +7,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "compress/limited_decode.h"
+
 namespace folvane::compress {
 namespace {
 
@@ -42,6 +44,7 @@ bool has_oversized_object_stream(QPDF& pdf) {
     try {
       QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
       if (!stream.isStream()) continue;
+      if (!predictor_rows_fit(stream.getDict(), kMaxObjectStreamBytes)) return true;
       bool filtered = false;
       stream.pipeStreamData(&counter, &filtered, 0, qpdf_dl_specialized, true, false);
     } catch (const std::exception&) {
