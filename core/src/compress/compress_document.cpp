@@ -12,6 +12,7 @@
 #include "compress/document_guards.h"
 #include "compress/duplicate_images.h"
 #include "compress/flate_streams.h"
+#include "compress/object_stream_guard.h"
 #include "compress/recompress_images.h"
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
@@ -102,6 +103,9 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
   ObjectIdSet compressible;
   try {
     if (is_encrypted(pdf)) return EngineError::pdf(kEncryptedRefusal);
+    if (has_oversized_object_stream(pdf)) {
+      return failed("het document bevat een objectstroom die te groot is om te lezen");
+    }
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
     compressible = stream_ids(pdf);
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <qpdf/Pipeline.hh>
 
 #include <stdexcept>
+#include <vector>
 
 namespace folvane::compress {
 namespace {
@@ -35,7 +36,31 @@ class LimitingPipeline final : public Pipeline {
   bridge::Bytes out_;
 };
 
+std::optional<std::uint64_t> parm_or(QPDFObjectHandle parms, const char* key, std::uint64_t fallback) {
+  QPDFObjectHandle v = parms.getKey(key);
+  if (v.isNull()) return fallback;
+  if (!v.isInteger() || v.getIntValue() < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(v.getIntValue());
+}
+
 }  // namespace
+
+bool predictor_rows_fit(QPDFObjectHandle dict, std::uint64_t limit) {
+  QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+  std::vector<QPDFObjectHandle> list = parms.isArray() ? parms.getArrayAsVector() : std::vector{parms};
+  for (QPDFObjectHandle p : list) {
+    if (!p.isDictionary()) continue;
+    const auto predictor = parm_or(p, "/Predictor", 1);
+    if (!predictor || *predictor < 2) continue;
+    const auto columns = parm_or(p, "/Columns", 1);
+    const auto colors = parm_or(p, "/Colors", 1);
+    const auto bits = parm_or(p, "/BitsPerComponent", 8);
+    if (!columns || !colors || !bits) continue;
+    const auto row_bits = decoded_size(*columns, *colors, *bits);
+    if (!row_bits || *row_bits / 8 > limit) return false;
+  }
+  return true;
+}
 
 std::optional<std::uint64_t> decoded_size(std::uint64_t width, std::uint64_t height, std::uint64_t components) {
   std::uint64_t area = 0, size = 0;
@@ -46,7 +71,7 @@ std::optional<std::uint64_t> decoded_size(std::uint64_t width, std::uint64_t hei
 }
 
 std::optional<bridge::Bytes> decode_stream_limited(QPDFObjectHandle stream, std::uint64_t limit) {
-  if (!stream.isStream()) return std::nullopt;
+  if (!stream.isStream() || !predictor_rows_fit(stream.getDict(), limit)) return std::nullopt;
   LimitingPipeline sink(limit);
   bool filtered = false;
   // Filters qpdf cannot decode at this level leave `filtered` false: the

@@ -20,10 +20,15 @@ inline constexpr std::uint64_t kMaxDecodedImageBytes = std::uint64_t{512} << 20;
 // 64 bits.
 std::optional<std::uint64_t> decoded_size(std::uint64_t width, std::uint64_t height, std::uint64_t components);
 
+// Whether every predictor row the stream's decode parameters declare fits
+// within `limit` bytes. The decoder allocates such a row before the first
+// byte arrives, so a row of gigabytes must be refused before decoding.
+bool predictor_rows_fit(QPDFObjectHandle dict, std::uint64_t limit);
+
 // The stream's content decoded through its whole filter chain (with its
 // decode parameters), or nothing when a filter is unknown or fails, or when
-// the output would exceed `limit` bytes. Lossy filters (DCTDecode) are not
-// decoded here.
+// the output (or one predictor row) would exceed `limit` bytes. Lossy
+// filters (DCTDecode) are not decoded here.
 std::optional<bridge::Bytes> decode_stream_limited(QPDFObjectHandle stream, std::uint64_t limit);
 
 }  // namespace folvane::compress

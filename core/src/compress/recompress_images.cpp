@@ -57,6 +57,17 @@ std::optional<Candidate> candidate(QPDFObjectHandle stream) {
   return Candidate{stream, {*width, *height, *components}, std::move(stored), stream_filter_names(dict)};
 }
 
+// "ColorTransform" 0 tells a PDF reader to take a JPEG's three components
+// as they are stored, where a JPEG decoder may convert them from YCbCr: the
+// pixels decoded here would then not be the ones the page shows.
+bool jpeg_transform_switched_off(QPDFObjectHandle dict) {
+  QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+  if (parms.isArray() && parms.getArrayNItems() == 1) parms = parms.getArrayItem(0);
+  if (!parms.isDictionary()) return false;
+  QPDFObjectHandle transform = parms.getKey("/ColorTransform");
+  return transform.isInteger() && transform.getIntValue() == 0;
+}
+
 // The candidate's pixels, or nothing when they cannot be had within the
 // cap and the limits.
 std::optional<bridge::Bytes> pixels_of(const Candidate& c) {
@@ -64,6 +75,7 @@ std::optional<bridge::Bytes> pixels_of(const Candidate& c) {
   const auto needed = decoded_size(g.width, g.height, static_cast<std::uint64_t>(g.components));
   if (!needed || *needed > kMaxDecodedImageBytes) return std::nullopt;
   if (c.filters.size() == 1 && c.filters[0] == "DCTDecode") {
+    if (g.components == 3 && jpeg_transform_switched_off(QPDFObjectHandle(c.stream).getDict())) return std::nullopt;
     return decode_jpeg(c.stored->getBuffer(), c.stored->getSize(), g);
   }
   if (!filters_are_flate_or_lzw(c.filters)) return std::nullopt;
@@ -74,6 +86,14 @@ std::optional<bridge::Bytes> pixels_of(const Candidate& c) {
 }
 
 bool is_jpeg(const Candidate& c) { return c.filters.size() == 1 && c.filters[0] == "DCTDecode"; }
+
+// A soft mask with "Matte" holds the alpha its image's colours were
+// pre-multiplied with, and must have exactly the image's size: such an image
+// cannot be shrunk without its colours going wrong.
+bool has_matted_soft_mask(Candidate& c) {
+  QPDFObjectHandle mask = c.stream.getDict().getKey("/SMask");
+  return mask.isStream() && mask.getDict().hasKey("/Matte");
+}
 
 // The scaled side: nearest integer (halves away from zero), at least 1.
 std::uint32_t scaled(std::uint32_t side, float scale) {
@@ -97,6 +117,7 @@ bool recompress_one(Candidate& c, std::uint32_t target, int quality) {
   const std::uint32_t longest = std::max(src.width, src.height);
   const bool fits = longest <= target;
   if (fits && is_jpeg(c)) return false;
+  if (!fits && has_matted_soft_mask(c)) return false;
   std::optional<bridge::Bytes> pixels = pixels_of(c);
   if (!pixels) return false;
   JpegGeometry out = src;

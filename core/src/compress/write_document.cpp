@@ -3,6 +3,10 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <exception>
+
+#include "compress/limited_decode.h"
+
 namespace folvane::compress {
 namespace {
 
@@ -23,9 +27,26 @@ class BytesPipeline final : public Pipeline {
   std::size_t limit_;
 };
 
+// qpdf's writer unpacks XMP metadata streams whole in memory, whatever
+// they unpack to. One that does not unpack within the cap (a Flate bomb),
+// or not at all, is written as it was stored.
+void keep_oversized_metadata_packed(QPDF& pdf) {
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (!object.isStream() || !object.getDict().isDictionaryOfType("/Metadata")) continue;
+    if (!object.getDict().hasKey("/Filter")) continue;
+    bool unpacks = false;
+    try {
+      unpacks = decode_stream_limited(object, kMaxUnpackedMetadataBytes).has_value();
+    } catch (const std::exception&) {
+    }
+    if (!unpacks) object.setFilterOnWrite(false);
+  }
+}
+
 }  // namespace
 
 std::optional<bridge::Bytes> write_document(QPDF& pdf, std::size_t limit) {
+  keep_oversized_metadata_packed(pdf);
   bridge::Bytes out;
   out.reserve(limit);
   BytesPipeline sink(out, limit);

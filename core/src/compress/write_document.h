@@ -6,15 +6,20 @@
 // into object streams of at most 100 itself and Flate-compresses the object
 // streams and the cross-reference stream; dictionary keys come out sorted;
 // the trailer gets an /ID. Streams are written exactly as the run left them:
-// nothing is decoded and nothing else is compressed.
+// nothing is decoded and nothing else is compressed, save that qpdf writes
+// XMP metadata unpacked when it unpacks within kMaxUnpackedMetadataBytes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "compress/qpdf_model.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::compress {
+
+// XMP metadata that unpacks to more than this is written packed, as stored.
+inline constexpr std::uint64_t kMaxUnpackedMetadataBytes = std::uint64_t{16} << 20;
 
 // The document with object streams and a cross-reference stream, at PDF
 // version 1.5 or the document's own when that is higher, or nothing as soon

@@ -129,6 +129,13 @@ TEST(ImageRecompress, LeavesImagesItMustNotOrCannotReencode) {
       {"a JPEG whose size disagrees with its dictionary", rgb_stored("/DCTDecode", jpeg_of(1799, 3))},
       {"a grey JPEG declared RGB", rgb_stored("/DCTDecode", jpeg_of(1800, 1))},
       {"Flate data shorter than the image", rgb_stored("/FlateDecode", flate(photo_pixels(1800, 1199, 3)))},
+      {"a JPEG whose colours are stored untransformed",
+       plain(spec().as(Stored::dct).with("/DecodeParms << /ColorTransform 0 >>"))},
+      {"a soft mask with Matte, which must keep the image's size",
+       [spec](FixturePdf& f) {
+         QPDFObjectHandle mask = f.image(spec().space("/DeviceGray", 1).seeded(3).with("/Matte [0 0 0]"));
+         return f.image(spec().with("/SMask " + mask.unparse()));
+       }},
   };
   for (const UntouchedCase& c : cases) {
     SCOPED_TRACE(c.what);
