@@ -9,6 +9,7 @@
 #include "folvane/bridge/utf8.h"
 #include "pdfstr/pdf_strings.h"
 #include "sign/certificate.h"
+#include "util/utf16le_text.h"
 
 namespace folvane::lock {
 namespace {
@@ -91,6 +92,15 @@ std::string_view trim_nuls(std::string_view text) {
   return text;
 }
 
+// The /M value as PDFium reports it: its raw string octets. A producer may
+// write it as a text string in UTF-16BE behind a byte order mark.
+std::string signing_time_text(const std::string& raw) {
+  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFE && static_cast<unsigned char>(raw[1]) == 0xFF) {
+    return util::utf16be_to_utf8(raw.data() + 2, raw.size() - 2);
+  }
+  return raw;
+}
+
 }  // namespace
 
 bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures) {
@@ -101,7 +111,8 @@ bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSigna
     info.signer = signer_name(s.contents);
     // The texts come from the file as they are; only well-formed UTF-8
     // crosses the bridge.
-    if (const std::string_view time = trim_nuls(s.time); !time.empty()) {
+    const std::string time_text = signing_time_text(s.time);
+    if (const std::string_view time = trim_nuls(time_text); !time.empty()) {
       info.date = bridge::to_valid_utf8(pdfstr::pdf_date_display(time));
     }
     if (const std::string_view reason = trim_nuls(s.reason); !reason.empty()) info.reason = bridge::to_valid_utf8(reason);

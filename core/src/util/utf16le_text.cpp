@@ -6,10 +6,15 @@
 
 namespace folvane::util {
 
-std::string utf16le_to_utf8(const void* data, std::size_t length) {
+namespace {
+
+std::string utf16_to_utf8(const void* data, std::size_t length, bool big_endian) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   const std::size_t units = length / 2;
-  const auto unit = [&](std::size_t k) { return static_cast<char32_t>(p[2 * k] | (p[2 * k + 1] << 8)); };
+  const std::size_t high = big_endian ? 0 : 1;
+  const auto unit = [&](std::size_t k) {
+    return static_cast<char32_t>((p[2 * k + high] << 8) | p[2 * k + (1 - high)]);
+  };
   std::string out;
   out.reserve(units);
   for (std::size_t k = 0; k < units; ++k) {
@@ -26,6 +31,12 @@ std::string utf16le_to_utf8(const void* data, std::size_t length) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string utf16le_to_utf8(const void* data, std::size_t length) { return utf16_to_utf8(data, length, false); }
+
+std::string utf16be_to_utf8(const void* data, std::size_t length) { return utf16_to_utf8(data, length, true); }
 
 std::string pdfium_text_to_utf8(const void* data, std::size_t length) {
   std::string text = utf16le_to_utf8(data, length);

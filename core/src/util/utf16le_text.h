@@ -11,7 +11,10 @@ namespace folvane::util {
 // unpaired surrogate becomes U+FFFD. NUL units are kept.
 std::string utf16le_to_utf8(const void* data, std::size_t length);
 
-// The same without the terminating NUL units PDFium writes.
+// The same for UTF-16BE, the byte order of PDF text strings.
+std::string utf16be_to_utf8(const void* data, std::size_t length);
+
+// UTF-16LE without the terminating NUL units PDFium writes.
 std::string pdfium_text_to_utf8(const void* data, std::size_t length);
 
 }  // namespace folvane::util

@@ -163,6 +163,9 @@ TEST(SignatureList, DateAndReasonTexts) {
       {"\0\0"s, "\0"s, std::nullopt, std::nullopt},
       {"gisteren", " ", text("gisteren"), text(" ")},
       {"D:2024", "caf\xE9", text("D:2024"), text("caf\xEF\xBF\xBD")},
+      // /M written as a UTF-16BE text string behind its byte order mark
+      {"\xFE\xFF\0D\0:\0" "2\0" "0\0" "2\0" "4\0" "0\0" "3\0" "0\0" "5\0" "1\0" "4\0" "3\0" "0\0Z"s, "",
+       text("05-03-2024 14:30 UTC"), std::nullopt},
   };
   for (const auto& c : cases) {
     const auto list = signature_list({RawSignature{{}, c.time, c.reason}});
