@@ -11,9 +11,16 @@ QString& testFolder() {
   return folder;
 }
 
-bool flushed(QSettings& settings) {
+// Whether the change reached the file. A file with a line that does not
+// parse reports a format error even though the rewrite went through, and then
+// hides a failed write behind that error: read the file again to know.
+template <typename Check>
+bool flushed(QSettings& settings, Check reached) {
   settings.sync();
-  return settings.status() == QSettings::NoError;
+  if (settings.status() == QSettings::NoError) return true;
+  if (settings.status() != QSettings::FormatError) return false;
+  QSettings again(settings.fileName(), QSettings::IniFormat);
+  return reached(again);
 }
 
 }  // namespace
@@ -42,13 +49,13 @@ std::optional<QString> SettingsStore::read(const QString& key) {
 bool SettingsStore::write(const QString& key, const QString& value) {
   const auto settings = open();
   settings->setValue(key, value);
-  return flushed(*settings);
+  return flushed(*settings, [&](QSettings& again) { return again.value(key) == QVariant(value); });
 }
 
 bool SettingsStore::remove(const QString& key) {
   const auto settings = open();
   settings->remove(key);
-  return flushed(*settings);
+  return flushed(*settings, [&](QSettings& again) { return !again.contains(key); });
 }
 
 }  // namespace folvane::app

@@ -59,7 +59,9 @@ void FlowRun::openPath(const QString& path) {
     }
     return finish();
   }
-  _path = path;
+  // A path given relative to the working folder (a command-line argument)
+  // is kept in full, so the recent entry still finds it from elsewhere.
+  _path = QFileInfo(path).absoluteFilePath();
   attempt();
 }
 

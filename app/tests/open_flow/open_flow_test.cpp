@@ -1,6 +1,8 @@
 // The open flow against a scripted screen and opener: password retries,
 // missing files, the recent list, and documents nobody shows.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,18 @@ TEST_F(OpenFlowTest, AMissingRecentFileIsReportedOnItsOwnLineAndLeavesTheList) {
   EXPECT_EQ(screen.notices, QStringList{QStringLiteral("Bestand niet gevonden:\n") + gone});
   EXPECT_TRUE(RecentFiles::load().isEmpty());
   EXPECT_TRUE(engine.tried.isEmpty());
+}
+
+TEST_F(OpenFlowTest, ARelativePathIsOpenedAndRememberedInFull) {
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  run(OpenFlow::openPath(&screen, engine.opener(), QStringLiteral("rapport.pdf")));
+  QDir::setCurrent(before);
+  ASSERT_EQ(engine.tried.size(), 1);
+  ASSERT_EQ(RecentFiles::load().size(), 1);
+  const QFileInfo remembered(RecentFiles::load()[0].path);
+  EXPECT_TRUE(remembered.isAbsolute()) << remembered.filePath().toStdString();
+  EXPECT_EQ(remembered.canonicalFilePath(), QFileInfo(pdf).canonicalFilePath());
 }
 
 TEST_F(OpenFlowTest, AFolderIsNoFile) {

@@ -1,6 +1,8 @@
 // The recent-files list in the settings store: what survives reading, and
 // how adding and removing keep the list.
 #include <QJsonArray>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -126,6 +128,25 @@ TEST(RecentFilesWriting, AStoreThatRefusesTheWriteIsReportedToTheCaller) {
   SettingsStore::setFolderForTesting(QStringLiteral("/proc/folvane-unwritable"));
   EXPECT_THROW(RecentFiles::add(file("/d/x.pdf")), UserError);
   EXPECT_THROW(RecentFiles::remove("/d/x.pdf"), UserError);
+}
+
+TEST(RecentFilesWriting, AWriteToASettingsFileWithABrokenLineIsNotReportedAsRefused) {
+  for (const bool removing : {false, true}) {
+    test::SettingsSandbox sandbox;
+    QFile broken(QDir(sandbox.path()).filePath(QStringLiteral("settings.ini")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("[General]\nprofile.name=Ans\nrecent_files_v1=[]\n[afgebroken\n");
+    broken.close();
+    // The store's first touch of the file is the write itself.
+    if (removing) {
+      EXPECT_TRUE(SettingsStore::remove(RecentFiles::kKey));
+      EXPECT_FALSE(SettingsStore::read(RecentFiles::kKey));
+    } else {
+      EXPECT_TRUE(SettingsStore::write(RecentFiles::kKey, QStringLiteral("[]")));
+      EXPECT_EQ(RecentFiles::load().size(), 0);
+    }
+    EXPECT_EQ(SettingsStore::read(QStringLiteral("profile.name")), QStringLiteral("Ans"));
+  }
 }
 
 }  // namespace
