@@ -32,7 +32,7 @@ const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo",  "fo
 Bytes pdf_of(const std::vector<std::string>& contents) {
   PdfBuilder builder;
   for (const std::string& c : contents) {
-    PageSpec page;
+    PageRecipe page;
     page.content = c;
     page.media_box = "[0 0 595 842]";
     builder.page(std::move(page));

@@ -118,9 +118,9 @@ TEST(CompressRun, LosslessMergesCopiesDropsUnreferencedAndFlatesContent) {
   FixturePdf f;
   QPDFObjectHandle page1 = f.add_page();
   QPDFObjectHandle page2 = f.add_page();
-  const ImageSpec spec = image_of(300, 200);
-  f.show(page1, f.image(spec));
-  f.show(page2, f.image(spec));
+  const ImageRecipe recipe = image_of(300, 200);
+  f.show(page1, f.image(recipe));
+  f.show(page2, f.image(recipe));
   f.append_content(page1, page_text(60));
   f.object("(verweesd object dat niemand noemt)");
   const Bytes input = f.bytes();

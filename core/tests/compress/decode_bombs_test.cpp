@@ -70,7 +70,7 @@ std::uint64_t peak_rss_bytes() {
 
 // Stored in fewer than 16384 bytes: never re-encoded, so all that can
 // change about it is its mask.
-const ImageSpec kUntouchable = image_of(40, 40);
+const ImageRecipe kUntouchable = image_of(40, 40);
 
 struct Bomb {
   const char* what;

@@ -12,27 +12,27 @@ namespace {
 
 using Level = PdfCompressLevel;
 
-Bytes one_image_document(const char* box, const ImageSpec& spec) {
+Bytes one_image_document(const char* box, const ImageRecipe& recipe) {
   FixturePdf f;
-  f.show(f.add_page(box), f.image(spec));
+  f.show(f.add_page(box), f.image(recipe));
   return f.bytes();
 }
 
-Bytes one_image_document(const char* box, const std::function<ImageSpec(FixturePdf&)>& spec) {
+Bytes one_image_document(const char* box, const std::function<ImageRecipe(FixturePdf&)>& recipe) {
   FixturePdf f;
-  f.show(f.add_page(box), f.image(spec(f)));
+  f.show(f.add_page(box), f.image(recipe(f)));
   return f.bytes();
 }
 
-using MakeSpec = std::function<ImageSpec(FixturePdf&)>;
-MakeSpec fixed(ImageSpec spec) {
-  return [spec](FixturePdf&) { return spec; };
+using MakeRecipe = std::function<ImageRecipe(FixturePdf&)>;
+MakeRecipe fixed(ImageRecipe recipe) {
+  return [recipe](FixturePdf&) { return recipe; };
 }
 
 struct SizeCase {
   const char* what;
   const char* box;
-  MakeSpec image;
+  MakeRecipe image;
   Level level;
   std::uint32_t width, height;  // of the JPEG written
 };
@@ -107,22 +107,22 @@ std::function<QPDFObjectHandle(FixturePdf&)> rgb_stored(const std::string& filte
 TEST(ImageRecompress, LeavesImagesItMustNotOrCannotReencode) {
   // Every one of these but the small JPEG is larger than the target (1754),
   // so only the rule named keeps it as it is.
-  auto spec = [] { return image_of(1800, 1200); };
-  auto plain = [](ImageSpec s) { return [s](FixturePdf& f) { return f.image(s); }; };
+  auto recipe = [] { return image_of(1800, 1200); };
+  auto plain = [](ImageRecipe s) { return [s](FixturePdf& f) { return f.image(s); }; };
   const std::string palette = "<" + std::string(256 * 6, 'A') + ">";
   const std::vector<UntouchedCase> cases = {
-      {"CMYK", plain(spec().space("/DeviceCMYK", 4))},
-      {"indexed", plain(spec().space("[/Indexed /DeviceRGB 255 " + palette + "]", 1))},
-      {"1 bit", plain(spec().space("/DeviceGray", 1).bpc(1))},
-      {"16 bit", plain(spec().bpc(16))},
-      {"a stencil mask", plain(spec().space("/DeviceGray", 1).with("/ImageMask true"))},
-      {"a Decode array", plain(spec().with("/Decode [1 0 1 0 1 0]"))},
-      {"a colour-key Mask array", plain(spec().with("/Mask [0 10 0 10 0 10]"))},
-      {"SMaskInData", plain(spec().with("/SMaskInData 1"))},
+      {"CMYK", plain(recipe().space("/DeviceCMYK", 4))},
+      {"indexed", plain(recipe().space("[/Indexed /DeviceRGB 255 " + palette + "]", 1))},
+      {"1 bit", plain(recipe().space("/DeviceGray", 1).bpc(1))},
+      {"16 bit", plain(recipe().bpc(16))},
+      {"a stencil mask", plain(recipe().space("/DeviceGray", 1).with("/ImageMask true"))},
+      {"a Decode array", plain(recipe().with("/Decode [1 0 1 0 1 0]"))},
+      {"a colour-key Mask array", plain(recipe().with("/Mask [0 10 0 10 0 10]"))},
+      {"SMaskInData", plain(recipe().with("/SMaskInData 1"))},
       {"ICC based with four components",
-       [spec](FixturePdf& f) { return f.image(spec().space(f.icc_space(4), 4)); }},
-      {"no colour space", plain(spec().space("", 3))},
-      {"CMYK JPEG", plain(spec().space("/DeviceCMYK", 4).as(Stored::dct))},
+       [recipe](FixturePdf& f) { return f.image(recipe().space(f.icc_space(4), 4)); }},
+      {"no colour space", plain(recipe().space("", 3))},
+      {"CMYK JPEG", plain(recipe().space("/DeviceCMYK", 4).as(Stored::dct))},
       {"a small JPEG", plain(image_of(1200, 800).as(Stored::dct))},
       {"DCT inside a filter chain", rgb_stored("[/FlateDecode /DCTDecode]", flate(as_bytes(jpeg_of(1800, 3))))},
       {"a filter that is no name", rgb_stored("5", as_string(photo_pixels(1800, 1200, 3)))},
@@ -130,11 +130,11 @@ TEST(ImageRecompress, LeavesImagesItMustNotOrCannotReencode) {
       {"a grey JPEG declared RGB", rgb_stored("/DCTDecode", jpeg_of(1800, 1))},
       {"Flate data shorter than the image", rgb_stored("/FlateDecode", flate(photo_pixels(1800, 1199, 3)))},
       {"a JPEG whose colours are stored untransformed",
-       plain(spec().as(Stored::dct).with("/DecodeParms << /ColorTransform 0 >>"))},
+       plain(recipe().as(Stored::dct).with("/DecodeParms << /ColorTransform 0 >>"))},
       {"a soft mask with Matte, which must keep the image's size",
-       [spec](FixturePdf& f) {
-         QPDFObjectHandle mask = f.image(spec().space("/DeviceGray", 1).seeded(3).with("/Matte [0 0 0]"));
-         return f.image(spec().with("/SMask " + mask.unparse()));
+       [recipe](FixturePdf& f) {
+         QPDFObjectHandle mask = f.image(recipe().space("/DeviceGray", 1).seeded(3).with("/Matte [0 0 0]"));
+         return f.image(recipe().with("/SMask " + mask.unparse()));
        }},
   };
   for (const UntouchedCase& c : cases) {

@@ -108,15 +108,15 @@ QPDFObjectHandle FixturePdf::add_page(const std::string& media_box) {
   return page;
 }
 
-QPDFObjectHandle FixturePdf::image(const ImageSpec& spec) {
-  Bytes pixels = photo_pixels(spec.width, spec.height, spec.components, spec.seed);
-  if (spec.fill >= 0) std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(spec.fill));
-  if (spec.bits != 8) pixels.resize(pixels.size() * spec.bits / 8);
-  std::string dict = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(spec.width) + " /Height " +
-                     std::to_string(spec.height) + " /BitsPerComponent " + std::to_string(spec.bits);
-  if (!spec.colour_space.empty()) dict += " /ColorSpace " + spec.colour_space;
+QPDFObjectHandle FixturePdf::image(const ImageRecipe& recipe) {
+  Bytes pixels = photo_pixels(recipe.width, recipe.height, recipe.components, recipe.seed);
+  if (recipe.fill >= 0) std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(recipe.fill));
+  if (recipe.bits != 8) pixels.resize(pixels.size() * recipe.bits / 8);
+  std::string dict = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(recipe.width) + " /Height " +
+                     std::to_string(recipe.height) + " /BitsPerComponent " + std::to_string(recipe.bits);
+  if (!recipe.colour_space.empty()) dict += " /ColorSpace " + recipe.colour_space;
   std::string stored;
-  switch (spec.stored) {
+  switch (recipe.stored) {
     case Stored::flate:
       dict += " /Filter /FlateDecode";
       stored = flate(pixels);
@@ -124,10 +124,10 @@ QPDFObjectHandle FixturePdf::image(const ImageSpec& spec) {
     case Stored::none: stored = to_string(pixels); break;
     case Stored::dct:
       dict += " /Filter /DCTDecode";
-      stored = jpeg(pixels, spec.width, spec.height, spec.components);
+      stored = jpeg(pixels, recipe.width, recipe.height, recipe.components);
       break;
   }
-  return stream(dict + " " + spec.extra + " >>", stored);
+  return stream(dict + " " + recipe.extra + " >>", stored);
 }
 
 QPDFObjectHandle FixturePdf::stream(const std::string& dict, const std::string& stored) {

@@ -33,7 +33,7 @@ std::string page_text(int lines);
 // The image's stored form.
 enum class Stored { flate, none, dct };
 
-struct ImageSpec {
+struct ImageRecipe {
   std::uint32_t width = 64;
   std::uint32_t height = 64;
   std::string colour_space = "/DeviceRGB";  // PDF syntax; empty: no entry
@@ -44,16 +44,16 @@ struct ImageSpec {
   std::uint32_t seed = 1;
   int fill = -1;                            // 0..255: every sample this value
 
-  ImageSpec& size(std::uint32_t w, std::uint32_t h) { width = w; height = h; return *this; }
-  ImageSpec& space(std::string cs, int n) { colour_space = std::move(cs); components = n; return *this; }
-  ImageSpec& bpc(int b) { bits = b; return *this; }
-  ImageSpec& as(Stored s) { stored = s; return *this; }
-  ImageSpec& with(std::string entries) { extra += " " + entries; return *this; }
-  ImageSpec& seeded(std::uint32_t s) { seed = s; return *this; }
-  ImageSpec& filled(int v) { fill = v; return *this; }
+  ImageRecipe& size(std::uint32_t w, std::uint32_t h) { width = w; height = h; return *this; }
+  ImageRecipe& space(std::string cs, int n) { colour_space = std::move(cs); components = n; return *this; }
+  ImageRecipe& bpc(int b) { bits = b; return *this; }
+  ImageRecipe& as(Stored s) { stored = s; return *this; }
+  ImageRecipe& with(std::string entries) { extra += " " + entries; return *this; }
+  ImageRecipe& seeded(std::uint32_t s) { seed = s; return *this; }
+  ImageRecipe& filled(int v) { fill = v; return *this; }
 };
 
-inline ImageSpec image_of(std::uint32_t width, std::uint32_t height) { return ImageSpec().size(width, height); }
+inline ImageRecipe image_of(std::uint32_t width, std::uint32_t height) { return ImageRecipe().size(width, height); }
 
 // Data encoded with zlib (level 1, quick) / as JPEG at quality 90 (with qpdf's own
 // encoder, not ours).
@@ -70,7 +70,7 @@ class FixturePdf {
   // unfiltered content stream.
   QPDFObjectHandle add_page(const std::string& media_box = kA4);
   // An image stream, not yet shown anywhere.
-  QPDFObjectHandle image(const ImageSpec& spec);
+  QPDFObjectHandle image(const ImageRecipe& recipe);
   // A stream with the given dictionary (PDF syntax) and stored bytes.
   QPDFObjectHandle stream(const std::string& dict, const std::string& stored);
   // An ICC-based colour space with `n` components (PDF syntax naming a new

@@ -115,10 +115,10 @@ using pki::Party;
 Party party(const char* kind, const char* name, const Party* issuer, long serial) {
   return pki::make_party(
       kind,
-      [&](pki::CertSpec& spec) {
-        spec.subject = {pki::cn(name)};
-        spec.serial = serial;
-        spec.key_usage = "critical,digitalSignature,nonRepudiation";
+      [&](pki::CertRecipe& recipe) {
+        recipe.subject = {pki::cn(name)};
+        recipe.serial = serial;
+        recipe.key_usage = "critical,digitalSignature,nonRepudiation";
       },
       issuer);
 }

@@ -37,9 +37,9 @@ engine::Result<bridge::Unit> reorder(u32 doc, std::vector<u32> order) {
 }
 
 TEST(ChangedFlag, ReorderMarksTheDocumentOnlyWhenItMovesPages) {
-  test::PdfSpec spec;
-  spec.pages = 3;
-  const u32 doc = opened(test::make_pdf(spec));
+  test::PdfRecipe recipe;
+  recipe.pages = 3;
+  const u32 doc = opened(test::make_pdf(recipe));
   EXPECT_FALSE(reorder(doc, {0, 0, 1}));
   EXPECT_FALSE(changed(doc)) << "refused";
   EXPECT_TRUE(reorder(doc, {0, 1, 2}));
@@ -51,10 +51,10 @@ TEST(ChangedFlag, ReorderMarksTheDocumentOnlyWhenItMovesPages) {
 // The order reached the file: a signed document whose pages were moved is
 // written anew, not saved as the bytes it was loaded from.
 TEST(ChangedFlag, ReorderedSignedDocumentIsRewrittenAtTheSave) {
-  test::PdfSpec spec;
-  spec.pages = 2;
-  spec.signature = test::SignatureField::merged;
-  const bridge::Bytes original = test::make_pdf(spec);
+  test::PdfRecipe recipe;
+  recipe.pages = 2;
+  recipe.signature = test::SignatureField::merged;
+  const bridge::Bytes original = test::make_pdf(recipe);
   const u32 doc = opened(original);
   ASSERT_TRUE(reorder(doc, {1, 0}));
   auto saved = save::save_bytes_job(doc, bridge::PdfLock::sealed);
@@ -63,7 +63,7 @@ TEST(ChangedFlag, ReorderedSignedDocumentIsRewrittenAtTheSave) {
 }
 
 TEST(ChangedFlag, FormFieldsMarkTheDocumentAndARefusalLeavesItUnchanged) {
-  const u32 doc = opened(test::make_pdf(test::PdfSpec{}));
+  const u32 doc = opened(test::make_pdf(test::PdfRecipe{}));
   EXPECT_FALSE(forms::request_add_form_fields(doc, {engine::FieldRequest{4, 0.1f, 0.1f, 0.3f, 0.1f, 2}}));
   EXPECT_FALSE(changed(doc)) << "page missing";
   EXPECT_TRUE(forms::request_add_form_fields(doc, {engine::FieldRequest{0, 0.1f, 0.1f, 0.3f, 0.1f, 2}}));

@@ -251,7 +251,7 @@ TEST(EngineThread, PageBoxOfLoadedPages) {
   start();
   const struct {
     const char* what;
-    PageSpec page;
+    PageRecipe page;
     engine::PageBox box;
     int rotation;
   } cases[] = {

@@ -12,7 +12,7 @@ namespace folvane::test {
 
 inline std::string ref(int object) { return std::to_string(object) + " 0 R"; }
 
-struct PageSpec {
+struct PageRecipe {
   std::string content;  // the page's content stream
   std::string media_box = "[0 0 612 792]";  // empty: no /MediaBox
   std::optional<std::string> crop_box;
@@ -43,7 +43,7 @@ class PdfBuilder {
   }
   int add_stream(const std::string& entries, const std::string& data) { return add(stream(entries, data)); }
 
-  void page(PageSpec spec) { page_specs_.push_back(std::move(spec)); }
+  void page(PageRecipe recipe) { page_recipes_.push_back(std::move(recipe)); }
   // More entries for the catalog (e.g. "/AcroForm 9 0 R") and the
   // document information dictionary (e.g. "/Title (Offerte)").
   void catalog_entries(std::string entries) { catalog_extra_ = std::move(entries); }
@@ -51,7 +51,7 @@ class PdfBuilder {
 
   std::vector<std::uint8_t> build() {
     std::string kids;
-    for (const PageSpec& p : page_specs_) {
+    for (const PageRecipe& p : page_recipes_) {
       const int content = add_stream("", p.content);
       std::string dict = "<< /Type /Page /Parent " + ref(pages_);
       if (!p.media_box.empty()) dict += " /MediaBox " + p.media_box;
@@ -60,7 +60,7 @@ class PdfBuilder {
       dict += " /Resources << /Font << /F1 " + ref(font_) + " >> >> /Contents " + ref(content) + " " + p.extra + " >>";
       kids += ref(add(dict)) + " ";
     }
-    set(pages_, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_specs_.size()) + " >>");
+    set(pages_, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_recipes_.size()) + " >>");
     const int catalog = add("<< /Type /Catalog /Pages " + ref(pages_) + " " + catalog_extra_ + " >>");
     const int info = info_.empty() ? 0 : add("<< " + info_ + " >>");
 
@@ -85,7 +85,7 @@ class PdfBuilder {
 
  private:
   std::vector<std::string> bodies_;
-  std::vector<PageSpec> page_specs_;
+  std::vector<PageRecipe> page_recipes_;
   std::string catalog_extra_;
   std::string info_;
   int pages_ = 0;

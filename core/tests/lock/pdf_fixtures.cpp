@@ -23,7 +23,7 @@ void append(Octets& out, const std::string& s) { out.insert(out.end(), s.begin()
 
 }  // namespace
 
-Octets pdf_with_signature_fields(const std::vector<SignatureFieldSpec>& fields) {
+Octets pdf_with_signature_fields(const std::vector<SignatureFieldRecipe>& fields) {
   Octets pdf;
   std::vector<std::size_t> offsets;
   const auto object = [&](const std::string& body) {
@@ -40,7 +40,7 @@ Octets pdf_with_signature_fields(const std::vector<SignatureFieldSpec>& fields) 
 
   std::vector<Placed> placed;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const SignatureFieldSpec& f = fields[i];
+    const SignatureFieldRecipe& f = fields[i];
     object("<< /Type /Annot /Subtype /Widget /FT /Sig /T (Handtekening " + std::to_string(i + 1) + ") /V " +
            std::to_string(5 + 2 * i) + " 0 R /F 132 /Rect [0 0 0 0] /P 3 0 R >>");
     const std::string head = std::to_string(offsets.size() + 1) + " 0 obj\n";
@@ -81,7 +81,7 @@ Octets pdf_with_signature_fields(const std::vector<SignatureFieldSpec>& fields) 
     std::copy(range.begin(), range.end(), pdf.begin() + static_cast<std::ptrdiff_t>(placed[i].byte_range_at));
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const SignatureFieldSpec& f = fields[i];
+    const SignatureFieldRecipe& f = fields[i];
     const std::size_t a = placed[i].contents_at;
     Octets contents = f.contents;
     if (f.sign) {

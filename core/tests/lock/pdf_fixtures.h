@@ -12,7 +12,7 @@ namespace folvane::test {
 
 using Octets = std::vector<std::uint8_t>;
 
-struct SignatureFieldSpec {
+struct SignatureFieldRecipe {
   // Makes the /Contents octets from the octets the byte range covers; when
   // empty, `contents` goes in as given.
   std::function<Octets(const Octets& signed_ranges)> sign;
@@ -22,7 +22,7 @@ struct SignatureFieldSpec {
   std::size_t reserved_digits = 16384;
 };
 
-Octets pdf_with_signature_fields(const std::vector<SignatureFieldSpec>& fields);
+Octets pdf_with_signature_fields(const std::vector<SignatureFieldRecipe>& fields);
 
 // The file rewritten by qpdf with the standard security handler of revision
 // 6 (AES-256), an empty user password and these permissions.

@@ -61,11 +61,11 @@ TEST(ProbeRule, Values) {
 // the byte range.
 Octets signed_pdf() {
   auto key = test::pki::make_key("P-256");
-  test::pki::CertSpec spec;
-  spec.subject = {test::pki::cn("Jan de Vries")};
-  spec.key = key.get();
-  auto cert = test::pki::make_certificate(spec);
-  test::SignatureFieldSpec field;
+  test::pki::CertRecipe recipe;
+  recipe.subject = {test::pki::cn("Jan de Vries")};
+  recipe.key = key.get();
+  auto cert = test::pki::make_certificate(recipe);
+  test::SignatureFieldRecipe field;
   field.sign = [&](const Octets& covered) { return test::pki::openssl_cms_sign(cert.get(), key.get(), {}, covered); };
   field.time = "D:20240305143007Z";
   return test::pdf_with_signature_fields({field});
@@ -85,7 +85,7 @@ LockProbe open_and_register(u32 doc, const Octets& pdf) {
 TEST(ProbeRule, GeneratedFiles) {
   const Octets plain = unsigned_pdf();
   const Octets signed_file = signed_pdf();
-  Octets empty_contents_signature = test::pdf_with_signature_fields({test::SignatureFieldSpec{}});
+  Octets empty_contents_signature = test::pdf_with_signature_fields({test::SignatureFieldRecipe{}});
   const struct {
     const char* what;
     Octets pdf;

@@ -23,10 +23,10 @@ Signer make_signer(const char* kind, std::vector<pki::NameEntry> subject, const 
                    long serial = 7, bool key_id = false) {
   return pki::make_party(
       kind,
-      [&](pki::CertSpec& spec) {
-        spec.subject = std::move(subject);
-        spec.serial = serial;
-        spec.subject_key_id = key_id;
+      [&](pki::CertRecipe& recipe) {
+        recipe.subject = std::move(subject);
+        recipe.serial = serial;
+        recipe.subject_key_id = key_id;
       },
       issuer);
 }
@@ -38,11 +38,11 @@ TEST(SignatureList, FileSignedByOpenSsl) {
   const Signer root = make_signer("P-256", {pki::cn("Stichting Test Root")}, nullptr, 1);
   const Signer ec = make_signer("P-256", {pki::country("NL"), pki::cn("Piet Jansen")}, &root, 4242);
 
-  test::SignatureFieldSpec first;
+  test::SignatureFieldRecipe first;
   first.sign = [&](const Octets& covered) { return pki::openssl_cms_sign(rsa.cert.get(), rsa.key.get(), {}, covered); };
   first.time = "D:20240305143007+01'00'";
   first.reason = "Akkoord \xE2\x80\x93 getekend";
-  test::SignatureFieldSpec second;
+  test::SignatureFieldRecipe second;
   second.sign = [&](const Octets& covered) {
     return pki::openssl_cms_sign(ec.cert.get(), ec.key.get(), {root.cert.get()}, covered);
   };

@@ -124,9 +124,9 @@ TEST(EncryptForLock, AFileWithoutIdGetsARandomOne) {
 }
 
 TEST(EncryptForLock, SignatureContentsStayInTheClear) {
-  test::PdfSpec spec;
-  spec.signature = test::SignatureField::merged;
-  bridge::Bytes bytes = test::make_pdf(spec);
+  test::PdfRecipe recipe;
+  recipe.signature = test::SignatureField::merged;
+  bridge::Bytes bytes = test::make_pdf(recipe);
   const std::string text = test::to_text(bytes);
   const std::size_t at = text.find("/Contents <") + 11;
   const auto lower = [](std::string s) {
@@ -158,9 +158,9 @@ TEST(EncryptForLock, Refusals) {
 }
 
 TEST(LockPass, SignedAndRemovedThenSealed) {
-  test::PdfSpec spec;
-  spec.signature = test::SignatureField::merged;
-  bridge::Bytes bytes = test::make_pdf(spec);
+  test::PdfRecipe recipe;
+  recipe.signature = test::SignatureField::merged;
+  bridge::Bytes bytes = test::make_pdf(recipe);
   register_signatures(5, {bridge::PdfSignatureInfo{}}, true, true);
   ASSERT_FALSE(lock_pass(5, bytes, PdfLock::sealed));
   auto pdf = reread(bytes);

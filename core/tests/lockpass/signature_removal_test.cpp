@@ -12,14 +12,14 @@
 namespace folvane::lock {
 namespace {
 
-using test::PdfSpec;
+using test::PdfRecipe;
 using test::SignatureField;
 
 bridge::Bytes signed_pdf(SignatureField kind, bool fields_indirect = false) {
-  PdfSpec spec;
-  spec.signature = kind;
-  spec.fields_indirect = fields_indirect;
-  return test::make_pdf(spec);
+  PdfRecipe recipe;
+  recipe.signature = kind;
+  recipe.fields_indirect = fields_indirect;
+  return test::make_pdf(recipe);
 }
 
 TEST(RemoveSignedFields, Shapes) {

@@ -158,10 +158,10 @@ TEST(InfoWriter, BlanksOnlyWhatExists) {
 }
 
 TEST(InfoWriter, RealFileReadsBackInIndependentTools) {
-  test::PdfSpec spec;
-  spec.info = {{"Title", "Oude titel"}, {"Producer", "PDFium"}};
-  spec.xmp = true;
-  const bridge::Bytes original = test::make_pdf(spec);
+  test::PdfRecipe recipe;
+  recipe.info = {{"Title", "Oude titel"}, {"Producer", "PDFium"}};
+  recipe.xmp = true;
+  const bridge::Bytes original = test::make_pdf(recipe);
   bridge::Bytes file = original;
   InfoRecord next;
   next[InfoField::Title] = "Nieuwe titel";

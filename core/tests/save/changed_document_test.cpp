@@ -14,9 +14,9 @@ using bridge::PdfLock;
 
 TEST(ChangedDocument, ASignedDocumentIsRewrittenOnlyOnceChanged) {
   ASSERT_TRUE(engine::start_engine(std::string(FOLVANE_DIST_DIR)));
-  test::PdfSpec spec;
-  spec.signature = test::SignatureField::merged;
-  const bridge::Bytes original = test::make_pdf(spec);
+  test::PdfRecipe recipe;
+  recipe.signature = test::SignatureField::merged;
+  const bridge::Bytes original = test::make_pdf(recipe);
 
   const struct {
     const char* what;

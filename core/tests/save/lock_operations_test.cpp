@@ -10,10 +10,10 @@ namespace folvane::test {
 namespace {
 
 Bytes signed_fixture(const std::string& text = "Ondertekend") {
-  PdfSpec spec;
-  spec.signature = SignatureField::merged;
-  spec.text = text;
-  return make_pdf(spec);
+  PdfRecipe recipe;
+  recipe.signature = SignatureField::merged;
+  recipe.text = text;
+  return make_pdf(recipe);
 }
 
 Reply remove(u32 doc) { return core().call_sync(kRemoveSignatures, CoreHarness::args(doc)); }

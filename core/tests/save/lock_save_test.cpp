@@ -12,10 +12,10 @@ namespace folvane::test {
 namespace {
 
 Bytes signed_fixture() {
-  PdfSpec spec;
-  spec.signature = SignatureField::merged;
-  spec.text = "Ondertekend";
-  return make_pdf(spec);
+  PdfRecipe recipe;
+  recipe.signature = SignatureField::merged;
+  recipe.text = "Ondertekend";
+  return make_pdf(recipe);
 }
 
 // One "key = value" or "key: value" line of qpdf --show-encryption.

@@ -9,11 +9,11 @@ namespace folvane::test {
 namespace {
 
 Bytes old_information_pdf() {
-  PdfSpec spec;
-  spec.info = {{"Title", "Oude titel"}, {"Author", "Oude auteur"}, {"Producer", " PDFium "},
+  PdfRecipe recipe;
+  recipe.info = {{"Title", "Oude titel"}, {"Author", "Oude auteur"}, {"Producer", " PDFium "},
                {"CreationDate", "D:20200102030405Z"}};
-  spec.xmp = true;
-  return make_pdf(spec);
+  recipe.xmp = true;
+  return make_pdf(recipe);
 }
 
 TEST(MetadataSave, SetSavedReopened) {

@@ -52,7 +52,7 @@ bool inside(std::span<const std::uint8_t> view, const Bytes& buffer) {
 }
 
 TEST(ParseCertificate, KeyTypesAgreeWithOpenSsl) {
-  const pki::Party root = make_party("P-384", [](pki::CertSpec& s) { s.subject = {pki::cn("Stichting Test Root")}; });
+  const pki::Party root = make_party("P-384", [](pki::CertRecipe& s) { s.subject = {pki::cn("Stichting Test Root")}; });
   const struct {
     const char* kind;
     bool is_ec;
@@ -63,7 +63,7 @@ TEST(ParseCertificate, KeyTypesAgreeWithOpenSsl) {
       {"P-384", true, 48, false}, {"P-521", true, 66, false},
   };
   for (const auto& c : cases) {
-    const pki::Party m = make_party(c.kind, [&](pki::CertSpec& s) {
+    const pki::Party m = make_party(c.kind, [&](pki::CertRecipe& s) {
       s.subject = {pki::org("Folvane BV"), pki::cn("Jan de Vries")};
       s.serial = 0x7FEDCBA9;
       s.version1 = c.version1;
@@ -119,7 +119,7 @@ TEST(ParseCertificate, KeyUsage) {
       {"unreadable keyUsage alone leaves true", {}, "30 80", true},
   };
   for (const auto& c : cases) {
-    const pki::Party m = make_party("P-256", [&](pki::CertSpec& s) {
+    const pki::Party m = make_party("P-256", [&](pki::CertRecipe& s) {
       s.key_usage = c.conf;
       if (c.raw) s.key_usage_raw = hex(*c.raw);
     });
@@ -146,7 +146,7 @@ TEST(CertificateName, FromOpenSslCertificates) {
       {"T61String octet E9", {{"2.5.4.3", V_ASN1_T61STRING, "Ren\xE9"}}, "Ren\xC3\xA9"},
   };
   for (const auto& c : cases) {
-    const pki::Party m = make_party("P-256", [&](pki::CertSpec& s) { s.subject = c.subject; });
+    const pki::Party m = make_party("P-256", [&](pki::CertRecipe& s) { s.subject = c.subject; });
     const auto info = parse_certificate(m.der);
     ASSERT_TRUE(info.has_value()) << c.what;
     EXPECT_EQ(info->subject, c.text) << c.what;
@@ -205,7 +205,7 @@ TEST(CertificateTime, ValidityFromOpenSslCertificates) {
       {"000101000000Z", "20300101000000Z", 946684800, 1893456000},
   };
   for (const auto& c : cases) {
-    const pki::Party m = make_party("RSA", [&](pki::CertSpec& s) {
+    const pki::Party m = make_party("RSA", [&](pki::CertRecipe& s) {
       s.not_before = c.not_before;
       s.not_after = c.not_after;
     });
@@ -313,7 +313,7 @@ TEST(ParseCertificate, Structure) {
 // Every cut and every altered octet of a real certificate is read within
 // its bounds: refused or read, never a crash (the sanitizer build watches).
 TEST(ParseCertificate, DamagedCertificatesStayInBounds) {
-  const pki::Party m = make_party("P-256", [](pki::CertSpec& s) { s.key_usage = "digitalSignature"; });
+  const pki::Party m = make_party("P-256", [](pki::CertRecipe& s) { s.key_usage = "digitalSignature"; });
   for (std::size_t n = 0; n < m.der.size(); ++n) {
     const Bytes cut(m.der.begin(), m.der.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_FALSE(parse_certificate(cut).has_value()) << "cut at " << n;
@@ -331,7 +331,7 @@ TEST(ParseCertificate, DamagedCertificatesStayInBounds) {
 }
 
 TEST(PdfCertificateRecord, FieldsAndWireOrder) {
-  const pki::Party m = make_party("P-256", [](pki::CertSpec& s) {
+  const pki::Party m = make_party("P-256", [](pki::CertRecipe& s) {
     s.subject = {pki::cn("Jan")};
     s.not_before = "20240101000000Z";
     s.not_after = "20340101000000Z";
