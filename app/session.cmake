@@ -18,7 +18,8 @@ target_link_libraries(folvane_app_core PUBLIC
 target_compile_definitions(folvane_app_core PUBLIC FOLVANE_DIST_DIR="${FOLVANE_DIST}")
 
 # Every folder app/tests/<name>/ with sources is the test executable
-# folvane_app_<name>_tests. A test that needs no main of its own gets
+# folvane_app_<name>_tests; a folder whose name ends in "_window" needs a real
+# window and runs under xvfb-run. A test that needs no main of its own gets
 # GoogleTest's. Tests make their PDF fixtures with qpdf.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FOLVANE_APP_TEST_QPDF REQUIRED IMPORTED_TARGET libqpdf)
@@ -42,6 +43,14 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
   target_compile_definitions(folvane_app_${name}_tests PRIVATE POINTERHOLDER_TRANSITION=4)
   # Some tests load the real core from the program folder.
   add_dependencies(folvane_app_${name}_tests folvane_core)
-  gtest_discover_tests(folvane_app_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(name MATCHES "_window$")
+    # Tests that need a real window run as one CTest test on a private X server.
+    add_test(NAME folvane_app_${name}_tests
+      COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:folvane_app_${name}_tests>)
+    set_tests_properties(folvane_app_${name}_tests PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
+  else()
+    gtest_discover_tests(folvane_app_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endforeach()
