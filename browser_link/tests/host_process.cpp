@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/pdf_builder.h"
+
 namespace folvane::browser_link::testing {
 
 std::string lengthHeader(std::uint32_t length) {
@@ -134,29 +136,8 @@ std::string ScratchFolder::copyProgram(const std::string& from, const std::strin
 }
 
 std::string redPagePdf() {
-  const std::string content = "1 0 0 rg 0 0 300 400 re f\n";
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources << >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  const std::vector<std::uint8_t> bytes = folvane::test::pages_pdf(1, "1 0 0 rg 0 0 300 400 re f", "[0 0 300 400]");
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string builtHost() { return FOLVANE_BROWSER_HOST; }
