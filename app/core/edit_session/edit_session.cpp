@@ -34,8 +34,8 @@ void EditSession::notify() {
 
 void EditSession::dispose() {
   if (disposed_) return;
-  emit changed();  // the last notification: listeners see disposed
   disposed_ = true;
+  emit changed();  // the last notification: listeners see it disposed
 }
 
 void EditSession::setBusy(bool busy) {

@@ -3,6 +3,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/edit_session/text_box_font.h"
 #include "core/edit_session/text_placement.h"
@@ -10,7 +11,7 @@
 namespace folvane::app {
 
 LaidOutText layOutText(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats,
-                       double lineHeight, std::optional<double> wrapWidth) {
+                       double lineHeight, std::optional<double> wrapWidth, bool keepGlyphs) {
   LaidOutText out;
   QString shown = text;
   shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -21,7 +22,7 @@ LaidOutText layOutText(const QString& text, const QFont& font, const QList<QText
   option.setWrapMode(wrapWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   out.layout->setTextOption(option);
   out.layout->setFormats(formats);
-  out.layout->setCacheEnabled(true);
+  out.layout->setCacheEnabled(keepGlyphs);
   const double lineWidth = wrapWidth ? std::max(0.0, *wrapWidth) : 1e7;
   double y = 0;
   out.layout->beginLayout();
@@ -43,7 +44,7 @@ LaidOutText layOutText(const QString& text, const QFont& font, const QList<QText
 namespace {
 
 // The box's text (a space when it is empty) in its runs' formats.
-LaidOutText layOutBox(const TextPlacement& box) {
+LaidOutText layOutBox(const TextPlacement& box, bool keepGlyphs) {
   const QString text = box.text.isEmpty() ? QStringLiteral(" ") : box.text;
   QList<QTextLayout::FormatRange> formats;
   int start = 0;
@@ -58,13 +59,13 @@ LaidOutText layOutBox(const TextPlacement& box) {
     formats.append({0, static_cast<int>(text.size()), textBoxFormat(box.baseStyle(), box.sizePt)});
   }
   const QFont base = textBoxFont(box.font, box.bold, box.italic, box.sizePt);
-  return layOutText(text, base, formats, box.lineFactor * box.sizePt, box.wrapWidthPt);
+  return layOutText(text, base, formats, box.lineFactor * box.sizePt, box.wrapWidthPt, keepGlyphs);
 }
 
 }  // namespace
 
 TextMeasure TextPlacement::measured() const {
-  const LaidOutText laid = layOutBox(*this);
+  const LaidOutText laid = layOutBox(*this, false);
   TextMeasure m;
   m.baseline = laid.baselines.value(0);
   const double width = wrapWidthPt ? *wrapWidthPt : std::max(laid.width, 0.6 * sizePt);
@@ -75,8 +76,16 @@ TextMeasure TextPlacement::measured() const {
 QList<PdfSegment> TextPlacement::pdfSegments() const {
   QList<PdfSegment> segments;
   if (text.isEmpty()) return segments;
-  const LaidOutText laid = layOutBox(*this);
+  // Positions within lines come from the shaped glyphs: keep them.
+  const LaidOutText laid = layOutBox(*this, true);
   const QList<RunStyle> styles = charStyles();
+  // The line of every unit, from the lines' ranges.
+  std::vector<int> lineOf(static_cast<std::size_t>(text.size()), -1);
+  for (int n = 0; n < laid.layout->lineCount(); ++n) {
+    const QTextLine l = laid.layout->lineAt(n);
+    const int end = std::min<int>(l.textStart() + l.textLength(), static_cast<int>(text.size()));
+    for (int i = std::max(0, l.textStart()); i < end; ++i) lineOf[static_cast<std::size_t>(i)] = n;
+  }
   std::optional<RunStyle> style;
   int line = -1;
   double dx = 0;
@@ -97,13 +106,12 @@ QList<PdfSegment> TextPlacement::pdfSegments() const {
     }
     // The second half of a surrogate pair has no box of its own.
     if (!unit.isLowSurrogate()) {
-      const QTextLine at = laid.layout->lineForTextPosition(i);
-      const int number = at.isValid() ? at.lineNumber() : -1;
+      const int number = lineOf[static_cast<std::size_t>(i)];
       if (!style || *style != styles[i] || number != line) {
         end();
         style = styles[i];
         line = number;
-        dx = at.isValid() ? at.cursorToX(i) : 0;
+        dx = number >= 0 ? laid.layout->lineAt(number).cursorToX(i) : 0;
       }
     }
     piece.append(unit);

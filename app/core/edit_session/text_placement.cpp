@@ -78,34 +78,81 @@ RunStyle TextPlacement::styleOfChar(int index) const {
   return runs.last().style;
 }
 
+namespace {
+
+// The runs of the units [from, to) of a text whose runs cover it exactly.
+void appendSlice(QList<TextRun>& out, const QList<TextRun>& runs, qsizetype from, qsizetype to) {
+  qsizetype start = 0;
+  for (const TextRun& run : runs) {
+    const qsizetype end = start + run.length;
+    const qsizetype a = std::max(start, from);
+    const qsizetype b = std::min(end, to);
+    if (a < b) out.append(TextRun{static_cast<int>(b - a), run.style});
+    start = end;
+    if (start >= to) break;
+  }
+}
+
+// Appends a run, merged into the last one when their styles are equal.
+void appendMerged(QList<TextRun>& out, const TextRun& run) {
+  if (run.length <= 0) return;
+  if (!out.isEmpty() && out.last().style == run.style) {
+    out.last().length += run.length;
+  } else {
+    out.append(run);
+  }
+}
+
+}  // namespace
+
 void TextPlacement::replaceText(const QString& newText, const std::optional<RunStyle>& style) {
   if (newText == text) return;
   if (runs.isEmpty() && (!style || *style == baseStyle())) {
     text = newText;
     return;
   }
-  const QList<RunStyle> old = charStyles();
-  const qsizetype oldLength = text.size();
+  const QString& old = text;
+  const qsizetype oldLength = old.size();
   const qsizetype newLength = newText.size();
   qsizetype prefix = 0;
-  while (prefix < oldLength && prefix < newLength && text[prefix] == newText[prefix]) ++prefix;
+  while (prefix < oldLength && prefix < newLength && old.at(prefix) == newText.at(prefix)) ++prefix;
   qsizetype suffix = 0;
   while (suffix < oldLength - prefix && suffix < newLength - prefix &&
-         text[oldLength - 1 - suffix] == newText[newLength - 1 - suffix]) {
+         old.at(oldLength - 1 - suffix) == newText.at(newLength - 1 - suffix)) {
     ++suffix;
   }
-  RunStyle inserted = style ? *style : (prefix > 0 ? old[prefix - 1] : (old.isEmpty() ? baseStyle() : old.first()));
-  QList<RunStyle> styles;
-  styles.reserve(newLength);
-  styles.append(old.mid(0, prefix));
-  for (qsizetype i = 0; i < newLength - prefix - suffix; ++i) styles.append(inserted);
-  styles.append(old.mid(oldLength - suffix));
+  // The old runs made to cover the old text exactly, as charStyles() reads
+  // them: runs that fall short end in the last run's style.
+  QList<TextRun> exact;
+  {
+    qsizetype covered = 0;
+    for (const TextRun& run : effectiveRuns()) {
+      const qsizetype length = std::min<qsizetype>(run.length, oldLength - covered);
+      if (length > 0) exact.append(TextRun{static_cast<int>(length), run.style});
+      covered += std::max<qsizetype>(length, 0);
+    }
+    if (covered < oldLength) {
+      const RunStyle tail = exact.isEmpty() ? baseStyle() : exact.last().style;
+      exact.append(TextRun{static_cast<int>(oldLength - covered), tail});
+    }
+  }
+  const RunStyle inserted =
+      style ? *style : (oldLength == 0 ? baseStyle() : styleOfChar(prefix > 0 ? static_cast<int>(prefix - 1) : 0));
+  QList<TextRun> pieces;
+  appendSlice(pieces, exact, 0, prefix);
+  pieces.append(TextRun{static_cast<int>(newLength - prefix - suffix), inserted});
+  appendSlice(pieces, exact, oldLength - suffix, oldLength);
+  QList<TextRun> merged;
+  for (const TextRun& piece : pieces) appendMerged(merged, piece);
   text = newText;
-  if (!newText.isEmpty()) {
-    setCharStyles(styles);
-  } else {
+  if (newText.isEmpty() || merged.isEmpty()) {
     applyBase(inserted);
     runs.clear();
+  } else if (merged.size() == 1) {
+    applyBase(merged.first().style);
+    runs.clear();
+  } else {
+    runs = merged;
   }
 }
 
