@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
+#include <mutex>
 
 #include "core/async/user_error.h"
 
@@ -42,7 +43,10 @@ PickedImage PickedImage::decodeNow(const QByteArray& bytes, int maxSide) {
     throw UserError(QString::fromUtf16(kTooLarge));
   }
   // A picture of up to 2^26 pixels decodes at full size before scaling.
-  if (QImageReader::allocationLimit() < 257) QImageReader::setAllocationLimit(257);
+  static std::once_flag limitRaised;
+  std::call_once(limitRaised, [] {
+    if (QImageReader::allocationLimit() < 257) QImageReader::setAllocationLimit(257);
+  });
   if (declared.isValid() && !declared.isEmpty()) reader.setScaledSize(targetSize(declared, maxSide));
   QImage decoded = reader.read();
   if (decoded.isNull()) throw UserError(QString::fromUtf16(kNoImage));

@@ -13,47 +13,24 @@
 #include "core/edit_session/edit_session.h"
 #include "fixtures/pdf_fixtures.h"
 #include "support/qt_app.h"
+#include "support/real_core.h"
 
 namespace folvane::test {
 namespace {
 
-using app::BridgeError;
-using app::CoreLib;
 using app::EditSession;
 using app::PdfDocument;
 using app::PdfLock;
-
-constexpr int kEngineTimeoutMs = 60000;
 
 QByteArray bytesOf(const bridge::Bytes& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-template <class T>
-std::optional<QString> failureOf(const QFuture<T>& future) {
-  try {
-    QFuture<T>(future).waitForFinished();
-    return std::nullopt;
-  } catch (const BridgeError& e) {
-    return e.text();
-  }
-}
-
 class RealCoreSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv(app::kCoreDirVariable, FOLVANE_DIST_DIR);
-    if (!CoreLib::instance().isInitialized()) {
-      QFuture<void> init = CoreLib::instance().init();
-      ASSERT_TRUE(waitFor(init));
-      ASSERT_FALSE(failureOf(init)) << "the core did not load";
-    }
-    QFuture<void> started = app::api::pdfInit();
-    ASSERT_TRUE(waitFor(started, kEngineTimeoutMs));
-    if (const auto failure = failureOf(started)) {
-      if (failure->contains(QStringLiteral("niet beschikbaar"))) GTEST_SKIP() << "engine not built yet";
-      FAIL() << "pdf_init failed: " << failure->toStdString();
-    }
+    startEngine();
+    if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(dir_.isValid());
   }
 

@@ -54,8 +54,8 @@ QFuture<TextFont> FontServiceStandin::documentFont(const PdfTextItem& item) {
     if (name.contains(QStringLiteral("courier")) || name.contains(QStringLiteral("mono"))) {
       font.displayFamily = QStringLiteral("Courier New");
       font.builtin = QStringLiteral("courier");
-    } else if (name.contains(QStringLiteral("times")) || name.contains(QStringLiteral("serif")) &&
-                                                             !name.contains(QStringLiteral("sans"))) {
+    } else if (name.contains(QStringLiteral("times")) ||
+               (name.contains(QStringLiteral("serif")) && !name.contains(QStringLiteral("sans")))) {
       font.displayFamily = QStringLiteral("Times New Roman");
       font.builtin = QStringLiteral("times");
     } else {
