@@ -40,6 +40,17 @@ QString words(int length) {
   return text.left(length);
 }
 
+// Every other call types a letter in the middle, the others take it out.
+QString typedOrErased(const QString& text, int& count) {
+  QString changed = text;
+  if (count++ % 2 == 0) {
+    changed.insert(text.size() / 2, u'x');
+  } else {
+    changed.remove((text.size() - 1) / 2, 1);
+  }
+  return changed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,27 +99,12 @@ int main(int argc, char** argv) {
   EditSession session(nullptr, false);
   int keystroke = 0;
   const double typing = medianMicros(kRounds, [&] {
-    // Typing a letter in the middle, then taking it out again.
-    QString text = box.text;
-    if (keystroke++ % 2 == 0) {
-      text.insert(kLength / 2, u'x');
-    } else {
-      text.remove(kLength / 2, 1);
-    }
-    box.replaceText(text);
+    box.replaceText(typedOrErased(box.text, keystroke));
     session.remeasure(box);
   });
 
   int edit = 0;
-  const double replaceOnly = medianMicros(kRounds, [&] {
-    QString text = box.text;
-    if (edit++ % 2 == 0) {
-      text.insert(kLength / 2, u'x');
-    } else {
-      text.remove(kLength / 2, 1);
-    }
-    box.replaceText(text);
-  });
+  const double replaceOnly = medianMicros(kRounds, [&] { box.replaceText(typedOrErased(box.text, edit)); });
   const double remeasureOnly = medianMicros(kRounds, [&] { session.remeasure(box); });
   std::printf("  of which the text change:   %8.1f us, measuring again %.1f us\n", replaceOnly, remeasureOnly);
 
