@@ -3,6 +3,9 @@
 // pieces written into the PDF.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "core/edit_session/text_placement.h"
 #include "support/qt_app.h"
 
@@ -31,6 +34,62 @@ QString runsOf(const TextPlacement& b) {
     out += QString::number(r.length) + (r.style.bold ? u'B' : u'n') + (r.style.color == Qt::red ? u'r' : u'k') + u' ';
   }
   return out.trimmed();
+}
+
+// The text box's edge cases in one table: each row builds a box and acts on
+// it; the runs, the pieces written into the PDF ("text@line") and the
+// measured width are then checked, and within a line every piece starts
+// right of the one before it on the line's one baseline.
+TEST(TextBox, EdgeCases) {
+  const auto wrappedWithBoldWord = [] {
+    TextPlacement b = box(QStringLiteral("Hallo vet wereld volgende"));
+    QList<RunStyle> styles(b.text.size(), plain());
+    for (int i = 6; i < 9; ++i) styles[i] = bold();
+    b.setCharStyles(styles);
+    TextPlacement firstLine = box(QStringLiteral("Hallo vet wereld"));
+    firstLine.setCharStyles(styles.mid(0, 16));
+    b.wrapWidthPt = firstLine.measured().size.width() + 1;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::function<TextPlacement()> make;
+    QString runs;
+    QStringList segments;
+    std::optional<double> width;
+  } cases[] = {
+      {"typing after the bold run", [] { TextPlacement b = halfBold(); b.replaceText("abcXdef"); return b; },
+       "4Bk 3nk", {"abcX@0", "def@0"}, std::nullopt},
+      {"typing at 0", [] { TextPlacement b = halfBold(); b.replaceText("Xabcdef"); return b; }, "4Bk 3nk",
+       {"Xabc@0", "def@0"}, std::nullopt},
+      {"empty replacement", [] { TextPlacement b = halfBold(); b.replaceText(""); return b; }, "0Bk", {}, 7.2},
+      {"collapse to the base style", [] { TextPlacement b = halfBold(); b.setCharStyles(QList<RunStyle>(6, red()));
+         return b; }, "6nr", {"abcdef@0"}, std::nullopt},
+      {"wrapped box: three pieces on line 1, one on line 2", wrappedWithBoldWord, "6nk 3Bk 16nk",
+       {"Hallo @0", "vet@0", " wereld @0", "volgende@1"}, std::nullopt},
+      {"spaces only", [] { return box("    "); }, "4nk", {}, std::nullopt},
+      {"empty width", [] { return box(""); }, "0nk", {}, 7.2},
+  };
+  for (const auto& c : cases) {
+    const TextPlacement b = c.make();
+    EXPECT_EQ(runsOf(b), c.runs) << c.name;
+    const QList<PdfSegment> segments = b.pdfSegments();
+    const TextMeasure m = b.measured();
+    QStringList got;
+    for (int i = 0; i < segments.size(); ++i) {
+      const int line = static_cast<int>(std::lround((segments[i].baseline - m.baseline) / (12 * 1.2)));
+      got << segments[i].text + u'@' + QString::number(line);
+      if (i > 0 && segments[i].baseline == segments[i - 1].baseline) {
+        EXPECT_GT(segments[i].dx, segments[i - 1].dx) << c.name << ": piece " << i;
+      } else {
+        EXPECT_EQ(segments[i].dx, 0) << c.name << ": piece " << i << " starts its line";
+      }
+    }
+    EXPECT_EQ(got, c.segments) << c.name;
+    if (c.width) {
+      EXPECT_NEAR(m.size.width(), *c.width, 1e-9) << c.name;
+    }
+  }
 }
 
 TEST(TextBox, TextChangesKeepTheStylesOfUntouchedCharacters) {
@@ -175,7 +234,9 @@ TEST(TextBox, Measures) {
   };
   for (const auto& c : cases) {
     const TextMeasure m = c.b.measured();
-    if (c.width) EXPECT_NEAR(m.size.width(), *c.width, 1e-9) << c.name;
+    if (c.width) {
+      EXPECT_NEAR(m.size.width(), *c.width, 1e-9) << c.name;
+    }
     EXPECT_NEAR(m.size.height(), c.height, 1e-9) << c.name;
     EXPECT_GT(m.baseline, 0) << c.name;
   }
