@@ -102,7 +102,9 @@ TEST_F(RealCoreSession, RemoveAndRestoreSignatures) {
 }
 
 TEST_F(RealCoreSession, AdoptingASignedCopyShowsTheCopy) {
-  auto doc = open("concept.pdf", make_pdf(PdfRecipe{1, "Concept"}));
+  PdfRecipe draft;
+  draft.text = "Concept";
+  auto doc = open("concept.pdf", make_pdf(draft));
   ASSERT_TRUE(doc);
   EditSession session(doc.get(), false);
   ASSERT_EQ(doc->lockLevel(), PdfLock::none);
