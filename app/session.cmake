@@ -43,6 +43,12 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
   target_compile_definitions(folvane_app_${name}_tests PRIVATE POINTERHOLDER_TRANSITION=4)
   # Some tests load the real core from the program folder.
   add_dependencies(folvane_app_${name}_tests folvane_core)
+  if(name MATCHES "_core$")
+    # Tests of the real core make their PDFs with the core's own fixtures.
+    find_package(OpenSSL 3 REQUIRED)
+    target_include_directories(folvane_app_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/core/tests)
+    target_link_libraries(folvane_app_${name}_tests PRIVATE OpenSSL::Crypto)
+  endif()
   if(name MATCHES "_window$")
     # Tests that need a real window run as one CTest test on a private X server.
     add_test(NAME folvane_app_${name}_tests

@@ -2,10 +2,12 @@
 
 namespace folvane::app {
 
-ViewerLeaveGuard::ViewerLeaveGuard(EditSessionStandin* session, QString documentName,
+ViewerLeaveGuard::ViewerLeaveGuard(EditSession* session, QString documentName,
                                    std::function<void()> closeDocument, QObject* parent)
     : QObject(parent), session_(session), documentName_(std::move(documentName)),
-      closeDocument_(std::move(closeDocument)) {}
+      closeDocument_(std::move(closeDocument)) {
+  saveHandler_ = [](SaveDone done) { done(QString::fromUtf16(kSaveNotAvailable)); };
+}
 
 ViewerLeaveGuard::~ViewerLeaveGuard() { dispose(); }
 
@@ -48,7 +50,7 @@ void ViewerLeaveGuard::answerDiscard(DiscardChoice choice) {
   }
   saving_ = true;
   QPointer<ViewerLeaveGuard> self(this);
-  session_->save([self](std::optional<QString> error) {
+  saveHandler_([self](std::optional<QString> error) {
     if (!self) return;
     self->saving_ = false;
     if (self->disposed_) return;

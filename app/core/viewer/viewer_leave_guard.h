@@ -6,12 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include "core/viewer/edit_session_standin.h"
+#include "core/edit_session/edit_session.h"
 
 namespace folvane::app {
 
@@ -27,8 +28,12 @@ class ViewerLeaveGuard : public QObject {
   enum DiscardChoice { DontSave, Cancel, Save };
   Q_ENUM(DiscardChoice)
 
+  // Answers through done: no text on success, else the error's text.
+  using SaveDone = std::function<void(std::optional<QString>)>;
+  using SaveHandler = std::function<void(SaveDone)>;
+
   // closeDocument releases the document; it runs at most once.
-  ViewerLeaveGuard(EditSessionStandin* session, QString documentName, std::function<void()> closeDocument,
+  ViewerLeaveGuard(EditSession* session, QString documentName, std::function<void()> closeDocument,
                    QObject* parent = nullptr);
   ~ViewerLeaveGuard() override;
 
@@ -36,6 +41,11 @@ class ViewerLeaveGuard : public QObject {
   bool asking() const { return static_cast<bool>(pendingAnswer_); }
   bool disposed() const { return disposed_; }
   void setDocumentName(const QString& name) { documentName_ = name; }
+  // The session whose unsaved work the guard weighs and disposes.
+  void setSession(EditSession* session) { session_ = session; }
+  // What "Opslaan" in the question runs; until saving exists it refuses
+  // with "deze versie kan nog niet opslaan".
+  void setSaveHandler(SaveHandler handler) { saveHandler_ = std::move(handler); }
 
   // Leaving needs no question: nothing unsaved, or the user already agreed.
   bool mayLeave() const;
@@ -72,7 +82,8 @@ class ViewerLeaveGuard : public QObject {
  private:
   void finishQuestion(bool mayGo);
 
-  QPointer<EditSessionStandin> session_;
+  QPointer<EditSession> session_;
+  SaveHandler saveHandler_;
   QString documentName_;
   std::function<void()> closeDocument_;
   std::function<void(bool)> pendingAnswer_;
@@ -80,5 +91,8 @@ class ViewerLeaveGuard : public QObject {
   bool leaveConfirmed_ = false;
   bool disposed_ = false;
 };
+
+// What "Opslaan" answers while nothing can save yet.
+inline constexpr const char16_t* kSaveNotAvailable = u"deze versie kan nog niet opslaan";
 
 }  // namespace folvane::app

@@ -6,7 +6,7 @@ namespace folvane::app {
 
 ViewerState::ViewerState(QObject* parent)
     : QObject(parent),
-      session_(new EditSessionStandin(false, this)),
+      session_(new EditSession(nullptr, false, this)),
       guard_(new ViewerLeaveGuard(session_, QString(), [this] {
         if (link_.close) link_.close();
       }, this)),
@@ -30,9 +30,13 @@ ViewerState::ViewerState(QObject* parent)
 
 ViewerState::~ViewerState() { dispose(); }
 
-void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved) {
+void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument* doc) {
   link_ = std::move(link);
-  session_->setDirty(unsaved);
+  EditSession* former = session_;
+  session_ = new EditSession(doc, unsaved, this);
+  guard_->setSession(session_);
+  former->dispose();
+  former->deleteLater();
   guard_->setDocumentName(link_.name);
   canvas_->setPages(link_.pages);
   makeThumbnails();

@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "core/viewer/control_key_watcher.h"
-#include "core/viewer/edit_session_standin.h"
+#include "core/edit_session/edit_session.h"
 #include "core/viewer/escape_chain.h"
 #include "core/viewer/page_canvas_model.h"
 #include "core/viewer/thumbnail_column_model.h"
@@ -24,7 +24,7 @@ namespace folvane::app {
 class ViewerState : public QObject {
   Q_OBJECT
   Q_PROPERTY(folvane::app::PageCanvasModel* canvas READ canvas CONSTANT)
-  Q_PROPERTY(folvane::app::EditSessionStandin* session READ session CONSTANT)
+  Q_PROPERTY(folvane::app::EditSession* session READ session NOTIFY documentChanged)
   Q_PROPERTY(folvane::app::ViewerLeaveGuard* leaveGuard READ leaveGuard CONSTANT)
   Q_PROPERTY(folvane::app::ThumbnailColumnModel* thumbnails READ thumbnails NOTIFY thumbnailsChanged)
   Q_PROPERTY(int thumbsGeneration READ thumbsGeneration NOTIFY thumbnailsChanged)
@@ -41,14 +41,15 @@ class ViewerState : public QObject {
   ~ViewerState() override;
 
   // The document this viewer shows; unsaved: it starts with unsaved changes
-  // (a merge result without a file).
-  void setDocument(ViewerDocumentLink link, bool unsaved = false);
+  // (a merge result without a file). The viewer's editing session is made
+  // anew for it, on `doc` when the viewer has the open document itself.
+  void setDocument(ViewerDocumentLink link, bool unsaved = false, PdfDocument* doc = nullptr);
   // The same for a document the open flow hands over (an OpenedDocument or a
   // PdfDocument); the viewer closes it when it goes.
   Q_INVOKABLE void attach(QObject* document, bool unsaved);
 
   PageCanvasModel* canvas() const { return canvas_; }
-  EditSessionStandin* session() const { return session_; }
+  EditSession* session() const { return session_; }
   ViewerLeaveGuard* leaveGuard() const { return guard_; }
   ThumbnailColumnModel* thumbnails() const { return thumbnails_; }
   int thumbsGeneration() const { return thumbsGeneration_; }
@@ -91,7 +92,7 @@ class ViewerState : public QObject {
   void makeThumbnails();
 
   ViewerDocumentLink link_;
-  EditSessionStandin* session_;
+  EditSession* session_;
   ViewerLeaveGuard* guard_;
   PageCanvasModel* canvas_;
   ControlKeyWatcher* ctrl_;

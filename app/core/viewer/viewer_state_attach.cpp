@@ -33,7 +33,7 @@ void ViewerState::attach(QObject* document, bool unsaved) {
       pdf->close();
     }
   };
-  setDocument(std::move(link), unsaved);
+  setDocument(std::move(link), unsaved, pdf);
 }
 
 QVariantMap ViewerState::pageCacheFigures() const {

@@ -14,6 +14,7 @@
 #include "core/document/pdf_document.h"
 #include "core_integration/pdf_fixtures.h"
 #include "support/qt_app.h"
+#include "support/real_core.h"
 
 namespace folvane::test {
 namespace {
@@ -21,31 +22,6 @@ namespace {
 using app::BridgeError;
 using app::CoreLib;
 using app::PdfDocument;
-
-constexpr int kEngineTimeoutMs = 60000;
-
-void startCore() {
-  qputenv(app::kCoreDirVariable, FOLVANE_DIST_DIR);
-  if (CoreLib::instance().isInitialized()) return;
-  QFuture<void> init = CoreLib::instance().init();
-  ASSERT_TRUE(waitFor(init));
-  try {
-    init.waitForFinished();
-  } catch (const BridgeError& e) {
-    FAIL() << "the core did not load: " << e.text().toStdString();
-  }
-}
-
-// The failure text of a finished future, or nothing when it succeeded.
-template <class T>
-std::optional<QString> failureOf(const QFuture<T>& future) {
-  try {
-    QFuture<T>(future).waitForFinished();
-    return std::nullopt;
-  } catch (const BridgeError& e) {
-    return e.text();
-  }
-}
 
 TEST(RealCoreBinding, AnswersSynchronousAndAsynchronousCalls) {
   startCore();
@@ -61,14 +37,8 @@ TEST(RealCoreBinding, AnswersSynchronousAndAsynchronousCalls) {
 class RealCoreDocuments : public ::testing::Test {
  protected:
   void SetUp() override {
-    startCore();
-    if (HasFatalFailure()) return;
-    QFuture<void> started = app::api::pdfInit();
-    ASSERT_TRUE(waitFor(started, kEngineTimeoutMs));
-    if (const auto failure = failureOf(started)) {
-      if (failure->contains(QStringLiteral("niet beschikbaar"))) GTEST_SKIP() << "engine not built yet";
-      FAIL() << "pdf_init failed: " << failure->toStdString();
-    }
+    startEngine();
+    if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(dir.isValid());
   }
 

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "core/viewer/viewer_leave_guard.h"
+#include "support/fake_document.h"
 #include "support/qt_app.h"
 #include "core/viewer/window_close_guard.h"
 
@@ -17,22 +18,29 @@ using Choice = ViewerLeaveGuard::DiscardChoice;
 
 enum class SaveOutcome { succeeds, fails, standin };
 
-// One viewer's lifetime: a session, a guard and a count of document closes.
+// One viewer's lifetime: a session on a document of the stand-in core with
+// `pending` check marks placed, a guard and a count of document closes.
 struct Viewer {
   explicit Viewer(bool dirty, int pending = 0, SaveOutcome save = SaveOutcome::standin)
-      : session(std::make_unique<EditSessionStandin>(dirty)) {
-    session->setPendingCount(pending);
-    if (save == SaveOutcome::succeeds) {
-      session->setSaveHandler([](EditSessionStandin::Done done) { done(std::nullopt); });
-    } else if (save == SaveOutcome::fails) {
-      session->setSaveHandler([](EditSessionStandin::Done done) { done(QStringLiteral("schijf vol")); });
-    }
+      : document(test::openFakeDocument({})), session(std::make_unique<EditSession>(document.get(), dirty)) {
+    session->armMark(static_cast<int>(MarkKind::check));
+    for (int i = 0; i < pending; ++i) session->placeArmedAt(0, 0.5, 0.1 * (i + 1));
     guard = std::make_unique<ViewerLeaveGuard>(session.get(), QStringLiteral("rapport.pdf"), [this] { ++closes; });
+    EditSession* s = session.get();
+    if (save == SaveOutcome::succeeds) {
+      guard->setSaveHandler([s](ViewerLeaveGuard::SaveDone done) {
+        s->setChanged(false);
+        done(std::nullopt);
+      });
+    } else if (save == SaveOutcome::fails) {
+      guard->setSaveHandler([](ViewerLeaveGuard::SaveDone done) { done(QStringLiteral("schijf vol")); });
+    }
     QObject::connect(guard.get(), &ViewerLeaveGuard::discardQuestion, [this](const QString& m) { questions << m; });
     QObject::connect(guard.get(), &ViewerLeaveGuard::leaveRequested, [this](Way w) { left << w; });
     QObject::connect(guard.get(), &ViewerLeaveGuard::notice, [this](const QString& t) { notices << t; });
   }
-  std::unique_ptr<EditSessionStandin> session;
+  std::shared_ptr<PdfDocument> document;
+  std::unique_ptr<EditSession> session;
   std::unique_ptr<ViewerLeaveGuard> guard;
   int closes = 0;
   QStringList questions;
@@ -113,11 +121,10 @@ TEST(ViewerLeaveGuard, AnAnswerAfterTheViewerWentIsIgnored) {
 
 TEST(ViewerLeaveGuard, SaveStillRunningWhenTheViewerGoes) {
   Viewer v(true);
-  EditSessionStandin::Done finish;
-  v.session->setSaveHandler([&finish](EditSessionStandin::Done done) { finish = std::move(done); });
+  ViewerLeaveGuard::SaveDone finish;
+  v.guard->setSaveHandler([&finish](ViewerLeaveGuard::SaveDone done) { finish = std::move(done); });
   v.guard->requestLeave(Way::Back);
   v.guard->answerDiscard(Choice::Save);
-  EXPECT_TRUE(v.session->busy());
   EXPECT_FALSE(v.guard->requestLeave(Way::Back));  // no second question while saving
   EXPECT_EQ(v.questions.size(), 1);
   v.guard.reset();

@@ -335,7 +335,7 @@ TEST_P(ViewerExit, ClosesTheDocumentExactlyOnce) {
   QSignalSpy closes(document_, SIGNAL(closedChanged()));
   if (c.dirty) {
     QObject* session = state_->property("session").value<QObject*>();
-    QMetaObject::invokeMethod(session, "setDirty", Q_ARG(bool, true));
+    QMetaObject::invokeMethod(session, "setChanged", Q_ARG(bool, true));
   }
   switch (c.way) {
     case Way::backButton: {
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerExit,
 
 TEST_F(ViewerScreen, ClosingTheWindowWithUnsavedWorkAsksFirst) {
   QObject* session = state_->property("session").value<QObject*>();
-  QMetaObject::invokeMethod(session, "setDirty", Q_ARG(bool, true));
+  QMetaObject::invokeMethod(session, "setChanged", Q_ARG(bool, true));
   window_->close();
   settleFor(200);
   ASSERT_TRUE(window_->isVisible()) << "the window closed without asking";

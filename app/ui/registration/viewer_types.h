@@ -3,7 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/document/page_image_item.h"
-#include "core/viewer/edit_session_standin.h"
+#include "core/edit_session/edit_session.h"
 #include "core/viewer/page_canvas_model.h"
 #include "core/viewer/page_gesture_area.h"
 #include "core/viewer/page_navigator_model.h"
@@ -40,9 +40,9 @@ struct ViewerLeaveGuardType {
   QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };
 
-struct EditSessionStandinType {
+struct EditSessionType {
   Q_GADGET
-  QML_FOREIGN(folvane::app::EditSessionStandin)
+  QML_FOREIGN(folvane::app::EditSession)
   QML_NAMED_ELEMENT(EditSession)
   QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };

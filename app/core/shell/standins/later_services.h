@@ -2,7 +2,13 @@
 // Stand-ins for services of the account, signature, font and update parts of
 // the application, with the shape start-up needs, until those parts exist.
 #include <QFuture>
+#include <QList>
+#include <QPointF>
 #include <QString>
+#include <optional>
+
+#include "bridge/records.h"
+#include "core/edit_session/text_style.h"
 
 namespace folvane::app {
 
@@ -18,8 +24,28 @@ struct KestrowAuthStandin {
 
 // The user font folder "fonts" in the application data folder, created on
 // first use (not yet handed to the core).
+// Finds no font files yet: "Helvetica" is the built-in face, other families
+// are not found, and a document's font is shown as its closest standard face.
 struct FontServiceStandin {
   static QFuture<QString> dir();
+  static QFuture<std::optional<TextFont>> textFont(const QString& family, bool bold, bool italic);
+  static QFuture<TextFont> documentFont(const PdfTextItem& item);
+};
+
+// A comment or reply of a page as the application shows it.
+struct DocCommentStandin {
+  int page = 0;
+  PdfComment comment;
+  QString key() const { return QString::number(page) + u':' + QString::number(comment.index); }
+};
+
+// The comments of a document through the bridge, until the comment tools
+// bring their own access.
+struct CommentApiStandin {
+  QFuture<DocCommentStandin> add(quint32 handle, int page, QPointF point, const QString& text,
+                                 const std::optional<QString>& author) const;
+  QFuture<QList<DocCommentStandin>> list(quint32 handle, int page) const;
+  QFuture<void> move(quint32 handle, int page, quint32 id, QPointF point) const;
 };
 
 // The update service: not configured, so starting it does nothing.

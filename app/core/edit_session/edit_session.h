@@ -1,0 +1,233 @@
+// The editing session of one viewer: everything done to its document and not
+// yet saved. Pending items (placements and redaction marks) wait here until
+// the document is saved; committed changes reach the document at once and
+// only set the change flag. The lock rules decide what the user may do.
+// Every mutating operation ends with one `changed` signal; after dispose()
+// nothing acts or notifies any more.
+#pragma once
+
+#include <QFuture>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <functional>
+#include <optional>
+
+#include "bridge/records.h"
+#include "core/document/pdf_document.h"
+#include "core/edit_session/armed.h"
+#include "core/edit_session/placement.h"
+#include "core/edit_session/text_edit_types.h"
+#include "core/edit_session/text_placement.h"
+#include "core/redaction/redaction_mark.h"
+#include "core/shell/standins/later_services.h"
+
+namespace folvane::app {
+
+class EditSession : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
+  Q_PROPERTY(bool disposed READ disposed NOTIFY changed)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+  Q_PROPERTY(bool canSign READ canSign NOTIFY changed)
+  Q_PROPERTY(bool pdfaReadOnly READ pdfaReadOnly NOTIFY changed)
+  Q_PROPERTY(bool digitallySigned READ digitallySigned NOTIFY changed)
+  Q_PROPERTY(bool signaturesRemoved READ signaturesRemoved NOTIFY changed)
+  Q_PROPERTY(bool canRemoveSignatures READ canRemoveSignatures NOTIFY changed)
+  Q_PROPERTY(bool canRestoreSignatures READ canRestoreSignatures NOTIFY changed)
+  Q_PROPERTY(int toolLock READ toolLockIndex NOTIFY changed)
+  Q_PROPERTY(QString selectedId READ selectedIdText NOTIFY changed)
+  Q_PROPERTY(QString selectedRedactionId READ selectedRedactionIdText NOTIFY changed)
+  Q_PROPERTY(int markKind READ markKindIndex WRITE setMarkKindIndex NOTIFY changed)
+  Q_PROPERTY(bool isArmed READ isArmed NOTIFY changed)
+
+ public:
+  // The six services the session calls, replaceable by tests.
+  struct Services {
+    std::function<PdfLock(quint32)> removeSignatures;
+    std::function<PdfLock(quint32)> restoreSignatures;
+    std::function<QFuture<PdfLock>(quint32, const QByteArray&)> adoptSignatures;
+    std::function<QFuture<std::optional<TextFont>>(const QString&, bool, bool)> textFontLookup;
+    std::function<QFuture<TextFont>(const PdfTextItem&)> documentFontLookup;
+    std::function<QFuture<PdfLockInfo>(const QByteArray&)> inspectLock;
+    // The bridge calls and the font service.
+    static Services standard();
+  };
+
+  // doc may be null: a viewer without a document yet (nothing can be
+  // placed then).
+  EditSession(PdfDocument* doc, bool changed, QObject* parent = nullptr, Services services = Services::standard());
+  ~EditSession() override;
+
+  PdfDocument* doc() const { return doc_; }
+  Q_INVOKABLE void dispose();
+  bool disposed() const { return disposed_; }
+
+  // --- state
+  const QList<PlacementPtr>& placements() const { return placements_; }
+  const std::optional<QString>& selectedId() const { return selectedId_; }
+  const std::optional<Armed>& armed() const { return armed_; }
+  bool isArmed() const { return armed_.has_value(); }
+  bool busy() const { return busy_; }
+  void setBusy(bool busy);
+  // Committed changes not saved yet.
+  bool isChanged() const { return changed_; }
+  Q_INVOKABLE void setChanged(bool changed);
+  bool pdfaEditing() const { return pdfaEditing_; }
+  MarkKind markKind() const { return markKind_; }
+  const QList<RedactionMark>& redactions() const { return redactions_; }
+  const std::optional<QString>& selectedRedactionId() const { return selectedRedactionId_; }
+  const std::optional<QString>& selectedCommentKey() const { return selectedCommentKey_; }
+  int commentsRevision() const { return commentsRevision_; }
+  const std::optional<QString>& editingId() const { return editingId_; }
+  const std::optional<QDateTime>& lastEditStop() const { return lastEditStop_; }
+  double newTextSize() const { return newTextSize_; }
+  QColor newTextColor() const { return newTextColor_; }
+  bool newTextBold() const { return newTextBold_; }
+  bool newTextItalic() const { return newTextItalic_; }
+  bool newTextUnderline() const { return newTextUnderline_; }
+  const TextFont& newTextFont() const { return newTextFont_; }
+  const std::optional<TypingSelection>& typingSelection() const { return typingSelection_; }
+  const std::optional<RunStyle>& typingStyle() const { return typingStyle_; }
+  bool styleChosen() const { return styleChosen_; }
+  bool adoptStarted() const { return adoptStarted_; }
+  bool adoptDone() const { return adoptDone_; }
+  const std::optional<TextTarget>& textTarget() const { return textTarget_; }
+  const QMap<int, QList<PendingText>>& pendingTexts() const { return pendingTexts_; }
+  const QList<TextChange>& textChanges() const { return textChanges_; }
+  bool hasCachedText(int page) const { return textItemsCache_.contains(page) || textBlocksCache_.contains(page); }
+  bool hasCachedComments(int page) const { return commentCache_.contains(page); }
+  const Services& services() const { return services_; }
+  // The page's text items and blocks: the first call per page asks the
+  // core, later calls share that answer.
+  QFuture<QList<PdfTextItem>> textItems(int page);
+  QFuture<QList<PdfTextBlock>> textBlocks(int page);
+
+  // Pending placements plus pending redaction marks.
+  int pendingCount() const { return static_cast<int>(placements_.size() + redactions_.size()); }
+  // A page's size in points as displayed; a side that is zero, negative or
+  // not finite counts as 1 point, as in the viewer.
+  QSizeF pageSize(int page) const;
+  int pageCount() const;
+
+  // --- lock rules
+  PdfLock lock() const;
+  bool pdfaReadOnly() const;
+  bool canEdit() const;
+  bool canSign() const;
+  bool digitallySigned() const;
+  bool signaturesRemoved() const;
+  bool canRemoveSignatures() const;
+  bool canRestoreSignatures() const;
+  PdfLock toolLock() const;
+  bool dirty() const;
+  // Throws DocumentLockedException unless editing is allowed.
+  void requireEdit() const;
+  bool armAllowed(const Armed& armed) const;
+
+  // --- arming and placing
+  void arm(const Armed& armed);
+  Q_INVOKABLE void armMark(int kind);
+  Q_INVOKABLE void disarm();
+  void setMarkKind(MarkKind kind);
+  QSizeF defaultSize(int page, const Armed& armed) const;
+  static PlacementPtr placementFor(const Armed& armed, int page, const QRectF& rect);
+  PlacementPtr placeArmed(int page, QPointF point);
+  // The same for QML: the new placement's id, or "" when nothing was placed.
+  Q_INVOKABLE QString placeArmedAt(int page, double x, double y);
+
+  // --- selection and editing of placements
+  PlacementPtr selected() const;
+  PlacementPtr placement(const QString& id) const;
+  QList<PlacementPtr> onPage(int page) const;
+  // Sets selectedId; notifies only when it changes. "" selects nothing.
+  Q_INVOKABLE void select(const QString& id);
+  void select(const std::optional<QString>& id);
+  void move(const QString& id, const QRectF& rect);
+  Q_INVOKABLE void remove(const QString& id);
+  void duplicate(const QString& id);
+  void toggleCheckbox(const QString& id);
+  Q_INVOKABLE void removeSelected();
+  // Measures a text box again and fits its rectangle to its page.
+  void remeasure(TextPlacement& box) const;
+
+  // --- the clipboard of placements (shared by every session)
+  std::optional<QString> copySelected();
+  std::optional<QString> cutSelected();
+  PlacementPtr pasteClip(int page);
+
+  // --- redaction marks
+  bool hasRedactions() const { return !redactions_.isEmpty(); }
+  QList<RedactionMark> redactionsOn(int page) const;
+  std::optional<RedactionMark> addRedaction(int page, const QRectF& rect);
+  int addRedactions(const QList<std::pair<int, QRectF>>& pairs);
+  void moveRedaction(const QString& id, const QRectF& rect);
+  void removeRedaction(const QString& id);
+  void clearRedactions();
+  void selectRedaction(const std::optional<QString>& id);
+  void selectComment(const std::optional<QString>& key);
+
+  // --- digital signatures and PDF/A
+  void removeSignatures();
+  void restoreSignatures();
+  QFuture<void> adoptSignatures(const QByteArray& bytes);
+  Q_INVOKABLE void enablePdfaEditing();
+
+ signals:
+  void changed();
+
+ private:
+  void notify();
+  bool validPage(int page) const;
+  int toolLockIndex() const { return static_cast<int>(toolLock()); }
+  QString selectedIdText() const { return selectedId_.value_or(QString()); }
+  QString selectedRedactionIdText() const { return selectedRedactionId_.value_or(QString()); }
+  int markKindIndex() const { return static_cast<int>(markKind_); }
+  void setMarkKindIndex(int kind);
+  void forgetDocumentAnswers();
+
+  // In the order of the session's description.
+  QPointer<PdfDocument> doc_;
+  QList<PlacementPtr> placements_;
+  std::optional<QString> selectedId_;
+  std::optional<Armed> armed_;
+  bool busy_ = false;
+  bool changed_;
+  bool pdfaEditing_ = false;
+  Services services_;  // the signature calls here; the font and lock look-ups below
+  MarkKind markKind_ = MarkKind::check;
+  QList<RedactionMark> redactions_;
+  std::optional<QString> selectedRedactionId_;
+  CommentApiStandin commentApi_;
+  QMap<int, QFuture<QList<DocCommentStandin>>> commentCache_;
+  std::optional<QString> selectedCommentKey_;
+  int commentsRevision_ = 0;
+  std::optional<QString> editingId_;
+  std::optional<QDateTime> lastEditStop_;
+  double newTextSize_ = 12;
+  QColor newTextColor_ = QColor::fromRgba(0xFF000000);
+  bool newTextBold_ = false;
+  bool newTextItalic_ = false;
+  bool newTextUnderline_ = false;
+  TextFont newTextFont_ = TextFont::helvetica();
+  std::optional<TypingSelection> typingSelection_;
+  std::optional<RunStyle> typingStyle_;
+  std::optional<std::pair<TypingSelection, QString>> existingTyping_;
+  bool styleChosen_ = false;
+  bool adoptStarted_ = false;
+  bool adoptDone_ = false;
+  QMap<int, QFuture<QList<PdfTextItem>>> textItemsCache_;
+  QMap<int, QFuture<QList<PdfTextBlock>>> textBlocksCache_;
+  QList<TextChange> textChanges_;
+  std::optional<TextTarget> textTarget_;
+  QMap<int, QList<PendingText>> pendingTexts_;
+
+  bool disposed_ = false;
+
+  friend struct EditSessionProbe;  // tests
+};
+
+}  // namespace folvane::app

@@ -1,0 +1,33 @@
+#include "core/edit_session/text_box_font.h"
+
+#include <QStringList>
+
+// Qt's logical resolution for fonts without a paint device.
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace folvane::app {
+
+QFont textBoxFont(const TextFont& font, bool bold, bool italic, double sizePt) {
+  QFont f;
+  f.setFamilies({font.displayFamily, QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                 QStringLiteral("Liberation Sans"), QStringLiteral("Inter")});
+  const bool fileFace = font.displayIsFile();
+  f.setWeight(bold && !fileFace ? QFont::Bold : QFont::Normal);
+  f.setItalic(italic && !fileFace);
+  // One point per pixel, whatever the screen's resolution.
+  f.setPointSizeF(sizePt * 72.0 / qt_defaultDpiY());
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  return f;
+}
+
+QTextCharFormat textBoxFormat(const RunStyle& style, double sizePt) {
+  QTextCharFormat format;
+  format.setFont(textBoxFont(style.font, style.bold, style.italic, sizePt), QTextCharFormat::FontPropertiesAll);
+  format.setForeground(style.color);
+  format.setFontUnderline(style.underline);
+  format.setUnderlineColor(style.color);
+  return format;
+}
+
+}  // namespace folvane::app

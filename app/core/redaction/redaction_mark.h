@@ -1,0 +1,36 @@
+// A pending redaction mark: an area of a page that is blacked out when the
+// document is saved. Ids come from one process-wide counter ("r1", "r2",
+// ...); the rectangle is in page fractions, origin top-left.
+#pragma once
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <utility>
+
+namespace folvane::app {
+
+struct RedactionMark {
+  QString id;
+  QDateTime createdAt;
+  int page = 0;
+  QRectF rect;
+
+  // A new mark: the next id and the current time.
+  RedactionMark(int page, const QRectF& rect);
+  RedactionMark(QString id, QDateTime createdAt, int page, const QRectF& rect);
+
+  // Every match of the query as (page, rectangle in page fractions), in the
+  // core's order.
+  static QFuture<QList<std::pair<int, QRectF>>> find(quint32 handle, const QString& query, bool wholeWords);
+  // Sends the marks to the core's redaction in list order; an empty list
+  // does nothing.
+  static QFuture<void> apply(quint32 handle, const QList<RedactionMark>& marks);
+};
+
+// The next redaction mark id of the process.
+QString nextRedactionId();
+
+}  // namespace folvane::app
