@@ -33,14 +33,7 @@ std::optional<DerElement> read_element(std::span<const std::uint8_t> input, std:
 std::optional<DerElement> ber_read_element(std::span<const std::uint8_t> input) { return read_element(input, 0); }
 
 std::optional<std::vector<DerElement>> ber_read_children(std::span<const std::uint8_t> content) {
-  std::vector<DerElement> children;
-  while (!content.empty()) {
-    auto e = ber_read_element(content);
-    if (!e) return std::nullopt;
-    content = e->rest;
-    children.push_back(*e);
-  }
-  return children;
+  return read_children_with(content, &ber_read_element);
 }
 
 }  // namespace folvane::der
