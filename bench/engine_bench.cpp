@@ -1,7 +1,8 @@
 // The engine's cost over PDFium itself: a page render through the bridge
 // against a direct PDFium render of the same page (512, 1024 and 2048 px
-// wide), and opening a generated 1000-page document through the bridge
-// against a direct PDFium load of it. Targets: render ratio (medians) at most
+// wide; the bridge's reply is the buffer PDFium drew into), and opening a
+// generated 1000-page document through the bridge against a direct PDFium
+// load of it. Targets: render ratio (medians over alternating rounds) at most
 // 1.05, open ratio at most 1.2.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -173,34 +174,50 @@ int main() try {
   const auto doc = call_value<bridge::PdfDocumentInfo>(33, CoreHarness::args(page, bridge::Opt<bridge::Str>{})).handle;
   void* direct_doc = pdfium.LoadMemDocument64(page.data(), page.size(), nullptr);
   const int rounds = 15;
-  // Each pool worker encodes replies in memory of its own; the first reply a
-  // worker writes at a size touches fresh pages. Warm-up rounds let every
-  // worker do that once, as a running program has long done.
+  // Renders are the noisier figure on a busy machine: more rounds.
+  const int render_rounds = 41;
+  // The engine thread draws each page image into a reply buffer of its own;
+  // the first few at a size touch fresh pages. Warm-up rounds do that once,
+  // as a running program has long done.
   const int warm_up = static_cast<int>(std::thread::hardware_concurrency()) + 1;
-  std::printf("render of one busy page, median of %d after %d warm-up rounds (bridge: pdf_render_page round trip, "
-              "reply read in place; direct: load page, bitmap, fill, render)\n",
-              rounds, warm_up);
+  std::printf("render of one busy page, median of %d alternating rounds after %d warm-up rounds (bridge: "
+              "pdf_render_page round trip, reply read in place; direct: load page, bitmap, fill, render)\n",
+              render_rounds, warm_up);
   for (int width : {512, 1024, 2048}) {
     const int height = width * 792 / 612;
     std::vector<double> bridge_times, direct_times;
-    for (int i = 0; i < warm_up + rounds; ++i) {
+    for (int i = 0; i < warm_up + render_rounds; ++i) {
       const bridge::Bytes args =
           CoreHarness::args(doc, 0u, static_cast<bridge::u32>(width), static_cast<bridge::u32>(height));
-      auto t = Clock::now();
-      bridge::u32 got_width = 0;
-      call(42, args, [&](const std::uint8_t* frame, std::size_t length) {
-        if (length > 5 && frame[0] == 0) std::memcpy(&got_width, frame + 1, 4);
-      });
-      const double bridge_s = seconds(t);
-      if (got_width != static_cast<bridge::u32>(width)) throw std::runtime_error("render failed");
-      t = Clock::now();
-      void* p = pdfium.LoadPage(direct_doc, 0);
-      void* bitmap = pdfium.BitmapCreateEx(width, height, 4, nullptr, 0);
-      pdfium.BitmapFillRect(bitmap, 0, 0, width, height, 0xFFFFFFFFul);
-      pdfium.RenderPageBitmap(bitmap, p, 0, 0, width, height, 0, 0x01 | 0x10);
-      pdfium.BitmapDestroy(bitmap);
-      pdfium.ClosePage(p);
-      const double direct_s = seconds(t);
+      const auto through_bridge = [&] {
+        const auto t = Clock::now();
+        bridge::u32 got_width = 0;
+        call(42, args, [&](const std::uint8_t* frame, std::size_t length) {
+          if (length > 5 && frame[0] == 0) std::memcpy(&got_width, frame + 1, 4);
+        });
+        if (got_width != static_cast<bridge::u32>(width)) throw std::runtime_error("render failed");
+        return seconds(t);
+      };
+      const auto direct = [&] {
+        const auto t = Clock::now();
+        void* p = pdfium.LoadPage(direct_doc, 0);
+        void* bitmap = pdfium.BitmapCreateEx(width, height, 4, nullptr, 0);
+        pdfium.BitmapFillRect(bitmap, 0, 0, width, height, 0xFFFFFFFFul);
+        pdfium.RenderPageBitmap(bitmap, p, 0, 0, width, height, 0, 0x01 | 0x10);
+        pdfium.BitmapDestroy(bitmap);
+        pdfium.ClosePage(p);
+        return seconds(t);
+      };
+      // Alternating which goes first, so that neither always runs on caches
+      // the other has just warmed.
+      double bridge_s = 0, direct_s = 0;
+      if (i % 2 == 0) {
+        bridge_s = through_bridge();
+        direct_s = direct();
+      } else {
+        direct_s = direct();
+        bridge_s = through_bridge();
+      }
       if (i < warm_up) continue;
       bridge_times.push_back(bridge_s);
       direct_times.push_back(direct_s);

@@ -15,8 +15,19 @@ Outcome<PdfDocumentInfo> pdf_open_bytes(Bytes bytes, Opt<Str> password) {
   return engine::to_outcome(engine::request_open_bytes(std::move(bytes), std::move(password)));
 }
 
+// The dispatcher answers id 42 with the frame below; this record form of the
+// same answer copies the pixels out of it.
 Outcome<PdfRendered> pdf_render_page(u32 doc, u32 page, u32 width, u32 height) {
-  return engine::to_outcome(engine::request_render(doc, page, width, height));
+  auto frame = engine::request_render(doc, page, width, height);
+  if (!frame) return fail(frame.error().message());
+  const auto pixels = frame.value().pixels();
+  return PdfRendered{frame.value().width(), frame.value().height(), Bytes(pixels.begin(), pixels.end())};
+}
+
+Outcome<ReplyFrame> FrameBody<42>::run(u32 doc, u32 page, u32 width, u32 height) {
+  auto frame = engine::request_render(doc, page, width, height);
+  if (!frame) return fail(frame.error().message());
+  return std::move(frame.value()).take_frame();
 }
 
 Outcome<PdfDocumentInfo> pdf_merge(List<u32> docs) { return engine::to_outcome(engine::request_merge(std::move(docs))); }

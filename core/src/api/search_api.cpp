@@ -1,6 +1,7 @@
 // Bridge bodies of the page words, text selection, folded page search and
 // the find for redaction. They read the document only and take no lock.
 #include "bridge/bodies.h"
+#include "engine/engine_answers.h"
 #include "engine/engine_requests.h"
 #include "search/search_jobs.h"
 
@@ -31,6 +32,15 @@ Outcome<List<PdfSearchHit>> pdf_search_page(u32 doc, u32 page, Str query, bool w
       engine::with_document(doc, [page, query = std::move(query), whole_words](EngineDoc& d, const Pdfium& api) {
         return search::search_page_job(api, d, page, query, whole_words);
       }));
+}
+
+void EngineBody<50>::start(PortAnswer<List<PdfSearchHit>> answer, u32 doc, u32 page, Str query, bool whole_words) {
+  engine::with_document_then(
+      doc,
+      [page, query = std::move(query), whole_words](EngineDoc& d, const Pdfium& api) {
+        return search::search_page_job(api, d, page, query, whole_words);
+      },
+      [answer](engine::Result<std::vector<PdfSearchHit>>&& r) { answer(engine::to_outcome(std::move(r))); });
 }
 
 Outcome<List<PdfTextHit>> pdf_find_text(u32 doc, Str query, bool whole_words) {

@@ -5,6 +5,8 @@
 
 #include <type_traits>
 
+#include "bridge/port_answer.h"
+#include "bridge/reply_frame.h"
 #include "folvane/bridge/function_table.h"
 
 namespace folvane::api {
@@ -28,5 +30,38 @@ struct Body;
   };
 FOLVANE_BRIDGE_FUNCTIONS(FOLVANE_BODY_PTR)
 #undef FOLVANE_BODY_PTR
+
+// An asynchronous body whose answer is large may build its success frame in
+// place instead (see ReplyFrame): a specialisation of FrameBody with
+// `static Outcome<ReplyFrame> run(arguments...)`, whose frame the dispatcher
+// posts as it is; a failure is answered as the plain body's would be. The
+// plain body above stays the record form of the same answer.
+template <int Id>
+struct FrameBody {};
+template <int Id>
+concept HasFrameBody = requires { &FrameBody<Id>::run; };
+
+// A page image: its success frame with the pixels at an aligned address.
+template <>
+struct FrameBody<42> {
+  static Outcome<ReplyFrame> run(u32 doc, u32 page, u32 width, u32 height);
+};
+
+// An asynchronous body that is one piece of engine work may instead hand
+// that work to the engine together with its answer, so that no pool worker
+// waits for the engine: a specialisation of EngineBody with `static void
+// start(PortAnswer<Result> answer, arguments...)`, which answers exactly once
+// (from the engine thread, or at once on a refusal). The dispatcher calls it
+// on the calling thread; the plain body above stays for the same answer.
+template <int Id>
+struct EngineBody {};
+template <int Id>
+concept HasEngineBody = requires { &EngineBody<Id>::start; };
+
+// The folded search of one page.
+template <>
+struct EngineBody<50> {
+  static void start(PortAnswer<List<PdfSearchHit>> answer, u32 doc, u32 page, Str query, bool whole_words);
+};
 
 }  // namespace folvane::api

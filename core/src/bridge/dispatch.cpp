@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -18,25 +19,11 @@
 namespace folvane::bridge {
 namespace {
 
-// Runs a body and writes its reply frame. Internal failures become the
-// panic reply (action 3).
-template <int Id>
-void run_body(WireWriter& w, typename Fn<Id>::Args&& args) noexcept {
-  using F = Fn<Id>;
-  using R = typename F::Result;
+// Runs `body`; an internal failure becomes the panic reply (action 3) in `w`.
+template <class F>
+void panic_guarded(WireWriter& w, F&& body) noexcept {
   try {
-    auto out = std::apply(api::Body<Id>::fn, std::move(args));
-    if constexpr (F::can_fail) {
-      if (out.ok()) {
-        start_success(w);
-        Wire<R>::write(w, out.value());
-      } else {
-        write_error_reply(w, out.error());
-      }
-    } else {
-      start_success(w);
-      Wire<R>::write(w, out);
-    }
+    body();
   } catch (const std::exception& e) {
     w = WireWriter();
     write_panic_reply(w, e.what());
@@ -46,6 +33,36 @@ void run_body(WireWriter& w, typename Fn<Id>::Args&& args) noexcept {
   }
 }
 
+// Runs a body and writes its reply frame.
+template <int Id>
+void run_body(WireWriter& w, typename Fn<Id>::Args&& args) noexcept {
+  using F = Fn<Id>;
+  using R = typename F::Result;
+  panic_guarded(w, [&] {
+    auto out = std::apply(api::Body<Id>::fn, std::move(args));
+    if constexpr (F::can_fail) {
+      write_outcome<R>(w, out);
+    } else {
+      start_success(w);
+      Wire<R>::write(w, out);
+    }
+  });
+}
+
+// Runs a frame body: its frame when it answers one, else its failure
+// written to `w` as run_body writes it.
+template <int Id>
+std::optional<ReplyFrame> run_frame_body(WireWriter& w, typename Fn<Id>::Args&& args) noexcept {
+  static_assert(Fn<Id>::can_fail && Fn<Id>::mode == Mode::Async);
+  std::optional<ReplyFrame> frame;
+  panic_guarded(w, [&] {
+    auto out = std::apply(api::FrameBody<Id>::run, std::move(args));
+    if (out.ok()) frame = std::move(out.value());
+    else write_error_reply(w, out.error());
+  });
+  return frame;
+}
+
 template <int Id>
 class BodyJob final : public PoolJob {
  public:
@@ -53,7 +70,14 @@ class BodyJob final : public PoolJob {
   void run() noexcept override {
     try {
       WireWriter w;
-      run_body<Id>(w, std::move(args_));
+      if constexpr (api::HasFrameBody<Id>) {
+        if (std::optional<ReplyFrame> frame = run_frame_body<Id>(w, std::move(args_))) {
+          post_reply(port_, std::move(*frame));
+          return;
+        }
+      } else {
+        run_body<Id>(w, std::move(args_));
+      }
       post_reply(port_, std::move(w));
     } catch (...) {
       // Only an allocation failure while writing the panic reply lands here;
@@ -75,7 +99,13 @@ void wire_fn(std::int64_t port, std::uint8_t* ptr, std::int32_t vec_len, std::in
       WireReader reader = message.reader();
       auto args = ArgsReader<typename Fn<Id>::Args>::read(reader);
       message.release();
-      pool.submit(std::make_unique<BodyJob<Id>>(port, std::move(args)));
+      if constexpr (api::HasEngineBody<Id>) {
+        std::apply([port](auto&&... a) { api::EngineBody<Id>::start(PortAnswer<typename Fn<Id>::Result>(port),
+                                                                    std::move(a)...); },
+                   std::move(args));
+      } else {
+        pool.submit(std::make_unique<BodyJob<Id>>(port, std::move(args)));
+      }
     } catch (const std::exception& e) {
       WireWriter w;
       write_panic_reply(w, e.what());

@@ -52,17 +52,19 @@ void write_panic_reply(WireWriter& w, std::string_view text) {
   w.string(text.empty() ? kNoFailureText : text);
 }
 
-bool post_reply(std::int64_t port, WireWriter&& reply) noexcept {
-  const std::int64_t length = static_cast<std::int64_t>(reply.size());
-  std::uint8_t* bytes = reply.release_trimmed();
+namespace {
+
+// Posts the frame at `frame` (inside the malloc'd `block`, which the
+// message's owner frees).
+bool post_block(std::int64_t port, std::uint8_t* block, const std::uint8_t* frame, std::int64_t length) noexcept {
   auto* owner = static_cast<PostedOwner*>(std::malloc(sizeof(PostedOwner)));
   if (!owner) {
-    std::free(bytes);
+    std::free(block);
     warn_unposted(port);
     return false;
   }
-  owner->bytes = bytes;
-  FolvanePostedBytes message{bytes, length, &core_free_posted_bytes, owner};
+  owner->bytes = block;
+  FolvanePostedBytes message{frame, length, &core_free_posted_bytes, owner};
   const FolvanePostFn post = g_post.load();
   bool accepted = false;
   if (post) {
@@ -77,6 +79,20 @@ bool post_reply(std::int64_t port, WireWriter&& reply) noexcept {
     warn_unposted(port);
   }
   return accepted;
+}
+
+}  // namespace
+
+bool post_reply(std::int64_t port, WireWriter&& reply) noexcept {
+  const std::int64_t length = static_cast<std::int64_t>(reply.size());
+  std::uint8_t* bytes = reply.release_trimmed();
+  return post_block(port, bytes, bytes, length);
+}
+
+bool post_reply(std::int64_t port, ReplyFrame&& reply) noexcept {
+  const std::int64_t length = static_cast<std::int64_t>(reply.size());
+  const std::uint8_t* frame = reply.data();
+  return post_block(port, reply.release_block(), frame, length);
 }
 
 }  // namespace folvane::bridge

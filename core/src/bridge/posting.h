@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bridge/reply_frame.h"
 #include "folvane/bridge/wire_writer.h"
 
 namespace folvane::bridge {
@@ -12,6 +13,8 @@ namespace folvane::bridge {
 // copying. Returns false when no runtime took it (the bytes are then freed and
 // a warning line is written). Never throws.
 bool post_reply(std::int64_t port, WireWriter&& reply) noexcept;
+// The same for a frame built in place.
+bool post_reply(std::int64_t port, ReplyFrame&& reply) noexcept;
 
 // Reply frames.
 void start_success(WireWriter& w);

@@ -32,9 +32,13 @@ std::optional<DerElement> der_read_element(std::span<const std::uint8_t> input) 
 }
 
 std::optional<std::vector<DerElement>> der_read_children(std::span<const std::uint8_t> content) {
+  return read_children_with(content, &der_read_element);
+}
+
+std::optional<std::vector<DerElement>> read_children_with(std::span<const std::uint8_t> content, ElementReader read) {
   std::vector<DerElement> children;
   while (!content.empty()) {
-    auto e = der_read_element(content);
+    auto e = read(content);
     if (!e) return std::nullopt;
     content = e->rest;
     children.push_back(*e);

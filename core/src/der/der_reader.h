@@ -27,6 +27,11 @@ std::optional<DerElement> der_read_element(std::span<const std::uint8_t> input);
 // content gives an empty list.
 std::optional<std::vector<DerElement>> der_read_children(std::span<const std::uint8_t> content);
 
+// Every element of a content as `read` reads each, which they must use up
+// exactly; an empty content gives an empty list.
+using ElementReader = std::optional<DerElement> (*)(std::span<const std::uint8_t>);
+std::optional<std::vector<DerElement>> read_children_with(std::span<const std::uint8_t> content, ElementReader read);
+
 // Whether two octet runs are equal octet for octet.
 bool same_octets(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_doc.h"
+#include "engine/rendered_frame.h"
 #include "engine/result.h"
 #include "folvane/bridge/records.h"
 #include "lock/lock_registry.h"
@@ -61,7 +62,7 @@ struct RenderPage {
   u32 page = 0;
   u32 width = 0;
   u32 height = 0;
-  Reply<PdfRendered> reply;
+  Reply<RenderedFrame> reply;
 };
 
 // Has no reply: its sender does not wait.

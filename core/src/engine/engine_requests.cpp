@@ -16,8 +16,8 @@ Result<PdfDocumentInfo> request_open_bytes(Bytes bytes, std::optional<std::strin
   });
 }
 
-Result<PdfRendered> request_render(u32 doc, u32 page, u32 width, u32 height) {
-  return request<PdfRendered>([&](Reply<PdfRendered> reply) {
+Result<RenderedFrame> request_render(u32 doc, u32 page, u32 width, u32 height) {
+  return request<RenderedFrame>([&](Reply<RenderedFrame> reply) {
     return EngineCommand(RenderPage{doc, page, width, height, std::move(reply)});
   });
 }

@@ -124,7 +124,7 @@ Result<Unit> replace_document(u32 doc, F&& work) {
 
 Result<PdfDocumentInfo> request_open_file(std::string path, std::optional<std::string> password);
 Result<PdfDocumentInfo> request_open_bytes(Bytes bytes, std::optional<std::string> password);
-Result<PdfRendered> request_render(u32 doc, u32 page, u32 width, u32 height);
+Result<RenderedFrame> request_render(u32 doc, u32 page, u32 width, u32 height);
 Result<PdfDocumentInfo> request_merge(std::vector<u32> docs);
 // The lock probe of bytes (loaded without a password); nothing is registered.
 Result<lock::LockProbe> request_inspect_lock(Bytes bytes);

@@ -1,7 +1,6 @@
 #include "engine/render_page.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 #include "engine/pdfium_failure.h"
@@ -12,9 +11,10 @@ namespace {
 std::string size_text(bridge::u32 w, bridge::u32 h) { return std::to_string(w) + " × " + std::to_string(h); }
 
 // Draws the page into `pixels` (w × h × 4 bytes, rows of w × 4) through a
-// bitmap over that memory, so nothing is copied afterwards.
-bool draw(const Pdfium& api, const EngineDoc& doc, pdfium::FPDF_PAGE page, bridge::Bytes& pixels, int w, int h) {
-  pdfium::ScopedBitmap bitmap(api, api.FPDFBitmap_CreateEx(w, h, pdfium::FPDFBitmap_BGRA, pixels.data(), w * 4));
+// bitmap over that memory, so nothing is copied afterwards. The white fill
+// covers every pixel: the memory need not be cleared before.
+bool draw(const Pdfium& api, const EngineDoc& doc, pdfium::FPDF_PAGE page, std::uint8_t* pixels, int w, int h) {
+  pdfium::ScopedBitmap bitmap(api, api.FPDFBitmap_CreateEx(w, h, pdfium::FPDFBitmap_BGRA, pixels, w * 4));
   if (!bitmap) return false;
   api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, w, h, 0xFFFFFFFFul);
   const int flags = pdfium::FPDF_ANNOT | pdfium::FPDF_REVERSE_BYTE_ORDER;
@@ -49,7 +49,7 @@ void set_annotations_hidden(const Pdfium& api, pdfium::FPDF_PAGE page, const std
   }
 }
 
-Result<bridge::PdfRendered> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
+Result<RenderedFrame> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
                                         bridge::u32 page, bridge::u32 width, bridge::u32 height) {
   const EngineDoc* d = table.find(doc);
   if (!d) return EngineError::unknown_document(doc);
@@ -61,22 +61,16 @@ Result<bridge::PdfRendered> render_page(const Pdfium& api, const DocumentTable& 
   if (w > kMaxRenderSide || h > kMaxRenderSide || std::uint64_t{w} * h > kMaxRenderPixels) {
     return engine_error_from_load("de pagina kan niet zo groot worden weergegeven (" + size_text(w, h) + " pixels)");
   }
-  bridge::PdfRendered out;
-  try {
-    out.pixels.resize(std::size_t{w} * h * 4);
-  } catch (const std::bad_alloc&) {
-    return engine_error_from_load("onvoldoende geheugen voor een weergave van " + size_text(w, h) + " pixels");
-  }
+  std::optional<RenderedFrame> out = RenderedFrame::allocate(w, h);
+  if (!out) return engine_error_from_load("onvoldoende geheugen voor een weergave van " + size_text(w, h) + " pixels");
 
   const std::vector<int> notes = visible_notes(api, loaded->get());
   set_annotations_hidden(api, loaded->get(), notes, true);
-  const bool drawn = draw(api, *d, loaded->get(), out.pixels, static_cast<int>(w), static_cast<int>(h));
+  const bool drawn = draw(api, *d, loaded->get(), out->pixels().data(), static_cast<int>(w), static_cast<int>(h));
   set_annotations_hidden(api, loaded->get(), notes, false);
   if (!drawn) return engine_error_from_load("de weergave van " + size_text(w, h) + " pixels kon niet worden gemaakt");
 
-  out.width = w;
-  out.height = h;
-  return out;
+  return std::move(*out);
 }
 
 }  // namespace folvane::engine

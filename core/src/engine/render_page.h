@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/document_table.h"
+#include "engine/rendered_frame.h"
 #include "engine/result.h"
 #include "folvane/bridge/records.h"
 
@@ -16,8 +17,9 @@ inline constexpr std::uint64_t kMaxRenderPixels = std::uint64_t{1} << 28;
 
 // Page `page` of document `doc` drawn into width × height pixels (0 counts
 // as 1), white behind, annotations and form fields drawn, Text notes left
-// out; rows of width × 4 bytes in the order red, green, blue, alpha.
-Result<bridge::PdfRendered> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
+// out; rows of width × 4 bytes in the order red, green, blue, alpha, laid
+// out as the reply frame that carries them.
+Result<RenderedFrame> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
                                         bridge::u32 page, bridge::u32 width, bridge::u32 height);
 
 // The visible Text notes of a page, by annotation index.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "der/der_reader.h"
+#include "der/ber_reader.h"
 #include "folvane/bridge/utf8.h"
 #include "pdfstr/pdf_strings.h"
 #include "sign/certificate.h"
@@ -32,11 +32,11 @@ struct SignedDataView {
 std::optional<SignerId> signer_id(const std::vector<DerElement>& fields) {
   for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
     if (it->tag != der::kTagSet) continue;
-    const auto infos = der::der_read_children(it->content);
+    const auto infos = der::ber_read_children(it->content);
     if (!infos || infos->empty()) return std::nullopt;
-    const auto info = der::der_read_children(infos->front().content);
+    const auto info = der::ber_read_children(infos->front().content);
     if (!info || info->size() < 2 || (*info)[1].tag != der::kTagSequence) return std::nullopt;
-    const auto sid = der::der_read_children((*info)[1].content);
+    const auto sid = der::ber_read_children((*info)[1].content);
     if (!sid || sid->size() < 2) return std::nullopt;
     return SignerId{(*sid)[0].element, (*sid)[1].element};
   }
@@ -44,23 +44,25 @@ std::optional<SignerId> signer_id(const std::vector<DerElement>& fields) {
 }
 
 // ContentInfo { type, [0] { SignedData } } in the /Contents octets, whose
-// zero fill after the container is ignored.
+// zero fill after the container is ignored. The container's structure is
+// read as BER (NSS-based signers write indefinite lengths); the certificates
+// inside are handed on whole to the strict DER certificate reader.
 std::optional<SignedDataView> read_signed_data(Span contents) {
-  const auto content_info = der::der_read_element(contents);
+  const auto content_info = der::ber_read_element(contents);
   if (!content_info) return std::nullopt;
-  const auto outer = der::der_read_children(content_info->content);
+  const auto outer = der::ber_read_children(content_info->content);
   if (!outer || outer->size() < 2) return std::nullopt;
   const DerElement& explicit_content = (*outer)[1];
   if (explicit_content.tag != der::kTagContext0 || explicit_content.content.size() < 2) return std::nullopt;
-  const auto signed_data = der::der_read_element(explicit_content.content);
+  const auto signed_data = der::ber_read_element(explicit_content.content);
   if (!signed_data) return std::nullopt;
-  const auto fields = der::der_read_children(signed_data->content);
+  const auto fields = der::ber_read_children(signed_data->content);
   if (!fields) return std::nullopt;
 
   SignedDataView view;
   for (const DerElement& field : *fields) {
     if (field.tag != der::kTagContext0) continue;
-    if (auto certs = der::der_read_children(field.content)) view.certificates = std::move(*certs);
+    if (auto certs = der::ber_read_children(field.content)) view.certificates = std::move(*certs);
     break;
   }
   view.signer = signer_id(*fields);

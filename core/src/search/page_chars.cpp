@@ -35,17 +35,24 @@ void join_surrogate_pairs(std::vector<std::uint32_t>& unicodes) {
 
 bool is_white_space(char32_t c) { return util::is_whitespace(c); }
 
+char32_t char_code(std::uint32_t unicode) {
+  const char32_t c = is_scalar_value(unicode) ? char32_t(unicode) : U' ';
+  return c == 0xAD || c == 0x02 ? 0 : c;
+}
+
+BoxF display_box(const BoxF& b, const DisplayFrame& frame) {
+  return frame.to_display(BoxF{std::min(b.left, b.right), std::min(b.bottom, b.top), std::max(b.left, b.right),
+                               std::max(b.bottom, b.top)});
+}
+
 void append_char(PageChars& chars, std::uint32_t unicode, bool generated, std::optional<BoxF> user_box,
                  const DisplayFrame& frame) {
-  char32_t c = is_scalar_value(unicode) ? char32_t(unicode) : U' ';
-  chars.codes.push_back(c == 0xAD || c == 0x02 ? 0 : c);
+  chars.codes.push_back(char_code(unicode));
   if (generated || !user_box) {
     chars.boxes.emplace_back();
     return;
   }
-  BoxF box{std::min(user_box->left, user_box->right), std::min(user_box->bottom, user_box->top),
-           std::max(user_box->left, user_box->right), std::max(user_box->bottom, user_box->top)};
-  chars.boxes.push_back(frame.to_display(box));
+  chars.boxes.push_back(display_box(*user_box, frame));
 }
 
 std::vector<bridge::PdfNormRect> char_rects(std::span<const std::optional<BoxF>> boxes, const DisplayFrame& frame) {

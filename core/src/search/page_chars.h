@@ -35,6 +35,12 @@ struct PageChars {
 void append_char(PageChars& chars, std::uint32_t unicode, bool generated, std::optional<BoxF> user_box,
                  const DisplayFrame& frame);
 
+// The code append_char keeps for a reported character.
+char32_t char_code(std::uint32_t unicode);
+// The displayed box append_char keeps for a character's loose box in user
+// space (any corner order).
+BoxF display_box(const BoxF& user_box, const DisplayFrame& frame);
+
 // PDFium reports a character beyond U+FFFF as its two UTF-16 halves, one
 // character index each. Joins every high half directly followed by a low
 // half into the code point they encode, at the first index, and leaves 0

@@ -1,24 +1,55 @@
 #include "search/page_chars_reader.h"
 
 namespace folvane::search {
+namespace {
 
-PageChars page_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const DisplayFrame& frame) {
-  PageChars chars;
+// What PDFium reports for every character index, surrogate pairs joined.
+std::vector<std::uint32_t> page_unicodes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page) {
   const int count = std::max(api.FPDFText_CountChars(text_page), 0);
-  chars.codes.reserve(static_cast<std::size_t>(count));
-  chars.boxes.reserve(static_cast<std::size_t>(count));
   std::vector<std::uint32_t> unicodes(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) unicodes[static_cast<std::size_t>(i)] = api.FPDFText_GetUnicode(text_page, i);
   join_surrogate_pairs(unicodes);
-  for (int i = 0; i < count; ++i) {
-    const bool generated = api.FPDFText_IsGenerated(text_page, i) == 1;
-    std::optional<BoxF> box;
-    if (pdfium::FS_RECTF r; !generated && api.FPDFText_GetLooseCharBox(text_page, i, &r)) {
-      box = BoxF{r.left, r.bottom, r.right, r.top};
-    }
-    append_char(chars, unicodes[static_cast<std::size_t>(i)], generated, box, frame);
+  return unicodes;
+}
+
+// The loose box in user space of a character that is not generated.
+std::optional<BoxF> user_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index) {
+  if (api.FPDFText_IsGenerated(text_page, index) == 1) return std::nullopt;
+  pdfium::FS_RECTF r;
+  if (!api.FPDFText_GetLooseCharBox(text_page, index, &r)) return std::nullopt;
+  return BoxF{r.left, r.bottom, r.right, r.top};
+}
+
+}  // namespace
+
+PageChars page_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const DisplayFrame& frame) {
+  const std::vector<std::uint32_t> unicodes = page_unicodes(api, text_page);
+  PageChars chars;
+  chars.codes.reserve(unicodes.size());
+  chars.boxes.reserve(unicodes.size());
+  for (std::size_t i = 0; i < unicodes.size(); ++i) {
+    const std::optional<BoxF> box = user_box(api, text_page, static_cast<int>(i));
+    append_char(chars, unicodes[i], !box, box, frame);
   }
   return chars;
+}
+
+std::vector<char32_t> page_codes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page) {
+  const std::vector<std::uint32_t> unicodes = page_unicodes(api, text_page);
+  std::vector<char32_t> codes(unicodes.size());
+  for (std::size_t i = 0; i < unicodes.size(); ++i) codes[i] = char_code(unicodes[i]);
+  return codes;
+}
+
+std::vector<std::optional<BoxF>> page_char_boxes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                 const DisplayFrame& frame, std::size_t first, std::size_t last) {
+  std::vector<std::optional<BoxF>> boxes;
+  boxes.reserve(last - first + 1);
+  for (std::size_t i = first; i <= last; ++i) {
+    const std::optional<BoxF> box = user_box(api, text_page, static_cast<int>(i));
+    boxes.push_back(box ? std::optional<BoxF>(display_box(*box, frame)) : std::nullopt);
+  }
+  return boxes;
 }
 
 }  // namespace folvane::search

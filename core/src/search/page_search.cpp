@@ -29,10 +29,14 @@ std::string trim_trailing_spaces(std::string s) {
   return s;
 }
 
-bridge::PdfSearchHit make_hit(const PageChars& chars, const DisplayFrame& frame, std::size_t first, std::size_t last) {
-  const std::size_t count = chars.size();
-  std::string before = display_text(visible_codes(chars.codes, first < kContext ? 0 : first - kContext, first));
-  std::string after = display_text(visible_codes(chars.codes, last + 1, std::min(last + kContext + 1, count)));
+}  // namespace
+
+bridge::PdfSearchHit search_hit(const std::vector<char32_t>& codes, std::span<const std::optional<BoxF>> boxes,
+                                const DisplayFrame& frame, HitSpan span) {
+  const std::size_t first = span.first, last = span.last;
+  const std::size_t count = codes.size();
+  std::string before = display_text(visible_codes(codes, first < kContext ? 0 : first - kContext, first));
+  std::string after = display_text(visible_codes(codes, last + 1, std::min(last + kContext + 1, count)));
   if (first > kContext) {
     const std::size_t space = before.find(' ');
     if (space != std::string::npos) before = "\u2026" + before.substr(space + 1);
@@ -42,37 +46,44 @@ bridge::PdfSearchHit make_hit(const PageChars& chars, const DisplayFrame& frame,
     if (space != std::string::npos) after = after.substr(0, space) + "\u2026";
   }
   bridge::PdfSearchHit hit;
-  hit.rects = char_rects(std::span(chars.boxes).subspan(first, last - first + 1), frame);
+  hit.rects = char_rects(boxes, frame);
   hit.before = trim_leading_spaces(std::move(before));
-  hit.match = display_text(visible_codes(chars.codes, first, last + 1));
+  hit.match = display_text(visible_codes(codes, first, last + 1));
   hit.after = trim_trailing_spaces(std::move(after));
   return hit;
 }
 
-}  // namespace
-
-std::vector<bridge::PdfSearchHit> search_chars(const PageChars& chars, const DisplayFrame& frame,
-                                               std::u32string_view query, bool whole_words) {
+std::vector<HitSpan> find_hit_spans(const std::vector<char32_t>& codes, std::u32string_view query, bool whole_words) {
   std::vector<std::size_t> kept;
   std::u32string visible;
-  kept.reserve(chars.size());
-  visible.reserve(chars.size());
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (chars.codes[i] == 0) continue;
+  kept.reserve(codes.size());
+  visible.reserve(codes.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == 0) continue;
     kept.push_back(i);
-    visible.push_back(chars.codes[i]);
+    visible.push_back(codes[i]);
   }
   const FoldedText folded = fold_search_text(visible);
   const std::u32string& text = folded.chars;
   const std::size_t n = query.size();
-  std::vector<bridge::PdfSearchHit> hits;
+  std::vector<HitSpan> spans;
   for (std::size_t i = 0; n > 0 && i + n <= text.size();) {
     if (std::u32string_view(text).substr(i, n) == query && (!whole_words || accepted(text, i, query))) {
-      hits.push_back(make_hit(chars, frame, kept[folded.sources[i]], kept[folded.sources[i + n - 1]]));
+      spans.push_back({kept[folded.sources[i]], kept[folded.sources[i + n - 1]]});
       i += n;
     } else {
       ++i;
     }
+  }
+  return spans;
+}
+
+std::vector<bridge::PdfSearchHit> search_chars(const PageChars& chars, const DisplayFrame& frame,
+                                               std::u32string_view query, bool whole_words) {
+  std::vector<bridge::PdfSearchHit> hits;
+  for (const HitSpan& span : find_hit_spans(chars.codes, query, whole_words)) {
+    const auto boxes = std::span(chars.boxes).subspan(span.first, span.last - span.first + 1);
+    hits.push_back(search_hit(chars.codes, boxes, frame, span));
   }
   return hits;
 }

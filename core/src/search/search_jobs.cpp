@@ -77,9 +77,22 @@ Result<std::vector<bridge::PdfSearchHit>> search_page_job(const Pdfium& api, con
                                                           bool whole_words) {
   const std::u32string folded = fold_query(query);
   if (folded.empty()) return std::vector<bridge::PdfSearchHit>{};
-  auto page_chars = read_characters(api, doc, page);
-  if (!page_chars) return page_chars.error();
-  return search_chars(page_chars->chars, page_chars->frame, folded, whole_words);
+  // Boxes are read only for the characters of a hit.
+  auto loaded = engine::doc_page(api, doc, page);
+  if (!loaded) return loaded.error();
+  auto text_page = text::load_text_page(api, loaded.value().get());
+  if (!text_page) return text_page.error();
+  const std::vector<char32_t> codes = page_codes(api, text_page.value().get());
+  const std::vector<HitSpan> spans = find_hit_spans(codes, folded, whole_words);
+  std::vector<bridge::PdfSearchHit> hits;
+  if (spans.empty()) return hits;
+  const DisplayFrame frame = text::display_frame(engine::page_frame(api, loaded.value().get()));
+  hits.reserve(spans.size());
+  for (const HitSpan& span : spans) {
+    const auto boxes = page_char_boxes(api, text_page.value().get(), frame, span.first, span.last);
+    hits.push_back(search_hit(codes, boxes, frame, span));
+  }
+  return hits;
 }
 
 Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const engine::EngineDoc& doc,

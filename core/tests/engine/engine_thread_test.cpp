@@ -66,8 +66,8 @@ std::future<Result<T>> send(auto make) {
   return answer;
 }
 
-std::future<Result<bridge::PdfRendered>> send_render(u32 doc) {
-  return send<bridge::PdfRendered>(
+std::future<Result<engine::RenderedFrame>> send_render(u32 doc) {
+  return send<engine::RenderedFrame>(
       [&](auto reply) { return EngineCommand(engine::RenderPage{doc, 0, 8, 8, std::move(reply)}); });
 }
 
@@ -241,7 +241,9 @@ TEST(EngineThread, RenderLeavesNoteFlagsAsTheyWere) {
   EXPECT_EQ(before.value(), (std::vector<int>{4, 6, 0, 2}));
   auto image = engine::request_render(doc, 0, 612, 792);
   ASSERT_TRUE(image.has_value());
-  EXPECT_TRUE(is_white(pixel(image.value(), 125, 167))) << "no note is drawn";
+  const auto pixels = image.value().pixels();
+  const PdfRendered record{image.value().width(), image.value().height(), Bytes(pixels.begin(), pixels.end())};
+  EXPECT_TRUE(is_white(pixel(record, 125, 167))) << "no note is drawn";
   auto after = flags();
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(after.value(), before.value());

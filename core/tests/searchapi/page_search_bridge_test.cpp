@@ -2,6 +2,9 @@
 // through the bridge.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "text_fixtures/bridge_calls.h"
 #include "text_fixtures/text_pdf.h"
 
@@ -95,6 +98,40 @@ TEST(PageSearchBridge, EmptyQueryAndErrors) {
       << "an empty query answers before the page is looked at";
   EXPECT_EQ(error_of(call(kSearchPage, doc, u32{9}, std::string("text"), false)), "pagina 9 bestaat niet");
   EXPECT_EQ(error_of(call(kSearchPage, u32{42}, u32{0}, std::string(" "), false)), "onbekend document (42)");
+}
+
+// The page search is handed to the engine with its reply, no worker waiting
+// for it: before the engine starts it still answers once, with the refusal.
+TEST(PageSearchBridge, BeforeTheEngineStarts) {
+  const std::int64_t port = core().dispatch_async(kSearchPage, CoreHarness::args(u32{1}, u32{0}, std::string("x"), false));
+  const auto reply = core().wait_reply(port);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(error_of(*reply), "de PDF-engine is nog niet gestart");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(core().replies_for(port), 1);
+}
+
+// Many searches dispatched at once each get their own answer, once.
+TEST(PageSearchBridge, ManyCallsInFlight) {
+  std::vector<TextPage> pages;
+  for (int p = 0; p < 40; ++p) pages.push_back(lines_page({"pagina " + std::to_string(p) + " woord" + std::to_string(p)}));
+  const u32 doc = open_pdf(text_pdf(pages));
+  std::vector<std::int64_t> ports;
+  for (u32 p = 0; p < 40; ++p) {
+    ports.push_back(core().dispatch_async(kSearchPage, CoreHarness::args(doc, p, "woord" + std::to_string(p), false)));
+  }
+  ports.push_back(core().dispatch_async(kSearchPage, CoreHarness::args(doc, u32{40}, std::string("woord"), false)));
+  for (u32 p = 0; p < 40; ++p) {
+    const auto reply = core().wait_reply(ports[p]);
+    ASSERT_TRUE(reply.has_value()) << p;
+    const auto hits = answer<List<PdfSearchHit>>(*reply);
+    ASSERT_EQ(hits.size(), 1u) << p;
+    EXPECT_EQ(hits[0].match, "woord" + std::to_string(p));
+    EXPECT_EQ(core().replies_for(ports[p]), 1) << p;
+  }
+  const auto missing = core().wait_reply(ports.back());
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(error_of(*missing), "pagina 40 bestaat niet");
 }
 
 List<PdfTextHit> find(const std::vector<TextPage>& pages, const std::string& query, bool whole_words = false) {

@@ -1,0 +1,136 @@
+// A file signed by an NSS-based program (pdfsig -add-signature, with a
+// certificate database made by certutil), whose CMS container uses BER
+// indefinite lengths: its signer, date and reason through the boundary, and
+// damaged copies of its container read within their bounds.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "der/ber_reader.h"
+#include "engine/pdf_builder.h"
+#include "fixtures/tool_run.h"
+#include "harness/core_harness.h"
+#include "lock/signature_list.h"
+#include "pdfium_report.h"
+
+namespace folvane::lock {
+namespace {
+
+using bridge::Opt;
+using bridge::Str;
+using bridge::u32;
+using test::CoreHarness;
+using test::core;
+
+constexpr int kInit = 25, kOpenBytes = 33, kSignatureState = 58;
+const char* kSigner = "Jan Proef";
+const char* kReason = "Akkoord met de offerte";
+
+// A one-page PDF signed by pdfsig as "Jan Proef", from a fresh NSS database
+// holding a self-signed certificate and key. Empty when a tool failed (the
+// failure is recorded).
+bridge::Bytes nss_signed_pdf() {
+  const std::string db = test::scratch_path("nssdb");
+  const auto step = [](const std::string& command) {
+    const test::ToolResult r = test::run_tool(command);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.output;
+    return r.status == 0;
+  };
+  bridge::Bytes noise(2048);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  const std::string noise_path = test::write_scratch("noise.bin", noise);
+  test::PdfBuilder builder;
+  builder.page({"BT /F1 24 Tf 72 700 Td (Offerte) Tj ET"});
+  const std::string unsigned_path = test::write_scratch("unsigned.pdf", builder.build());
+  const std::string signed_path = test::scratch_path("signed.pdf");
+  if (!step("mkdir -p '" + db + "'") || !step("certutil -N -d 'sql:" + db + "' --empty-password") ||
+      !step("certutil -S -d 'sql:" + db + "' -n jan -s 'CN=" + kSigner + ",O=Folvane Test' -x -t 'CTu,Cu,Cu' " +
+            "-k rsa -g 2048 -Z SHA256 -v 12 -z '" + noise_path + "'") ||
+      !step("pdfsig -add-signature -nssdir 'sql:" + db + "' -nick jan -reason '" + kReason + "' '" + unsigned_path +
+            "' '" + signed_path + "'")) {
+    return {};
+  }
+  return test::read_file(signed_path);
+}
+
+// The signature's /Contents up to the end of its container (without the
+// zero fill).
+bridge::Bytes container_of(const bridge::Bytes& pdf) {
+  const test::PdfiumReport report = test::pdfium_report(pdf);
+  if (report.signatures.size() != 1) return {};
+  const bridge::Bytes& contents = report.signatures[0].contents;
+  const auto element = der::ber_read_element(contents);
+  if (!element) return {};
+  return bridge::Bytes(contents.begin(), contents.begin() + static_cast<std::ptrdiff_t>(element->element.size()));
+}
+
+TEST(NssSignedFile, SignerDateAndReasonThroughTheBoundary) {
+  const bridge::Bytes pdf = nss_signed_pdf();
+  ASSERT_FALSE(pdf.empty());
+  const std::string path = test::write_scratch("check.pdf", pdf);
+  const test::ToolResult check = test::run_tool("pdfsig -nocert '" + path + "'");
+  ASSERT_NE(check.output.find(std::string("Signer Certificate Common Name: ") + kSigner), std::string::npos)
+      << check.output;
+  const bridge::Bytes container = container_of(pdf);
+  ASSERT_GE(container.size(), 2u);
+  ASSERT_EQ(container[1], 0x80) << "the fixture's container has an indefinite length";
+
+  ASSERT_EQ(core().call_async(kInit, CoreHarness::args(Opt<Str>{})).action, 0);
+  const test::Reply opened = core().call_async(kOpenBytes, CoreHarness::args(pdf, Opt<Str>{}));
+  ASSERT_EQ(opened.action, 0) << opened.text();
+  const u32 doc = opened.value<bridge::PdfDocumentInfo>().handle;
+  const auto state = core().call_sync(kSignatureState, CoreHarness::args(doc)).value<bridge::PdfSignatureState>();
+  ASSERT_EQ(state.signatures.size(), 1u);
+  const bridge::PdfSignatureInfo& info = state.signatures[0];
+  EXPECT_EQ(info.signer, Opt<Str>(kSigner));
+  EXPECT_EQ(info.reason, Opt<Str>(kReason));
+  ASSERT_TRUE(info.date.has_value());
+  EXPECT_TRUE(std::regex_match(*info.date, std::regex(R"(\d\d-\d\d-20\d\d \d\d:\d\d( UTC| \(UTC[+-]\d\d:\d\d\))?)")))
+      << *info.date;
+}
+
+// Every cut of the container loses an end-of-contents and gives no signer;
+// altered octets are read within bounds (the sanitizer build checks), and
+// altering an indefinite length or the last end-of-contents gives no signer.
+TEST(NssSignedFile, DamagedIndefiniteLengthContainers) {
+  const bridge::Bytes whole = container_of(nss_signed_pdf());
+  ASSERT_GT(whole.size(), 4u);
+  ASSERT_EQ(signature_list({RawSignature{whole, "", ""}})[0].signer, Opt<Str>(kSigner));
+
+  std::vector<RawSignature> cuts;
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    cuts.push_back({bridge::Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)), "", ""});
+  }
+  const auto cut_list = signature_list(cuts);
+  ASSERT_EQ(cut_list.size(), cuts.size());
+  for (std::size_t n = 0; n < cut_list.size(); ++n) EXPECT_EQ(cut_list[n].signer, std::nullopt) << "cut at " << n;
+
+  std::vector<RawSignature> altered;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    for (std::uint8_t v : {0x00, 0x80, 0x84, 0xFF}) {
+      bridge::Bytes damaged = whole;
+      damaged[i] = v;
+      altered.push_back({std::move(damaged), "", ""});
+    }
+  }
+  EXPECT_EQ(signature_list(altered).size(), altered.size());
+
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::uint8_t value;
+  } broken[] = {
+      {"outer length made definite and short", 1, 0x01},
+      {"outer length with too many octets", 1, 0x85},
+      {"last end-of-contents altered", whole.size() - 1, 0x01},
+      {"second-last end-of-contents altered", whole.size() - 3, 0x05},
+  };
+  for (const auto& b : broken) {
+    bridge::Bytes damaged = whole;
+    damaged[b.at] = b.value;
+    EXPECT_EQ(signature_list({RawSignature{damaged, "", ""}})[0].signer, std::nullopt) << b.what;
+  }
+}
+
+}  // namespace
+}  // namespace folvane::lock
