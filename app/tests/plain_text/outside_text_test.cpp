@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/program_window.h"
 #include "support/qt_app.h"
 
 namespace folvane::test {
@@ -74,24 +75,11 @@ class OutsideText : public ::testing::Test {
     path_ = QDir(folder_).filePath(name_);
     writePdf(path_, title_);
 
-    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-    qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
     engine_ = std::make_unique<QQmlEngine>();
-    engine_->addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-    QQmlComponent component(engine_.get());
-    component.setData(
-        "import QtQuick\nimport Folvane\n"
-        "Window { id: win; width: 1360; height: 880; visible: true\n"
-        "  required property list<string> arguments\n"
-        "  Main { arguments: win.arguments } }\n",
-        QUrl());
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    window_ = qobject_cast<QQuickWindow*>(
-        component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{path_}}}));
-    ASSERT_NE(window_, nullptr);
-    window_->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    QString error;
+    window_ = openProgramWindow(*engine_, home_, {path_}, 1360, error);
+    ASSERT_NE(window_, nullptr) << error.toStdString();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   }
 
   void TearDown() override {
