@@ -2,6 +2,7 @@
 // other function or object, as the dynamic linker sees it (`nm -D`).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -23,8 +24,12 @@ std::set<std::string> definedDynamicSymbols(const std::string& library) {
       symbols.insert(std::string("unreadable: ") + line);
       continue;
     }
-    // Version definitions are absolute symbols, not code or data.
-    if (type == "A") continue;
+    // Version definitions are absolute symbols, not code or data; local
+    // symbols (lower case, e.g. data a sanitizer build refers to) are not
+    // exported. Weak, unique and indirect symbols are.
+    const unsigned char kind = static_cast<unsigned char>(type[0]);
+    const bool exported = std::isupper(kind) ? kind != 'A' : std::string("uvwi").find(kind) != std::string::npos;
+    if (!exported) continue;
     symbols.insert(type + " " + name);
   }
   if (pclose(pipe) != 0) symbols.insert("nm failed");
