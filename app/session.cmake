@@ -41,6 +41,8 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
     folvane_app_core Qt6::Test GTest::gtest_main GTest::gmock PkgConfig::FOLVANE_APP_TEST_QPDF)
   # qpdf's headers without its deprecated smart pointer.
   target_compile_definitions(folvane_app_${name}_tests PRIVATE POINTERHOLDER_TRANSITION=4)
+  # Some tests read the sources (QML, the package list).
+  target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Some tests load the real core from the program folder.
   add_dependencies(folvane_app_${name}_tests folvane_core)
   if(name MATCHES "_core$")
@@ -55,6 +57,9 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
       COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:folvane_app_${name}_tests>)
     set_tests_properties(folvane_app_${name}_tests PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
+    # They may drive the built program itself.
+    target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_PROGRAM="${FOLVANE_DIST}/Folvane")
+    add_dependencies(folvane_app_${name}_tests Folvane)
   else()
     gtest_discover_tests(folvane_app_${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -5,6 +5,7 @@
 #include <QQuickStyle>
 
 #include "developer_options.h"
+#include "file_chooser_theme.h"
 #include "host_window.h"
 #include "program_arguments.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   // Taken before Qt reads its own options from the command line.
   const QStringList arguments = folvane::runner::programArguments(argc, argv);
 
+  // The platform theme is chosen when the application object is made.
+  folvane::runner::preferDesktopFileChooser();
   QGuiApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Folvane"));
   QCoreApplication::setApplicationName(QStringLiteral("Folvane"));

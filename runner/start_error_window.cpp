@@ -25,7 +25,7 @@ Window {
         width: parent.width - 56
         spacing: 12
         Text { text: "Folvane kan niet starten"; font.pixelSize: 20; font.bold: true; color: "#16181D" }
-        Text { width: parent.width; text: reason; wrapMode: Text.Wrap; font.pixelSize: 14; color: "#16181D" }
+        Text { width: parent.width; text: reason; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 14; color: "#16181D" }
     }
     Rectangle {
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20

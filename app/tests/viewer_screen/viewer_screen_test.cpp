@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/program_window.h"
 #include "support/qt_app.h"
 
 namespace folvane::test {
@@ -52,29 +53,14 @@ class ViewerScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-    qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
     pdfPath_ = home_.filePath("document.pdf");
     writePdf(pdfPath_, pageCount());
 
     engine_ = std::make_unique<QQmlEngine>();
-    engine_->addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-    QQmlComponent component(engine_.get());
-    component.setData(
-        "import QtQuick\nimport Folvane\n"
-        "Window { id: win; height: 880; visible: true\n"
-        "  required property list<string> arguments\n"
-        "  Main { arguments: win.arguments } }\n",
-        QUrl());
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    window_ = qobject_cast<QQuickWindow*>(
-        component.createWithInitialProperties(
-            {{QStringLiteral("arguments"), QStringList{pdfPath_}}, {QStringLiteral("width"), windowWidth()}}));
-    ASSERT_NE(window_, nullptr);
-    // Shortcuts fire in the active window only.
-    window_->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    QString error;
+    window_ = openProgramWindow(*engine_, home_, {pdfPath_}, windowWidth(), error);
+    ASSERT_NE(window_, nullptr) << error.toStdString();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_TRUE(spinUntil([&] { return image(0) && image(0)->property("hasImage").toBool(); }, 30000))
         << "the first page was not drawn";
     viewer_ = item("viewer");

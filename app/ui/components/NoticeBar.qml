@@ -28,6 +28,7 @@ Rectangle {
         anchors.rightMargin: 16
         verticalAlignment: Text.AlignVCenter
         text: bar.queue.current
+        textFormat: Text.PlainText
         color: Theme.tooltipText
         wrapMode: Text.Wrap
         font.pixelSize: 14

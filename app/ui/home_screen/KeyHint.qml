@@ -35,6 +35,7 @@ Row {
                     id: cap
                     anchors.centerIn: parent
                     text: modelData
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Theme.surfaces.muted

@@ -46,6 +46,7 @@ Item {
             Label {
                 width: parent.width
                 text: tile.name
+                textFormat: Text.PlainText
                 font.pointSize: 14.5 * 0.75
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -55,6 +56,7 @@ Item {
             Label {
                 width: parent.width
                 text: tile.folder
+                textFormat: Text.PlainText
                 font.pointSize: 12.5 * 0.75
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -67,6 +69,7 @@ Item {
             Label {
                 anchors.right: parent.right
                 text: tile.when
+                textFormat: Text.PlainText
                 font.pointSize: 12.5 * 0.75
                 color: Theme.surfaces.muted
             }
@@ -74,6 +77,7 @@ Item {
                 anchors.right: parent.right
                 visible: tile.pages !== ""
                 text: tile.pages
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.surfaces.muted
             }

@@ -47,6 +47,7 @@ ToolButton {
                 id: failure
                 Layout.fillWidth: true
                 visible: text !== ""
+                textFormat: Text.PlainText
                 color: Material.color(Material.Red)
                 wrapMode: Text.Wrap
             }

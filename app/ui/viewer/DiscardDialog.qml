@@ -37,6 +37,7 @@ Dialog {
     Label {
         width: parent.width
         text: dialog.message
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
     }
 

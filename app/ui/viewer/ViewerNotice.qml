@@ -41,6 +41,7 @@ Rectangle {
         anchors.rightMargin: 16
         verticalAlignment: Text.AlignVCenter
         text: notice.text
+        textFormat: Text.PlainText
         color: Theme.tooltipText
         wrapMode: Text.Wrap
         font.pixelSize: 14

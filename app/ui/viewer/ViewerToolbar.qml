@@ -63,6 +63,7 @@ Rectangle {
                 objectName: "documentTitle"
                 Layout.fillWidth: true
                 text: bar.title
+                textFormat: Text.PlainText
                 font.pixelSize: bar.compact ? 15 : 14
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
