@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "folvane/bridge/abi.h"
 #include "folvane/bridge/wire_writer.h"
 
 namespace folvane::bridge {
@@ -12,6 +13,9 @@ namespace folvane::bridge {
 // copying. Returns false when no runtime took it (the bytes are then freed and
 // a warning line is written). Never throws.
 bool post_reply(std::int64_t port, WireWriter&& reply) noexcept;
+
+// The application's print dialog bound by core_init_post_api, or null.
+FolvanePrintDialogFn runtime_print_dialog();
 
 // Reply frames.
 void start_success(WireWriter& w);
