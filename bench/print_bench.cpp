@@ -15,6 +15,7 @@
 #include "engine/engine_thread.h"
 #include "engine/pdf_builder.h"
 #include "fixtures/tool_run.h"
+#include "print/hand_pdf.h"
 #include "print/file_print_device.h"
 #include "print/pdf_print.h"
 
@@ -66,26 +67,6 @@ bridge::Bytes text_page() {
   return b.build();
 }
 
-// Objects 1.. in order with a cross-reference table; object 1 the catalog.
-bridge::Bytes hand_pdf(const std::vector<std::string>& bodies) {
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f\r\n";
-  for (std::size_t at : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", at);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return bridge::Bytes(out.begin(), out.end());
-}
-
 // A page filled by a 1200 × 1600 photo-like RGB image.
 bridge::Bytes image_page() {
   const int w = 1200, h = 1600;
@@ -99,7 +80,7 @@ bridge::Bytes image_page() {
     }
   }
   const std::string content = "q 535 0 0 782 30 30 cm /Im1 Do Q";
-  return hand_pdf({
+  return test::hand_pdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 5 0 R >> >> "

@@ -7,6 +7,7 @@
 #include "engine/engine_requests.h"
 #include "engine/engine_thread.h"
 #include "engine/pdf_builder.h"
+#include "print/hand_pdf.h"
 
 namespace folvane::test {
 namespace {
@@ -38,31 +39,15 @@ bridge::Bytes sized_pages_pdf(const std::vector<std::pair<float, float>>& sizes)
 }
 
 bridge::Bytes many_pages_pdf(int count) {
-  // One content stream and one page dictionary shape repeated: the file
-  // stays small however many pages it has.
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  auto obj = [&](int n, const std::string& body) {
-    if (offsets.size() < static_cast<std::size_t>(n)) offsets.resize(static_cast<std::size_t>(n));
-    offsets[static_cast<std::size_t>(n - 1)] = out.size();
-    out += std::to_string(n) + " 0 obj\n" + body + "\nendobj\n";
-  };
+  // One content stream shared by every page: the file stays small however
+  // many pages it has.
   std::string kids;
   for (int i = 0; i < count; ++i) kids += std::to_string(4 + i) + " 0 R ";
-  obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
-  obj(3, "<< /Length 0 >>\nstream\n\nendstream");
-  for (int i = 0; i < count; ++i) obj(4 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 3 0 R >>");
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f\r\n";
-  for (std::size_t at : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", at);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return bridge::Bytes(out.begin(), out.end());
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>",
+                                     "<< /Length 0 >>\nstream\n\nendstream"};
+  for (int i = 0; i < count; ++i) bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 3 0 R >>");
+  return hand_pdf(bodies);
 }
 
 bridge::Bytes broken_second_kid_pdf() {
