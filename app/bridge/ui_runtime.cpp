@@ -1,9 +1,13 @@
 #include "bridge/ui_runtime.h"
 
+#include "bridge/core_lib.h"
+#include "folvane/bridge/wire_codec.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -35,6 +39,7 @@ class TakenReply {
 };
 
 std::atomic<FolvaneShutdownFn> g_shutdownCallback{nullptr};
+std::atomic<FolvanePrintDialogFn> g_printDialog{nullptr};
 
 void releaseMessage(FolvanePostedBytes* message) {
   if (message->release) message->release(nullptr, message->owner);
@@ -95,9 +100,27 @@ bool UiRuntime::post(std::int64_t port, FolvanePostedBytes* message) {
 FolvaneRuntimeApi* UiRuntime::nativeApi() {
   static FolvaneRuntimeApiEntry entries[] = {
       {FOLVANE_RUNTIME_POST_MESSAGE, reinterpret_cast<void*>(&UiRuntime::post)},
+      {FOLVANE_RUNTIME_PRINT_DIALOG, reinterpret_cast<void*>(&UiRuntime::printDialog)},
   };
-  static FolvaneRuntimeApi api{FOLVANE_RUNTIME_API_MAJOR, 0, entries, 1};
+  static FolvaneRuntimeApi api{FOLVANE_RUNTIME_API_MAJOR, 0, entries, 2};
   return &api;
+}
+
+void UiRuntime::setPrintDialog(FolvanePrintDialogFn dialog) { g_printDialog.store(dialog); }
+
+bool UiRuntime::printDialog(const std::uint8_t* req, std::int32_t reqLen, std::uint8_t** ans, std::int32_t* ansLen) {
+  if (FolvanePrintDialogFn dialog = g_printDialog.load()) return dialog(req, reqLen, ans, ansLen);
+  if (ans == nullptr || ansLen == nullptr || !CoreLib::instance().isInitialized()) return false;
+  bridge::PrintDialogAnswer failed;
+  failed.outcome = 1;
+  failed.code = 0x3;
+  const bridge::Bytes bytes = bridge::encode(failed);
+  std::uint8_t* out = CoreLib::instance().api().exports().vec_new(static_cast<std::int32_t>(bytes.size()));
+  if (out == nullptr) return false;
+  std::memcpy(out, bytes.data(), bytes.size());
+  *ans = out;
+  *ansLen = static_cast<std::int32_t>(bytes.size());
+  return true;
 }
 
 void UiRuntime::registerShutdownCallback(FolvaneShutdownFn callback) {

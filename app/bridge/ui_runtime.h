@@ -34,9 +34,14 @@ class UiRuntime {
   // dropped.
   static bool post(std::int64_t port, FolvanePostedBytes* message);
 
-  // The native interface data for core_init_post_api: major version 2, one
-  // entry "post_message".
+  // The native interface data for core_init_post_api: major version 2, the
+  // entries "post_message" and "print_dialog".
   static FolvaneRuntimeApi* nativeApi();
+
+  // The application's print dialog behind the "print_dialog" entry. Until
+  // one is set the entry answers failure code 0x3 (no main window).
+  static void setPrintDialog(FolvanePrintDialogFn dialog);
+  static bool printDialog(const std::uint8_t* req, std::int32_t reqLen, std::uint8_t** ans, std::int32_t* ansLen);
 
   // Runs `callback(nullptr)` once when the QCoreApplication is destroyed.
   // Only the first registration of the process counts.

@@ -59,4 +59,7 @@ Pane {
         queue: noticeQueue
         z: 10
     }
+
+    // Asked for by the core while a document prints.
+    PrintDialog {}
 }

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/shapes/dashed_border_item.h"
+#include "core/print/print_dialog_service.h"
 #include "core/shapes/pdf_mark_item.h"
 #include "core/shell/app_icon_settings.h"
 #include "core/shell/app_startup.h"
@@ -99,6 +100,15 @@ struct ShortcutGuardType {
   QML_SINGLETON
  public:
   static ShortcutGuard* create(QQmlEngine*, QJSEngine*) { return shared(ShortcutGuard::instance()); }
+};
+
+struct PrintDialogServiceType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::PrintDialogService)
+  QML_NAMED_ELEMENT(PrintDialogService)
+  QML_SINGLETON
+ public:
+  static PrintDialogService* create(QQmlEngine*, QJSEngine*) { return shared(PrintDialogService::instance()); }
 };
 
 namespace AppIconVariantType {

@@ -17,6 +17,7 @@ namespace {
 std::atomic<FolvanePostFn> g_post{nullptr};
 std::atomic<std::uint64_t> g_live_shutdown_callbacks{0};
 std::atomic<void*> g_runtime_post_message{nullptr};
+std::atomic<FolvanePrintDialogFn> g_print_dialog{nullptr};
 
 // What a reply owns: the bytes handed to the runtime.
 struct PostedOwner {
@@ -95,6 +96,8 @@ bool post_reply(std::int64_t port, ReplyFrame&& reply) noexcept {
   return post_block(port, reply.release_block(), frame, length);
 }
 
+FolvanePrintDialogFn runtime_print_dialog() { return g_print_dialog.load(); }
+
 }  // namespace folvane::bridge
 
 using namespace folvane::bridge;
@@ -120,6 +123,8 @@ intptr_t core_init_post_api(void* runtime_api) {
       // The runtime's own poster serves until the application stores one.
       FolvanePostFn expected = nullptr;
       g_post.compare_exchange_strong(expected, reinterpret_cast<FolvanePostFn>(e.function));
+    } else if (e.name && std::strcmp(e.name, FOLVANE_RUNTIME_PRINT_DIALOG) == 0) {
+      g_print_dialog.store(reinterpret_cast<FolvanePrintDialogFn>(e.function));
     }
   }
   return 0;

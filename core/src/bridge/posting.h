@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bridge/reply_frame.h"
+#include "folvane/bridge/abi.h"
 #include "folvane/bridge/wire_writer.h"
 
 namespace folvane::bridge {
@@ -15,6 +16,9 @@ namespace folvane::bridge {
 bool post_reply(std::int64_t port, WireWriter&& reply) noexcept;
 // The same for a frame built in place.
 bool post_reply(std::int64_t port, ReplyFrame&& reply) noexcept;
+
+// The application's print dialog bound by core_init_post_api, or null.
+FolvanePrintDialogFn runtime_print_dialog();
 
 // Reply frames.
 void start_success(WireWriter& w);

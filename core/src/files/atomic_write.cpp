@@ -5,31 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <unordered_map>
+
+#include "files/staged_file.h"
 
 namespace folvane::files {
 namespace {
-
-engine::EngineError file_error(int err) {
-  char buf[256];
-  const char* message = strerror_r(err, buf, sizeof buf);
-  return engine::EngineError::file(std::string(message) + " (os error " + std::to_string(err) + ")");
-}
-
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 std::string real_path(const std::string& path) {
   char resolved[PATH_MAX];
@@ -79,66 +64,6 @@ PathLocks& path_locks() {
   return locks;
 }
 
-std::string unique_suffix() {
-  static std::atomic<std::uint64_t> counter{0};
-  static const std::uint64_t seed = [] {
-    std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-  }();
-  std::uint64_t x = seed ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(::getpid());
-  x ^= x >> 33;
-  x *= 0xFF51AFD7ED558CCDull;
-  x ^= x >> 33;
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(x));
-  return out;
-}
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-  const std::uint8_t* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Creates, fills and flushes the temporary file; removes it on failure.
-// Answers 0 or the error number.
-int write_temporary(const std::string& temp, std::span<const std::uint8_t> bytes, const struct stat* target) {
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  int err = 0;
-  // The owner and group go first, as a change of owner clears the set-id
-  // bits. Only root may hand a file to another owner, and only a member
-  // may give it a group: the closest the caller may come is kept.
-  if (target != nullptr && ::fchown(fd, target->st_uid, target->st_gid) != 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), target->st_gid);
-  }
-  if (target != nullptr && ::fchmod(fd, target->st_mode & 07777) != 0) err = errno;
-  if (err == 0 && !write_all(fd, bytes)) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) ::unlink(temp.c_str());
-  return err;
-}
-
-std::optional<engine::EngineError> flush_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return file_error(errno);
-  int err = 0;
-  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
-  ::close(fd);
-  if (err != 0) return file_error(err);
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string temporary_stem(const std::string& target) {
@@ -161,21 +86,10 @@ std::optional<engine::EngineError> atomic_write(const std::string& path, std::sp
   // made read-only is refused here, as writing into it would be.
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_error(errno);
 
-  const std::string stem = temporary_stem(target);
-  std::string temp;
-  int err = EEXIST;
-  for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
-    temp = stem + "-" + unique_suffix();
-    err = write_temporary(temp, bytes, exists ? &existing : nullptr);
-  }
-  if (err != 0) return file_error(err);
-
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return file_error(err);
-  }
-  return flush_folder(folder_of(target));
+  StagedFile staged(target);
+  if (auto failed = staged.open()) return failed;
+  if (auto failed = staged.write(bytes)) return failed;
+  return staged.commit();
 }
 
 }  // namespace folvane::files

@@ -74,6 +74,7 @@ inline constexpr unsigned long FPDF_ERR_PAGE = 6;
 
 // Render flags.
 inline constexpr int FPDF_ANNOT = 0x01;
+inline constexpr int FPDF_PRINTING = 0x800;
 inline constexpr int FPDF_REVERSE_BYTE_ORDER = 0x10;
 
 // Bitmap formats.

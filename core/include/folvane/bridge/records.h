@@ -231,6 +231,26 @@ struct PdfFontMatch {
   FOLVANE_FIELDS(path, family, style)
 };
 
+// ---- the print dialog the core asks of the application ----
+struct PrintDialogRequest {
+  u32 maxPage = 0;
+  Str title;
+  List<Str> printers;  // the default first
+  FOLVANE_FIELDS(maxPage, title, printers)
+};
+
+struct PrintDialogAnswer {
+  u32 outcome = 0;  // 0 cancelled, 1 failed, 2 print
+  u32 code = 0;     // why the dialog failed
+  bool pageNums = false;
+  u32 from = 0, to = 0;
+  u32 copies = 1;
+  bool collate = false;
+  bool toFile = false;
+  Str target;  // the printer's name, or the absolute path of the PDF file
+  FOLVANE_FIELDS(outcome, code, pageNums, from, to, copies, collate, toFile, target)
+};
+
 #undef FOLVANE_FIELDS
 
 }  // namespace folvane::bridge

@@ -1,0 +1,85 @@
+// The application's print dialog as the core asks for it. The core's print
+// worker calls the runtime entry "print_dialog" and waits; the request is
+// handed to the GUI thread, where the dialog over the main window shows it.
+// Requests of several viewers wait their turn; quitting answers every
+// waiting request "cancelled"; without a dialog in a main window the answer
+// is failure code 0x3.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "folvane/bridge/records.h"
+
+namespace folvane::app {
+
+class PrintDialogService : public QObject {
+  Q_OBJECT
+  // A request is shown (or waiting to be).
+  Q_PROPERTY(bool asking READ asking NOTIFY requestChanged)
+  Q_PROPERTY(int maxPage READ maxPage NOTIFY requestChanged)
+  Q_PROPERTY(QString title READ title NOTIFY requestChanged)
+  Q_PROPERTY(QStringList printers READ printers NOTIFY requestChanged)
+
+ public:
+  // Failure code when no main window holds the dialog.
+  static constexpr std::uint32_t kNoMainWindow = 0x3;
+
+  static PrintDialogService& instance();
+
+  // The runtime entry handed to the core (any thread but the GUI's): decodes
+  // the request, waits for the answer and returns it in a vector from the
+  // core's allocator.
+  static bool answerFromCore(const std::uint8_t* req, std::int32_t reqLen, std::uint8_t** ans, std::int32_t* ansLen);
+  // Where answers are allocated; by default the loaded core's core_vec_new.
+  void setAllocator(std::function<std::uint8_t*(std::int32_t)> allocate);
+
+  // Queues a request for the GUI thread; callable from any thread. The
+  // future carries the answer (cancelled when the application goes away).
+  std::future<bridge::PrintDialogAnswer> ask(bridge::PrintDialogRequest request);
+
+  bool asking() const { return !waiting_.empty(); }
+  int maxPage() const;
+  QString title() const;
+  QStringList printers() const;
+
+  // The dialog in the main window registers itself; without one a request
+  // fails with kNoMainWindow.
+  Q_INVOKABLE void attachDialog(QObject* dialog);
+  Q_INVOKABLE void detachDialog(QObject* dialog);
+  // The user's answer to the request shown. `from`, `to` and `copies` are
+  // taken as given; the core limits them.
+  Q_INVOKABLE void answerPrint(bool toFile, const QString& target, bool pageNums, int from, int to, int copies,
+                               bool collate);
+  Q_INVOKABLE void answerCancel();
+  // The local path of a file chosen in a file dialog.
+  Q_INVOKABLE QString localPath(const QUrl& url) const;
+  // Answers every waiting request "cancelled" (the application quits).
+  void cancelAll();
+
+ signals:
+  void requestChanged();
+
+ private:
+  struct Pending {
+    bridge::PrintDialogRequest request;
+    std::promise<bridge::PrintDialogAnswer> answer;
+  };
+
+  PrintDialogService();
+  void enqueue(std::shared_ptr<Pending> pending);
+  void finishCurrent(bridge::PrintDialogAnswer answer);
+
+  std::deque<std::shared_ptr<Pending>> waiting_;
+  QPointer<QObject> dialog_;
+  std::function<std::uint8_t*(std::int32_t)> allocate_;
+};
+
+}  // namespace folvane::app

@@ -1,0 +1,204 @@
+// The print dialog over the main window, asked for by the core's print run
+// through PrintDialogService: a printer or a PDF file, all pages or a range,
+// the number of copies and whether they are sorted. One request is shown at
+// a time; the others wait. Closing it any other way than "Printen" cancels.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Folvane
+
+ThemedDialog {
+    id: dialog
+
+    objectName: "printDialog"
+    title: "Printen"
+
+    // The PDF file chosen in the save dialog; empty until one is chosen.
+    property string filePath: ""
+    property bool settled: false
+    readonly property int maxPage: Math.max(1, PrintDialogService.maxPage)
+    readonly property bool ready: toFile.checked ? filePath !== "" : printerBox.currentIndex >= 0
+
+    function showCurrent() {
+        if (!PrintDialogService.asking || visible)
+            return
+        settled = false
+        const printers = PrintDialogService.printers
+        printerBox.currentIndex = printers.length > 0 ? 0 : -1
+        toPrinter.checked = printers.length > 0
+        toFile.checked = printers.length === 0
+        filePath = ""
+        allPages.checked = true
+        fromBox.value = 1
+        toBox.value = dialog.maxPage
+        copiesBox.value = 1
+        collate.checked = true
+        open()
+    }
+
+    function answer() {
+        if (!ready)
+            return
+        settled = true
+        PrintDialogService.answerPrint(toFile.checked, toFile.checked ? filePath : printerBox.currentText,
+                                       pageRange.checked, fromBox.value, toBox.value, copiesBox.value,
+                                       collate.checked)
+        close()
+    }
+
+    width: Math.min(460, Overlay.overlay ? Overlay.overlay.width - 48 : 460)
+
+    Component.onCompleted: {
+        PrintDialogService.attachDialog(dialog)
+        showCurrent()
+    }
+    Component.onDestruction: PrintDialogService.detachDialog(dialog)
+    onClosed: {
+        if (!settled) {
+            settled = true
+            PrintDialogService.answerCancel()
+        }
+        Qt.callLater(showCurrent)
+    }
+
+    Connections {
+        target: PrintDialogService
+        function onRequestChanged() {
+            // Answered elsewhere (the application quits): nothing to ask.
+            if (!PrintDialogService.asking && dialog.visible && !dialog.settled) {
+                dialog.settled = true
+                dialog.close()
+            }
+            // After the bindings to the new request have settled.
+            Qt.callLater(dialog.showCurrent)
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        title: "Naar PDF-bestand"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF-bestanden (*.pdf)"]
+        onAccepted: dialog.filePath = PrintDialogService.localPath(selectedFile)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        ButtonGroup { id: destination }
+        RadioButton {
+            id: toPrinter
+            objectName: "toPrinter"
+            text: "Printer"
+            ButtonGroup.group: destination
+            enabled: PrintDialogService.printers.length > 0
+        }
+        ComboBox {
+            id: printerBox
+            objectName: "printerBox"
+            Layout.fillWidth: true
+            Layout.leftMargin: 32
+            enabled: toPrinter.checked
+            model: PrintDialogService.printers
+        }
+        RadioButton {
+            id: toFile
+            objectName: "toFile"
+            text: "Naar PDF-bestand"
+            ButtonGroup.group: destination
+        }
+        RowLayout {
+            Layout.leftMargin: 32
+            enabled: toFile.checked
+            Label {
+                objectName: "filePathLabel"
+                Layout.fillWidth: true
+                text: dialog.filePath
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+            }
+            Button {
+                objectName: "chooseFile"
+                text: "…"
+                flat: true
+                onClicked: saveDialog.open()
+            }
+        }
+
+        ButtonGroup { id: pages }
+        RadioButton {
+            id: allPages
+            objectName: "allPages"
+            text: "Alle pagina's"
+            checked: true
+            ButtonGroup.group: pages
+        }
+        RowLayout {
+            RadioButton {
+                id: pageRange
+                objectName: "pageRange"
+                text: "Pagina's"
+                ButtonGroup.group: pages
+            }
+            Label { text: "van" }
+            SpinBox {
+                id: fromBox
+                objectName: "fromBox"
+                from: 1
+                to: dialog.maxPage
+                editable: true
+                enabled: pageRange.checked
+            }
+            Label { text: "tot" }
+            SpinBox {
+                id: toBox
+                objectName: "toBox"
+                from: 1
+                to: dialog.maxPage
+                editable: true
+                enabled: pageRange.checked
+            }
+        }
+
+        RowLayout {
+            Label { text: "Exemplaren" }
+            SpinBox {
+                id: copiesBox
+                objectName: "copiesBox"
+                from: 1
+                to: 999
+                editable: true
+            }
+            CheckBox {
+                id: collate
+                objectName: "collate"
+                text: "Sorteren"
+                checked: true
+                enabled: copiesBox.value > 1
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        Button {
+            objectName: "cancelButton"
+            text: "Annuleren"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "printButton"
+            text: "Printen"
+            flat: true
+            enabled: dialog.ready
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: dialog.answer()
+        }
+        onRejected: dialog.close()
+    }
+}

@@ -1,0 +1,182 @@
+// Printing into a PDF file through the bridge, the dialog answered by the
+// test: the file that comes out, checked with independent tools, and the
+// wire form of the answers.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "fixtures/tool_run.h"
+#include "print/print_bridge.h"
+#include "print/print_fixtures.h"
+
+namespace folvane::test {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") out.push_back(name);
+    }
+    ::closedir(d);
+  }
+  return out;
+}
+
+std::string fresh_folder(const std::string& name) {
+  const std::string folder = scratch_path(name);
+  std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+  return folder;
+}
+
+class PrintFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No scheduler answers here: the printer list stays empty.
+    ::setenv("CUPS_SERVER", (scratch_path("no-cupsd.sock")).c_str(), 1);
+    bind_print_dialog();
+  }
+};
+
+TEST_F(PrintFile, SheetsBecomeA4PagesOfAValidPdf) {
+  // A landscape page with its left half red, and a portrait Letter page.
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}, {612, 792}}));
+  const std::string folder = fresh_folder("out");
+  const std::string path = folder + "/afdruk.pdf";
+  bridge::PrintDialogAnswer choice;
+  choice.copies = 2;
+  choice.collate = true;
+  scripted_dialog().answer = print_to_file(path, choice);
+
+  const Reply r = print_through_bridge(doc, "Offerte");
+  ASSERT_EQ(r.action, 0) << r.text();
+  EXPECT_EQ(r.raw, (bridge::Bytes{0, 1, 4, 0, 0, 0}));
+  ASSERT_TRUE(scripted_dialog().asked);
+  EXPECT_EQ(scripted_dialog().asked->maxPage, 2u);
+  EXPECT_EQ(scripted_dialog().asked->title, "Offerte");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"afdruk.pdf"});
+
+  const ToolResult check = run_tool("qpdf --check '" + path + "'");
+  EXPECT_EQ(check.status, 0) << check.output;
+  const ToolResult info = run_tool("pdfinfo '" + path + "'");
+  EXPECT_EQ(pdfinfo_field(info.output, "Pages"), "4");
+  EXPECT_EQ(pdfinfo_field(info.output, "Title"), "Offerte");
+  const ToolResult sizes = run_tool("pdfinfo -f 1 -l 4 '" + path + "'");
+  for (int p = 1; p <= 4; ++p) {
+    EXPECT_NE(sizes.output.find("Page    " + std::to_string(p) + " size:  595.276 x 841.89 pts (A4)"), std::string::npos)
+        << sizes.output;
+  }
+
+  // The landscape page is turned onto the portrait sheet at its own size,
+  // centred: 200 × 300 points from (197.6, 271) at 72 dpi. Its left half
+  // (red) is on top; around it the sheet is white.
+  const PageRaster sheet = rasterise(path, 1, 72);
+  ASSERT_NEAR(sheet.width, 595, 1);
+  ASSERT_NEAR(sheet.height, 842, 1);
+  EXPECT_TRUE(is_red(sheet.at(297, 300)));
+  EXPECT_TRUE(is_red(sheet.at(210, 410)));
+  EXPECT_TRUE(is_white(sheet.at(297, 500)));
+  EXPECT_TRUE(is_white(sheet.at(297, 200))) << "margin above";
+  EXPECT_TRUE(is_white(sheet.at(100, 420))) << "margin beside";
+  EXPECT_TRUE(is_white(sheet.at(297, 700))) << "margin below";
+  // Collated: the third sheet is the first page again.
+  const PageRaster third = rasterise(path, 3, 72);
+  EXPECT_TRUE(is_red(third.at(297, 300)));
+}
+
+TEST_F(PrintFile, CancelLeavesNoFileAndAnswersNothing) {
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}}));
+  const std::string folder = fresh_folder("cancel");
+  scripted_dialog().answer = bridge::PrintDialogAnswer{};  // outcome 0
+  const Reply r = print_through_bridge(doc, "T");
+  EXPECT_EQ(r.raw, (bridge::Bytes{0, 0}));
+  EXPECT_TRUE(names_in(folder).empty());
+}
+
+TEST_F(PrintFile, AFileThatCannotTakeItsPlaceFailsTheRunAndLeavesNothing) {
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}}));
+  const std::string folder = fresh_folder("blocked");
+  // The chosen path is a folder: the finished file cannot be renamed over it.
+  const std::string path = folder + "/map.pdf";
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  scripted_dialog().answer = print_to_file(path);
+  const Reply r = print_through_bridge(doc, "T");
+  ASSERT_EQ(r.action, 1);
+  EXPECT_EQ(r.text(), "PDF-engine: de printopdracht kon niet worden afgerond");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"map.pdf"});
+}
+
+struct DialogFailure {
+  const char* name;
+  std::function<void(ScriptedDialog&)> script;
+  std::string error;
+};
+
+TEST_F(PrintFile, DialogFailures) {
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}}));
+  const DialogFailure cases[] = {
+      {"false", [](ScriptedDialog& d) { d.returns = false; }, "PDF-engine: printdialoog mislukt (code 0x2)"},
+      {"empty answer", [](ScriptedDialog& d) { d.raw_answer = bridge::Bytes{}; },
+       "PDF-engine: printdialoog mislukt (code 0x2)"},
+      {"cut short", [](ScriptedDialog& d) { d.raw_answer = bridge::Bytes{2, 0, 0, 0, 0}; },
+       "PDF-engine: printdialoog mislukt (code 0x2)"},
+      {"unknown outcome", [](ScriptedDialog& d) {
+         bridge::PrintDialogAnswer a;
+         a.outcome = 7;
+         d.raw_answer = bridge::encode(a);
+       }, "PDF-engine: printdialoog mislukt (code 0x2)"},
+      {"trailing bytes", [](ScriptedDialog& d) {
+         bridge::Bytes b = bridge::encode(bridge::PrintDialogAnswer{});
+         b.push_back(0);
+         d.raw_answer = b;
+       }, "PDF-engine: printdialoog mislukt (code 0x2)"},
+      {"the application's failure", [](ScriptedDialog& d) {
+         bridge::PrintDialogAnswer a;
+         a.outcome = 1;
+         a.code = 3;
+         d.answer = a;
+       }, "PDF-engine: printdialoog mislukt (code 0x3)"},
+      {"a printer that has gone", [](ScriptedDialog& d) {
+         bridge::PrintDialogAnswer a;
+         a.outcome = 2;
+         a.target = "verdwenen";
+         d.answer = a;
+       }, "PDF-engine: geen printer gekozen"},
+      {"a relative file path", [](ScriptedDialog& d) { d.answer = print_to_file("afdruk.pdf"); },
+       "PDF-engine: geen printer gekozen"},
+  };
+  for (const DialogFailure& c : cases) {
+    scripted_dialog() = ScriptedDialog{};
+    c.script(scripted_dialog());
+    const Reply r = print_through_bridge(doc, "T");
+    ASSERT_EQ(r.action, 1) << c.name;
+    EXPECT_EQ(r.text(), c.error) << c.name;
+  }
+  EXPECT_FALSE(exists("afdruk.pdf"));
+}
+
+TEST(PrintFileUnbound, NoDialogFunction) {
+  ::setenv("CUPS_SERVER", (scratch_path("no-cupsd.sock")).c_str(), 1);
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}}));
+  const Reply r = print_through_bridge(doc, "T");
+  ASSERT_EQ(r.action, 1);
+  EXPECT_EQ(r.text(), "PDF-engine: printdialoog mislukt (code 0x1)");
+}
+
+TEST_F(PrintFile, ThreeSheetsOnTheWire) {
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}, {300, 200}, {300, 200}}));
+  scripted_dialog().answer = print_to_file(fresh_folder("wire") + "/drie.pdf");
+  EXPECT_EQ(print_through_bridge(doc, "T").raw, (bridge::Bytes{0, 1, 3, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace folvane::test
