@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_calls.h"
 #include "engine/pdf_builder.h"
 #include "folvane/bridge/records.h"
 #include "harness/core_harness.h"
@@ -19,24 +20,9 @@ using namespace folvane::test;
 using bridge::Bytes;
 using bridge::List;
 using bridge::u32;
-using Clock = std::chrono::steady_clock;
+using namespace folvane::bench;
 
 namespace {
-
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-Reply call_ok(int id, const Bytes& args) {
-  Reply r = core().call_async(id, args);
-  if (r.action != 0) {
-    std::fprintf(stderr, "id %d failed: %s\n", id, r.text().c_str());
-    std::exit(1);
-  }
-  return r;
-}
-
-u32 open(const Bytes& pdf) {
-  return call_ok(33, CoreHarness::args(pdf, bridge::Opt<bridge::Str>{})).value<bridge::PdfDocumentInfo>().handle;
-}
 
 std::string write_temp(const char* name, const Bytes& bytes) {
   const std::string path = "/tmp/folvane-comments-bench-" + std::to_string(::getpid()) + "-" + name;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_calls.h"
 #include "engine/pdf_builder.h"
 #include "folvane/bridge/records.h"
 #include "harness/core_harness.h"
@@ -19,11 +20,9 @@ using namespace folvane::test;
 using bridge::Bytes;
 using bridge::List;
 using bridge::u32;
-using Clock = std::chrono::steady_clock;
+using namespace folvane::bench;
 
 namespace {
-
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo",  "foxtrot", "golf",   "hotel",
                               "india", "juliet", "kilo",   "lima",  "mike", "november", "oscar", "papa"};
@@ -62,19 +61,6 @@ std::string dense_page(int objects) {
          " Td (" + kWords[i % 16] + ") Tj ET\n";
   }
   return c;
-}
-
-Reply call_ok(int id, const Bytes& args) {
-  Reply r = core().call_async(id, args);
-  if (r.action != 0) {
-    std::fprintf(stderr, "id %d failed: %s\n", id, r.text().c_str());
-    std::exit(1);
-  }
-  return r;
-}
-
-u32 open(const Bytes& pdf) {
-  return call_ok(33, CoreHarness::args(pdf, bridge::Opt<bridge::Str>{})).value<bridge::PdfDocumentInfo>().handle;
 }
 
 double time_pdftotext_grep(const std::string& path, const char* word) {

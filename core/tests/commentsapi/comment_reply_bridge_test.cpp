@@ -2,11 +2,9 @@
 // saved file with qpdf.
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include "commentsapi/comment_calls.h"
 #include "commentsapi/qpdf_annots.h"
+#include "fixtures/pdf_fixtures.h"
 
 namespace folvane::test {
 namespace {
@@ -174,15 +172,7 @@ TEST(CommentReply, RefusalsLeaveTheDocumentAsItWas) {
 }
 
 TEST(CommentReply, EncryptedDocumentRefusedBeforeAnythingIsSaved) {
-  const Bytes plain = comment_pdf({{{note("/NM (abc) /Contents (vraag)")}}});
-  QPDF pdf;
-  pdf.processMemoryFile("plain", reinterpret_cast<const char*>(plain.data()), plain.size());
-  QPDFWriter w(pdf);
-  w.setOutputMemory();
-  w.setR6EncryptionParameters("", "eigenaar", true, true, true, true, true, true, qpdf_r3p_full, true);
-  w.write();
-  auto buf = w.getBufferSharedPointer();
-  const u32 doc = open_pdf(Bytes(buf->getBuffer(), buf->getBuffer() + buf->getSize()));
+  const u32 doc = open_pdf(encrypted_pdf(comment_pdf({{{note("/NM (abc) /Contents (vraag)")}}}), ""));
   // (A save of an encrypted document is not byte-stable, so the list shows
   // that nothing changed.)
   for (Opt<Str> state : {Opt<Str>{}, Opt<Str>("Completed")}) {
