@@ -10,22 +10,13 @@
 #include "commentsapi/comment_pdf.h"
 #include "commentsapi/qpdf_annots.h"
 #include "engine/engine_doc.h"
-#include "pdfium/pdfium_loader.h"
+#include "fixtures/pdfium_in_process.h"
 
 namespace folvane::comments {
 namespace {
 
 using pdfium::Pdfium;
 using test::AnnotPage;
-
-const Pdfium& pdfium_api() {
-  static const Pdfium* api = [] {
-    auto bound = pdfium::bind_pdfium(std::string(FOLVANE_DIST_DIR));
-    if (auto* error = std::get_if<std::string>(&bound)) ADD_FAILURE() << *error;
-    return std::get_if<const Pdfium*>(&bound) ? std::get<const Pdfium*>(bound) : nullptr;
-  }();
-  return *api;
-}
 
 // 13 December 2026 18:45:00.000000042 UTC.
 CommentClock fixed_clock() {
@@ -61,7 +52,7 @@ TEST(ReplyOnPdfium, PatchedBytesBeginWithPdfiumsAndQpdfReadsTheTies) {
       {"array of dictionaries", direct, {0, 1, "op tweede", {}, {}}, 2, 1, "u:" + generated,
        "u:folvane-re:" + std::string(kToken) + ":" + generated, "-"},
   };
-  const Pdfium& api = pdfium_api();
+  const Pdfium& api = test::pdfium_api();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
