@@ -57,6 +57,12 @@ namespace folvane::pdfium {
   X(FPDFAnnot_GetSubtype,            FPDF_ANNOTATION_SUBTYPE, (FPDF_ANNOTATION annot)) \
   X(FPDFAnnot_GetFlags,              int,             (FPDF_ANNOTATION annot)) \
   X(FPDFAnnot_SetFlags,              FPDF_BOOL,       (FPDF_ANNOTATION annot, int flags)) \
+  X(FPDFAnnot_HasKey,               FPDF_BOOL,       (FPDF_ANNOTATION annot, FPDF_BYTESTRING key)) \
+  X(FPDFAnnot_GetValueType,          int,             (FPDF_ANNOTATION annot, FPDF_BYTESTRING key)) \
+  X(FPDFAnnot_GetStringValue,        unsigned long,   (FPDF_ANNOTATION annot, FPDF_BYTESTRING key, FPDF_WCHAR* buffer, unsigned long buflen)) \
+  X(FPDFAnnot_GetRect,               FPDF_BOOL,       (FPDF_ANNOTATION annot, FS_RECTF* rect)) \
+  X(FPDFAnnot_SetColor,              FPDF_BOOL,       (FPDF_ANNOTATION annot, int color_type, unsigned int R, unsigned int G, unsigned int B, unsigned int A)) \
+  X(FPDFPage_RemoveAnnot,            FPDF_BOOL,       (FPDF_PAGE page, int index)) \
   X(FPDFBitmap_CreateEx,             FPDF_BITMAP,     (int width, int height, int format, void* first_scan, int stride)) \
   X(FPDFBitmap_FillRect,             FPDF_BOOL,       (FPDF_BITMAP bitmap, int left, int top, int width, int height, FPDF_DWORD color)) \
   X(FPDFBitmap_GetWidth,             int,             (FPDF_BITMAP bitmap)) \

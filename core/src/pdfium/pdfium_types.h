@@ -85,6 +85,13 @@ inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_TEXT = 1;
 inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_SQUARE = 5;
 inline constexpr int FPDF_ANNOT_FLAG_HIDDEN = 2;
 
+// Comment annotations: the subtypes read as comments beside Text, the
+// annotation colour type and the object type of a string value.
+inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_LINE = 4;
+inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_INK = 15;
+inline constexpr int FPDFANNOT_COLORTYPE_Color = 0;
+inline constexpr int FPDF_OBJECT_STRING = 3;
+
 // Page object types.
 inline constexpr int FPDF_PAGEOBJ_TEXT = 1;
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <variant>
 
-#include "pdfium/pdfium_loader.h"
+#include "fixtures/pdfium_in_process.h"
 #include "text/page_text_reader.h"
 #include "util/utf16le_text.h"
 #include "text_fixtures/text_pdf.h"
@@ -15,15 +15,6 @@ namespace folvane::test {
 namespace {
 
 using pdfium::Pdfium;
-
-const Pdfium& pdfium_api() {
-  static const Pdfium* api = [] {
-    auto bound = pdfium::bind_pdfium(std::string(FOLVANE_DIST_DIR));
-    if (auto* error = std::get_if<std::string>(&bound)) ADD_FAILURE() << *error;
-    return std::get_if<const Pdfium*>(&bound) ? std::get<const Pdfium*>(bound) : nullptr;
-  }();
-  return *api;
-}
 
 // PDFium's own text of one object, the hyphen mark given back as a hyphen.
 std::string reference_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT object, pdfium::FPDF_TEXTPAGE text_page) {
