@@ -185,7 +185,7 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
   // lines read back; otherwise the later rules.
   if (r.doc_font) {
     std::optional<FoundFont> found = find_document_font(api, doc.document(), *r.doc_font);
-    if (found && textedit::font_covers_text(api, doc.document(), found->font, joined)) {
+    if (found && textedit::font_covers_text(api, doc, found->font, joined)) {
       rewrite::PageChange change;
       change.font_pages = {static_cast<bridge::u32>(found->page_index)};
       found.reset();

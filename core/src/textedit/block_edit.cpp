@@ -107,7 +107,7 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     auto read = object_style(api, object);
     if (!read) return read.error();
     style = std::move(read.value());
-    covered = style.font && font_covers_text(api, doc.document(), style.font, edit.text);
+    covered = style.font && font_covers_text(api, doc, style.font, edit.text);
   }
   const std::string stripped = strip_subset_prefix(style.base_name).first;
   if (!covered && !edit.replacement) return EngineError::missing_glyphs(stripped);

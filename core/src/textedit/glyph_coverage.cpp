@@ -5,6 +5,7 @@
 
 #include "edit/document_font.h"
 #include "text/object_texts.h"
+#include "textedit/subset_fonts.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
 
@@ -21,12 +22,15 @@ std::u32string needed_chars(std::string_view utf8) {
   return out;
 }
 
-// Every character shown on any page by a text object whose font has the
-// base name `name`. The first page that does not load ends the scan.
-std::set<char32_t> shown_chars(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, const std::string& name) {
+// Every character shown on any page by a text object in the edited font:
+// of the same base name, or, when subsets of several tags share that name,
+// the very same font. The first page that does not load ends the scan.
+std::set<char32_t> shown_chars(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT edited,
+                               const std::string& name, bool by_name) {
   std::set<char32_t> shown;
-  std::unordered_map<pdfium::FPDF_FONT, bool> same_name;
   for (int index = 0;; ++index) {
+    // Per page: a font of a closed page may leave its address to another.
+    std::unordered_map<pdfium::FPDF_FONT, bool> same_name;
     pdfium::FPDF_PAGE raw = api.FPDF_LoadPage(document, index);
     if (!raw) break;
     engine::LoadedPage page(api, raw);
@@ -38,7 +42,9 @@ std::set<char32_t> shown_chars(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT 
       pdfium::FPDF_FONT font = api.FPDFTextObj_GetFont(object);
       if (!font) continue;
       auto known = same_name.find(font);
-      if (known == same_name.end()) known = same_name.emplace(font, edit::base_font_name(api, font) == name).first;
+      if (known == same_name.end()) {
+        known = same_name.emplace(font, font == edited || (by_name && edit::base_font_name(api, font) == name)).first;
+      }
       if (known->second) matching.push_back(object);
     }
     if (matching.empty()) continue;
@@ -73,15 +79,20 @@ bool simple_rule_covers(std::string_view utf8) {
   return true;
 }
 
-bool font_covers_text(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT font,
+bool font_covers_text(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
                       std::string_view utf8) {
-  const std::string name = edit::base_font_name(api, font);
-  const bool subset = strip_subset_prefix(name).second;
-  const bool embedded = api.FPDFFont_GetIsEmbedded(font) == 1;
   const std::u32string needed = needed_chars(utf8);
   if (needed.empty()) return true;
-  if (!subset || !embedded) return simple_rule_covers(utf8);
-  const std::set<char32_t> shown = shown_chars(api, document, name);
+  const bool embedded = api.FPDFFont_GetIsEmbedded(font) == 1;
+  if (!embedded) return simple_rule_covers(utf8);
+  // PDFium gives the name without its subset tag; the file tells the tags.
+  const std::string name = edit::base_font_name(api, font);
+  const SubsetNames subsets = subset_font_names(api, doc);
+  const auto tags = subsets.find(strip_subset_prefix(name).first);
+  const bool subset = strip_subset_prefix(name).second || tags != subsets.end();
+  if (!subset) return simple_rule_covers(utf8);
+  const bool by_name = tags == subsets.end() || tags->second.size() == 1;
+  const std::set<char32_t> shown = shown_chars(api, doc.document(), font, name, by_name);
   if (shown.empty()) return false;
   for (char32_t c : needed) {
     if (!shown.count(c)) return false;

@@ -20,8 +20,10 @@ std::pair<std::string, bool> strip_subset_prefix(std::string_view name);
 // non-white-space character below U+0250 or one of "€‘’“”–—•…™".
 bool simple_rule_covers(std::string_view utf8);
 
-// On the engine thread; never fails. White space never needs a glyph.
-bool font_covers_text(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT font,
+// On the engine thread; never fails. White space never needs a glyph. A
+// font is a subset when its name carries a tag, or when the file holds a
+// font of that name with a tag (PDFium reports names without it).
+bool font_covers_text(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
                       std::string_view utf8);
 
 }  // namespace folvane::textedit

@@ -55,7 +55,7 @@ Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::Eng
     auto read = object_style(api, object);
     if (!read) return read.error();
     style = std::move(read.value());
-    covered = style.font && font_covers_text(api, doc.document(), style.font, text);
+    covered = style.font && font_covers_text(api, doc, style.font, text);
   }
   const std::string stripped = strip_subset_prefix(style.base_name).first;
   if (!covered && !replacement) return EngineError::missing_glyphs(stripped);
