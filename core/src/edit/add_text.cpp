@@ -12,6 +12,7 @@
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
 #include "rewrite/page_rewrite.h"
+#include "textedit/fallback_font.h"
 #include "textedit/glyph_coverage.h"
 #include "textedit/line_objects.h"
 
@@ -26,11 +27,8 @@ using pdfium::ScopedPageObject;
 // A font loaded for this call into the target's document, which keeps it.
 Result<FPDF_FONT> load_font_program(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
                                     const bridge::Bytes& program) {
-  if (program.size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
-  FPDF_FONT font = api.FPDFText_LoadFont(target.document(), program.data(), static_cast<std::uint32_t>(program.size()),
-                                         pdfium::FPDF_FONT_TRUETYPE, 1);
-  if (!font) return engine::engine_error_from_pdfium("lettertype kan niet worden geladen");
-  target.keep_font(font);
+  auto font = textedit::load_font_program(api, target.document(), program);
+  if (font) target.keep_font(font.value());
   return font;
 }
 

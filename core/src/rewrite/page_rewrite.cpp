@@ -5,6 +5,7 @@
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
 #include "rewrite/object_snapshot.h"
+#include "save/pdfium_save.h"
 
 namespace folvane::rewrite {
 namespace {
@@ -14,23 +15,6 @@ using engine::Result;
 using pdfium::Pdfium;
 
 constexpr float kBoundsTolerance = 0.5f;
-
-// PDFium's writer callback, appending to a byte vector.
-struct ByteWriter : pdfium::FPDF_FILEWRITE {
-  bridge::Bytes out;
-  bool failed = false;
-  static int write_block(pdfium::FPDF_FILEWRITE* self, const void* data, unsigned long size) {
-    auto* w = static_cast<ByteWriter*>(self);
-    try {
-      const auto* p = static_cast<const std::uint8_t*>(data);
-      w->out.insert(w->out.end(), p, p + size);
-      return 1;
-    } catch (...) {
-      w->failed = true;
-      return 0;
-    }
-  }
-};
 
 std::vector<std::uint32_t> descending_unique(std::vector<std::uint32_t> v) {
   std::sort(v.begin(), v.end(), std::greater<>());
@@ -127,7 +111,7 @@ Result<std::vector<NewObject>> build_objects(const Pdfium& api, const PageChange
 // The change made on a copy of the page; the verdict on the copy read back.
 Result<Verdict> rehearse(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
                          const PageChange& change) {
-  ByteWriter written;
+  bridge::Bytes written;
   std::vector<ObjectShot> before;
   std::vector<std::optional<std::string>> new_texts;
   {
@@ -159,13 +143,12 @@ Result<Verdict> rehearse(const Pdfium& api, engine::EngineDoc& doc, std::uint32_
         return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
       }
     }
-    written.version = 1;
-    written.WriteBlock = &ByteWriter::write_block;
-    const bool saved = api.FPDF_SaveAsCopy(scratch.get(), &written, 0) && !written.failed;
+    auto saved = save::pdfium_save(api, scratch.get(), 1 << 16);
     target.reset();  // closes the copy's fonts before the copy itself
-    if (!saved) return engine::engine_error_from_pdfium("kopie van de pagina kan niet worden geschreven");
+    if (!saved) return saved.error();
+    written = std::move(saved.value());
   }
-  pdfium::ScopedDocument reread(api, api.FPDF_LoadMemDocument64(written.out.data(), written.out.size(), nullptr));
+  pdfium::ScopedDocument reread(api, api.FPDF_LoadMemDocument64(written.data(), written.size(), nullptr));
   if (!reread) return Verdict::content_lost;
   ClosePage page{&api, api.FPDF_LoadPage(reread.get(), 0)};
   if (!page.page) return Verdict::content_lost;

@@ -33,11 +33,15 @@ engine::Result<pdfium::FPDF_FONT> load_font_into(const pdfium::Pdfium& api, pdfi
     if (!font) return engine::engine_error_from_pdfium("standaardlettertype kan niet worden geladen");
     return font;
   }
-  const std::string& path = std::get<FontFile>(choice).path;
-  auto program = engine::read_whole_file(path);
+  auto program = engine::read_whole_file(std::get<FontFile>(choice).path);
   if (!program) return program.error();
-  if (program->size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
-  pdfium::FPDF_FONT font = api.FPDFText_LoadFont(document, program->data(), static_cast<std::uint32_t>(program->size()),
+  return load_font_program(api, document, program.value());
+}
+
+engine::Result<pdfium::FPDF_FONT> load_font_program(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                    const bridge::Bytes& program) {
+  if (program.size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
+  pdfium::FPDF_FONT font = api.FPDFText_LoadFont(document, program.data(), static_cast<std::uint32_t>(program.size()),
                                                  pdfium::FPDF_FONT_TRUETYPE, 1);
   if (!font) return engine::engine_error_from_pdfium("lettertype kan niet worden geladen");
   return font;

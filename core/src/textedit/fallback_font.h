@@ -39,6 +39,11 @@ const char* standard_font_name(const StandardFont& font);
 engine::Result<pdfium::FPDF_FONT> load_font_into(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                  const FontChoice& choice);
 
+// A TrueType or OpenType program loaded into `document` as a CID font; the
+// caller owns it.
+engine::Result<pdfium::FPDF_FONT> load_font_program(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                    const bridge::Bytes& program);
+
 // load_font_into for the open document, which keeps the font until it closes.
 engine::Result<pdfium::FPDF_FONT> load_choice_font(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                    const FontChoice& choice);

@@ -84,6 +84,27 @@ TEST(ProducedDocument, SubsetFontShowsOnlyItsOwnCharacters) {
   EXPECT_EQ(rows_named(after, "Helvetica", false), rows_named(before, "Helvetica", false) + 1);
 }
 
+TEST(ProducedDocument, SubsetCharactersShownOnAnyPageCount) {
+  // One subset for the document: page 1 shows "o" in it, page 3 "Hallo".
+  const std::string script = scratch_path("three.py");
+  std::ofstream(script) << "import sys\n"
+                           "from reportlab.pdfgen import canvas\n"
+                           "from reportlab.pdfbase import pdfmetrics\n"
+                           "from reportlab.pdfbase.ttfonts import TTFont\n"
+                           "pdfmetrics.registerFont(TTFont('DejaVuSans', '" << kDejaVu << "'))\n"
+                           "c = canvas.Canvas(sys.argv[1], pagesize=(595, 842))\n"
+                           "for text in ['o', '', 'Hallo']:\n"
+                           "    c.setFont('DejaVuSans', 24)\n"
+                           "    c.drawString(72, 760, text)\n"
+                           "    c.showPage()\n"
+                           "c.save()\n";
+  const std::string pdf = scratch_path("three.pdf");
+  ASSERT_EQ(run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "'").status, 0);
+  const u32 doc = open_pdf(read_file(pdf));
+  EXPECT_EQ(error_of(edit_block(doc, 0, {0}, "Hello")), "MISSING_GLYPHS:DejaVuSans");
+  EXPECT_EQ(answer<PdfBlockEditResult>(edit_block(doc, 0, {0}, "Hal\nlaH")).lines, (List<Str>{"Hal", "laH"}));
+}
+
 TEST(ProducedDocument, CoveredParagraphEditBringsNoNewFont) {
   const Produced p = produced();
   const std::size_t fonts = pdffonts(saved_through_46(p.doc, "before.pdf")).size();
