@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "edit/document_font.h"
-#include "edit/font_services.h"
+#include "fonts/font_index.h"
 #include "edit/text_fonts.h"
 #include "edit/text_layout.h"
 #include "edit/upright_placement.h"
@@ -11,6 +11,10 @@
 #include "engine/page_geometry.h"
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
+#include "rewrite/page_rewrite.h"
+#include "textedit/fallback_font.h"
+#include "textedit/glyph_coverage.h"
+#include "textedit/line_objects.h"
 
 namespace folvane::edit {
 namespace {
@@ -20,30 +24,27 @@ using engine::Result;
 using pdfium::FPDF_FONT;
 using pdfium::ScopedPageObject;
 
-// A font loaded into the document for this call; it stays registered with
-// the document until the document is closed.
-Result<FPDF_FONT> load_font_program(const pdfium::Pdfium& api, engine::EngineDoc& doc, const bridge::Bytes& program) {
-  if (program.size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
-  FPDF_FONT font = api.FPDFText_LoadFont(doc.document(), program.data(), static_cast<std::uint32_t>(program.size()),
-                                         pdfium::FPDF_FONT_TRUETYPE, 1);
-  if (!font) return engine::engine_error_from_pdfium("lettertype kan niet worden geladen");
-  doc.adopt_font(font);
+// A font loaded for this call into the target's document, which keeps it.
+Result<FPDF_FONT> load_font_program(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
+                                    const bridge::Bytes& program) {
+  auto font = textedit::load_font_program(api, target.document(), program);
+  if (font) target.keep_font(font.value());
   return font;
 }
 
 // The font of rules 2 to 4: a font file, an installed fallback family, or a
 // standard font.
-Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r,
+Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target, const TextRequest& r,
                                 const std::string& joined) {
   switch (choose_font_source(false, r.font_file.has_value(), joined)) {
     case FontSource::font_file: {
       auto program = engine::read_whole_file(*r.font_file);
       if (!program) return program.error();
-      return load_font_program(api, doc, program.value());
+      return load_font_program(api, target, program.value());
     }
     case FontSource::fallback_family:
       for (std::string_view family : kFallbackFamilies) {
-        const auto match = font_index_lookup("", family, r.bold, r.italic);
+        const auto match = fonts::font_index("", family, r.bold, r.italic);
         if (!match) continue;
         auto program = engine::read_whole_file(match->path);
         if (!program) {
@@ -51,16 +52,17 @@ Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, engine::EngineDoc& do
           const std::string& detail = program.error().detail();
           return EngineError::file(detail.substr(std::min(detail.size(), match->path.size() + 2)));
         }
-        return load_font_program(api, doc, program.value());
+        return load_font_program(api, target, program.value());
       }
       return EngineError::pdf("geen lettertype gevonden voor deze tekens");
     case FontSource::document_font:
     case FontSource::standard_font:
       break;
   }
-  FPDF_FONT font = api.FPDFText_LoadStandardFont(doc.document(), standard_font_name(r.builtin, r.bold, r.italic).c_str());
+  FPDF_FONT font =
+      api.FPDFText_LoadStandardFont(target.document(), standard_font_name(r.builtin, r.bold, r.italic).c_str());
   if (!font) return engine::engine_error_from_pdfium("standaardlettertype kan niet worden geladen");
-  doc.adopt_font(font);
+  target.keep_font(font);
   return font;
 }
 
@@ -70,6 +72,7 @@ struct LineObject {
   // Its displayed horizontal extent, for the underline; nothing when PDFium
   // cannot measure it.
   std::optional<std::pair<float, float>> extent;
+  std::string text;  // as written
 };
 
 // Whether every corner of a line's underline bar can be written.
@@ -111,42 +114,18 @@ std::optional<std::pair<float, float>> displayed_extent(const pdfium::Pdfium& ap
   return std::make_pair(lo, hi);
 }
 
-}  // namespace
-
-Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r) {
-  engine::PageFrame frame({}, 0);
-  {
-    auto page = engine::doc_page(api, doc, r.page);
-    if (!page) return page.error();
-    frame = engine::page_frame(api, page.value().get());
-  }
-
-  std::string joined;
-  for (const std::string& line : r.lines) joined += line;
-
-  // Rule 1, the document's own font; it must stay loaded (with its page)
-  // until the text objects hold it.
-  std::optional<FoundFont> found;
-  if (r.doc_font) {
-    found = find_document_font(api, doc, *r.doc_font);
-    if (found && !font_covers_text(api, found->font, joined)) found.reset();
-  }
-  FPDF_FONT font = nullptr;
-  if (found) {
-    font = found->font;
-  } else {
-    auto loaded = load_new_font(api, doc, r, joined);
-    if (!loaded) return loaded.error();
-    font = loaded.value();
-  }
-
+// The text objects of the request in `font`, then the underline bars, all
+// made in the target's document; checked before the page is touched.
+Result<std::vector<rewrite::NewObject>> text_objects(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
+                                                     const TextRequest& r, const engine::PageFrame& frame,
+                                                     FPDF_FONT font) {
   const float box_left = r.x * frame.display_width();
   const float box_top = r.y * frame.display_height();
-  std::vector<LineObject> objects;
+  std::vector<LineObject> lines;
   for (std::size_t i = 0; i < r.lines.size(); ++i) {
     const auto text = written_line(r.lines[i]);
     if (!text) continue;
-    ScopedPageObject object(api, api.FPDFPageObj_CreateTextObj(doc.document(), font, r.size));
+    ScopedPageObject object(api, api.FPDFPageObj_CreateTextObj(target.document(), font, r.size));
     if (!object) return engine::engine_error_from_pdfium("tekstobject kan niet worden gemaakt");
     const std::vector<unsigned short> wide = pdfium::wide_string(*text);
     if (!api.FPDFText_SetText(object.get(), wide.data())) {
@@ -154,7 +133,6 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
     }
     const float baseline_y = baseline_from_top(box_top, r.baseline, r.line_height, i);
     const engine::Affine m = upright_matrix(frame, engine::DisplayPoint{box_left, baseline_y});
-    // Checked before anything is inserted: the page stays as it was.
     if (!engine::writable_number(r.size) || !engine::writable_number(m.e) || !engine::writable_number(m.f)) {
       return EngineError::pdf(engine::kInvalidPosition);
     }
@@ -162,35 +140,82 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
     if (!api.FPDFPageObj_SetFillColor(object.get(), r.colour.r, r.colour.g, r.colour.b, r.colour.a)) {
       return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
     }
-    LineObject line{i, std::move(object), std::nullopt};
+    LineObject line{i, std::move(object), std::nullopt, std::string(*text)};
     if (r.underline) {
-      // Inserting the object does not move it: its extent is measured here,
-      // so that the bar can be checked before the page is touched.
+      // Inserting the object does not move it: its extent is measured here.
       line.extent = displayed_extent(api, frame, line.object.get());
       if (line.extent &&
           !writable_bar(frame, line.extent->first, line.extent->second, underline_bar(baseline_y, r.size))) {
         return EngineError::pdf(engine::kInvalidPosition);
       }
     }
-    objects.push_back(std::move(line));
+    lines.push_back(std::move(line));
   }
-  found.reset();  // the text objects hold the document font now
-
-  auto page = engine::doc_page(api, doc, r.page);
-  if (!page) return page.error();
-  for (LineObject& line : objects) {
-    api.FPDFPage_InsertObject(page.value().get(), line.object.release());
-    page.value().mark_changed();
-  }
-  for (const LineObject& line : objects) {
+  std::vector<rewrite::NewObject> objects;
+  for (const LineObject& line : lines) {
     if (!line.extent) continue;
     const float baseline_y = baseline_from_top(box_top, r.baseline, r.line_height, line.line);
     auto bar = underline_path(api, frame, line.extent->first, line.extent->second, underline_bar(baseline_y, r.size),
                               r.colour);
     if (!bar) return bar.error();
-    api.FPDFPage_InsertObject(page.value().get(), bar.value().release());
+    objects.push_back(rewrite::NewObject{std::move(bar.value()), std::nullopt});
   }
-  return bridge::Unit{};
+  std::vector<rewrite::NewObject> texts;
+  for (LineObject& line : lines) texts.push_back(rewrite::NewObject{std::move(line.object), std::move(line.text)});
+  for (rewrite::NewObject& bar : objects) texts.push_back(std::move(bar));
+  return texts;
+}
+
+}  // namespace
+
+Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r) {
+  engine::PageFrame frame({}, 0);
+  {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), r.page);
+    if (!page) return page.error();
+    frame = engine::page_frame(api, page.value().get());
+  }
+
+  std::string joined;
+  for (const std::string& line : r.lines) joined += line;
+
+  // Rule 1, the document's own font, when it can show the text and its
+  // lines read back; otherwise the later rules.
+  if (r.doc_font) {
+    std::optional<FoundFont> found = find_document_font(api, doc.document(), *r.doc_font);
+    if (found && textedit::font_covers_text(api, doc, found->font, joined)) {
+      rewrite::PageChange change;
+      change.font_pages = {static_cast<bridge::u32>(found->page_index)};
+      found.reset();
+      change.build = [&](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
+          -> Result<std::vector<rewrite::NewObject>> {
+        // The copy holds the font's page beside the edited one.
+        auto own = find_document_font(a, target.document(), *r.doc_font);
+        if (!own) return EngineError::pdf(rewrite::kContentWouldBeLost);
+        return text_objects(a, target, r, frame, own->font);
+      };
+      auto done = rewrite::rewrite_page(api, doc, r.page, change);
+      if (!done) return done.error();
+      if (done->verdict == rewrite::Verdict::done) return bridge::Unit{};
+      if (done->verdict == rewrite::Verdict::content_lost) return EngineError::pdf(rewrite::kContentWouldBeLost);
+    }
+  }
+
+  rewrite::PageChange change;
+  change.build = [&](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
+      -> Result<std::vector<rewrite::NewObject>> {
+    auto font = load_new_font(a, target, r, joined);
+    if (!font) return font.error();
+    return text_objects(a, target, r, frame, font.value());
+  };
+  auto done = rewrite::rewrite_page(api, doc, r.page, change);
+  if (!done) return done.error();
+  switch (done->verdict) {
+    case rewrite::Verdict::done: return bridge::Unit{};
+    case rewrite::Verdict::content_lost: return EngineError::pdf(rewrite::kContentWouldBeLost);
+    case rewrite::Verdict::text_not_shown: break;
+  }
+  return EngineError::pdf(textedit::kReplacementCannotShow);
 }
 
 }  // namespace folvane::edit

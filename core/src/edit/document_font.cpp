@@ -1,7 +1,5 @@
 #include "edit/document_font.h"
 
-#include "edit/font_services.h"
-#include "edit/text_fonts.h"
 #include "util/utf8_codec.h"
 
 namespace folvane::edit {
@@ -28,10 +26,10 @@ std::string base_font_name(const pdfium::Pdfium& api, pdfium::FPDF_FONT font) {
   return valid_utf8(name) ? name : std::string();
 }
 
-std::optional<FoundFont> find_document_font(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+std::optional<FoundFont> find_document_font(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                             std::string_view name) {
   for (int index = 0;; ++index) {
-    pdfium::FPDF_PAGE raw = api.FPDF_LoadPage(doc.document(), index);
+    pdfium::FPDF_PAGE raw = api.FPDF_LoadPage(document, index);
     if (!raw) return std::nullopt;
     engine::LoadedPage page(api, raw);
     const int count = api.FPDFPage_CountObjects(raw);
@@ -39,18 +37,9 @@ std::optional<FoundFont> find_document_font(const pdfium::Pdfium& api, const eng
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(raw, i);
       if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT) continue;
       pdfium::FPDF_FONT font = api.FPDFTextObj_GetFont(object);
-      if (font && base_font_name(api, font) == name) return FoundFont{std::move(page), font};
+      if (font && base_font_name(api, font) == name) return FoundFont{std::move(page), font, index};
     }
   }
-}
-
-bool font_covers_text(const pdfium::Pdfium& api, pdfium::FPDF_FONT font, std::string_view utf8) {
-  if (!api.FPDFFont_GetIsEmbedded(font) && needs_fallback_font(utf8)) return false;
-  std::size_t size = 0;
-  if (!api.FPDFFont_GetFontData(font, nullptr, 0, &size) || size == 0) return false;
-  bridge::Bytes program(size);
-  if (!api.FPDFFont_GetFontData(font, program.data(), program.size(), &size) || size != program.size()) return false;
-  return font_program_covers(program.data(), program.size(), utf8);
 }
 
 }  // namespace folvane::edit

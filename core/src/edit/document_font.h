@@ -1,5 +1,4 @@
-// Finding again a font the document already uses, by its base font name,
-// and whether it can show a text.
+// Finding again a font the document already uses, by its base font name.
 #pragma once
 
 #include <optional>
@@ -15,6 +14,7 @@ namespace folvane::edit {
 struct FoundFont {
   engine::LoadedPage page;
   pdfium::FPDF_FONT font = nullptr;
+  int page_index = 0;
 };
 
 // The base font name PDFium reports (UTF-8, trailing zero bytes removed);
@@ -24,13 +24,7 @@ std::string base_font_name(const pdfium::Pdfium& api, pdfium::FPDF_FONT font);
 // Walks the pages from the first until one fails to load, and on each its
 // top-level objects in order: the font of the first text object whose base
 // font name equals `name` byte for byte.
-std::optional<FoundFont> find_document_font(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+std::optional<FoundFont> find_document_font(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                             std::string_view name);
-
-// Whether the font can show every character of the UTF-8 text: coverage
-// of its program's character map. A font without an embedded program
-// uses the standard encoding, so beyond that the text must also keep to
-// WinAnsi.
-bool font_covers_text(const pdfium::Pdfium& api, pdfium::FPDF_FONT font, std::string_view utf8);
 
 }  // namespace folvane::edit

@@ -117,6 +117,8 @@ namespace folvane::pdfium {
   X(FPDFText_LoadFont,               FPDF_FONT,       (FPDF_DOCUMENT document, const uint8_t* data, uint32_t size, int font_type, FPDF_BOOL cid)) \
   X(FPDFText_LoadStandardFont,       FPDF_FONT,       (FPDF_DOCUMENT document, FPDF_BYTESTRING font)) \
   X(FPDFFont_GetFontData,            FPDF_BOOL,       (FPDF_FONT font, uint8_t* buffer, size_t buflen, size_t* out_buflen)) \
+  X(FPDFPage_RemoveObject,           FPDF_BOOL,       (FPDF_PAGE page, FPDF_PAGEOBJECT page_object)) \
+  X(FPDFPageObj_GetStrokeColor,      FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int* R, unsigned int* G, unsigned int* B, unsigned int* A)) \
   X(FPDFPageObj_CreateNewPath,       FPDF_PAGEOBJECT, (float x, float y)) \
   X(FPDFPath_MoveTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \
   X(FPDFPath_LineTo,                 FPDF_BOOL,       (FPDF_PAGEOBJECT path, float x, float y)) \

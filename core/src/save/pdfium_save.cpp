@@ -25,16 +25,21 @@ struct ByteWriter : pdfium::FPDF_FILEWRITE {
 }  // namespace
 
 engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engine::EngineDoc& doc) {
-  bridge::Bytes out;
   // PDFium's rewrite is about as long as the loaded file; room for a little
   // more saves a copy of the whole buffer on the way.
   const std::size_t loaded = doc.source_bytes().size();
-  out.reserve(loaded + loaded / 8 + 65536);
+  return pdfium_save(api, doc.document(), loaded + loaded / 8 + 65536);
+}
+
+engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                          std::size_t expected) {
+  bridge::Bytes out;
+  out.reserve(expected);
   ByteWriter writer;
   writer.version = 1;
   writer.WriteBlock = &ByteWriter::write_block;
   writer.out = &out;
-  if (!api.FPDF_SaveAsCopy(doc.document(), &writer, 0) || writer.failed) {
+  if (!api.FPDF_SaveAsCopy(document, &writer, 0) || writer.failed) {
     return engine::EngineError::pdf(writer.failed ? "onvoldoende geheugen om op te slaan"
                                                   : "PDFium kon het document niet opslaan");
   }

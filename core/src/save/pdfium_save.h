@@ -11,4 +11,8 @@ namespace folvane::save {
 // On the engine thread. A failure is a PDF error.
 engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engine::EngineDoc& doc);
 
+// The same for any PDFium document, with room for `expected` bytes.
+engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                          std::size_t expected);
+
 }  // namespace folvane::save

@@ -1,0 +1,84 @@
+#include "fonts/font_folders.h"
+
+#include <dirent.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace folvane::fonts {
+namespace {
+
+bool under(const std::string& path, const std::string& home) {
+  if (home.empty() || home == "/") return false;
+  std::string prefix = home;
+  if (prefix.back() != '/') prefix.push_back('/');
+  return path.compare(0, prefix.size(), prefix) == 0 || path == home;
+}
+
+struct DirClose {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+}  // namespace
+
+std::vector<std::string> start_folders(const std::optional<std::string>& user_folder) {
+  std::vector<std::string> system, personal;
+  if (FcConfig* config = FcInitLoadConfig()) {
+    const char* home_env = std::getenv("HOME");
+    const std::string home = home_env ? home_env : "";
+    if (FcStrList* dirs = FcConfigGetFontDirs(config)) {
+      while (FcChar8* dir = FcStrListNext(dirs)) {
+        std::string path(reinterpret_cast<const char*>(dir));
+        (under(path, home) ? personal : system).push_back(std::move(path));
+      }
+      FcStrListDone(dirs);
+    }
+    FcConfigDestroy(config);
+  }
+  std::vector<std::string> folders = std::move(system);
+  folders.insert(folders.end(), personal.begin(), personal.end());
+  if (user_folder) folders.push_back(*user_folder);
+  return folders;
+}
+
+bool font_file_name(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  std::string ext(name.substr(dot + 1));
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext == "ttf" || ext == "otf";
+}
+
+void walk_font_files(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit) {
+  std::set<std::pair<dev_t, ino_t>> walked;
+  while (!folders.empty()) {
+    const std::string folder = std::move(folders.back());
+    folders.pop_back();
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (!walked.insert({st.st_dev, st.st_ino}).second) continue;
+    std::unique_ptr<DIR, DirClose> dir(opendir(folder.c_str()));
+    if (!dir) continue;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = readdir(dir.get())) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = prefix + name;
+      struct stat es {};
+      if (stat(path.c_str(), &es) != 0) continue;
+      if (S_ISDIR(es.st_mode)) {
+        folders.push_back(path);
+      } else if (font_file_name(name)) {
+        visit(path);
+      }
+    }
+  }
+}
+
+}  // namespace folvane::fonts

@@ -1,0 +1,29 @@
+// Where the font index looks for font files, and the walk through them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folvane::fonts {
+
+// The folders the walk starts from, in list order: fontconfig's configured
+// font folders (read afresh, nothing scanned), those outside the home folder
+// first, then those under it, then the user font folder when one is set.
+// The walk takes the last first.
+std::vector<std::string> start_folders(const std::optional<std::string>& user_folder);
+
+// Depth first from the end of `folders`: each folder's entries in the order
+// the file system lists them; a subfolder (links followed) is walked after
+// the current folder, the last found first. Each directory is walked once
+// (by device and inode), so link cycles end. Files whose extension is ttf or
+// otf in any case go to `visit` with their path. Folders and entries that
+// cannot be read are skipped.
+void walk_font_files(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit);
+
+// Whether a file name's extension (after its last dot; a name whose only
+// dot leads it has none) is ttf or otf in any ASCII case.
+bool font_file_name(std::string_view name);
+
+}  // namespace folvane::fonts

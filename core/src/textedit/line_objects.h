@@ -1,0 +1,64 @@
+// What the in-place text edits share: the style read from an existing text
+// object, new one-line text objects in it, and the choice between the
+// text's own font and the replacement font, each rehearsed on a copy of the
+// page before the page changes.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+#include "rewrite/page_rewrite.h"
+#include "text/display_frame.h"
+#include "textedit/fallback_font.h"
+
+namespace folvane::textedit {
+
+// The style of an existing text object that new lines copy.
+struct ObjectStyle {
+  pdfium::FPDF_FONT font = nullptr;
+  std::string base_name;
+  text::Matrix matrix;  // user space
+  float size = 0;       // the font size, without the matrix's scale
+  std::array<unsigned, 4> fill{0, 0, 0, 255};
+};
+
+// The object's font, base name, matrix (a failure is a PDF error), font
+// size (0 when unreadable) and fill colour (opaque black when unreadable).
+engine::Result<ObjectStyle> object_style(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
+
+// An unattached text object showing `text` in `font` at `size`.
+engine::Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                         pdfium::FPDF_FONT font, float size, const std::string& text);
+
+// Where new lines take their font from in a rewrite target: the font of the
+// text object at `object` on the target's page, or the replacement loaded
+// into the target's document.
+struct LineFont {
+  std::uint32_t object = 0;
+  const FontChoice* replacement = nullptr;
+};
+engine::Result<pdfium::FPDF_FONT> resolve_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
+                                               const LineFont& font);
+
+inline constexpr const char* kReplacementCannotShow = "het vervangende lettertype kan deze tekens niet tonen";
+
+// Rewrites the page with the change `make` builds for a font: the text's own
+// font when `covered` (and, should its lines not read back, the replacement
+// when one is given), else the replacement. Without a usable font:
+// "MISSING_GLYPHS:" + `stripped` when no replacement was given, else
+// kReplacementCannotShow; content that would be lost refuses the change.
+// The second value tells whether the replacement was used.
+struct FontRewrite {
+  rewrite::Rewritten rewritten;
+  bool replaced = false;
+};
+engine::Result<FontRewrite> rewrite_in_font(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                            bool covered, const std::optional<FontChoice>& replacement,
+                                            const std::string& stripped,
+                                            const std::function<rewrite::PageChange(bool replaced)>& make);
+
+}  // namespace folvane::textedit

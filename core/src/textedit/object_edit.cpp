@@ -1,0 +1,142 @@
+#include "textedit/object_edit.h"
+
+#include <algorithm>
+
+#include "engine/page_geometry.h"
+#include "engine/pdfium_failure.h"
+#include "rewrite/page_rewrite.h"
+#include "text/block_placement.h"
+#include "text/page_text_reader.h"
+#include "textedit/fake_bold.h"
+#include "textedit/glyph_coverage.h"
+#include "textedit/line_objects.h"
+#include "util/unicode_whitespace.h"
+
+namespace folvane::textedit {
+namespace {
+
+using engine::EngineError;
+using engine::Result;
+
+// The text split at every "\n"; a carriage return stays with its line.
+std::vector<std::string> raw_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t nl = text.find('\n', from);
+    lines.push_back(text.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return lines;
+}
+
+bool blank(const std::string& s) { return util::trim_whitespace(s).empty(); }
+
+}  // namespace
+
+Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                          std::uint32_t index, const std::string& text,
+                                          const std::optional<FontChoice>& replacement) {
+  const std::vector<std::string> lines = raw_lines(text);
+  auto page_text = text::read_page_text(api, doc, page);
+  if (!page_text) return page_text.error();
+
+  ObjectStyle style;
+  bool covered = false;
+  {
+    auto loaded = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page);
+    if (!loaded) return loaded.error();
+    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(loaded.value().get(), static_cast<int>(index));
+    if (!object) return engine::engine_error_from_pdfium("object " + std::to_string(index) + " bestaat niet");
+    if (api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT) {
+      return EngineError::pdf("object " + std::to_string(index) + " is geen tekst");
+    }
+    auto read = object_style(api, object);
+    if (!read) return read.error();
+    style = std::move(read.value());
+    covered = style.font && font_covers_text(api, doc, style.font, text);
+  }
+  const std::string stripped = strip_subset_prefix(style.base_name).first;
+  if (!covered && !replacement) return EngineError::missing_glyphs(stripped);
+
+  // The step between lines, measured on the displayed page and carried back.
+  const text::DisplayFrame& frame = page_text->frame;
+  const text::Matrix shown = frame.to_display(style.matrix);
+  const text::PointF shown_step =
+      text::next_line_offset(page_text->objects, frame, index, shown, style.size * shown.d);
+  const text::PointF step = frame.to_user(shown_step);
+  const text::Matrix& m = style.matrix;
+
+  const auto make_change = [&](bool replaced) {
+    rewrite::PageChange change;
+    if (replaced) {
+      change.removed = {index};
+    } else {
+      change.retexted = {{index, lines[0]}};
+    }
+    change.build = [&, replaced](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
+        -> Result<std::vector<rewrite::NewObject>> {
+      auto font = resolve_font(a, target, LineFont{index, replaced ? &*replacement : nullptr});
+      if (!font) return font.error();
+      std::vector<rewrite::NewObject> objects;
+      for (std::size_t k = replaced ? 0 : 1; k < lines.size(); ++k) {
+        if (k > 0 && blank(lines[k])) continue;
+        auto object = new_line_object(a, target.document(), font.value(), style.size, lines[k]);
+        if (!object) return object.error();
+        const float dx = static_cast<float>(k) * step.x, dy = static_cast<float>(k) * step.y;
+        if (!engine::writable_number(m.e + dx) || !engine::writable_number(m.f + dy)) {
+          return EngineError::pdf(engine::kInvalidPosition);
+        }
+        a.FPDFPageObj_Transform(object->get(), m.a, m.b, m.c, m.d, m.e, m.f);
+        a.FPDFPageObj_Transform(object->get(), 1, 0, 0, 1, dx, dy);
+        if (!a.FPDFPageObj_SetFillColor(object->get(), style.fill[0], style.fill[1], style.fill[2], style.fill[3])) {
+          return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
+        }
+        objects.push_back(rewrite::NewObject{std::move(object.value()), lines[k]});
+      }
+      return objects;
+    };
+    return change;
+  };
+
+  auto done = rewrite_in_font(api, doc, page, covered, replacement, stripped, make_change);
+  if (!done) return done.error();
+  ObjectEdited out;
+  out.font_replaced = done->replaced;
+  std::vector<std::uint32_t> added = done->rewritten.added;
+  if (done->replaced) {
+    out.object = added.empty() ? 0 : added.front();
+    out.added.assign(added.begin() + (added.empty() ? 0 : 1), added.end());
+  } else {
+    out.object = index;
+    out.added = std::move(added);
+  }
+  return out;
+}
+
+Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                             std::vector<std::uint32_t> objects) {
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  auto page_text = text::read_page_text(api, doc, page);
+  if (!page_text) return page_text.error();
+  if (objects.empty()) return bridge::Unit{};
+  {
+    auto loaded = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page);
+    if (!loaded) return loaded.error();
+    const int count = api.FPDFPage_CountObjects(loaded.value().get());
+    if (objects.back() >= static_cast<std::uint32_t>(std::max(count, 0))) {
+      return engine::engine_error_from_pdfium("object " + std::to_string(objects.back()) + " bestaat niet");
+    }
+  }
+  rewrite::PageChange change;
+  change.removed = objects;
+  for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) change.removed.push_back(extra);
+  auto done = rewrite::rewrite_page(api, doc, page, change);
+  if (!done) return done.error();
+  if (done->verdict != rewrite::Verdict::done) return EngineError::pdf(rewrite::kContentWouldBeLost);
+  return bridge::Unit{};
+}
+
+}  // namespace folvane::textedit
