@@ -9,8 +9,5 @@ Outcome<PdfCertificate> cert_describe(Bytes) { return unavailable(); }
 Outcome<PdfCertificate> cert_import_pfx(Bytes, Str) { return unavailable(); }
 Outcome<List<PdfCertificate>> cert_list_system() { return unavailable(); }
 Outcome<Bytes> cert_sign_system(Str, Bytes, bool) { return unavailable(); }
-Unit pdf_sign_cancel(u32) { return {}; }
-Outcome<Bytes> pdf_sign_finish(u32, Bytes) { return unavailable(); }
-Outcome<PdfSignRequest> pdf_sign_prepare(Bytes, List<Bytes>, Opt<Str>, Opt<Str>, Opt<Str>) { return unavailable(); }
 
 }  // namespace folvane::api
