@@ -50,16 +50,19 @@ Imports& imports() {
   return list;
 }
 
-// OpenSSL's default and legacy providers, loaded once for the process.
-void load_providers() {
-  static const bool loaded = [] {
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");  // missing: only legacy files fail
-    ERR_clear_error();
-    return true;
-  }();
-  (void)loaded;
-}
+// OpenSSL's default and legacy providers, loaded once for the process and
+// unloaded at its end.
+struct Providers {
+  OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");  // missing: only legacy files fail
+  Providers() { ERR_clear_error(); }
+  ~Providers() {
+    if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
+    if (standard != nullptr) OSSL_PROVIDER_unload(standard);
+  }
+};
+
+void load_providers() { static const Providers providers; }
 
 bridge::Bytes der_of(X509* x) {
   unsigned char* out = nullptr;
