@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "certstore/certificate_id.h"
 #include "certstore/pinentry.h"
@@ -52,10 +53,18 @@ std::filesystem::path database_folder() {
   return std::filesystem::path(base) / ".pki" / "nssdb";
 }
 
+// NSS's initialisation and shutdown are not safe against each other on
+// several threads: one operation on the database at a time.
+std::mutex& database_mutex() {
+  static std::mutex m;
+  return m;
+}
+
 // The open database for the length of one operation.
 class Database {
  public:
   static engine::Result<std::unique_ptr<Database>> open() {
+    std::unique_lock lock(database_mutex());
     const std::filesystem::path folder = database_folder();
     std::error_code ec;
     if (!std::filesystem::exists(folder, ec)) {
@@ -69,7 +78,7 @@ class Database {
     NSSInitContext* context = NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT);
     if (context == nullptr) return store_open_failed(PORT_GetError());
     PK11_SetPasswordFunc(ask_token_pin);
-    return std::unique_ptr<Database>(new Database(context));
+    return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
   ~Database() { NSS_ShutdownContext(context_); }
@@ -77,7 +86,8 @@ class Database {
   PinContext pins;
 
  private:
-  explicit Database(NSSInitContext* context) : context_(context) {}
+  Database(NSSInitContext* context, std::unique_lock<std::mutex> lock) : lock_(std::move(lock)), context_(context) {}
+  std::unique_lock<std::mutex> lock_;  // released after the shutdown
   NSSInitContext* context_;
 };
 
