@@ -1,0 +1,23 @@
+// Bridge bodies of PDF signing: preparation, completion and cancel.
+#include "bridge/bodies.h"
+#include "sign/sign_finish.h"
+#include "sign/sign_prepare.h"
+
+namespace folvane::api {
+
+Outcome<PdfSignRequest> pdf_sign_prepare(Bytes pdf, List<Bytes> chain, Opt<Str> reason, Opt<Str> location,
+                                         Opt<Str> contact) {
+  return engine::to_outcome(
+      sign::sign_prepare_document(std::move(pdf), std::move(chain), std::move(reason), std::move(location), std::move(contact)));
+}
+
+Outcome<Bytes> pdf_sign_finish(u32 session, Bytes signature) {
+  return engine::to_outcome(sign::sign_finish_document(session, signature));
+}
+
+Unit pdf_sign_cancel(u32 session) {
+  sign::sign_cancel(session);
+  return {};
+}
+
+}  // namespace folvane::api

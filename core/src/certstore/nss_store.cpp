@@ -1,0 +1,214 @@
+#include "certstore/nss_store.h"
+
+#include <cert.h>
+#include <cryptohi.h>
+#include <keyhi.h>
+#include <nss.h>
+#include <pk11pub.h>
+#include <prerror.h>
+#include <pwd.h>
+#include <secerr.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "certstore/certificate_id.h"
+#include "certstore/pinentry.h"
+#include "certstore/store_texts.h"
+
+namespace folvane::certstore {
+namespace {
+
+constexpr int kPinTries = 3;
+
+// What the password callback keeps between its calls of one operation.
+struct PinContext {
+  int asked = 0;
+  bool cancelled = false;
+};
+
+char* ask_token_pin(PK11SlotInfo* slot, PRBool retry, void* arg) {
+  auto* context = static_cast<PinContext*>(arg);
+  if (context == nullptr || context->cancelled || context->asked >= kPinTries) return nullptr;
+  ++context->asked;
+  const char* token = slot != nullptr ? PK11_GetTokenName(slot) : nullptr;
+  const std::string description = std::string("Voer het wachtwoord of de pincode in van \"") +
+                                  (token != nullptr ? token : "certificaatarchief") + "\" om te ondertekenen.";
+  PinAnswer answer =
+      ask_pin(description, retry ? "Het wachtwoord of de pincode klopt niet. Probeer het opnieuw." : std::string());
+  if (answer.kind == PinAnswer::Kind::cancelled) context->cancelled = true;
+  if (answer.kind != PinAnswer::Kind::pin) return nullptr;
+  return PORT_Strdup(answer.pin.c_str());
+}
+
+std::filesystem::path database_folder() {
+  const char* home = std::getenv("HOME");
+  std::string base = home != nullptr ? home : "";
+  if (base.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) base = pw->pw_dir;
+  }
+  return std::filesystem::path(base) / ".pki" / "nssdb";
+}
+
+// NSS's initialisation and shutdown are not safe against each other on
+// several threads: one operation on the database at a time.
+std::mutex& database_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+// The open database for the length of one operation.
+class Database {
+ public:
+  static engine::Result<std::unique_ptr<Database>> open() {
+    std::unique_lock lock(database_mutex());
+    const std::filesystem::path folder = database_folder();
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec)) {
+      std::filesystem::create_directories(folder, ec);
+      std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all, ec);
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    }
+    NSSInitParameters parameters{};
+    parameters.length = sizeof parameters;
+    const std::string dir = "sql:" + folder.string();
+    NSSInitContext* context = NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT);
+    if (context == nullptr) return store_open_failed(PORT_GetError());
+    PK11_SetPasswordFunc(ask_token_pin);
+    return std::unique_ptr<Database>(new Database(context, std::move(lock)));
+  }
+
+  ~Database() { NSS_ShutdownContext(context_); }
+
+  PinContext pins;
+
+ private:
+  Database(NSSInitContext* context, std::unique_lock<std::mutex> lock) : lock_(std::move(lock)), context_(context) {}
+  std::unique_lock<std::mutex> lock_;  // released after the shutdown
+  NSSInitContext* context_;
+};
+
+struct CertListFree {
+  void operator()(CERTCertList* l) const { CERT_DestroyCertList(l); }
+};
+struct CertFree {
+  void operator()(CERTCertificate* c) const { CERT_DestroyCertificate(c); }
+};
+struct KeyFree {
+  void operator()(SECKEYPrivateKey* k) const { SECKEY_DestroyPrivateKey(k); }
+};
+using CertList = std::unique_ptr<CERTCertList, CertListFree>;
+using Cert = std::unique_ptr<CERTCertificate, CertFree>;
+
+bridge::Bytes der_of(const CERTCertificate* cert) {
+  return bridge::Bytes(cert->derCert.data, cert->derCert.data + cert->derCert.len);
+}
+
+// Logs in to the database's own key slot when it has a password, so that
+// its keys (and so its keyed certificates) can be seen; a cancelled prompt
+// leaves it locked.
+void log_in_to_database(Database& db) {
+  std::unique_ptr<PK11SlotInfo, decltype(&PK11_FreeSlot)> slot(PK11_GetInternalKeySlot(), &PK11_FreeSlot);
+  if (slot && PK11_NeedLogin(slot.get()) && !PK11_IsLoggedIn(slot.get(), &db.pins)) {
+    PK11_Authenticate(slot.get(), PR_TRUE, &db.pins);
+  }
+}
+
+KeyedCertificates keyed_certificates(Database& db) {
+  log_in_to_database(db);
+  KeyedCertificates out;
+  CertList list(PK11_ListCerts(PK11CertListUser, &db.pins));
+  if (!list) return out;
+  for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
+    bridge::Bytes der = der_of(node->cert);
+    add_unless_listed(out, {certificate_id(der), std::move(der)});
+  }
+  return out;
+}
+
+// The keyed certificate with that id, or null.
+Cert find_certificate(Database& db, const std::string& id) {
+  log_in_to_database(db);
+  CertList list(PK11_ListCerts(PK11CertListUser, &db.pins));
+  if (!list) return nullptr;
+  for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
+    const bridge::Bytes der = der_of(node->cert);
+    if (certificate_id(der) == id) return Cert(CERT_DupCertificate(node->cert));
+  }
+  return nullptr;
+}
+
+engine::Result<bridge::Bytes> sign_with(Database& db, CERTCertificate* cert, const bridge::Bytes& data, bool is_ec) {
+  std::unique_ptr<SECKEYPrivateKey, KeyFree> key(PK11_FindKeyByAnyCert(cert, &db.pins));
+  if (!key) {
+    if (db.pins.cancelled) return store_error(kCancelled);
+    return key_unreachable(PORT_GetError());
+  }
+  SECItem digest{siBuffer, const_cast<unsigned char*>(data.data()), static_cast<unsigned int>(data.size())};
+  bridge::Bytes signature;
+  SECStatus status = SECFailure;
+  if (!is_ec) {
+    SECItem result{siBuffer, nullptr, 0};
+    status = SGN_Digest(key.get(), SEC_OID_SHA256, &result, &digest);
+    if (status == SECSuccess) signature.assign(result.data, result.data + result.len);
+    SECITEM_FreeItem(&result, PR_FALSE);
+  } else {
+    const int length = PK11_SignatureLen(key.get());
+    if (length > 0) {
+      signature.assign(static_cast<std::size_t>(length), 0);
+      SECItem result{siBuffer, signature.data(), static_cast<unsigned int>(length)};
+      status = PK11_Sign(key.get(), &result, &digest);
+      signature.resize(status == SECSuccess ? result.len : 0);
+    }
+  }
+  if (status != SECSuccess) {
+    if (db.pins.cancelled) return store_error(kCancelled);
+    return signing_failed(static_cast<unsigned long>(static_cast<unsigned int>(PORT_GetError())));
+  }
+  return signature;
+}
+
+bridge::List<bridge::Bytes> chain_of(CERTCertificate* cert) {
+  bridge::List<bridge::Bytes> chain;
+  CertList list(CERT_GetCertChainFromCert(cert, PR_Now(), certUsageEmailSigner));
+  if (list) {
+    bool first = true;
+    for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get());
+         node = CERT_LIST_NEXT(node)) {
+      bridge::Bytes der = der_of(node->cert);
+      if (first || !is_self_issued(der)) chain.push_back(std::move(der));
+      first = false;
+    }
+  }
+  if (chain.empty()) chain.push_back(der_of(cert));
+  return chain;
+}
+
+}  // namespace
+
+engine::Result<KeyedCertificates> nss_keyed_certificates() {
+  auto db = Database::open();
+  if (!db) return db.error();
+  return keyed_certificates(*db.value());
+}
+
+engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridge::Bytes& data, bool is_ec) {
+  auto db = Database::open();
+  if (!db) return db.error();
+  Cert cert = find_certificate(*db.value(), id);
+  if (!cert) return Found<bridge::Bytes>{};
+  return Found<bridge::Bytes>{sign_with(*db.value(), cert.get(), data, is_ec)};
+}
+
+engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id) {
+  auto db = Database::open();
+  if (!db) return db.error();
+  Cert cert = find_certificate(*db.value(), id);
+  if (!cert) return Found<bridge::List<bridge::Bytes>>{};
+  return Found<bridge::List<bridge::Bytes>>{engine::Result<bridge::List<bridge::Bytes>>(chain_of(cert.get()))};
+}
+
+}  // namespace folvane::certstore

@@ -1,0 +1,33 @@
+// The user's NSS certificate database, sql:$HOME/.pki/nssdb, shared with the
+// desktop's browsers and mail programs (smart cards and tokens through its
+// PKCS#11 modules). Every call opens it afresh (creating an empty database
+// when the folder is missing) and shuts it down at its end. The private key
+// never leaves NSS; a database password or token PIN is asked through
+// pinentry.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "certstore/keyed_certificate.h"
+#include "engine/result.h"
+
+namespace folvane::certstore {
+
+// The database's certificates that have a private key, in its order.
+engine::Result<KeyedCertificates> nss_keyed_certificates();
+
+// What a search by id found in the database: nothing, or the answer of the
+// operation on that certificate.
+template <class T>
+using Found = std::optional<engine::Result<T>>;
+
+// The signature of `data` by the key of the certificate with that id:
+// PKCS #1 v1.5 over the SHA-256 DigestInfo of `data` for RSA (EC flag
+// false), raw r followed by s for EC (`data` signed as it is).
+engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridge::Bytes& data, bool is_ec);
+
+// The certificate's chain as NSS builds it, leaf first, for certificate signing.
+engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id);
+
+}  // namespace folvane::certstore

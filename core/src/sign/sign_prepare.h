@@ -1,0 +1,29 @@
+// The first half of signing a PDF: an incremental update with an invisible
+// signature field whose /Contents reserves room for the CMS container, the
+// digest of the signed byte ranges and the signed attributes over it. The
+// private key never comes here; the session waits for its value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/result.h"
+#include "folvane/bridge/records.h"
+
+namespace folvane::sign {
+
+// The number of hexadecimal digits reserved in /Contents for a chain whose
+// certificates are `chain_octets` long in all.
+std::uint64_t reserved_digits(std::uint64_t chain_octets);
+
+// Every refusal is a PDF message "ondertekenen: " + a Dutch text. `now` is
+// the moment the certificate must be valid at (Unix seconds); nothing means
+// the system clock.
+engine::Result<bridge::PdfSignRequest> sign_prepare_document(bridge::Bytes pdf, bridge::List<bridge::Bytes> chain,
+                                                             std::optional<std::string> reason,
+                                                             std::optional<std::string> location,
+                                                             std::optional<std::string> contact,
+                                                             std::optional<std::int64_t> now = std::nullopt);
+
+}  // namespace folvane::sign
