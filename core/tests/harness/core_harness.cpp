@@ -123,7 +123,7 @@ Reply CoreHarness::call_async(int id, const Bytes& message) {
   const std::int64_t port = dispatch_async(id, message);
   auto r = wait_reply(port);
   if (!r) throw std::runtime_error("no reply for id " + std::to_string(id));
-  return *r;
+  return std::move(*r);
 }
 
 CoreSyncResult CoreHarness::raw_sync(int id, const Bytes& message) {
