@@ -46,9 +46,10 @@ engine::Result<bridge::Bytes> sign_finish_document(std::uint32_t id, const bridg
   if (!write_container(session.prepared, session.contents_start, session.contents_length, *container)) {
     return refusal("de handtekening past niet in de gereserveerde ruimte");
   }
-  // The container went inside the reserved run only: the signed ranges
-  // around it are the ones whose digest preparation took.
-  if (!signature_verifies(*container, session.chain.front(), session.digest)) {
+  // The byte ranges as preparation wrote them: around "<" digits ">".
+  const std::uint64_t a = session.contents_start - 1;
+  const std::uint64_t b = session.contents_start + session.contents_length + 1;
+  if (!signature_verifies(*container, session.chain.front(), session.prepared, a, b)) {
     return refusal("de handtekening is ongeldig");
   }
   return std::move(session.prepared);

@@ -317,7 +317,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
   request.isEc = signer.is_ec;
   request.session = take_session_id();
   store_sign_session(request.session, SignSession{std::move(pdf), request.signedAttributes, std::move(chain), a + 1,
-                                                  digits, signer.is_ec, digest});
+                                                  digits, signer.is_ec});
   return request;
 }
 

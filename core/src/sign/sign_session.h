@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "crypto/sha256.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::sign {
@@ -18,7 +17,6 @@ struct SignSession {
   std::uint64_t contents_start = 0;      // first reserved hexadecimal digit
   std::uint64_t contents_length = 0;     // number of reserved digits
   bool is_ec = false;
-  crypto::Sha256Digest digest{};        // SHA-256 of the file around the reserved run
 };
 
 // The next session id: 1 for the first successful preparation of the process.

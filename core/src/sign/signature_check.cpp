@@ -22,7 +22,8 @@ struct X509Free {
 }  // namespace
 
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
-                        const crypto::Sha256Digest& file_digest) {
+                        std::span<const std::uint8_t> file, std::uint64_t a, std::uint64_t b) {
+  if (a > b || b > file.size()) return false;
   const unsigned char* p = container.data();
   std::unique_ptr<CMS_ContentInfo, CmsFree> cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(container.size())));
   const unsigned char* q = signer_certificate.data();
@@ -36,8 +37,12 @@ bool signature_verifies(std::span<const std::uint8_t> container, std::span<const
       const ASN1_OCTET_STRING* digest = static_cast<const ASN1_OCTET_STRING*>(
           CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
       if (CMS_SignerInfo_verify(si) == 1 && digest != nullptr) {
-        ok = ASN1_STRING_length(digest) == static_cast<int>(file_digest.size()) &&
-             std::memcmp(ASN1_STRING_get0_data(digest), file_digest.data(), file_digest.size()) == 0;
+        crypto::Sha256 hash;
+        hash.update(file.subspan(0, a));
+        hash.update(file.subspan(b));
+        const crypto::Sha256Digest computed = hash.finish();
+        ok = ASN1_STRING_length(digest) == static_cast<int>(computed.size()) &&
+             std::memcmp(ASN1_STRING_get0_data(digest), computed.data(), computed.size()) == 0;
       }
     }
   }

@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <span>
 
-#include "crypto/sha256.h"
+#include "folvane/bridge/types.h"
 
 namespace folvane::sign {
 
 // Whether the container's one signer verifies over its signed attributes
 // with the key of `signer_certificate` (DER), and its messageDigest equals
-// `file_digest`, the SHA-256 of the file's two signed byte ranges. Those
-// ranges do not change once prepared (the container goes between them), so
-// their digest is taken once, at preparation.
+// the SHA-256 of the file's two byte ranges [0, a) and [b, end), hashed here.
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
-                        const crypto::Sha256Digest& file_digest);
+                        std::span<const std::uint8_t> file, std::uint64_t a, std::uint64_t b);
 
 }  // namespace folvane::sign
