@@ -25,8 +25,8 @@ sub.populate(text="AHalo")
 sub.subset(base)
 small = io.BytesIO()
 base.save(small)
-for spec in sys.argv[2:]:
-    dst, family, style, ps, fs_selection, platform = spec.split("|")
+for recipe in sys.argv[2:]:
+    dst, family, style, ps, fs_selection, platform = recipe.split("|")
     font = TTFont(io.BytesIO(small.getvalue()))
     name = font["name"]
     name.names = []
