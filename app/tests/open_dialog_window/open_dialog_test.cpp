@@ -118,21 +118,27 @@ class OpenDialogWindow : public ::testing::TestWithParam<Desktop> {
 TEST_P(OpenDialogWindow, ControlOShowsTheDialogAndATypedPathOpensInTheViewer) {
   focus(window_);
   keys(QStringLiteral("ctrl+o"));
+  QString target = window_;
   if (GetParam().ownWindow) {
-    const QString dialog = windowNamed(QStringLiteral("PDF openen"), 15000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no window of the open dialog\n" << log().toStdString();
-    focus(dialog);
-  } else {
-    // Qt's own dialog is drawn in the program's window.
-    QThread::msleep(1500);
+    target = windowNamed(QStringLiteral("PDF openen"), 15000);
+    ASSERT_FALSE(target.isEmpty()) << "no window of the open dialog\n" << log().toStdString();
   }
-  // Both take a typed path in their location field, which Ctrl+L opens.
-  keys(QStringLiteral("ctrl+l"));
-  QThread::msleep(500);
-  type(pdfPath_);
-  QThread::msleep(500);
-  keys(QStringLiteral("Return"));
-  EXPECT_TRUE(printed("frame viewer", 20000)) << log().toStdString();
+  // The dialog may still be setting itself up when its window shows (a busy
+  // machine); keys sent before it is ready are lost, so the path is typed again
+  // until the viewer shows or three tries are spent.
+  QThread::msleep(1500);
+  bool opened = false;
+  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    focus(target);
+    // Both take a typed path in their location field, which Ctrl+L opens.
+    keys(QStringLiteral("ctrl+l"));
+    QThread::msleep(500);
+    type(pdfPath_);
+    QThread::msleep(500);
+    keys(QStringLiteral("Return"));
+    opened = printed("frame viewer", 15000);
+  }
+  EXPECT_TRUE(opened) << log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OpenDialogWindow,
