@@ -45,8 +45,21 @@ Bytes encrypted(const Bytes& plain, const std::string& user, bool allow_modify, 
   return Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
 }
 
+namespace {
+// The scratch folder lives as long as the test process and goes with it.
+struct ScratchFolder {
+  std::string path;
+  ~ScratchFolder() {
+    if (path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+}  // namespace
+
 std::string test_folder() {
-  static std::string made;
+  static ScratchFolder folder;
+  std::string& made = folder.path;
   if (!made.empty()) return made;
   const char* base = std::getenv("FOLVANE_TEST_TMP");
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
