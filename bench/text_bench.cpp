@@ -20,6 +20,7 @@
 
 #include "engine/pdf_builder.h"
 #include "folvane/bridge/records.h"
+#include "bench_calls.h"
 #include "harness/core_harness.h"
 
 using namespace folvane;
@@ -27,11 +28,10 @@ using namespace folvane::test;
 using bridge::Bytes;
 using bridge::List;
 using bridge::u32;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 namespace {
-
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo",  "foxtrot", "golf",   "hotel",
                               "india", "juliet", "kilo",   "lima",  "mike", "november", "oscar", "papa"};

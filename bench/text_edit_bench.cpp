@@ -14,6 +14,7 @@
 #include "folvane/bridge/records.h"
 #include "fonts/font_folders.h"
 #include "fonts/font_index.h"
+#include "bench_calls.h"
 #include "harness/core_harness.h"
 
 using namespace folvane;
@@ -21,11 +22,10 @@ using namespace folvane::test;
 using bridge::Bytes;
 using bridge::List;
 using bridge::u32;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 namespace {
-
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 constexpr const char* kProducer = R"PY(
 import sys
