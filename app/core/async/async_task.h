@@ -157,7 +157,7 @@ inline Async<void> Promise<void>::get_return_object() { return Async<void>(promi
 
 // A future that has already failed with `error`.
 template <class T, class E>
-QFuture<T> failedWith(const E& error) {
+QFuture<T> refusedWith(const E& error) {
   QPromise<T> promise;
   QFuture<T> future = promise.future();
   promise.start();

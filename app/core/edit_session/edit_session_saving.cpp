@@ -130,9 +130,9 @@ Async<void> EditSession::applyPending() {
 // --- save
 
 QFuture<void> EditSession::save(bool seal) {
-  if (disposed_ || !doc_ || !doc_->hasPath()) return failedWith<void>(SessionStateError(kNoLocation));
-  if (const auto refusal = busyRefusal()) return failedWith<void>(SessionStateError(*refusal));
-  if (lock() == PdfLock::sealed) return failedWith<void>(DocumentLockedException(PdfLock::sealed, false));
+  if (disposed_ || !doc_ || !doc_->hasPath()) return refusedWith<void>(SessionStateError(kNoLocation));
+  if (const auto refusal = busyRefusal()) return refusedWith<void>(SessionStateError(*refusal));
+  if (lock() == PdfLock::sealed) return refusedWith<void>(DocumentLockedException(PdfLock::sealed, false));
   return saveTask(seal);
 }
 
@@ -155,8 +155,8 @@ Async<void> EditSession::saveTask(bool seal) {
 }
 
 QFuture<QByteArray> EditSession::saveBytes(bool seal) {
-  if (disposed_ || !doc_) return failedWith<QByteArray>(SessionStateError(QStringLiteral("geen document")));
-  if (const auto refusal = busyRefusal()) return failedWith<QByteArray>(SessionStateError(*refusal));
+  if (disposed_ || !doc_) return refusedWith<QByteArray>(SessionStateError(QStringLiteral("geen document")));
+  if (const auto refusal = busyRefusal()) return refusedWith<QByteArray>(SessionStateError(*refusal));
   return saveBytesTask(seal);
 }
 
@@ -191,9 +191,9 @@ void EditSession::savedAs(const std::optional<QString>& path, bool sealed) {
 // --- sealing
 
 QFuture<QByteArray> EditSession::sealedBytes() {
-  if (disposed_ || !doc_) return failedWith<QByteArray>(SessionStateError(QStringLiteral("geen document")));
-  if (const auto refusal = busyRefusal()) return failedWith<QByteArray>(SessionStateError(*refusal));
-  if (lock() == PdfLock::sealed) return failedWith<QByteArray>(DocumentLockedException(PdfLock::sealed, false));
+  if (disposed_ || !doc_) return refusedWith<QByteArray>(SessionStateError(QStringLiteral("geen document")));
+  if (const auto refusal = busyRefusal()) return refusedWith<QByteArray>(SessionStateError(*refusal));
+  if (lock() == PdfLock::sealed) return refusedWith<QByteArray>(DocumentLockedException(PdfLock::sealed, false));
   return sealedBytesTask();
 }
 
@@ -231,9 +231,9 @@ Async<QByteArray> EditSession::sealedCopy(quint64& requestedAt) {
 }
 
 QFuture<void> EditSession::saveSealed() {
-  if (disposed_ || !doc_ || !doc_->hasPath()) return failedWith<void>(SessionStateError(kNoLocation));
-  if (const auto refusal = busyRefusal()) return failedWith<void>(SessionStateError(*refusal));
-  if (lock() == PdfLock::sealed) return failedWith<void>(DocumentLockedException(PdfLock::sealed, false));
+  if (disposed_ || !doc_ || !doc_->hasPath()) return refusedWith<void>(SessionStateError(kNoLocation));
+  if (const auto refusal = busyRefusal()) return refusedWith<void>(SessionStateError(*refusal));
+  if (lock() == PdfLock::sealed) return refusedWith<void>(DocumentLockedException(PdfLock::sealed, false));
   return saveSealedTask();
 }
 
@@ -269,8 +269,8 @@ Async<void> EditSession::saveSealedTask() {
 // --- snapshots and printing
 
 QFuture<DocSnapshot> EditSession::snapshot() {
-  if (disposed_ || !doc_) return failedWith<DocSnapshot>(SessionStateError(QStringLiteral("geen document")));
-  if (const auto refusal = busyRefusal()) return failedWith<DocSnapshot>(SessionStateError(*refusal));
+  if (disposed_ || !doc_) return refusedWith<DocSnapshot>(SessionStateError(QStringLiteral("geen document")));
+  if (const auto refusal = busyRefusal()) return refusedWith<DocSnapshot>(SessionStateError(*refusal));
   return snapshotTask();
 }
 
@@ -302,7 +302,7 @@ Async<DocSnapshot> EditSession::snapshotTask() {
 
 QFuture<std::optional<quint32>> EditSession::printDocument() {
   if (disposed_ || !doc_) {
-    return failedWith<std::optional<quint32>>(SessionStateError(QStringLiteral("geen document")));
+    return refusedWith<std::optional<quint32>>(SessionStateError(QStringLiteral("geen document")));
   }
   return printTask();
 }

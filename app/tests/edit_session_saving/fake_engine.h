@@ -78,6 +78,10 @@ struct SavingSession {
   explicit SavingSession(const FakeDocumentRecipe& recipe = {}, bool changed = false,
                          EditSession::Services services = EditSession::Services::standard())
       : doc(folvane::test::openFakeDocument(recipe)) {
+    // Saves as bytes answer a few bytes unless a test says otherwise.
+    for (int id : {47, 48}) {
+      engine.handlers[id] = [](const Bytes&) { return okFrame(std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}); };
+    }
     engine.install();
     opened = FakeCore::get().dispatches.size();
     session = std::make_unique<EditSession>(doc.get(), changed, nullptr, std::move(services));
