@@ -7,7 +7,7 @@
 #include "core/async/failure_text.h"
 #include "core/async/user_error.h"
 #include "core/async/when_finished.h"
-#include "core/shell/standins/doc_snapshot_standin.h"
+#include "core/edit_session/doc_snapshot.h"
 
 namespace folvane::app {
 namespace {
@@ -77,37 +77,43 @@ class CompareLoad : public std::enable_shared_from_this<CompareLoad> {
     progress_(QStringLiteral("Geopende PDF voorbereiden…"));
     if (!session_ || !session_->doc()) return fail(std::make_exception_ptr(UserError(QStringLiteral("geen document geopend"))));
     const QString name = session_->doc()->name();
-    whenFinished(DocSnapshotStandin::of(*session_), qApp,
-                 [self = shared_from_this(), name](const QFuture<DocSnapshotStandin>& f) {
-                   if (auto failure = failureOf(f)) return self->fail(failure);
-                   const DocSnapshotStandin snapshot = f.result();
-                   QFuture<QByteArray> saving;
-                   try {
-                     saving = api::pdfSaveBytes(snapshot.handle);
-                   } catch (...) {
-                     snapshot.release();
-                     return self->fail(std::current_exception());
-                   }
-                   whenFinished(saving, qApp, [self, snapshot, name](const QFuture<QByteArray>& saved) {
-                     if (auto failure = failureOf(saved)) {
-                       snapshot.release();
-                       return self->fail(failure);
-                     }
-                     QFuture<DocumentPtr> opening;
-                     try {
-                       opening = PdfDocument::openBytes(saved.result(), name);
-                     } catch (...) {
-                       snapshot.release();
-                       return self->fail(std::current_exception());
-                     }
-                     whenFinished(opening, qApp, [self, snapshot](const QFuture<DocumentPtr>& opened) {
-                       snapshot.release();
-                       if (auto failure = failureOf(opened)) return self->fail(failure);
-                       self->copy_ = opened.result();
-                       self->read();
-                     });
-                   });
-                 });
+    QFuture<DocSnapshot> taking;
+    try {
+      taking = session_->snapshot();
+    } catch (...) {
+      return fail(std::current_exception());
+    }
+    whenFinished(taking, qApp, [self = shared_from_this(), name](const QFuture<DocSnapshot>& f) {
+      if (auto failure = failureOf(f)) return self->fail(failure);
+      // Released in every case, once the copy is open or has failed.
+      auto snapshot = std::make_shared<DocSnapshot>(f.result());
+      QFuture<QByteArray> saving;
+      try {
+        saving = api::pdfSaveBytes(snapshot->handle);
+      } catch (...) {
+        snapshot->release();
+        return self->fail(std::current_exception());
+      }
+      whenFinished(saving, qApp, [self, snapshot, name](const QFuture<QByteArray>& saved) {
+        if (auto failure = failureOf(saved)) {
+          snapshot->release();
+          return self->fail(failure);
+        }
+        QFuture<DocumentPtr> opening;
+        try {
+          opening = PdfDocument::openBytes(saved.result(), name);
+        } catch (...) {
+          snapshot->release();
+          return self->fail(std::current_exception());
+        }
+        whenFinished(opening, qApp, [self, snapshot](const QFuture<DocumentPtr>& opened) {
+          snapshot->release();
+          if (auto failure = failureOf(opened)) return self->fail(failure);
+          self->copy_ = opened.result();
+          self->read();
+        });
+      });
+    });
   }
 
   void read() {

@@ -10,6 +10,7 @@
 #include "bridge/api/search.h"
 #include "compare/ghostscript_pages.h"
 #include "core/compare/compare_dialog_state.h"
+#include "edit_session_saving/placements_fixture.h"
 #include "support/await.h"
 #include "support/qt_app.h"
 #include "support/real_core.h"
@@ -184,6 +185,30 @@ TEST_F(CompareDialogCore, ClosingWhileReadingClosesBothDocumentsWithoutError) {
   // after the open document's. Neither is still open; the open one is.
   EXPECT_FALSE(isOpenInCore(older_->handle() + 1));
   EXPECT_FALSE(isOpenInCore(older_->handle() + 2));
+  EXPECT_TRUE(isOpenInCore(older_->handle()));
+}
+
+TEST_F(CompareDialogCore, AnUnsavedTextBoxIsComparedWhileTheOpenDocumentStaysAsItWas) {
+  const QString path = write("oud.pdf", pagesOf({{"een", "twee", "drie"}}));
+  openOlder(path);
+  app::EditSessionProbe::placements(*session_).append(app::test::textBox(0, "Nieuwe regel tekst"));
+  ASSERT_TRUE(session_->dirty());
+  pick(path);  // the file as it is on disk
+  ASSERT_TRUE(runToEnd());
+  ASSERT_NE(state_.result(), nullptr) << state_.error().toStdString();
+  QStringList removed;
+  for (const app::CompareRun& run : state_.result()->comparison().runs)
+    if (run.kind == app::CompareKind::removed)
+      for (const app::CompareToken& t : run.tokens) removed << t.text;
+  // The open document is the older side: its text box's words are the
+  // difference against the file on disk.
+  EXPECT_EQ(removed, (QStringList{"Nieuwe", "regel", "tekst"}));
+  EXPECT_EQ(state_.result()->added(), 0);
+  EXPECT_TRUE(session_->dirty());
+  EXPECT_EQ(session_->placements().size(), 1) << "the text box is still pending";
+  auto words = app::api::pdfPageWords(older_->handle(), 0);
+  ASSERT_TRUE(waitFor(words, kEngineTimeoutMs));
+  EXPECT_EQ(words.result().size(), 3) << "nothing was written into the open document";
   EXPECT_TRUE(isOpenInCore(older_->handle()));
 }
 
