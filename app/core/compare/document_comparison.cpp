@@ -38,9 +38,19 @@ struct Sequence {
 };
 
 Sequence tokens(const QStringList& pages, QHash<QStringView, int>& dictionary) {
+  QList<QList<QStringView>> pageTexts;
+  pageTexts.reserve(pages.size());
+  qsizetype total = 0;
+  for (const QString& page : pages) {
+    pageTexts.append(compareTokenTexts(page));
+    total += pageTexts.last().size();
+  }
   Sequence sequence;
-  for (int page = 0; page < pages.size(); ++page) {
-    const QList<QStringView> texts = compareTokenTexts(pages[page]);
+  sequence.tokens.reserve(std::size_t(total));
+  sequence.ids.reserve(std::size_t(total));
+  dictionary.reserve(dictionary.size() + total);
+  for (int page = 0; page < pageTexts.size(); ++page) {
+    const QList<QStringView>& texts = pageTexts[page];
     for (int index = 0; index < texts.size(); ++index) {
       const auto found = dictionary.constFind(texts[index]);
       const int id = found != dictionary.constEnd() ? *found : int(dictionary.size());
