@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -163,7 +164,10 @@ int main(int argc, char** argv) {
   const QStringList newWords = wordList({QString::fromUtf8(newText)});
   writeLines(dir.filePath("oud.txt"), oldWords);
   writeLines(dir.filePath("nieuw.txt"), newWords);
-  const double diff = runTimed("diff", {"--minimal", dir.filePath("oud.txt"), dir.filePath("nieuw.txt")});
+  // The quickest of five runs, for both sides: the machine may be shared.
+  double diff = 1e9;
+  for (int run = 0; run < 5; ++run)
+    diff = std::min(diff, runTimed("diff", {"--minimal", dir.filePath("oud.txt"), dir.filePath("nieuw.txt")}));
   tools += diff;
 
   // Our whole reading through the real core.
@@ -184,7 +188,8 @@ int main(int argc, char** argv) {
   for (const QString& page : QString::fromUtf8(oldText).split(u'\f')) input.oldPages << page;
   for (const QString& page : QString::fromUtf8(newText).split(u'\f')) input.newPages << page;
   DocumentComparison alone;
-  const double compare = seconds([&] { alone = compareDocuments(input); });
+  double compare = 1e9;
+  for (int run = 0; run < 5; ++run) compare = std::min(compare, seconds([&] { alone = compareDocuments(input); }));
 
   std::printf("%d + %d pages, %lld + %lld words, %d removed, %d added\n", older.result()->pageCount(),
               newer.result()->pageCount(), qlonglong(oldWords.size()), qlonglong(newWords.size()), result->removed(),
@@ -192,8 +197,8 @@ int main(int argc, char** argv) {
   std::printf("PdfComparison.read end to end                %8.3f s\n", read);
   std::printf("pdftotext x2 + diff --minimal                %8.3f s   ratio %.2f (goal at most 2.5)\n", tools,
               read / tools);
-  std::printf("compareDocuments alone                       %8.3f s\n", compare);
-  std::printf("diff --minimal of the word lists             %8.3f s   ratio %.2f (goal at most 1.0)\n", diff,
+  std::printf("compareDocuments alone (best of 5)           %8.3f s\n", compare);
+  std::printf("diff --minimal of the word lists (best of 5) %8.3f s   ratio %.2f (goal at most 1.0)\n", diff,
               compare / diff);
   result->dispose();
   return 0;

@@ -32,12 +32,18 @@ constexpr qint64 kMaxPairingCells = 1'000'000;
 
 // A document's tokens with their texts replaced by numbers, equal numbers
 // for equal texts across both documents, so the search compares integers.
+// Equal texts also share one string.
 struct Sequence {
   std::vector<CompareToken> tokens;
   std::vector<int> ids;
 };
 
-Sequence tokens(const QStringList& pages, QHash<QStringView, int>& dictionary) {
+struct Dictionary {
+  QHash<QStringView, int> ids;
+  QList<QString> texts;  // by id
+};
+
+Sequence tokens(const QStringList& pages, Dictionary& dictionary) {
   QList<QList<QStringView>> pageTexts;
   pageTexts.reserve(pages.size());
   qsizetype total = 0;
@@ -48,14 +54,20 @@ Sequence tokens(const QStringList& pages, QHash<QStringView, int>& dictionary) {
   Sequence sequence;
   sequence.tokens.reserve(std::size_t(total));
   sequence.ids.reserve(std::size_t(total));
-  dictionary.reserve(dictionary.size() + total);
+  dictionary.ids.reserve(dictionary.ids.size() + total);
   for (int page = 0; page < pageTexts.size(); ++page) {
     const QList<QStringView>& texts = pageTexts[page];
     for (int index = 0; index < texts.size(); ++index) {
-      const auto found = dictionary.constFind(texts[index]);
-      const int id = found != dictionary.constEnd() ? *found : int(dictionary.size());
-      if (found == dictionary.constEnd()) dictionary.insert(texts[index], id);
-      sequence.tokens.push_back(CompareToken{texts[index].toString(), page, index});
+      const auto found = dictionary.ids.constFind(texts[index]);
+      int id;
+      if (found != dictionary.ids.constEnd()) {
+        id = *found;
+      } else {
+        id = int(dictionary.texts.size());
+        dictionary.ids.insert(texts[index], id);
+        dictionary.texts.append(texts[index].toString());
+      }
+      sequence.tokens.push_back(CompareToken{dictionary.texts[id], page, index});
       sequence.ids.push_back(id);
     }
   }
@@ -275,7 +287,7 @@ int DocumentComparison::removed() const { return countOf(runs, CompareKind::remo
 int DocumentComparison::added() const { return countOf(runs, CompareKind::added); }
 
 DocumentComparison compareDocuments(const CompareInput& input) {
-  QHash<QStringView, int> dictionary;
+  Dictionary dictionary;
   const Sequence a = tokens(input.oldPages, dictionary);
   const Sequence b = tokens(input.newPages, dictionary);
   const std::vector<Entry> list = entries(a, b);
