@@ -18,6 +18,7 @@ EditSession::Services EditSession::Services::standard() {
   s.textFontLookup = &FontServiceStandin::textFont;
   s.documentFontLookup = &FontServiceStandin::documentFont;
   s.inspectLock = [](const QByteArray& bytes) { return api::pdfInspectLock(bytes); };
+  s.serverSeal = &ServerSealStandin::seal;
   return s;
 }
 
@@ -163,18 +164,39 @@ QFuture<void> EditSession::adoptSignatures(const QByteArray& bytes) {
   QPointer<EditSession> self(this);
   return services_.adoptSignatures(handle, bytes).then(this, [self, handle](PdfLock level) {
     if (!self || self->disposed_ || !self->doc_) return;
-    self->doc_->setLockLevel(level);
-    self->doc_->setSignatureState(api::pdfSignatureState(handle));
-    self->armed_.reset();
-    self->selectedId_.reset();
-    self->textTarget_.reset();
-    self->editingId_.reset();
-    // The core holds the signed bytes under the same handle now: what was
-    // read of the former document no longer holds.
-    self->forgetDocumentAnswers();
-    self->doc_->invalidateRenders();
+    self->afterAdoption(handle, level);
     self->notify();
   });
+}
+
+void EditSession::afterAdoption(quint32 handle, PdfLock level) {
+  if (!doc_) return;
+  doc_->setLockLevel(level);
+  doc_->setSignatureState(api::pdfSignatureState(handle));
+  armed_.reset();
+  selectedId_.reset();
+  textTarget_.reset();
+  editingId_.reset();
+  // The core holds the signed bytes under the same handle now: what was
+  // read of the former document no longer holds.
+  forgetDocumentAnswers();
+  doc_->invalidateRenders();
+}
+
+void EditSession::forgetText(std::optional<int> page) {
+  if (!page) {
+    textItemsCache_.clear();
+    textBlocksCache_.clear();
+    return;
+  }
+  textItemsCache_.remove(*page);
+  textBlocksCache_.remove(*page);
+}
+
+void EditSession::forgetComments() {
+  commentCache_.clear();
+  ++commentsRevision_;
+  selectedCommentKey_.reset();
 }
 
 void EditSession::enablePdfaEditing() {

@@ -16,7 +16,11 @@
 
 #include "bridge/records.h"
 #include "core/document/pdf_document.h"
+#include "core/async/async_task.h"
+#include "core/comments/comment_api.h"
+#include "core/comments/comment_thread.h"
 #include "core/edit_session/armed.h"
+#include "core/edit_session/doc_snapshot.h"
 #include "core/edit_session/placement.h"
 #include "core/edit_session/text_edit_types.h"
 #include "core/edit_session/text_placement.h"
@@ -53,6 +57,8 @@ class EditSession : public QObject {
     std::function<QFuture<std::optional<TextFont>>(const QString&, bool, bool)> textFontLookup;
     std::function<QFuture<TextFont>(const PdfTextItem&)> documentFontLookup;
     std::function<QFuture<PdfLockInfo>(const QByteArray&)> inspectLock;
+    // The signing server's seal: (bytes, document name, page count) -> sealed bytes.
+    std::function<QFuture<QByteArray>(const QByteArray&, const QString&, int)> serverSeal;
     // The bridge calls and the font service.
     static Services standard();
   };
@@ -175,6 +181,36 @@ class EditSession : public QObject {
   void restoreSignatures();
   QFuture<void> adoptSignatures(const QByteArray& bytes);
   Q_INVOKABLE void enablePdfaEditing();
+  bool hasPendingSignatures() const;
+
+  // --- applying, saving, snapshots and sealing
+  // Each of save, saveBytes, sealedBytes, saveSealed and snapshot fails at
+  // once while another save runs (busy).
+  // Writes the pending items, then the document to its own file; with seal
+  // the file and the session are sealed.
+  QFuture<void> save(bool seal = false);
+  // Writes the pending items and returns the document's bytes (sealed with
+  // seal); the change flag stays until savedAs reports where they went.
+  QFuture<QByteArray> saveBytes(bool seal = false);
+  // The caller wrote the bytes of saveBytes to `path`.
+  void savedAs(const std::optional<QString>& path, bool sealed = false);
+  // Writes the pending items and has the signing server seal the bytes.
+  QFuture<QByteArray> sealedBytes();
+  // sealedBytes() written over the document's file; the session then holds
+  // the sealed document.
+  QFuture<void> saveSealed();
+  // A handle holding the pending work (for print, merge and compare); the
+  // pending items stay pending.
+  QFuture<DocSnapshot> snapshot();
+  // The pages printed, or none when the user cancelled the print dialog.
+  QFuture<std::optional<quint32>> printDocument();
+  bool canPrint() const;
+  // Writes one placement that is no form field into the document `handle`.
+  static QFuture<void> writePlacement(quint32 handle, PlacementPtr placement);
+  // Writes new form fields in one call.
+  static QFuture<void> writeFormFields(quint32 handle, QList<PlacementPtr> fields);
+  // Removes the existing text that a converted text box replaces.
+  static QFuture<void> removeReplaced(quint32 handle, std::shared_ptr<const TextPlacement> box);
 
  signals:
   void changed();
@@ -188,6 +224,31 @@ class EditSession : public QObject {
   int markKindIndex() const { return static_cast<int>(markKind_); }
   void setMarkKindIndex(int kind);
   void forgetDocumentAnswers();
+  // Drops the cached text answers of one page, or of all pages.
+  void forgetText(std::optional<int> page);
+  // Empties the comment cache (no notification).
+  void forgetComments();
+  void afterAdoption(quint32 handle, PdfLock level);
+  // A committed change reached the native document.
+  void markCommitted();
+  // The running save: busy set before, cleared after; the change flag is
+  // cleared only when `clearChangedIf` holds the commit count at the moment
+  // the bytes or the file were requested and nothing was committed since.
+  void beginRun();
+  void endRun(std::optional<quint64> clearChangedIf);
+  void sealedNow();
+  // The failure of a save asked while one runs, or none.
+  std::optional<QString> busyRefusal() const;
+  Async<void> applyPending();
+  Async<void> saveTask(bool seal);
+  Async<QByteArray> saveBytesTask(bool seal);
+  Async<QByteArray> sealedBytesTask();
+  Async<QByteArray> sealedCopy(quint64& requestedAt);
+  Async<void> saveSealedTask();
+  Async<DocSnapshot> snapshotTask();
+  Async<std::optional<quint32>> printTask();
+  static Async<void> writePlacementTask(quint32 handle, PlacementPtr placement);
+  static Async<void> removeReplacedTask(quint32 handle, std::shared_ptr<const TextPlacement> box);
 
   // In the order of the session's description.
   QPointer<PdfDocument> doc_;
@@ -201,8 +262,8 @@ class EditSession : public QObject {
   MarkKind markKind_ = MarkKind::check;
   QList<RedactionMark> redactions_;
   std::optional<QString> selectedRedactionId_;
-  CommentApiStandin commentApi_;
-  QMap<int, QFuture<QList<DocCommentStandin>>> commentCache_;
+  CommentApi commentApi_;
+  QMap<int, QFuture<QList<DocComment>>> commentCache_;
   std::optional<QString> selectedCommentKey_;
   int commentsRevision_ = 0;
   std::optional<QString> editingId_;
@@ -226,6 +287,8 @@ class EditSession : public QObject {
   QMap<int, QList<PendingText>> pendingTexts_;
 
   bool disposed_ = false;
+  quint64 commits_ = 0;  // committed changes made so far
+  std::optional<quint64> bytesRequestedAt_;  // commits_ when saveBytes asked for the bytes
 
   friend struct EditSessionProbe;  // tests
 };

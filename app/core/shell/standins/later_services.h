@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for services of the account, signature, font and update parts of
 // the application, with the shape start-up needs, until those parts exist.
+#include <QByteArray>
 #include <QFuture>
 #include <QList>
-#include <QPointF>
 #include <QString>
 #include <optional>
 
@@ -30,22 +30,14 @@ struct FontServiceStandin {
   static QFuture<QString> dir();
   static QFuture<std::optional<TextFont>> textFont(const QString& family, bool bold, bool italic);
   static QFuture<TextFont> documentFont(const PdfTextItem& item);
+  // "courier", "times" or "helvetica": the standard face closest to a family.
+  static QString builtinFor(const QString& name);
 };
 
-// A comment or reply of a page as the application shows it.
-struct DocCommentStandin {
-  int page = 0;
-  PdfComment comment;
-  QString key() const { return QString::number(page) + u':' + QString::number(comment.index); }
-};
-
-// The comments of a document through the bridge, until the comment tools
-// bring their own access.
-struct CommentApiStandin {
-  QFuture<DocCommentStandin> add(quint32 handle, int page, QPointF point, const QString& text,
-                                 const std::optional<QString>& author) const;
-  QFuture<QList<DocCommentStandin>> list(quint32 handle, int page) const;
-  QFuture<void> move(quint32 handle, int page, quint32 id, QPointF point) const;
+// The signing server's seal: no server can be set up yet, so sealing fails
+// as it does without a server address.
+struct ServerSealStandin {
+  static QFuture<QByteArray> seal(const QByteArray& bytes, const QString& name, int pageCount);
 };
 
 // The update service: not configured, so starting it does nothing.

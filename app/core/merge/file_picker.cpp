@@ -1,0 +1,38 @@
+#include "core/merge/file_picker.h"
+
+#include <QFileInfo>
+
+namespace folvane::app {
+
+QmlFilePicker::~QmlFilePicker() { cancelAll(); }
+
+void QmlFilePicker::cancelAll() {
+  const auto pending = std::exchange(pending_, {});
+  for (const auto& promise : pending) {
+    promise->addResult(QList<PickedFile>());
+    promise->finish();
+  }
+}
+
+QFuture<QList<PickedFile>> QmlFilePicker::pickFiles(const QString& title, const QString& extension, bool multiple) {
+  auto promise = std::make_shared<QPromise<QList<PickedFile>>>();
+  promise->start();
+  const int ticket = nextTicket_++;
+  pending_.insert(ticket, promise);
+  emit filesRequested(ticket, title, extension, multiple);
+  return promise->future();
+}
+
+void QmlFilePicker::answerFiles(int ticket, const QList<QUrl>& files) {
+  const auto promise = pending_.take(ticket);
+  if (!promise) return;
+  QList<PickedFile> picked;
+  for (const QUrl& url : files)
+    if (url.isLocalFile()) picked.append(fromLocalPath(url.toLocalFile()));
+  promise->addResult(picked);
+  promise->finish();
+}
+
+PickedFile QmlFilePicker::fromLocalPath(const QString& path) { return {QFileInfo(path).fileName(), path, {}}; }
+
+}  // namespace folvane::app

@@ -1,0 +1,61 @@
+// The native file dialog as the document tools use it: it answers, for each
+// chosen file, its name and either a local path or, when the file has none,
+// its bytes. Nothing chosen is an empty list.
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace folvane::app {
+
+struct PickedFile {
+  QString name;
+  std::optional<QString> path;  // a local file
+  QByteArray bytes;             // the contents when there is no local path
+};
+
+class FilePicker {
+ public:
+  virtual ~FilePicker() = default;
+  // Opens the dialog for one file or for several, offering the files whose
+  // extension is `extension` (without a dot).
+  virtual QFuture<QList<PickedFile>> pickFiles(const QString& title, const QString& extension, bool multiple) = 0;
+};
+
+// The picker a screen shows in QML: each request is a signal with a ticket,
+// and the screen answers each ticket once with the chosen URLs (none when
+// cancelled). A URL that is no local file is left out, as the dialog on
+// this desktop only hands out local files. Unanswered requests end empty
+// when the picker goes.
+class QmlFilePicker : public QObject, public FilePicker {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~QmlFilePicker() override;
+
+  QFuture<QList<PickedFile>> pickFiles(const QString& title, const QString& extension, bool multiple) override;
+  Q_INVOKABLE void answerFiles(int ticket, const QList<QUrl>& files);
+  Q_INVOKABLE void cancelFiles(int ticket) { answerFiles(ticket, {}); }
+  // Every open request ends empty (its screen has gone).
+  void cancelAll();
+
+  bool asking() const { return !pending_.isEmpty(); }
+  static PickedFile fromLocalPath(const QString& path);
+
+ signals:
+  void filesRequested(int ticket, const QString& title, const QString& extension, bool multiple);
+
+ private:
+  int nextTicket_ = 1;
+  QHash<int, std::shared_ptr<QPromise<QList<PickedFile>>>> pending_;
+};
+
+}  // namespace folvane::app
