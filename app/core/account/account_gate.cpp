@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include "core/account/initials.h"
 #include "core/async/shared_promise.h"
 #include "core/async/when_finished.h"
 #include "core/shell/local_profile.h"
@@ -91,6 +92,17 @@ void AccountGate::signOut() {
   whenFinished(_auth->signOut(), this, [this](const QFuture<void>&) {
     if (_lockSigner) _lockSigner();
   });
+}
+
+QString AccountGate::initials(const QString& name) const { return accountInitials(name); }
+
+QVariantList AccountGate::permissionRows() const {
+  QVariantList rows;
+  for (const Permission permission : kAllPermissions) {
+    rows.append(QVariantMap{{QStringLiteral("label"), permissionMenuLabel(permission)},
+                            {QStringLiteral("granted"), _auth->can(permission)}});
+  }
+  return rows;
 }
 
 QFuture<bool> AccountGate::showSignIn(QObject* context, std::optional<Permission> permission) {

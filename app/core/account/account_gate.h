@@ -5,6 +5,7 @@
 // listener, or when the asking screen is gone, the answer is a refusal.
 #include <QFuture>
 #include <QObject>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -43,6 +44,11 @@ class AccountGate : public QObject {
   // The account menu's and account line's "Afmelden": signs out, then ends
   // the unlock window of stored signatures.
   Q_INVOKABLE void signOut();
+  // The account button's avatar letters.
+  Q_INVOKABLE QString initials(const QString& name) const;
+  // The account menu's rows, as `can` answers now: {label, granted} for
+  // placing signatures, sending for signing and comments.
+  Q_INVOKABLE QVariantList permissionRows() const;
 
   // Whether a screen is still there: the object exists and, for an item,
   // it is still in a window.

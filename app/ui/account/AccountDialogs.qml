@@ -1,0 +1,28 @@
+// Opens the account dialogs that AccountGate asks for, over the whole window.
+import QtQuick
+import QtQuick.Controls
+import Folvane
+
+Item {
+    Connections {
+        target: AccountGate
+        function onSignInRequested(model) {
+            const dialog = signInComponent.createObject(Overlay.overlay, { model: model })
+            dialog.closed.connect(() => dialog.destroy())
+            dialog.open()
+        }
+        function onNameRequested(model) {
+            const dialog = nameComponent.createObject(Overlay.overlay, { model: model })
+            dialog.closed.connect(() => dialog.destroy())
+            dialog.open()
+        }
+    }
+    Component {
+        id: signInComponent
+        SignInDialog {}
+    }
+    Component {
+        id: nameComponent
+        NameDialog {}
+    }
+}
