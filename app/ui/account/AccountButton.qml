@@ -98,6 +98,8 @@ Item {
             objectName: "accountMenu"
             property var rows: []
             y: avatar.height
+            x: avatar.width - width
+            width: 280
             Material.theme: Theme.dark ? Material.Dark : Material.Light
             Material.background: Theme.surfaces.panel
             Material.foreground: Theme.onSurface

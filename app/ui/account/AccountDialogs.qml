@@ -4,15 +4,17 @@ import QtQuick.Controls
 import Folvane
 
 Item {
+    id: host
+
     Connections {
         target: AccountGate
         function onSignInRequested(model) {
-            const dialog = signInComponent.createObject(Overlay.overlay, { model: model })
+            const dialog = signInComponent.createObject(host, { model: model })
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
         function onNameRequested(model) {
-            const dialog = nameComponent.createObject(Overlay.overlay, { model: model })
+            const dialog = nameComponent.createObject(host, { model: model })
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
