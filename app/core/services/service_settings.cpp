@@ -91,7 +91,11 @@ QSslConfiguration ServiceSettings::tlsConfiguration() const {
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
   const auto extra = extraCaCertificates();
-  if (!extra.isEmpty()) tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+  if (!extra.isEmpty()) {
+    // Reading the system's CAs takes a while: once per run.
+    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    tls.setCaCertificates(system + extra);
+  }
   return tls;
 }
 
