@@ -8,6 +8,7 @@
 #include "core/account/kestrow_auth.h"
 #include "core/account/name_dialog_model.h"
 #include "core/account/sign_in_dialog_model.h"
+#include "qml_types.h"
 
 namespace folvane::app::qml {
 
@@ -17,10 +18,7 @@ struct KestrowAuthType {
   QML_NAMED_ELEMENT(KestrowAuth)
   QML_SINGLETON
  public:
-  static KestrowAuth* create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(&KestrowAuth::instance(), QJSEngine::CppOwnership);
-    return &KestrowAuth::instance();
-  }
+  static KestrowAuth* create(QQmlEngine*, QJSEngine*) { return shared(KestrowAuth::instance()); }
 };
 
 struct AccountGateType {
@@ -29,10 +27,7 @@ struct AccountGateType {
   QML_NAMED_ELEMENT(AccountGate)
   QML_SINGLETON
  public:
-  static AccountGate* create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(&AccountGate::instance(), QJSEngine::CppOwnership);
-    return &AccountGate::instance();
-  }
+  static AccountGate* create(QQmlEngine*, QJSEngine*) { return shared(AccountGate::instance()); }
 };
 
 struct SignInDialogModelType {
