@@ -194,6 +194,20 @@ TEST_F(GateTest, SignOutFromTheMenuLocksTheSignatures) {
   EXPECT_FALSE(store->read(SecureTokenStore::key()).has_value());
 }
 
+TEST_F(GateTest, TheMenuRowsShowWhatTheAccountMayDoNow) {
+  ASSERT_EQ(await(auth->signIn()), SignInResult::ok);
+  const auto granted = [this] {
+    QList<bool> flags;
+    for (const QVariant& row : gate->permissionRows()) flags.append(row.toMap().value("granted").toBool());
+    return flags;
+  };
+  EXPECT_EQ(gate->permissionRows().value(1).toMap().value("label").toString(), QStringLiteral("Laten ondertekenen"));
+  EXPECT_EQ(granted(), (QList<bool>{true, true, true}));
+  now += qint64(7) * 24 * 3600 * 1000000;
+  EXPECT_EQ(granted(), (QList<bool>{true, false, true}));
+  EXPECT_EQ(gate->initials(auth->displayName()), QStringLiteral("AV"));
+}
+
 TEST_F(GateTest, WithoutADialogHostTheGateRefuses) {
   EXPECT_FALSE(await(gate->ensure(screen.get(), Permission::sendForSigning)));
   EXPECT_TRUE(await(gate->ensure(screen.get(), Permission::placeSignature)));
