@@ -62,4 +62,7 @@ Pane {
 
     // Asked for by the core while a document prints.
     PrintDialog {}
+
+    // The sign-in and name dialogs the account gate asks for.
+    AccountDialogs {}
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 
+#include "core/account/kestrow_auth.h"
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
 #include "core/shell/app_icon_settings.h"
@@ -17,7 +18,7 @@ namespace folvane::app {
 StartupSteps StartupSteps::program() {
   return {
       .lockSigner = SignerAuthStandin::lock,
-      .restoreAccount = KestrowAuthStandin::restore,
+      .restoreAccount = [] { KestrowAuth::instance().restore(); },
       .loadProfile = LocalProfile::load,
       .loadAppIcon = [] { return AppIconSettings::instance().load(); },
       .initCore = initCoreLibrary,

@@ -87,7 +87,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 SettingsButtonStandin {}
-                AccountButtonStandin {
+                AccountButton {
                     compact: !home.wide
                 }
             }

@@ -17,11 +17,6 @@ struct SignerAuthStandin {
   static void lock() {}
 };
 
-// Restores the stored sign-in; nobody can sign in yet.
-struct KestrowAuthStandin {
-  static void restore() {}
-};
-
 // The user font folder "fonts" in the application data folder, created on
 // first use (not yet handed to the core).
 // Finds no font files yet: "Helvetica" is the built-in face, other families
