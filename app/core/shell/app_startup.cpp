@@ -11,6 +11,7 @@
 #include "core/shell/pdf_choice.h"
 #include "core/shell/standins/later_services.h"
 #include "core/theme/theme.h"
+#include "core/updates/app_updates.h"
 
 namespace folvane::app {
 
@@ -23,7 +24,7 @@ StartupSteps StartupSteps::program() {
       .initCore = initCoreLibrary,
       .startEngine = startPdfEngine,
       .fontDir = FontServiceStandin::dir,
-      .startUpdates = AppUpdatesStandin::start,
+      .startUpdates = [] { AppUpdates::instance().start(); },
   };
 }
 

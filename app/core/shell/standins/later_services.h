@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for services of the account, signature, font and update parts of
+// Stand-ins for services of the account, signature and font parts of
 // the application, with the shape start-up needs, until those parts exist.
 #include <QFuture>
 #include <QList>
@@ -46,11 +46,6 @@ struct CommentApiStandin {
                                  const std::optional<QString>& author) const;
   QFuture<QList<DocCommentStandin>> list(quint32 handle, int page) const;
   QFuture<void> move(quint32 handle, int page, quint32 id, QPointF point) const;
-};
-
-// The update service: not configured, so starting it does nothing.
-struct AppUpdatesStandin {
-  static void start() {}
 };
 
 }  // namespace folvane::app
