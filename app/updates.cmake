@@ -20,6 +20,12 @@ endif()
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/core/updates/compiled_update_settings.cpp
   PROPERTIES COMPILE_DEFINITIONS "${folvane_update_settings_defs}")
 
-# Manifest signatures are checked with OpenSSL.
-find_package(OpenSSL 3 REQUIRED)
-target_link_libraries(folvane_app_core PUBLIC OpenSSL::Crypto)
+# The update tests run a small program on the real installer start and exit
+# path.
+if(TARGET folvane_app_updates_tests)
+  add_executable(folvane_update_exit_probe ${CMAKE_CURRENT_SOURCE_DIR}/tests/updates/probe/update_exit_probe.cpp)
+  target_link_libraries(folvane_update_exit_probe PRIVATE folvane_app_core)
+  add_dependencies(folvane_app_updates_tests folvane_update_exit_probe)
+  target_compile_definitions(folvane_app_updates_tests PRIVATE
+    FOLVANE_UPDATE_EXIT_PROBE="$<TARGET_FILE:folvane_update_exit_probe>")
+endif()

@@ -161,7 +161,7 @@ class UpdateRead : public QObject {
     _reply = nullptr;
     _consuming = false;
     reply->disconnect(this);
-    reply->abort();
+    if (reply->isRunning()) reply->abort();
     reply->deleteLater();
   }
 

@@ -23,7 +23,9 @@ Item {
         const dialog = dialogComponent.createObject(window ? window.contentItem : opener,
                                                     { updates: updates ? updates : AppUpdates })
         dialog.closed.connect(function () {
-            dialog.destroy()
+            // Also emitted while the window itself goes away.
+            if (dialog && typeof dialog.destroy === "function")
+                dialog.destroy()
             opener.dialogClosed()
         })
         dialog.open()
