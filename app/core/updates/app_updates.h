@@ -85,6 +85,7 @@ class AppUpdates : public QObject {
 
   GuardId addGuard(Guard guard);
   void removeGuard(GuardId id);
+  qsizetype guardCount() const { return static_cast<qsizetype>(_guards.size()); }
 
   static constexpr int kCheckIntervalSeconds = 14400;
   static constexpr qsizetype kMaxManifestBytes = 262144;

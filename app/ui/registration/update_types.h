@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/updates/app_updates.h"
+#include "qml_types.h"
 
 namespace folvane::app::qml {
 
@@ -14,10 +15,7 @@ struct AppUpdatesType {
   QML_NAMED_ELEMENT(AppUpdates)
   QML_SINGLETON
  public:
-  static AppUpdates* create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(&AppUpdates::instance(), QJSEngine::CppOwnership);
-    return &AppUpdates::instance();
-  }
+  static AppUpdates* create(QQmlEngine*, QJSEngine*) { return shared(AppUpdates::instance()); }
 };
 
 }  // namespace folvane::app::qml
