@@ -7,10 +7,11 @@ set(FOLVANE_UPDATE_KEY "" CACHE STRING "Ed25519 public key of the release manife
 
 set(folvane_update_settings_defs)
 if(FOLVANE_UPDATE_SERVER OR FOLVANE_UPDATE_KEY)
-  if(NOT FOLVANE_UPDATE_SERVER MATCHES "^https://[A-Za-z0-9.:\\[\\]-]+$")
+  if(NOT FOLVANE_UPDATE_SERVER MATCHES "^https://[A-Za-z0-9.:-]+$")
     message(FATAL_ERROR "FOLVANE_UPDATE_SERVER must be an HTTPS origin such as https://updates.example.org")
   endif()
-  if(NOT FOLVANE_UPDATE_KEY MATCHES "^[A-Za-z0-9+/]{43}=$")
+  string(LENGTH "${FOLVANE_UPDATE_KEY}" folvane_update_key_length)
+  if(NOT folvane_update_key_length EQUAL 44 OR NOT FOLVANE_UPDATE_KEY MATCHES "^[A-Za-z0-9+/]+=$")
     message(FATAL_ERROR "FOLVANE_UPDATE_KEY must be 44 base64 characters (a 32-byte Ed25519 public key)")
   endif()
   list(APPEND folvane_update_settings_defs
