@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -36,6 +37,8 @@ bool shown(QQuickItem* item) { return item && item->isVisible(); }
 class UpdateScreens : public ::testing::Test {
  protected:
   void open(AppUpdates* service) {
+    // The program's style, as the desktop program sets it.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
     QQmlComponent component(engine_.get());

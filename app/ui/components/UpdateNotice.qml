@@ -26,7 +26,12 @@ Item {
         padding: 12
         leftPadding: 16
         Material.elevation: 2
-        Material.background: Theme.surfaces.panel
+        background: Rectangle {
+            radius: 12
+            color: Theme.surfaces.panel
+            border.width: 1
+            border.color: Theme.surfaces.border
+        }
 
         RowLayout {
             anchors.left: parent.left
