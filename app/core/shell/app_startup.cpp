@@ -12,6 +12,7 @@
 #include "core/shell/pdf_choice.h"
 #include "core/shell/standins/later_services.h"
 #include "core/theme/theme.h"
+#include "core/updates/app_updates.h"
 
 namespace folvane::app {
 
@@ -24,7 +25,7 @@ StartupSteps StartupSteps::program() {
       .initCore = initCoreLibrary,
       .startEngine = startPdfEngine,
       .fontDir = FontServiceStandin::dir,
-      .startUpdates = AppUpdatesStandin::start,
+      .startUpdates = [] { AppUpdates::instance().start(); },
   };
 }
 

@@ -26,6 +26,7 @@ ViewerState::ViewerState(QObject* parent)
     setTool(ViewerTool::read);
     return true;
   });
+  addUpdateGuard();
 }
 
 ViewerState::~ViewerState() { dispose(); }
@@ -90,6 +91,9 @@ void ViewerState::leave(ViewerLeaveGuard::LeaveWay way) { guard_->requestLeave(w
 
 void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().add(window, guard_); }
 
-void ViewerState::dispose() { guard_->dispose(); }
+void ViewerState::dispose() {
+  removeUpdateGuard();
+  guard_->dispose();
+}
 
 }  // namespace folvane::app

@@ -18,6 +18,7 @@
 #include "core/viewer/viewer_document_link.h"
 #include "core/viewer/viewer_leave_guard.h"
 #include "core/viewer/viewer_tool.h"
+#include "core/updates/app_updates.h"
 
 namespace folvane::app {
 
@@ -79,6 +80,10 @@ class ViewerState : public QObject {
   Q_INVOKABLE int pageImageWidth(int page) const;
   // The viewer goes: the session is disposed and the document closed once.
   Q_INVOKABLE void dispose();
+  // The viewer's update guard: whether the program may close for an update.
+  // False when the viewer is gone or a save runs (with a notice); with
+  // unsaved work, the answer of the save-or-discard question; else true.
+  QFuture<bool> prepareUpdate();
 
  signals:
   void documentChanged();
@@ -90,6 +95,8 @@ class ViewerState : public QObject {
 
  private:
   void makeThumbnails();
+  void addUpdateGuard();
+  void removeUpdateGuard();
 
   ViewerDocumentLink link_;
   EditSession* session_;
@@ -101,6 +108,7 @@ class ViewerState : public QObject {
   ViewerTool tool_ = ViewerTool::read;
   bool showThumbs_ = true;
   EscapeChain escape_;
+  std::optional<AppUpdates::GuardId> updateGuard_;
 };
 
 }  // namespace folvane::app

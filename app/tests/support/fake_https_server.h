@@ -50,6 +50,9 @@ struct ScriptedResponse {
   QByteArray body;
   int delayMs = 0;      // wait this long before answering
   bool drop = false;    // close the connection without an answer
+  // Send the head and this many bytes of the body, then nothing more while
+  // the connection stays open (-1: the whole answer).
+  qsizetype stallAfter = -1;
 
   static ScriptedResponse json(int status, const QByteArray& body) {
     return {status, {{"Content-Type", "application/json; charset=utf-8"}}, body};
@@ -141,6 +144,11 @@ class FakeHttpsServer {
     const auto answer = [this, guarded, response] {
       if (!guarded) return;
       _buffers.remove(guarded.data());
+      if (response.stallAfter >= 0) {
+        const QByteArray whole = encode(response);
+        guarded->write(whole.left(whole.size() - response.body.size() + response.stallAfter));
+        return;
+      }
       if (!response.drop) guarded->write(encode(response));
       guarded->disconnectFromHost();
     };

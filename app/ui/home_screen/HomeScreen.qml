@@ -92,7 +92,7 @@ Item {
                 }
             }
 
-            UpdateNoticeStandin {
+            UpdateNotice {
                 Layout.fillWidth: true
             }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for services of the account, signature, font and update parts of
+// Stand-ins for services of the account, signature and font parts of
 // the application, with the shape start-up needs, until those parts exist.
 #include <QByteArray>
 #include <QFuture>
@@ -33,11 +33,6 @@ struct FontServiceStandin {
 // as it does without a server address.
 struct ServerSealStandin {
   static QFuture<QByteArray> seal(const QByteArray& bytes, const QString& name, int pageCount);
-};
-
-// The update service: not configured, so starting it does nothing.
-struct AppUpdatesStandin {
-  static void start() {}
 };
 
 }  // namespace folvane::app
