@@ -11,6 +11,7 @@
 #include "core/async/failure_text.h"
 #include "core/comments/comment_author.h"
 #include "core/edit_session/document_locked.h"
+#include "bridge/future_util.h"
 #include "core/edit_session/edit_session.h"
 #include "core/edit_session/session_errors.h"
 
@@ -117,7 +118,7 @@ QFuture<void> EditSession::replyToComment(const DocComment& comment, const QStri
     } catch (const DocumentLockedException& e) {
       return refusedWith<void>(e);
     }
-    return readyFuture();
+    return finishedFuture();
   }
   return replyTask(comment, text.trimmed(), std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include "core/async/failure_text.h"
 #include "core/document/page_image_holder.h"
 #include "core/edit_session/document_locked.h"
+#include "bridge/future_util.h"
 #include "core/edit_session/edit_session.h"
 #include "core/edit_session/session_clamp.h"
 #include "core/edit_session/session_errors.h"
@@ -521,7 +522,7 @@ Async<std::shared_ptr<TextPlacement>> EditSession::convertTask() {
 // --- adopting the document's text style
 
 QFuture<void> EditSession::adoptDocumentTextStyle(DocumentFontLookup documentFont) {
-  if (disposed_ || adoptStarted_ || styleChosen_) return readyFuture();
+  if (disposed_ || adoptStarted_ || styleChosen_) return finishedFuture();
   return adoptTask(std::move(documentFont));
 }
 
@@ -582,7 +583,7 @@ Async<void> EditSession::adoptTask(DocumentFontLookup documentFont) {
 // --- undo
 
 QFuture<void> EditSession::undo() {
-  if (disposed_) return readyFuture();
+  if (disposed_) return finishedFuture();
   return undoTask();
 }
 

@@ -17,6 +17,7 @@
 #include "fixtures/pdf_fixtures.h"
 #include "support/qt_app.h"
 #include "support/real_core.h"
+#include "support/real_core_document.h"
 
 namespace folvane::app {
 struct EditSessionProbe {
@@ -74,14 +75,7 @@ class RealCoreSaving : public ::testing::Test {
   }
 
   std::shared_ptr<PdfDocument> open(const QString& name, const bridge::Bytes& bytes) {
-    QFile file(dir_.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytesOf(bytes));
-    file.close();
-    auto future = PdfDocument::openFile(file.fileName());
-    EXPECT_TRUE(waitFor(future, kEngineTimeoutMs));
-    EXPECT_FALSE(folvane::test::failureOf(future));
-    return future.result();
+    return openWritten(dir_, name, bytesOf(bytes));
   }
 
   // The colour at a point (page fractions) of page 0 of `handle`.
