@@ -177,12 +177,5 @@ QFuture<std::decay_t<T>> readyFuture(T&& value) {
   return future;
 }
 
-inline QFuture<void> readyFuture() {
-  QPromise<void> promise;
-  QFuture<void> future = promise.future();
-  promise.start();
-  promise.finish();
-  return future;
-}
 
 }  // namespace folvane::app

@@ -7,6 +7,7 @@
 #include "bridge/api/lock.h"
 #include "bridge/api/text.h"
 #include "core/edit_session/document_locked.h"
+#include "core/edit_session/session_errors.h"
 
 namespace folvane::app {
 
@@ -112,6 +113,11 @@ bool EditSession::dirty() const { return !placements_.isEmpty() || !redactions_.
 
 void EditSession::requireEdit() const {
   if (!canEdit()) throw DocumentLockedException(lock(), pdfaReadOnly());
+}
+
+void EditSession::requireEditableDocument() const {
+  if (!doc_ || disposed_) throw SessionStateError(QStringLiteral("geen document"));
+  requireEdit();
 }
 
 bool EditSession::armAllowed(const Armed& armed) const {

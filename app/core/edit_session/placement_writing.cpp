@@ -18,8 +18,8 @@ PdfNormRect normRect(const QRectF& rect) {
 
 // One text call: the values of a style by the rules of the writer (bold and
 // italic are made by the core only for faces that are no font file).
-QFuture<void> addText(quint32 handle, int page, double left, double top, const QStringList& lines, double size,
-                      double baseline, double lineHeight, const RunStyle& style) {
+QFuture<void> writeText(quint32 handle, int page, double left, double top, const QStringList& lines, double size,
+                        double baseline, double lineHeight, const RunStyle& style) {
   const bool fromFile = style.font.file.has_value();
   return api::pdfAddText(handle, static_cast<quint32>(page), left, top, lines, size, baseline, lineHeight,
                          style.color.rgba(), style.bold && !fromFile, style.italic && !fromFile, style.underline,
@@ -44,7 +44,7 @@ Async<void> EditSession::writePlacementTask(quint32 handle, PlacementPtr placeme
       const double lineHeight = box->lineFactor * box->sizePt;
       if (!box->mixed() && !box->wrapWidthPt) {
         const QStringList lines = box->text.split(u'\n');
-        co_await addText(handle, box->page, rect.left(), rect.top(), lines, box->sizePt, measure.baseline,
+        co_await writeText(handle, box->page, rect.left(), rect.top(), lines, box->sizePt, measure.baseline,
                          lineHeight, box->baseStyle());
         co_return;
       }
@@ -52,7 +52,7 @@ Async<void> EditSession::writePlacementTask(quint32 handle, PlacementPtr placeme
       const QList<PdfSegment> segments = box->pdfSegments();
       for (const PdfSegment& segment : segments) {
         const QStringList lines(segment.text);
-        co_await addText(handle, box->page, rect.left() + segment.dx * perPoint, rect.top(), lines, box->sizePt,
+        co_await writeText(handle, box->page, rect.left() + segment.dx * perPoint, rect.top(), lines, box->sizePt,
                          segment.baseline, lineHeight, segment.style);
       }
       co_return;

@@ -14,6 +14,7 @@
 #include "fixtures/pdf_fixtures.h"
 #include "support/qt_app.h"
 #include "support/real_core.h"
+#include "support/real_core_document.h"
 
 namespace folvane::test {
 namespace {
@@ -35,14 +36,7 @@ class RealCoreSession : public ::testing::Test {
   }
 
   std::shared_ptr<PdfDocument> open(const QString& name, const bridge::Bytes& bytes) {
-    QFile file(dir_.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytesOf(bytes));
-    file.close();
-    auto future = PdfDocument::openFile(file.fileName());
-    EXPECT_TRUE(waitFor(future, kEngineTimeoutMs));
-    EXPECT_FALSE(failureOf(future));
-    return future.result();
+    return openWritten(dir_, name, bytesOf(bytes));
   }
 
   static QImage render(PdfDocument& doc) {

@@ -41,18 +41,29 @@ QObject* findObject(QObject* root, const QString& name) {
   return root->findChild<QObject*>(name);
 }
 
-TEST(EditSessionWindow, OneMarkPlacedMakesCtrlWAskAboutOneChange) {
+// The program's module on a real window, showing `pdfPath` in its viewer,
+// with the viewer's editing session; a check mark placed at (0.5, 0.4).
+struct ViewerWindow {
   QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
-  const QString pdfPath = home.filePath("document.pdf");
-  writePdf(pdfPath);
-
+  QString pdfPath;
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent component(&engine);
+  QPointer<QQuickWindow> window;
+  QObject* session = nullptr;
+
+  QQuickItem* item(const char* name) const { return findIn(window->contentItem(), QString::fromLatin1(name)); }
+  ~ViewerWindow() { delete window.data(); }
+};
+
+void openWithMark(ViewerWindow& v) {
+  ASSERT_TRUE(v.home.isValid());
+  qputenv("XDG_CONFIG_HOME", v.home.filePath("config").toUtf8());
+  qputenv("XDG_DATA_HOME", v.home.filePath("data").toUtf8());
+  qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
+  v.pdfPath = v.home.filePath("document.pdf");
+  writePdf(v.pdfPath);
+
+  v.engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
+  QQmlComponent component(&v.engine);
   component.setData(
       "import QtQuick\nimport Folvane\n"
       "Window { id: win; width: 1280; height: 880; visible: true\n"
@@ -60,47 +71,57 @@ TEST(EditSessionWindow, OneMarkPlacedMakesCtrlWAskAboutOneChange) {
       "  Main { arguments: win.arguments } }\n",
       QUrl());
   ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-  QPointer<QQuickWindow> window = qobject_cast<QQuickWindow*>(
-      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdfPath}}}));
-  ASSERT_NE(window, nullptr);
-  window->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  const auto item = [&](const char* name) { return findIn(window->contentItem(), QString::fromLatin1(name)); };
-  ASSERT_TRUE(spinUntil([&] { return item("pageImage-0") && item("pageImage-0")->property("hasImage").toBool(); },
+  v.window = qobject_cast<QQuickWindow*>(
+      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{v.pdfPath}}}));
+  ASSERT_NE(v.window, nullptr);
+  v.window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.window));
+  ASSERT_TRUE(spinUntil([&] { return v.item("pageImage-0") && v.item("pageImage-0")->property("hasImage").toBool(); },
                         30000))
       << "the first page was not drawn";
-  QQuickItem* viewer = item("viewer");
+  QQuickItem* viewer = v.item("viewer");
   ASSERT_NE(viewer, nullptr);
   QObject* state = viewer->property("viewerState").value<QObject*>();
-  QObject* session = state->property("session").value<QObject*>();
-  ASSERT_NE(session, nullptr);
-  ASSERT_STREQ(session->metaObject()->className(), "folvane::app::EditSession");
+  v.session = state->property("session").value<QObject*>();
+  ASSERT_NE(v.session, nullptr);
+  ASSERT_STREQ(v.session->metaObject()->className(), "folvane::app::EditSession");
   QTest::qWait(350);  // the viewer's fade-in
 
-  QMetaObject::invokeMethod(session, "armMark", Q_ARG(int, 0));
+  QMetaObject::invokeMethod(v.session, "armMark", Q_ARG(int, 0));
   QString placed;
-  QMetaObject::invokeMethod(session, "placeArmedAt", Q_RETURN_ARG(QString, placed), Q_ARG(int, 0),
+  QMetaObject::invokeMethod(v.session, "placeArmedAt", Q_RETURN_ARG(QString, placed), Q_ARG(int, 0),
                             Q_ARG(double, 0.5), Q_ARG(double, 0.4));
   ASSERT_FALSE(placed.isEmpty());
-  EXPECT_EQ(session->property("pendingCount").toInt(), 1);
-  EXPECT_TRUE(session->property("dirty").toBool());
+}
 
-  QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+// Ctrl+W, and the question it asks.
+QObject* askToLeave(ViewerWindow& v) {
+  QTest::keyClick(v.window, Qt::Key_W, Qt::ControlModifier);
   QObject* dialog = nullptr;
-  ASSERT_TRUE(spinUntil(
+  const bool shown = spinUntil(
       [&] {
-        dialog = findObject(window, QStringLiteral("discardDialog"));
+        dialog = findObject(v.window, QStringLiteral("discardDialog"));
         return dialog && dialog->property("visible").toBool();
       },
-      5000))
-      << "left without asking";
+      5000);
+  return shown ? dialog : nullptr;
+}
+
+TEST(EditSessionWindow, OneMarkPlacedMakesCtrlWAskAboutOneChange) {
+  ViewerWindow v;
+  openWithMark(v);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(v.session->property("pendingCount").toInt(), 1);
+  EXPECT_TRUE(v.session->property("dirty").toBool());
+
+  QObject* dialog = askToLeave(v);
+  ASSERT_NE(dialog, nullptr) << "left without asking";
   EXPECT_EQ(dialog->property("title").toString(), "Wijzigingen opslaan?");
   EXPECT_EQ(dialog->property("message").toString(), "Je hebt 1 niet-opgeslagen wijzigingen in document.pdf.");
-  EXPECT_NE(item("viewer"), nullptr) << "the viewer stays while the question is open";
+  EXPECT_NE(v.item("viewer"), nullptr) << "the viewer stays while the question is open";
 
-  QMetaObject::invokeMethod(item("dontSave"), "clicked");
-  EXPECT_TRUE(spinUntil([&] { return item("viewer") == nullptr; }, 5000));
-  delete window.data();
+  QMetaObject::invokeMethod(v.item("dontSave"), "clicked");
+  EXPECT_TRUE(spinUntil([&] { return v.item("viewer") == nullptr; }, 5000));
 }
 
 }  // namespace
