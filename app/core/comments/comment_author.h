@@ -6,8 +6,8 @@
 
 namespace folvane::app {
 
-// The local profile's name (absent when none was given); the signed-in
-// account's name takes its place once accounts exist.
+// The signed-in account's name; without an account the local profile's name
+// (absent when none was given).
 std::optional<QString> commentAuthor();
 
 }  // namespace folvane::app
