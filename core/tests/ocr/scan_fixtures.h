@@ -4,6 +4,9 @@
 // reads upright; a blank scan.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <fstream>
 #include <string>
 
 #include "fixtures/tool_run.h"
