@@ -53,6 +53,11 @@ LoadedPage& LoadedPage::operator=(LoadedPage&& o) noexcept {
 
 LoadedPage::~LoadedPage() { close(); }
 
+bool LoadedPage::generate_content() {
+  changed_ = false;
+  return api_->FPDFPage_GenerateContent(page_);
+}
+
 void LoadedPage::close() {
   if (!page_) return;
   if (changed_) api_->FPDFPage_GenerateContent(page_);

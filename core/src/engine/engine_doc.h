@@ -84,6 +84,9 @@ class LoadedPage {
     changed_ = true;
     if (owner_) owner_->mark_changed();
   }
+  // Regenerates the content stream of a changed page now, so that a failure
+  // can be reported; it is not regenerated again when the page closes.
+  bool generate_content();
 
  private:
   void close();

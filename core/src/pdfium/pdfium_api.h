@@ -79,6 +79,7 @@ namespace folvane::pdfium {
   X(FPDFPageObj_GetRotatedBounds,    FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FS_QUADPOINTSF* quad_points)) \
   X(FPDFPageObj_GetFillColor,        FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, unsigned int* R, unsigned int* G, unsigned int* B, unsigned int* A)) \
   X(FPDFTextObj_GetTextRenderMode,   int,             (FPDF_PAGEOBJECT text)) \
+  X(FPDFTextObj_SetTextRenderMode,   FPDF_BOOL,       (FPDF_PAGEOBJECT text, int render_mode)) \
   X(FPDFTextObj_GetText,             unsigned long,   (FPDF_PAGEOBJECT text_object, FPDF_TEXTPAGE text_page, FPDF_WCHAR* buffer, unsigned long length)) \
   X(FPDFTextObj_GetFontSize,         FPDF_BOOL,       (FPDF_PAGEOBJECT text, float* size)) \
   X(FPDFTextObj_GetFont,             FPDF_FONT,       (FPDF_PAGEOBJECT text)) \
@@ -102,6 +103,7 @@ namespace folvane::pdfium {
   X(FPDFText_FindClose,              void,            (FPDF_SCHHANDLE handle)) \
   X(FPDFText_CountRects,             int,             (FPDF_TEXTPAGE text_page, int start_index, int count)) \
   X(FPDFText_GetRect,                FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int rect_index, double* left, double* top, double* right, double* bottom)) \
+  X(FPDFText_GetBoundedText,         int,             (FPDF_TEXTPAGE text_page, double left, double top, double right, double bottom, unsigned short* buffer, int buflen)) \
   X(FPDF_MovePages,                  FPDF_BOOL,       (FPDF_DOCUMENT document, const int* page_indices, unsigned long page_indices_len, int dest_page_index)) \
   X(FPDFPage_InsertObject,           void,            (FPDF_PAGE page, FPDF_PAGEOBJECT page_object)) \
   X(FPDFPageObj_Destroy,             void,            (FPDF_PAGEOBJECT page_object)) \

@@ -1,0 +1,72 @@
+// Scanned pages made by the tests: a page of Dutch text set with reportlab,
+// rasterised by pdftoppm at 300 dpi and wrapped by reportlab as a PDF that
+// holds only the picture; a variant stored sideways with /Rotate 90 that
+// reads upright; a blank scan.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "fixtures/tool_run.h"
+
+namespace folvane::test {
+
+inline constexpr const char* kScanMaker = R"PY(
+import subprocess, sys
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfgen import canvas
+
+kind, folder = sys.argv[1], sys.argv[2]
+text_pdf = folder + "/typeset.pdf"
+c = canvas.Canvas(text_pdf, pagesize=A4)
+if kind != "blank":
+    lines = [
+        "Geachte heer Jansen,",
+        "",
+        "Hierbij ontvangt u de offerte voor het onderhoud van",
+        "de tuin aan de Kerkstraat in Utrecht. De werkzaamheden",
+        "beginnen in de eerste week van maart en duren ongeveer",
+        "twee weken. De totale kosten bedragen 1250 euro.",
+        "",
+        "Met vriendelijke groet,",
+        "Pieter de Vries",
+    ]
+    y = 760
+    for line in lines:
+        c.setFont("Helvetica", 14)
+        c.drawString(72, y, line)
+        y -= 24
+c.showPage()
+c.save()
+subprocess.run(["pdftoppm", "-r", "300", "-gray", "-png", "-singlefile", text_pdf, folder + "/page"], check=True)
+
+w, h = A4
+scan = canvas.Canvas(folder + "/scan.pdf", pagesize=A4)
+if kind == "rotated":
+    # Stored sideways (reportlab swaps the media box for the rotation): shown
+    # turned a quarter clockwise, the page reads upright.
+    scan.setPageRotation(90)
+    scan.transform(0, 1, -1, 0, h, 0)
+scan.drawImage(folder + "/page.png", 0, 0, w, h)
+scan.showPage()
+scan.save()
+)PY";
+
+// Makes the scan of `kind` ("upright", "rotated" or "blank") in the folder
+// and answers its path; empty when the maker failed.
+inline std::string make_scan(const std::string& folder, const std::string& kind) {
+  const std::string script = folder + "/make_scan.py";
+  {
+    std::ofstream(script) << kScanMaker;
+  }
+  const ToolResult r = run_tool("/usr/bin/python3 '" + script + "' " + kind + " '" + folder + "'");
+  if (r.status != 0) {
+    ADD_FAILURE() << r.output;
+    return {};
+  }
+  return folder + "/scan.pdf";
+}
+
+}  // namespace folvane::test
