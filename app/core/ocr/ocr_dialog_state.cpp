@@ -36,7 +36,8 @@ OcrDialogState* OcrDialogState::forSession(EditSession* session, QObject* parent
   };
   auto recognizeText = [s](const QList<int>& pages, PageRecognizer recognizer, std::function<bool()> stop,
                            std::function<void(int)> progress) {
-    return recognizeTextStandin(s.data(), pages, std::move(recognizer), std::move(stop), std::move(progress));
+    if (!s) return QtFuture::makeReadyFuture(0);
+    return s->recognizeText(pages, std::move(recognizer), std::move(stop), std::move(progress));
   };
   return new OcrDialogState(count, std::move(needs), std::move(recognize), std::move(recognizeText), parent);
 }

@@ -11,13 +11,14 @@
 #include <functional>
 #include <optional>
 
-#include "core/ocr/recognize_text_standin.h"
-
 class QQuickItem;
 
 namespace folvane::app {
 
 class EditSession;
+
+// Recognizes one page: the number of words it added.
+using PageRecognizer = std::function<QFuture<int>(int page)>;
 
 class OcrDialogState : public QObject {
   Q_OBJECT

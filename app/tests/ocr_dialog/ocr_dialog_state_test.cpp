@@ -60,7 +60,7 @@ struct Dialog {
             recognizer.fn(),
             [s = session.session.get()](const QList<int>& p, PageRecognizer r, std::function<bool()> stop,
                                         std::function<void(int)> progress) {
-              return recognizeTextStandin(s, p, std::move(r), std::move(stop), std::move(progress));
+              return s->recognizeText(p, std::move(r), std::move(stop), std::move(progress));
             }) {
     state.scan();
     spinUntil([&] { return state.scanned() || !state.errorText().isEmpty(); });
@@ -209,7 +209,7 @@ TEST(OcrDialogState, LockedDocumentEndsTheRunBeforeTheFirstPage) {
       2, [](int) { return succeeded(true); }, recognizer.fn(),
       [s = session.session.get()](const QList<int>& p, PageRecognizer rec, std::function<bool()> stop,
                                   std::function<void(int)> progress) {
-        return recognizeTextStandin(s, p, std::move(rec), std::move(stop), std::move(progress));
+        return s->recognizeText(p, std::move(rec), std::move(stop), std::move(progress));
       });
   state.scan();
   ASSERT_TRUE(spinUntil([&] { return state.scanned(); }));
