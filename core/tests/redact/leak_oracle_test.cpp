@@ -74,7 +74,7 @@ Bytes with_notes(const Bytes& base) {
   QPDFObjectHandle annots = QPDFObjectHandle::newArray();
   for (auto a : {note, reply, popup, freetext}) annots.appendItem(a);
   page.replaceKey("/Annots", annots);
-  return qpdf_bytes(pdf);
+  return write_memory(pdf);
 }
 
 // The information fixture with page extras and catalog XMP that name the word.
@@ -94,7 +94,7 @@ Bytes with_extras(const Bytes& base) {
   xmp.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
   xmp.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
   pdf.getRoot().replaceKey("/Metadata", xmp);
-  return qpdf_bytes(pdf);
+  return write_memory(pdf);
 }
 
 struct Rendered {

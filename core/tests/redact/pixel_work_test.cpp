@@ -34,7 +34,7 @@ Bytes image_page(const std::string& cm, int rotate = 0) {
   page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
   page.replaceKey("/Contents", pdf.newStream("q " + cm + " cm /Im0 Do Q q 2 w 300 300 m 400 400 l S Q"));
   QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
-  return qpdf_bytes(pdf);
+  return write_memory(pdf);
 }
 
 struct Loaded {

@@ -46,7 +46,7 @@ Bytes plan_page() {
                                    "q 40 240 220 120 re f Q\n"
                                    "q 8 w 50 200 m 250 200 l S Q\n"));
   QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
-  return qpdf_bytes(pdf);
+  return write_memory(pdf);
 }
 
 struct Planned {

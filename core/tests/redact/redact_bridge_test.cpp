@@ -37,7 +37,7 @@ Bytes two_page_letter() {
   pdf.getTrailer().replaceKey(
       "/Info", pdf.makeIndirectObject(QPDFObjectHandle::parse(
                    "<< /Title (Brief aan TWEE klanten) /Author (Piet) /Subject (Een kwestie) /Keywords (drie) >>")));
-  return qpdf_bytes(pdf);
+  return write_memory(pdf);
 }
 
 std::vector<std::string> item_texts(u32 doc, u32 page) {

@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <string>
 #include <vector>
 
+#include "fixtures/pdf_fixtures.h"
 #include "fixtures/tool_run.h"
 #include "folvane/bridge/records.h"
 #include "text_fixtures/bridge_calls.h"
@@ -23,6 +20,9 @@ using bridge::PdfNormRect;
 using bridge::PdfRedaction;
 using bridge::PdfTextHit;
 using bridge::Str;
+
+// qpdf-built fixtures are written by the shared writer.
+using fixture_detail::write_memory;
 
 inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 24;
 
@@ -43,14 +43,6 @@ inline PdfRedaction a4_mark(float left, float bottom, float right, float top, u3
   return {page, PdfNormRect{left / 595.f, 1 - top / 842.f, (right - left) / 595.f, (top - bottom) / 842.f}};
 }
 
-inline Bytes qpdf_bytes(QPDF& pdf) {
-  QPDFWriter writer(pdf);
-  writer.setOutputMemory();
-  writer.setStaticID(true);
-  writer.write();
-  const auto buffer = writer.getBufferSharedPointer();
-  return Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
-}
 
 // The folder of this test's sources (the fixture scripts).
 inline std::string source_dir() {
