@@ -217,7 +217,9 @@ void check_case(const Case& c, const Bytes& original) {
       for (auto a : annots.aitems()) listed.insert(a.getObjGen());
       for (auto a : annots.aitems()) {
         for (const char* key : {"/IRT", "/Popup", "/Parent"}) {
-          if (a.hasKey(key)) EXPECT_TRUE(listed.count(a.getKey(key).getObjGen())) << key << " points outside";
+          if (a.hasKey(key)) {
+            EXPECT_TRUE(listed.count(a.getKey(key).getObjGen())) << key << " points outside";
+          }
         }
       }
     }
@@ -238,7 +240,9 @@ void check_case(const Case& c, const Bytes& original) {
         return w.x1 > m.rect.x && w.x0 < m.rect.x + m.rect.w && w.y1 > m.rect.y && w.y0 < m.rect.y + m.rect.h;
       });
       const bool pictured = std::find(c.pictured.begin(), c.pictured.end(), w.word) != c.pictured.end();
-      if (!marked && !pictured && !holds_word(w.word)) EXPECT_TRUE(kept.count(w.word)) << "lost the unmarked word " << w.word;
+      if (!marked && !pictured && !holds_word(w.word)) {
+        EXPECT_TRUE(kept.count(w.word)) << "lost the unmarked word " << w.word;
+      }
     }
   }
   const std::string gs_pw = c.password.empty() ? "" : " -sPDFPassword='" + c.password + "'";
@@ -350,14 +354,14 @@ Bytes protected_copy(const Bytes& plain) {
 TEST(RedactionLeaks, NoToolFindsTheWordAndTheRestStays) {
   const Case cases[] = {
       {"form", {}, {}, {"Klant", "betaalt"}},
-      {"image", {a4_mark(100, 450, 460, 540)}, {}},
-      {"logo", {a4_mark(100, 450, 460, 540)}, {}},
-      {"fakebold", {}, {}},
-      {"line", {}, {}},
-      {"info", {}, {}},
-      {"gradient", {a4_mark(150, 300, 330, 345)}, {}},
-      {"notes", {}, {}},
-      {"cairo", {}, {}},
+      {"image", {a4_mark(100, 450, 460, 540)}, {}, {}},
+      {"logo", {a4_mark(100, 450, 460, 540)}, {}, {}},
+      {"fakebold", {}, {}, {}},
+      {"line", {}, {}, {}},
+      {"info", {}, {}, {}},
+      {"gradient", {a4_mark(150, 300, 330, 345)}, {}, {}},
+      {"notes", {}, {}, {}},
+      {"cairo", {}, {}, {}},
   };
   for (const Case& c : cases) {
     Bytes bytes = fixture(c.name);
@@ -373,11 +377,11 @@ TEST(RedactionLeaks, GhostscriptFontsPatternAndTurnedPage) {
   // as boxes PDFium cannot read as text, so it is marked by hand where it
   // shows: page space (100, 400) to about (200, 416).
   const PdfRedaction type3{0, PdfNormRect{395.f / 842.f, 95.f / 595.f, 27.f / 842.f, 112.f / 595.f}};
-  check_case({"ghost", {type3}, {}}, fixture("ghost"));
+  check_case({"ghost", {type3}, {}, {}}, fixture("ghost"));
 }
 
 TEST(RedactionLeaks, ProtectedCopyStaysProtected) {
-  check_case({"protected", {}, "geheim1"}, protected_copy(with_extras(fixture("info"))));
+  check_case({"protected", {}, "geheim1", {}}, protected_copy(with_extras(fixture("info"))));
 }
 
 }  // namespace
