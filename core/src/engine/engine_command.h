@@ -109,9 +109,15 @@ struct AddFormFields {
   Reply<Unit> reply;
 };
 
-// The rebuild after a redaction joins this list with the module that needs
-// it.
-using EngineCommand =
-    std::variant<OpenFile, OpenBytes, RenderPage, Close, Merge, RunJob, ReplaceDocument, InspectLock, AddFormFields>;
+// After a redaction: the pages copied into a new document under the same
+// handle, its information without the values that hold a redacted word.
+struct RebuildAfterRedaction {
+  u32 doc = 0;
+  std::vector<std::string> words;
+  Reply<Unit> reply;
+};
+
+using EngineCommand = std::variant<OpenFile, OpenBytes, RenderPage, Close, Merge, RunJob, ReplaceDocument, InspectLock,
+                                   AddFormFields, RebuildAfterRedaction>;
 
 }  // namespace folvane::engine

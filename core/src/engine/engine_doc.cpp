@@ -34,6 +34,7 @@ Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Byte
   if (!document) return engine_error_from_load(load_failure_description(api));
   auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes));
   document.release();  // the EngineDoc owns it now
+  doc->set_password(password);
   return doc;
 }
 

@@ -49,6 +49,11 @@ class EngineDoc {
   bool changed() const { return changed_; }
   void mark_changed() { changed_ = true; }
 
+  // The password the document was opened with, kept in memory only so that
+  // a rebuilt copy can be protected and opened the same way; never logged.
+  const std::optional<std::string>& password() const { return password_; }
+  void set_password(std::optional<std::string> password) { password_ = std::move(password); }
+
  private:
   const Pdfium* api_;
   pdfium::FPDF_DOCUMENT document_;
@@ -58,6 +63,7 @@ class EngineDoc {
   std::vector<pdfium::FPDF_FONT> fonts_;
   bool signatures_from_source_ = false;
   bool changed_ = false;
+  std::optional<std::string> password_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

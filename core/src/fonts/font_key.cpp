@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "util/unicode_props.h"
 #include "util/utf8_codec.h"
 
 namespace folvane::fonts {
@@ -31,25 +32,7 @@ std::string font_key(std::string_view utf8) {
     if (alphanumeric(c)) kept.push_back(c);
   }
   if (kept.empty()) return {};
-  const std::vector<char16_t> units = util::to_utf16(util::to_utf8(kept));
-  UErrorCode status = U_ZERO_ERROR;
-  // Full lower-casing may grow the text; ask for the length first.
-  const int32_t length = u_strToLower(nullptr, 0, reinterpret_cast<const UChar*>(units.data()),
-                                      static_cast<int32_t>(units.size()), "", &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return util::to_utf8(kept);
-  std::u16string lower(static_cast<std::size_t>(length), u'\0');
-  status = U_ZERO_ERROR;
-  u_strToLower(reinterpret_cast<UChar*>(lower.data()), length, reinterpret_cast<const UChar*>(units.data()),
-               static_cast<int32_t>(units.size()), "", &status);
-  if (U_FAILURE(status)) return util::to_utf8(kept);
-  std::string out;
-  int32_t written = 0;
-  status = U_ZERO_ERROR;
-  u_strToUTF8(nullptr, 0, &written, reinterpret_cast<const UChar*>(lower.data()), length, &status);
-  out.resize(static_cast<std::size_t>(written));
-  status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), written, nullptr, reinterpret_cast<const UChar*>(lower.data()), length, &status);
-  return U_FAILURE(status) ? util::to_utf8(kept) : out;
+  return util::full_lower(util::to_utf8(kept));
 }
 
 std::uint32_t font_score(bool bold, bool italic, const IndexedFont& entry) {

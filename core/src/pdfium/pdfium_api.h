@@ -131,7 +131,27 @@ namespace folvane::pdfium {
   X(FPDFImageObj_SetBitmap,          FPDF_BOOL,       (FPDF_PAGE* pages, int count, FPDF_PAGEOBJECT image_object, FPDF_BITMAP bitmap)) \
   X(FPDFPage_CreateAnnot,            FPDF_ANNOTATION, (FPDF_PAGE page, FPDF_ANNOTATION_SUBTYPE subtype)) \
   X(FPDFAnnot_SetRect,               FPDF_BOOL,       (FPDF_ANNOTATION annot, const FS_RECTF* rect)) \
-  X(FPDFAnnot_SetStringValue,        FPDF_BOOL,       (FPDF_ANNOTATION annot, FPDF_BYTESTRING key, FPDF_WIDESTRING value))
+  X(FPDFAnnot_SetStringValue,        FPDF_BOOL,       (FPDF_ANNOTATION annot, FPDF_BYTESTRING key, FPDF_WIDESTRING value)) \
+  X(FPDFText_GetCharBox,             FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, double* left, double* right, double* bottom, double* top)) \
+  X(FPDFPath_CountSegments,          int,             (FPDF_PAGEOBJECT path)) \
+  X(FPDFPath_GetPathSegment,         FPDF_PATHSEGMENT, (FPDF_PAGEOBJECT path, int index)) \
+  X(FPDFPathSegment_GetPoint,        FPDF_BOOL,       (FPDF_PATHSEGMENT segment, float* x, float* y)) \
+  X(FPDFPathSegment_GetType,         int,             (FPDF_PATHSEGMENT segment)) \
+  X(FPDFPathSegment_GetClose,        FPDF_BOOL,       (FPDF_PATHSEGMENT segment)) \
+  X(FPDFPath_GetDrawMode,            FPDF_BOOL,       (FPDF_PAGEOBJECT path, int* fillmode, FPDF_BOOL* stroke)) \
+  X(FPDFPageObj_GetStrokeWidth,      FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, float* width)) \
+  X(FPDFFormObj_CountObjects,        int,             (FPDF_PAGEOBJECT form_object)) \
+  X(FPDFFormObj_GetObject,           FPDF_PAGEOBJECT, (FPDF_PAGEOBJECT form_object, unsigned long index)) \
+  X(FPDFImageObj_GetBitmap,          FPDF_BITMAP,     (FPDF_PAGEOBJECT image_object)) \
+  X(FPDFImageObj_GetRenderedBitmap,  FPDF_BITMAP,     (FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image_object)) \
+  X(FPDFPageObj_HasTransparency,     FPDF_BOOL,       (FPDF_PAGEOBJECT page_object)) \
+  X(FPDFBitmap_GetFormat,            int,             (FPDF_BITMAP bitmap)) \
+  X(FPDF_RenderPageBitmapWithMatrix, void,            (FPDF_BITMAP bitmap, FPDF_PAGE page, const FS_MATRIX* matrix, const FS_RECTF* clipping, int flags)) \
+  X(FPDFPageObj_GetIsActive,         FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FPDF_BOOL* active)) \
+  X(FPDFPageObj_SetIsActive,         FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FPDF_BOOL active)) \
+  X(FPDFPage_SetRotation,            void,            (FPDF_PAGE page, int rotate)) \
+  X(FPDFPage_InsertObjectAtIndex,    FPDF_BOOL,       (FPDF_PAGE page, FPDF_PAGEOBJECT page_object, size_t index)) \
+  X(FPDFTextObj_SetTextRenderMode,   FPDF_BOOL,       (FPDF_PAGEOBJECT text, int render_mode))
 // clang-format on
 
 // The bound library: one member per function of the list, named as in PDFium.

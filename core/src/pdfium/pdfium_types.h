@@ -16,6 +16,7 @@ using FPDF_FONT = struct fpdf_font_t__*;
 using FPDF_FORMHANDLE = struct fpdf_form_handle_t__*;
 using FPDF_PAGE = struct fpdf_page_t__*;
 using FPDF_PAGEOBJECT = struct fpdf_pageobject_t__*;
+using FPDF_PATHSEGMENT = struct fpdf_pathsegment_t*;
 using FPDF_SCHHANDLE = struct fpdf_schhandle_t__*;
 using FPDF_SIGNATURE = struct fpdf_signature_t__*;
 using FPDF_TEXTPAGE = struct fpdf_textpage_t__*;
@@ -94,6 +95,18 @@ inline constexpr int FPDF_OBJECT_STRING = 3;
 
 // Page object types.
 inline constexpr int FPDF_PAGEOBJ_TEXT = 1;
+inline constexpr int FPDF_PAGEOBJ_PATH = 2;
+inline constexpr int FPDF_PAGEOBJ_IMAGE = 3;
+inline constexpr int FPDF_PAGEOBJ_SHADING = 4;
+inline constexpr int FPDF_PAGEOBJ_FORM = 5;
+
+// Path segment types and bitmap formats read back from PDFium.
+inline constexpr int FPDF_SEGMENT_LINETO = 0;
+inline constexpr int FPDF_SEGMENT_BEZIERTO = 1;
+inline constexpr int FPDF_SEGMENT_MOVETO = 2;
+inline constexpr int FPDFBitmap_Gray = 1;
+inline constexpr int FPDFBitmap_BGR = 2;
+inline constexpr int FPDFBitmap_BGRx = 3;
 
 // Path fill modes, line caps and joins, font types.
 inline constexpr int FPDF_FILLMODE_NONE = 0;

@@ -88,4 +88,31 @@ inline constexpr const char* kContentWouldBeLost =
 engine::Result<Rewritten> rewrite_page(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
                                        const PageChange& change);
 
+// Redaction's side of the same check. Before a page is cut, the objects
+// that would not come back the same once PDFium writes the page's content
+// anew (kind, bounds within 0.5 pt, colours, text): their indices, found on
+// a scratch copy whose whole content is written and read back. The document
+// is not changed.
+engine::Result<std::vector<std::uint32_t>> objects_lost_in_rewrite(const pdfium::Pdfium& api,
+                                                                   const engine::EngineDoc& doc, std::uint32_t page);
+
+// One object replaced in place by the objects `build` makes from it (in the
+// given document: the scratch copy's).
+struct InPlaceReplacement {
+  std::uint32_t index = 0;
+  std::function<engine::Result<std::vector<pdfium::ScopedPageObject>>(
+      const pdfium::Pdfium&, pdfium::FPDF_DOCUMENT, pdfium::FPDF_PAGEOBJECT)>
+      build;
+};
+
+// On a scratch copy: each replacement made at its index and the `dropped`
+// objects taken away, the whole content written anew and read back. Per
+// replacement, whether its objects come back as text objects that together
+// show the old object's text within its bounds (0.5 pt). The document is not
+// changed.
+engine::Result<std::vector<bool>> replacements_hold(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                                    std::uint32_t page,
+                                                    const std::vector<InPlaceReplacement>& replacements,
+                                                    const std::vector<std::uint32_t>& dropped);
+
 }  // namespace folvane::rewrite

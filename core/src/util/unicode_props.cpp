@@ -1,6 +1,9 @@
 #include "util/unicode_props.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "util/utf8_codec.h"
 
 namespace folvane::util {
 
@@ -17,5 +20,30 @@ bool is_alphanumeric(char32_t c) {
 }
 
 char32_t simple_lower(char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); }
+
+bool is_punctuation(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0; }
+
+std::string full_lower(std::string_view utf8) {
+  const std::vector<char16_t> units = to_utf16(utf8);
+  if (units.empty()) return std::string(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  // Full lower-casing may grow the text; ask for the length first.
+  const int32_t length = u_strToLower(nullptr, 0, reinterpret_cast<const UChar*>(units.data()),
+                                      static_cast<int32_t>(units.size()), "", &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::string(utf8);
+  std::u16string lower(static_cast<std::size_t>(length), u'\0');
+  status = U_ZERO_ERROR;
+  u_strToLower(reinterpret_cast<UChar*>(lower.data()), length, reinterpret_cast<const UChar*>(units.data()),
+               static_cast<int32_t>(units.size()), "", &status);
+  if (U_FAILURE(status)) return std::string(utf8);
+  std::string out;
+  int32_t written = 0;
+  status = U_ZERO_ERROR;
+  u_strToUTF8(nullptr, 0, &written, reinterpret_cast<const UChar*>(lower.data()), length, &status);
+  out.resize(static_cast<std::size_t>(written));
+  status = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), written, nullptr, reinterpret_cast<const UChar*>(lower.data()), length, &status);
+  return U_FAILURE(status) ? std::string(utf8) : out;
+}
 
 }  // namespace folvane::util

@@ -1,6 +1,9 @@
 // Unicode character properties through ICU, without any locale.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace folvane::util {
 
 // The Alphabetic property.
@@ -12,5 +15,12 @@ bool is_lower(char32_t c);
 bool is_alphanumeric(char32_t c);
 // The simple lower-case mapping; a code point without one comes back unchanged.
 char32_t simple_lower(char32_t c);
+
+// General category P* (connector, dash, open, close, initial, final, other).
+bool is_punctuation(char32_t c);
+
+// The text with the full Unicode lower-case mapping (which may lengthen it),
+// without a locale; the text unchanged when ICU fails.
+std::string full_lower(std::string_view utf8);
 
 }  // namespace folvane::util

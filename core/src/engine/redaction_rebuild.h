@@ -1,0 +1,31 @@
+// The engine's rebuild after a redaction: the redacted pages copied into a
+// new document that takes the old one's place under the same handle, so
+// that nothing but what the pages use is carried over, and the document
+// information without the values that held a redacted word.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/document_table.h"
+#include "engine/result.h"
+
+namespace folvane::engine {
+
+// Each word trimmed of white space and of punctuation at both ends,
+// lower-cased by the full Unicode mapping, kept when more than two
+// characters are left. Repeats are kept.
+std::vector<std::string> significant_terms(const std::vector<std::string>& words);
+
+// Absent when the value's lower-case form contains a term; otherwise the
+// value unchanged (also when there are no terms).
+std::optional<std::string> metadata_value_without_terms(const std::optional<std::string>& value,
+                                                        const std::vector<std::string>& terms);
+
+// On the engine thread. A failure leaves the open document and its
+// information as they were.
+Result<bridge::Unit> rebuild_after_redaction(const Pdfium& api, DocumentTable& table, bridge::u32 doc,
+                                     const std::vector<std::string>& words);
+
+}  // namespace folvane::engine

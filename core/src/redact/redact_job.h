@@ -1,0 +1,28 @@
+// The redaction of a document's marks on the engine thread, page group by
+// page group.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+#include "folvane/bridge/records.h"
+
+namespace folvane::redact {
+
+// The marks of one page, in the order they were given.
+struct PageGroup {
+  bridge::u32 page = 0;
+  std::vector<bridge::PdfNormRect> rects;
+};
+
+// Groups in the order each page first appears.
+std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& marks);
+
+// All words blacked out, page after page in group order; the first page
+// that fails ends the job with its error (earlier pages stay redacted).
+engine::Result<std::vector<std::string>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
+                                                    const std::vector<PageGroup>& groups);
+
+}  // namespace folvane::redact

@@ -1,0 +1,219 @@
+#include "redact/redact_page.h"
+
+#include <algorithm>
+
+#include "engine/pdfium_failure.h"
+#include "redact/redact_pixels.h"
+#include "rewrite/page_rewrite.h"
+
+namespace folvane::redact {
+namespace {
+
+using engine::EngineError;
+using engine::Result;
+using pdfium::Pdfium;
+
+inline constexpr const char* kPageCannotBeRewritten =
+    "deze pagina bevat inhoud die niet veilig kan worden herschreven";
+
+// Every object that PDFium would not write back the same once the page's
+// content is written anew is replaced first: text by its words at their
+// origins when those come back the same, else by its picture; an image by a
+// copy of its own pixels. `words` are the characters each text object shows,
+// read before anything changed. A page that still would not come back the
+// same fails.
+Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+                                        const engine::PageBox& box) {
+  auto lost = rewrite::objects_lost_in_rewrite(api, doc, page_index);
+  if (!lost) return lost.error();
+  if (lost->empty()) return bridge::Unit{};
+
+  // The words of each lost text object, from the page as it is.
+  std::vector<std::pair<std::uint32_t, std::vector<KeptRun>>> texts;
+  std::vector<std::uint32_t> others;
+  std::vector<bool> masked;
+  {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
+    if (!page) return page.error();
+    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+    const auto chars = chars_by_object(api, text_page.get());
+    for (std::uint32_t index : *lost) {
+      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index));
+      if (object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_TEXT) {
+        const auto found = chars.find(object);
+        if (found != chars.end() && !found->second.empty()) {
+          texts.emplace_back(index, cut_text(api, text_page.get(), found->second, {}).runs);
+          continue;
+        }
+      }
+      others.push_back(index);
+    }
+  }
+  std::vector<rewrite::InPlaceReplacement> replacements;
+  for (const auto& [index, runs] : texts) {
+    replacements.push_back({index, [runs = runs](const Pdfium& a, pdfium::FPDF_DOCUMENT d, pdfium::FPDF_PAGEOBJECT o) {
+                              return run_objects(a, d, o, runs);
+                            }});
+  }
+  auto holds = rewrite::replacements_hold(api, doc, page_index, replacements, others);
+  if (!holds) return holds.error();
+
+  enum class How { words, pixels, picture };
+  std::vector<std::pair<std::uint32_t, How>> steps;
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    steps.emplace_back(texts[r].first, holds.value()[r] ? How::words : How::picture);
+  }
+  {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
+    if (!page) return page.error();
+    for (std::uint32_t index : others) {
+      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index));
+      const bool plain_image = object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_IMAGE &&
+                               !api.FPDFPageObj_HasTransparency(object);
+      steps.emplace_back(index, plain_image ? How::pixels : How::picture);
+    }
+  }
+  std::sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  {
+    // One loaded page for all replacements: writing its content in between
+    // would drop the objects not yet replaced.
+    auto page = engine::doc_page(api, doc, page_index);
+    if (!page) return page.error();
+    page.value().mark_changed();
+    for (const auto& [index, how] : steps) {
+      Result<bridge::Unit> done = bridge::Unit{};
+      if (how == How::words) {
+        const auto runs =
+            std::find_if(texts.begin(), texts.end(), [i = index](const auto& t) { return t.first == i; });
+        done = replace_text(api, doc.document(), page.value().get(), index, runs->second);
+      } else if (how == How::pixels) {
+        done = blacken_image_on(api, doc, page.value().get(), index, {});
+      } else {
+        done = rasterise_on(api, doc, page.value().get(), index, {}, box);
+      }
+      if (!done) return done.error();
+    }
+    if (!api.FPDFPage_GenerateContent(page.value().get())) {
+      return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
+    }
+  }
+  auto still = rewrite::objects_lost_in_rewrite(api, doc, page_index);
+  if (!still) return still.error();
+  if (!still->empty()) return EngineError::pdf(kPageCannotBeRewritten);
+  return bridge::Unit{};
+}
+
+// Removes the annotations whose rectangle overlaps an area.
+Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_PAGE page,
+                                        const std::vector<RedactArea>& areas) {
+  std::vector<int> doomed;
+  const int count = api.FPDFPage_GetAnnotCount(page);
+  for (int i = 0; i < count; ++i) {
+    pdfium::ScopedAnnotation annot(api, api.FPDFPage_GetAnnot(page, i));
+    pdfium::FS_RECTF r{};
+    if (!annot || !api.FPDFAnnot_GetRect(annot.get(), &r)) continue;
+    const Box box{std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
+                  std::max(r.bottom, r.top)};
+    if (overlaps_any(box, areas)) doomed.push_back(i);
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    if (!api.FPDFPage_RemoveAnnot(page, *it)) {
+      return engine::engine_error_from_pdfium("annotatie " + std::to_string(*it) + " kan niet worden verwijderd");
+    }
+  }
+  return bridge::Unit{};
+}
+
+Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page, const std::vector<RedactArea>& areas) {
+  for (const RedactArea& a : areas) {
+    pdfium::ScopedPageObject path(api, api.FPDFPageObj_CreateNewPath(a.left, a.bottom));
+    if (!path || !api.FPDFPath_LineTo(path.get(), a.left, a.top) || !api.FPDFPath_LineTo(path.get(), a.right, a.top) ||
+        !api.FPDFPath_LineTo(path.get(), a.right, a.bottom) || !api.FPDFPath_Close(path.get()) ||
+        !api.FPDFPageObj_SetFillColor(path.get(), 0, 0, 0, 255) ||
+        !api.FPDFPath_SetDrawMode(path.get(), pdfium::FPDF_FILLMODE_WINDING, 0)) {
+      return engine::engine_error_from_pdfium("zwart vlak kan niet worden gemaakt");
+    }
+    api.FPDFPage_InsertObject(page, path.release());
+  }
+  if (!api.FPDFPage_GenerateContent(page)) {
+    return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
+  }
+  return bridge::Unit{};
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> redact_page(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+                                             const std::vector<bridge::PdfNormRect>& marks) {
+  using Action = RedactWork::Action;
+  if (marks.empty()) return std::vector<std::string>{};
+  std::vector<RedactArea> areas;
+  engine::PageBox box;
+  std::vector<std::string> words;
+  {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
+    if (!page) return page.error();
+    const engine::PageFrame frame = engine::page_frame(api, page.value().get());
+    box = frame.box();
+    areas = redact_areas(frame, marks);
+    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+    words = redacted_words(api, text_page.get(), areas);
+  }
+  if (auto writable = make_page_writable(api, doc, page_index, box); !writable) return writable.error();
+
+  std::vector<RedactWork> plan;
+  {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
+    if (!page) return page.error();
+    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+    plan = plan_redaction(api, doc.document(), page.value().get(), text_page.get(), areas);
+  }
+  for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
+    Result<bridge::Unit> done = bridge::Unit{};
+    switch (it->action) {
+      case Action::Remove: {
+        auto page = engine::doc_page(api, doc, page_index);
+        if (!page) return page.error();
+        pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(it->index));
+        page.value().mark_changed();
+        if (!object || !api.FPDFPage_RemoveObject(page.value().get(), object)) {
+          return engine::engine_error_from_pdfium("object " + std::to_string(it->index) + " kan niet worden verwijderd");
+        }
+        api.FPDFPageObj_Destroy(object);
+        if (!api.FPDFPage_GenerateContent(page.value().get())) {
+          return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
+        }
+        break;
+      }
+      case Action::ReplaceText: {
+        auto page = engine::doc_page(api, doc, page_index);
+        if (!page) return page.error();
+        page.value().mark_changed();
+        done = replace_text(api, doc.document(), page.value().get(), it->index, it->runs);
+        if (done && !api.FPDFPage_GenerateContent(page.value().get())) {
+          return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
+        }
+        break;
+      }
+      case Action::BlackenImage:
+        done = blacken_image_object(api, doc, page_index, it->index, areas);
+        break;
+      case Action::Rasterise:
+        done = rasterise_object(api, doc, page_index, it->index, areas, box);
+        break;
+    }
+    if (!done) return done.error();
+  }
+
+  auto page = engine::doc_page(api, doc, page_index);
+  if (!page) return page.error();
+  page.value().mark_changed();
+  if (auto removed = remove_annotations(api, page.value().get(), areas); !removed) return removed.error();
+  if (auto drawn = draw_black_boxes(api, page.value().get(), areas); !drawn) return drawn.error();
+  return words;
+}
+
+}  // namespace folvane::redact

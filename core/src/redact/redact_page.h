@@ -1,0 +1,38 @@
+// Redaction of one page: what lies under the areas is taken out of the
+// page's content, not covered. Text under an area is removed (a partly
+// covered text object keeps its other words), images are blackened pixel by
+// pixel, objects that cannot be cut become a picture of themselves with the
+// covered part black, annotations touching an area are deleted, and a black
+// box is drawn over every area.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+#include "folvane/bridge/records.h"
+#include "redact/redact_text.h"
+
+namespace folvane::redact {
+
+// One planned change of a top-level object, by its index before any change.
+struct RedactWork {
+  enum class Action : std::uint8_t { Remove = 0, ReplaceText = 1, BlackenImage = 2, Rasterise = 3 };
+  std::uint32_t index = 0;
+  Action action = Action::Remove;
+  std::vector<KeptRun> runs;  // ReplaceText only
+};
+
+// The plan for a page whose text page is given, against the areas.
+std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                       pdfium::FPDF_PAGE page, pdfium::FPDF_TEXTPAGE text_page,
+                                       const std::vector<RedactArea>& areas);
+
+// On the engine thread. The words blacked out, in text-page order. An empty
+// area list leaves the page untouched.
+engine::Result<std::vector<std::string>> redact_page(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                     std::uint32_t page, const std::vector<bridge::PdfNormRect>& marks);
+
+}  // namespace folvane::redact

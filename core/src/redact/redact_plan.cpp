@@ -1,0 +1,180 @@
+// Which treatment each object of a page gets.
+#include <cmath>
+
+#include "redact/redact_page.h"
+
+namespace folvane::redact {
+namespace {
+
+using pdfium::Pdfium;
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+Point through(const pdfium::FS_MATRIX& m, float x, float y) {
+  return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+}
+
+bool meets_any(Point a, Point b, const std::vector<RedactArea>& areas) {
+  for (const RedactArea& area : areas) {
+    if (segment_meets(a.x, a.y, b.x, b.y, area)) return true;
+  }
+  return false;
+}
+
+// Whether the path's drawing meets an area: a line segment (the closing one
+// too) crossing or touching it, or a curve whose control points' box does.
+// A stroke meets areas grown by half its width; a fill that only surrounds
+// an area does not meet it.
+bool path_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path, const pdfium::FS_MATRIX& m,
+                const std::vector<RedactArea>& given) {
+  std::vector<RedactArea> areas = given;
+  int fill_mode = 0;
+  pdfium::FPDF_BOOL stroke = 0;
+  float width = 0;
+  if (api.FPDFPath_GetDrawMode(path, &fill_mode, &stroke) && stroke && api.FPDFPageObj_GetStrokeWidth(path, &width)) {
+    const double scale = std::sqrt(std::fabs(static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c));
+    const float half = static_cast<float>(std::max(width, 1.0f) * std::max(scale, 1e-6) / 2);
+    for (RedactArea& a : areas) a = grown(a, half);
+  }
+  const int count = api.FPDFPath_CountSegments(path);
+  if (count < 0) return true;
+  Point current, start;
+  bool have_current = false;
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PATHSEGMENT segment = api.FPDFPath_GetPathSegment(path, i);
+    float x = 0, y = 0;
+    if (!segment || !api.FPDFPathSegment_GetPoint(segment, &x, &y)) x = y = 0;
+    const Point p = through(m, x, y);
+    const int type = segment ? api.FPDFPathSegment_GetType(segment) : pdfium::FPDF_SEGMENT_LINETO;
+    if (type == pdfium::FPDF_SEGMENT_MOVETO || !have_current) {
+      start = p;
+      // A lone point still marks where the path draws.
+      if (meets_any(p, p, areas)) return true;
+    } else if (type == pdfium::FPDF_SEGMENT_BEZIERTO && i + 2 < count) {
+      // The curve lies inside the box of its control points.
+      Point pts[4] = {current, p, {}, {}};
+      for (int k = 1; k <= 2; ++k) {
+        pdfium::FPDF_PATHSEGMENT next = api.FPDFPath_GetPathSegment(path, i + k);
+        float nx = 0, ny = 0;
+        if (!next || !api.FPDFPathSegment_GetPoint(next, &nx, &ny)) nx = ny = 0;
+        pts[k + 1] = through(m, nx, ny);
+      }
+      double l = pts[0].x, r = l, b = pts[0].y, t = b;
+      for (const Point& q : pts) {
+        l = std::min(l, q.x);
+        r = std::max(r, q.x);
+        b = std::min(b, q.y);
+        t = std::max(t, q.y);
+      }
+      const Box hull{static_cast<float>(l), static_cast<float>(b), static_cast<float>(r), static_cast<float>(t)};
+      for (const RedactArea& a : areas) {
+        if (hull.left <= a.right && hull.right >= a.left && hull.bottom <= a.top && hull.top >= a.bottom) return true;
+      }
+      i += 2;
+      pdfium::FPDF_PATHSEGMENT last = api.FPDFPath_GetPathSegment(path, i);
+      current = pts[3];
+      have_current = true;
+      if (last && api.FPDFPathSegment_GetClose(last) && meets_any(current, start, areas)) return true;
+      continue;
+    } else if (meets_any(current, p, areas)) {
+      return true;
+    }
+    current = p;
+    have_current = true;
+    if (segment && api.FPDFPathSegment_GetClose(segment) && meets_any(current, start, areas)) return true;
+  }
+  return false;
+}
+
+// A form's children are measured in the form's own space: their boxes are
+// carried through the form's matrix before they are tested.
+bool form_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, const std::vector<RedactArea>& areas) {
+  pdfium::FS_MATRIX m{1, 0, 0, 1, 0, 0};
+  if (!api.FPDFPageObj_GetMatrix(form, &m)) return true;
+  const int count = api.FPDFFormObj_CountObjects(form);
+  if (count < 0) return true;
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PAGEOBJECT child = api.FPDFFormObj_GetObject(form, static_cast<unsigned long>(i));
+    if (!child) return true;
+    const std::optional<Box> bounds = object_bounds(api, child);
+    if (!bounds || overlaps_any(transformed_box(*bounds, m), areas)) return true;
+  }
+  return false;
+}
+
+// An image whose picture has transparency (a soft mask or mask): its bitmap
+// comes without it, so it is pictured instead of blackened.
+bool has_mask(const Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_PAGE page,
+              pdfium::FPDF_PAGEOBJECT image) {
+  if (api.FPDFPageObj_HasTransparency(image)) return true;
+  pdfium::ScopedBitmap rendered(api, api.FPDFImageObj_GetRenderedBitmap(document, page, image));
+  if (!rendered || api.FPDFBitmap_GetFormat(rendered.get()) != pdfium::FPDFBitmap_BGRA) return false;
+  const int w = api.FPDFBitmap_GetWidth(rendered.get()), h = api.FPDFBitmap_GetHeight(rendered.get());
+  const int stride = api.FPDFBitmap_GetStride(rendered.get());
+  const auto* buffer = static_cast<const std::uint8_t*>(api.FPDFBitmap_GetBuffer(rendered.get()));
+  if (!buffer) return false;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (buffer[static_cast<std::size_t>(y) * stride + x * 4 + 3] != 255) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<RedactWork> plan_redaction(const Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_PAGE page,
+                                       pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas) {
+  using Action = RedactWork::Action;
+  std::vector<RedactWork> plan;
+  const auto chars = chars_by_object(api, text_page);
+  const int count = api.FPDFPage_CountObjects(page);
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page, i);
+    if (!object) continue;
+    const std::optional<Box> bounds = object_bounds(api, object);
+    if (!bounds || !overlaps_any(*bounds, areas)) continue;
+    const auto index = static_cast<std::uint32_t>(i);
+    if (contained_in_any(*bounds, areas)) {
+      plan.push_back({index, Action::Remove, {}});
+      continue;
+    }
+    switch (api.FPDFPageObj_GetType(object)) {
+      case pdfium::FPDF_PAGEOBJ_TEXT: {
+        const auto found = chars.find(object);
+        if (found == chars.end() || found->second.empty()) {
+          // A text object the text page left out (a repeat drawn for bold):
+          // nothing tells which of its characters are covered.
+          plan.push_back({index, Action::Rasterise, {}});
+          break;
+        }
+        TextCut cut = cut_text(api, text_page, found->second, areas);
+        if (cut.covered) plan.push_back({index, Action::ReplaceText, std::move(cut.runs)});
+        break;
+      }
+      case pdfium::FPDF_PAGEOBJ_PATH: {
+        pdfium::FS_MATRIX m{};
+        if (!api.FPDFPageObj_GetMatrix(object, &m) || path_meets(api, object, m, areas)) {
+          plan.push_back({index, Action::Rasterise, {}});
+        }
+        break;
+      }
+      case pdfium::FPDF_PAGEOBJ_IMAGE:
+        plan.push_back({index, has_mask(api, document, page, object) ? Action::Rasterise : Action::BlackenImage, {}});
+        break;
+      case pdfium::FPDF_PAGEOBJ_SHADING:
+        break;
+      case pdfium::FPDF_PAGEOBJ_FORM:
+        if (form_meets(api, object, areas)) plan.push_back({index, Action::Rasterise, {}});
+        break;
+      default:
+        plan.push_back({index, Action::Rasterise, {}});
+        break;
+    }
+  }
+  return plan;
+}
+
+}  // namespace folvane::redact

@@ -1,0 +1,388 @@
+// Redaction proven with tools of its own: for documents that hold the word
+// Jansen in every way a PDF can (text in forms, images, fake bold, Type3,
+// subsets, patterns, a turned page, annotations, page extras, information,
+// outline, XMP, a protected copy), the saved file is searched object by
+// object, read by pdftotext, Ghostscript and Tesseract, and rendered.
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <iostream>
+#include <set>
+
+#include "redact/redact_fixtures.h"
+
+namespace folvane::test {
+namespace {
+
+const std::string kWord = "jansen";
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string hex(const std::string& s, bool wide) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    if (wide) out += "00";
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// Whether text holds the word, literally or as hex (one or two bytes a
+// letter), in any case.
+bool holds_word(const std::string& text) {
+  const std::string l = lower(text);
+  std::string squeezed;
+  for (char c : l) {
+    if (!std::isspace(static_cast<unsigned char>(c))) squeezed += c;
+  }
+  return l.find(kWord) != std::string::npos || squeezed.find(hex(kWord, false)) != std::string::npos ||
+         squeezed.find(hex(kWord, true)) != std::string::npos;
+}
+
+// The note fixture: a note over the word with a reply far away and a popup,
+// and a FreeText whose appearance shows the word.
+Bytes with_notes(const Bytes& base) {
+  QPDF pdf;
+  pdf.processMemoryFile("notes", reinterpret_cast<const char*>(base.data()), base.size());
+  QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+  QPDFObjectHandle note = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Annot /Subtype /Text /Rect [180 495 200 515] /Contents (Geheime notitie over Jansen) /NM (n1) >>"));
+  QPDFObjectHandle reply = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Annot /Subtype /Text /Rect [500 100 520 120] /Contents (Akkoord) /NM (n2) >>"));
+  reply.replaceKey("/IRT", note);
+  QPDFObjectHandle popup = pdf.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Popup /Rect [400 600 550 700] >>"));
+  popup.replaceKey("/Parent", note);
+  note.replaceKey("/Popup", popup);
+  QPDFObjectHandle appearance = pdf.newStream("BT /Helv 10 Tf 2 4 Td (Jansen belt) Tj ET");
+  appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 20]"));
+  appearance.getDict().replaceKey(
+      "/Resources", QPDFObjectHandle::parse("<< /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
+  QPDFObjectHandle freetext = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Annot /Subtype /FreeText /Rect [140 496 240 516] /Contents (Jansen belt) /DA (/Helv 10 Tf 0 g) >>"));
+  freetext.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
+  freetext.getKey("/AP").replaceKey("/N", appearance);
+  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+  for (auto a : {note, reply, popup, freetext}) annots.appendItem(a);
+  page.replaceKey("/Annots", annots);
+  return write_memory(pdf);
+}
+
+// The information fixture with page extras and catalog XMP that name the word.
+Bytes with_extras(const Bytes& base) {
+  QPDF pdf;
+  pdf.processMemoryFile("extras", reinterpret_cast<const char*>(base.data()), base.size());
+  QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+  QPDFObjectHandle thumb = pdf.newStream("Jansen");
+  thumb.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(6));
+  thumb.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(1));
+  thumb.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+  thumb.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  page.replaceKey("/Thumb", thumb);
+  page.replaceKey("/PieceInfo", QPDFObjectHandle::parse("<< /Rapport << /Private (klant Jansen) >> >>"));
+  page.replaceKey("/Metadata", pdf.newStream("<x:xmpmeta><dc:title>Pagina Jansen</dc:title></x:xmpmeta>"));
+  QPDFObjectHandle xmp = pdf.newStream("<x:xmpmeta><dc:title>Offerte Jansen</dc:title></x:xmpmeta>");
+  xmp.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+  xmp.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+  pdf.getRoot().replaceKey("/Metadata", xmp);
+  return write_memory(pdf);
+}
+
+struct Rendered {
+  int width = 0, height = 0;
+  std::vector<unsigned char> grey;
+  unsigned char at(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// pdftoppm's grey render of the first page at the given resolution.
+Rendered render(const std::string& pdf, int dpi, const std::string& password = {}) {
+  const std::string out = pdf + "." + std::to_string(dpi);
+  const std::string pw = password.empty() ? "" : " -upw '" + password + "'";
+  EXPECT_EQ(run_tool("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + pw + " '" + pdf + "' '" + out + "'").status, 0);
+  const Bytes pgm = read_file(out + ".pgm");
+  Rendered r;
+  std::size_t at = 0;
+  int fields[3] = {};
+  for (int f = 0; f < 4; ++f) {  // magic, width, height, maxval
+    while (at < pgm.size() && std::isspace(pgm[at])) ++at;
+    std::string token;
+    while (at < pgm.size() && !std::isspace(pgm[at])) token += static_cast<char>(pgm[at++]);
+    if (f > 0) fields[f - 1] = std::atoi(token.c_str());
+  }
+  ++at;
+  r.width = fields[0];
+  r.height = fields[1];
+  if (r.width > 0 && r.height > 0 && pgm.size() >= at + static_cast<std::size_t>(r.width) * r.height) {
+    r.grey.assign(pgm.begin() + static_cast<long>(at), pgm.begin() + static_cast<long>(at) + r.width * r.height);
+  }
+  return r;
+}
+
+struct Case {
+  const char* name;
+  std::vector<PdfRedaction> rects;  // marks beside the word's hits
+  std::string password;             // opened with it, and the result must need it
+  std::vector<std::string> pictured;  // words of a form the marks turn into a picture
+};
+
+// pdftotext's words with their boxes as fractions of the page as shown.
+struct PlacedWord {
+  std::string word;
+  float x0, y0, x1, y1;
+};
+std::vector<PlacedWord> placed_words(const std::string& path, const std::string& password) {
+  const std::string pw = password.empty() ? "" : " -upw '" + password + "'";
+  const std::string html = run_tool("pdftotext -bbox" + pw + " '" + path + "' -").output;
+  const auto number = [&](std::size_t from, const char* key) {
+    const std::size_t k = html.find(key, from);
+    return k == std::string::npos ? 0.0f : std::stof(html.substr(k + std::strlen(key)));
+  };
+  const std::size_t page = html.find("<page ");
+  const float width = number(page, "width=\""), height = number(page, "height=\"");
+  std::vector<PlacedWord> out;
+  for (std::size_t at = html.find("<word "); at != std::string::npos && width > 0 && height > 0;
+       at = html.find("<word ", at + 1)) {
+    const std::size_t open = html.find('>', at) + 1;
+    out.push_back({html.substr(open, html.find("</word>", open) - open), number(at, "xMin=\"") / width,
+                   number(at, "yMin=\"") / height, number(at, "xMax=\"") / width, number(at, "yMax=\"") / height});
+  }
+  return out;
+}
+
+// A rectangle in page fractions of the page as shown.
+struct Frac {
+  float x0, y0, x1, y1;
+};
+
+void check_case(const Case& c, const Bytes& original) {
+  SCOPED_TRACE(c.name);
+  const Opt<Str> password = c.password.empty() ? Opt<Str>{} : Opt<Str>{Str(c.password)};
+  start_engine();
+  const Reply opened = call(kOpenBytes, original, password);
+  ASSERT_EQ(opened.action, 0) << opened.text();
+  const u32 doc = opened.value<bridge::PdfDocumentInfo>().handle;
+  List<PdfRedaction> marks = marks_for(doc, "Jansen");
+  for (const PdfRedaction& r : c.rects) marks.push_back(r);
+  ASSERT_FALSE(marks.empty());
+  // What annotations the marks take away, in fractions, for the render check.
+  const std::string before_path = write_scratch(std::string(c.name) + "-before.pdf", original);
+  const Reply done = redact(doc, marks);
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string path = scratch_path(std::string(c.name) + "-redacted.pdf");
+  const Reply saved = call(kSave, doc, Str(path));
+  ASSERT_EQ(saved.action, 0) << saved.text();
+  const std::string pw = c.password.empty() ? "" : " --password='" + c.password + "'";
+
+  // qpdf accepts the file.
+  const ToolResult check = run_tool("qpdf --check" + pw + " '" + path + "'");
+  EXPECT_EQ(check.status, 0) << check.output;
+
+  // No object in the cross-reference table holds the word, decoded.
+  {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.c_str(), c.password.empty() ? nullptr : c.password.c_str());
+    for (const auto& [og, entry] : pdf.getXRefTable()) {
+      QPDFObjectHandle o = pdf.getObjectByObjGen(og);
+      std::string text = o.unparseResolved();
+      if (o.isStream()) {
+        try {
+          const auto data = o.getStreamData(qpdf_dl_all);
+          text += std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        } catch (const std::exception&) {
+          const auto raw = o.getRawStreamData();
+          text += std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        }
+      }
+      EXPECT_FALSE(holds_word(text)) << "object " << og.unparse(' ') << " holds the word: " << text.substr(0, 300);
+    }
+    QPDFObjectHandle root = pdf.getRoot();
+    EXPECT_FALSE(root.hasKey("/Outlines"));
+    EXPECT_FALSE(root.hasKey("/Metadata"));
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+      QPDFObjectHandle p = page.getObjectHandle();
+      for (const char* key : {"/Thumb", "/PieceInfo", "/Metadata"}) EXPECT_FALSE(p.hasKey(key)) << key;
+      std::set<QPDFObjGen> listed;
+      QPDFObjectHandle annots = p.getKey("/Annots");
+      if (!annots.isArray()) continue;
+      for (auto a : annots.aitems()) listed.insert(a.getObjGen());
+      for (auto a : annots.aitems()) {
+        for (const char* key : {"/IRT", "/Popup", "/Parent"}) {
+          if (a.hasKey(key)) {
+            EXPECT_TRUE(listed.count(a.getKey(key).getObjGen())) << key << " points outside";
+          }
+        }
+      }
+    }
+  }
+
+  // Text extraction by poppler and by Ghostscript (which keeps repeats).
+  const std::string pdftotext_pw = c.password.empty() ? "" : " -upw '" + c.password + "'";
+  const std::string text = run_tool("pdftotext" + pdftotext_pw + " '" + path + "' -").output;
+  EXPECT_EQ(lower(text).find(kWord), std::string::npos) << text;
+  EXPECT_NE(text.find("Bovenaan staat gewoon tekst die blijft."), std::string::npos) << text;
+  EXPECT_NE(text.find("Onderaan staat ook tekst die blijft."), std::string::npos) << text;
+  // Every word away from the marks stays readable.
+  {
+    std::set<std::string> kept;
+    for (const PlacedWord& w : placed_words(path, c.password)) kept.insert(w.word);
+    for (const PlacedWord& w : placed_words(before_path, c.password)) {
+      const bool marked = std::any_of(marks.begin(), marks.end(), [&](const PdfRedaction& m) {
+        return w.x1 > m.rect.x && w.x0 < m.rect.x + m.rect.w && w.y1 > m.rect.y && w.y0 < m.rect.y + m.rect.h;
+      });
+      const bool pictured = std::find(c.pictured.begin(), c.pictured.end(), w.word) != c.pictured.end();
+      if (!marked && !pictured && !holds_word(w.word)) {
+        EXPECT_TRUE(kept.count(w.word)) << "lost the unmarked word " << w.word;
+      }
+    }
+  }
+  const std::string gs_pw = c.password.empty() ? "" : " -sPDFPassword='" + c.password + "'";
+  const std::string gs_text =
+      run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite" + gs_pw + " -o - '" + path + "'").output;
+  EXPECT_EQ(lower(gs_text).find(kWord), std::string::npos) << gs_text;
+
+  // Tesseract finds no word in any image of the file.
+  const std::string images = scratch_path(std::string(c.name) + "-img");
+  run_tool("pdfimages -png" + pdftotext_pw + " '" + path + "' '" + images + "'");
+  const std::string ocr = run_tool("for f in '" + images + "'-*.png; do [ -e \"$f\" ] && tesseract \"$f\" - 2>/dev/null; done").output;
+  EXPECT_EQ(lower(ocr).find(kWord), std::string::npos) << ocr;
+  EXPECT_EQ(lower(ocr).find("jans"), std::string::npos) << ocr;
+
+  // Inside each mark the page is black; outside the marks (grown 6 pt) and
+  // the annotations they took, it looks as before.
+  const Rendered after = render(path, 72, c.password);
+  const Rendered before = render(before_path, 72, c.password);
+  ASSERT_GT(after.width, 0);
+  ASSERT_EQ(after.width, before.width);
+  ASSERT_EQ(after.height, before.height);
+  std::vector<Frac> skipped;
+  const float gx = 6.f / static_cast<float>(after.width), gy = 6.f / static_cast<float>(after.height);
+  for (const PdfRedaction& m : marks) {
+    const int x0 = static_cast<int>(std::ceil(m.rect.x * after.width)) + 2;
+    const int x1 = static_cast<int>(std::floor((m.rect.x + m.rect.w) * after.width)) - 2;
+    const int y0 = static_cast<int>(std::ceil(m.rect.y * after.height)) + 2;
+    const int y1 = static_cast<int>(std::floor((m.rect.y + m.rect.h) * after.height)) - 2;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) ASSERT_LT(after.at(x, y), 40) << "not black at " << x << "," << y;
+    }
+    skipped.push_back({m.rect.x - gx, m.rect.y - gy, m.rect.x + m.rect.w + gx, m.rect.y + m.rect.h + gy});
+  }
+  // The annotations a mark touched (their rectangles, in fractions).
+  {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(before_path.c_str(), c.password.empty() ? nullptr : c.password.c_str());
+    QPDFObjectHandle annots = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Annots");
+    if (annots.isArray()) {
+      for (auto a : annots.aitems()) {
+        auto r = a.getKey("/Rect").getArrayAsVector();
+        if (r.size() != 4) continue;
+        const float l = static_cast<float>(r[0].getNumericValue()) / 595.f, rt = static_cast<float>(r[2].getNumericValue()) / 595.f;
+        const float t = 1 - static_cast<float>(r[3].getNumericValue()) / 842.f, b = 1 - static_cast<float>(r[1].getNumericValue()) / 842.f;
+        for (const PdfRedaction& m : marks) {
+          if (std::min(rt, m.rect.x + m.rect.w) > std::max(l, m.rect.x) && std::min(b, m.rect.y + m.rect.h) > std::max(t, m.rect.y)) {
+            skipped.push_back({l, t, rt, b});
+          }
+        }
+      }
+    }
+  }
+  int differing = 0;
+  for (int cy = 0; cy + 6 <= after.height; cy += 6) {
+    for (int cx = 0; cx + 6 <= after.width; cx += 6) {
+      const float fx0 = static_cast<float>(cx) / after.width, fx1 = static_cast<float>(cx + 6) / after.width;
+      const float fy0 = static_cast<float>(cy) / after.height, fy1 = static_cast<float>(cy + 6) / after.height;
+      const bool near_mark = std::any_of(skipped.begin(), skipped.end(), [&](const Frac& s) {
+        return fx1 > s.x0 && fx0 < s.x1 && fy1 > s.y0 && fy0 < s.y1;
+      });
+      if (near_mark) continue;
+      int sum_before = 0, sum_after = 0;
+      for (int y = cy; y < cy + 6; ++y) {
+        for (int x = cx; x < cx + 6; ++x) {
+          sum_before += before.at(x, y);
+          sum_after += after.at(x, y);
+        }
+      }
+      if (std::abs(sum_before - sum_after) / 36 > 40) {
+        ++differing;
+        if (differing <= 5) std::cout << c.name << ": cell at " << cx << "," << cy << " differs\n";
+      }
+    }
+  }
+  EXPECT_LE(differing, 3) << "cells outside the marks changed";
+
+  // The information loses the values that held the word and keeps the rest.
+  const std::string info = run_tool("pdfinfo" + pdftotext_pw + " '" + path + "'").output;
+  const std::string info_before = run_tool("pdfinfo" + pdftotext_pw + " '" + before_path + "'").output;
+  EXPECT_EQ(lower(info).find(kWord), std::string::npos) << info;
+  for (const char* key : {"Title", "Subject", "Keywords", "Author", "Creator"}) {
+    const std::string was = pdfinfo_field(info_before, key);
+    EXPECT_EQ(pdfinfo_field(info, key), holds_word(was) ? std::string() : was) << key;
+  }
+
+  if (!c.password.empty()) {
+    EXPECT_NE(run_tool("qpdf --check '" + path + "'").status, 0) << "opens without its password";
+    const std::string was = run_tool("qpdf --show-encryption --password='" + c.password + "' '" + before_path + "'").output;
+    const std::string now = run_tool("qpdf --show-encryption --password='" + c.password + "' '" + path + "'").output;
+    const auto line = [](const std::string& s, const std::string& key) {
+      const auto at = s.find(key);
+      return at == std::string::npos ? std::string() : s.substr(at, s.find('\n', at) - at);
+    };
+    EXPECT_EQ(line(now, "R = "), line(was, "R = "));
+    EXPECT_EQ(line(now, "P = "), line(was, "P = "));
+    EXPECT_FALSE(line(now, "R = ").empty()) << now;
+  }
+}
+
+Bytes protected_copy(const Bytes& plain) {
+  const std::string in = write_scratch("plain-for-lock.pdf", plain);
+  const std::string out = scratch_path("protected.pdf");
+  const ToolResult r = run_tool("qpdf --encrypt geheim1 eigenaar2 256 --print=low --extract=n -- '" + in + "' '" + out + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  return read_file(out);
+}
+
+TEST(RedactionLeaks, NoToolFindsTheWordAndTheRestStays) {
+  const Case cases[] = {
+      {"form", {}, {}, {"Klant", "betaalt"}},
+      {"image", {a4_mark(100, 450, 460, 540)}, {}, {}},
+      {"logo", {a4_mark(100, 450, 460, 540)}, {}, {}},
+      {"fakebold", {}, {}, {}},
+      {"line", {}, {}, {}},
+      {"info", {}, {}, {}},
+      {"gradient", {a4_mark(150, 300, 330, 345)}, {}, {}},
+      {"notes", {}, {}, {}},
+      {"cairo", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = fixture(c.name);
+    if (std::string(c.name) == "notes") bytes = with_notes(bytes);
+    if (std::string(c.name) == "info") bytes = with_extras(bytes);
+    check_case(c, bytes);
+  }
+}
+
+TEST(RedactionLeaks, GhostscriptFontsPatternAndTurnedPage) {
+  // The page is shown turned a quarter clockwise, so a page point (X, Y)
+  // shows at (Y / 842, X / 595) of the shown page. The Type3 word is drawn
+  // as boxes PDFium cannot read as text, so it is marked by hand where it
+  // shows: page space (100, 400) to about (200, 416).
+  const PdfRedaction type3{0, PdfNormRect{395.f / 842.f, 95.f / 595.f, 27.f / 842.f, 112.f / 595.f}};
+  check_case({"ghost", {type3}, {}, {}}, fixture("ghost"));
+}
+
+TEST(RedactionLeaks, ProtectedCopyStaysProtected) {
+  check_case({"protected", {}, "geheim1", {}}, protected_copy(with_extras(fixture("info"))));
+}
+
+}  // namespace
+}  // namespace folvane::test

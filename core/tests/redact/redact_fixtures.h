@@ -1,0 +1,71 @@
+// Documents for the redaction tests, made by the tests (reportlab, cairo,
+// Ghostscript, qpdf), and the calls of redaction through the bridge.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/pdf_fixtures.h"
+#include "fixtures/tool_run.h"
+#include "folvane/bridge/records.h"
+#include "text_fixtures/bridge_calls.h"
+
+namespace folvane::test {
+
+using bridge::Opt;
+using bridge::PdfLock;
+using bridge::PdfNormRect;
+using bridge::PdfRedaction;
+using bridge::PdfTextHit;
+using bridge::Str;
+
+// qpdf-built fixtures are written by the shared writer.
+using fixture_detail::write_memory;
+
+inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 24;
+
+inline Reply redact(u32 doc, const List<PdfRedaction>& marks) { return call(kRedact, doc, marks); }
+
+// The hits of PDFium's find, as marks.
+inline List<PdfRedaction> marks_for(u32 doc, const std::string& word) {
+  List<PdfRedaction> marks;
+  for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), false))) {
+    marks.push_back({h.page, h.rect});
+  }
+  return marks;
+}
+
+// A rectangle in points of an unrotated A4 page (origin bottom-left) as a
+// mark's fractions.
+inline PdfRedaction a4_mark(float left, float bottom, float right, float top, u32 page = 0) {
+  return {page, PdfNormRect{left / 595.f, 1 - top / 842.f, (right - left) / 595.f, (top - bottom) / 842.f}};
+}
+
+
+// The folder of this test's sources (the fixture scripts).
+inline std::string source_dir() {
+  const std::string file = __FILE__;
+  return file.substr(0, file.find_last_of('/'));
+}
+
+// The generated fixtures' folder: made once per process.
+inline const std::string& fixture_dir() {
+  static const std::string dir = [] {
+    const std::string out = scratch_path("fixtures");
+    run_tool("mkdir -p '" + out + "'");
+    ToolResult r = run_tool("/usr/bin/python3 '" + source_dir() + "/make_fixtures.py' '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dEmbedAllFonts=true -o '" + out +
+                 "/ghost.pdf' -c '<< /NeverEmbed [] >> setdistillerparams' -f '" + source_dir() +
+                 "/make_fixtures.ps'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return out;
+  }();
+  return dir;
+}
+
+inline Bytes fixture(const std::string& name) { return read_file(fixture_dir() + "/" + name + ".pdf"); }
+
+}  // namespace folvane::test

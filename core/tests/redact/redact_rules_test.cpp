@@ -1,0 +1,120 @@
+// The rules redaction decides by, as tables: character coverage, overlap and
+// containment, path segments, page groups, and the terms that filter the
+// document information.
+#include <gtest/gtest.h>
+
+#include "engine/redaction_rebuild.h"
+#include "redact/redact_area.h"
+#include "redact/redact_job.h"
+
+namespace folvane::redact {
+namespace {
+
+TEST(RedactRules, CharacterCoverage) {
+  const Box box{0, 0, 10, 10};
+  const struct {
+    const char* what;
+    Box box;
+    std::vector<RedactArea> areas;
+    bool covered;
+  } cases[] = {
+      {"14 % by one area and 14 % by another", box, {{0, 0, 1.4f, 10}, {8.6f, 0, 10, 10}}, false},
+      {"15 % by one area", box, {{0, 0, 1.5f, 10}}, true},
+      {"wholly inside", box, {{-5, -5, 20, 20}}, true},
+      {"beside", box, {{10, 0, 20, 10}}, false},
+      {"empty box inside the area grown 0.5 pt", {10.4f, 2, 10.4f, 8}, {{0, 0, 10, 10}}, true},
+      {"empty box 0.6 pt outside", {10.6f, 2, 10.6f, 8}, {{0, 0, 10, 10}}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(char_covered(c.box, c.areas), c.covered) << c.what;
+}
+
+TEST(RedactRules, OverlapContainmentAndSegments) {
+  const RedactArea area{100, 100, 200, 150};
+  EXPECT_FALSE(overlaps({200, 100, 250, 150}, area)) << "touching the right edge";
+  EXPECT_FALSE(overlaps({100, 150, 200, 160}, area)) << "touching the top edge";
+  EXPECT_TRUE(overlaps({199, 149, 250, 160}, area));
+  EXPECT_TRUE(contained_in_any({99.5f, 99.5f, 200.5f, 150.5f}, {area})) << "0.5 pt outside on every side";
+  EXPECT_FALSE(contained_in_any({99.4f, 100, 200, 150}, {area}));
+
+  const struct {
+    const char* what;
+    double x0, y0, x1, y1;
+    bool meets;
+  } segments[] = {
+      {"crossing with both ends outside", 50, 90, 250, 160, true},
+      {"passing below", 50, 90, 250, 95, false},
+      {"ending on the border", 50, 125, 100, 125, true},
+      {"along the top edge", 0, 150, 300, 150, true},
+      {"a point inside", 150, 120, 150, 120, true},
+      {"diagonal past the corner", 190, 170, 230, 130, false},
+  };
+  for (const auto& s : segments) EXPECT_EQ(segment_meets(s.x0, s.y0, s.x1, s.y1, area), s.meets) << s.what;
+}
+
+TEST(RedactRules, AreasFollowTheShownPage) {
+  // A mark over the top-left corner of the page as shown.
+  const bridge::PdfNormRect mark{0, 0, 0.1f, 0.1f};
+  const struct {
+    int rotation;
+    RedactArea expected;
+  } cases[] = {
+      {0, {0, 756, 60, 840}},
+      {1, {0, 0, 60, 84}},  // turned clockwise: the shown top-left is the page's bottom-left
+  };
+  for (const auto& c : cases) {
+    const auto areas = redact_areas(engine::PageFrame({0, 0, 600, 840}, c.rotation), {mark});
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_NEAR(areas[0].left, c.expected.left, 0.01) << c.rotation;
+    EXPECT_NEAR(areas[0].bottom, c.expected.bottom, 0.01) << c.rotation;
+    EXPECT_NEAR(areas[0].right, c.expected.right, 0.01) << c.rotation;
+    EXPECT_NEAR(areas[0].top, c.expected.top, 0.01) << c.rotation;
+  }
+}
+
+TEST(RedactRules, MarksGroupByPageInOrderOfFirstAppearance) {
+  const std::vector<bridge::PdfRedaction> marks = {
+      {2, {0.1f, 0.1f, 0.1f, 0.1f}}, {0, {0.2f, 0.2f, 0.1f, 0.1f}}, {2, {0.3f, 0.3f, 0.1f, 0.1f}}};
+  const auto groups = group_by_page(marks);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].page, 2u);
+  ASSERT_EQ(groups[0].rects.size(), 2u);
+  EXPECT_FLOAT_EQ(groups[0].rects[0].x, 0.1f);
+  EXPECT_FLOAT_EQ(groups[0].rects[1].x, 0.3f);
+  EXPECT_EQ(groups[1].page, 0u);
+}
+
+TEST(RedactRules, SignificantTerms) {
+  const struct {
+    std::vector<std::string> words;
+    std::vector<std::string> terms;
+  } cases[] = {
+      {{" Jansen "}, {"jansen"}},
+      {{"Jansen,"}, {"jansen"}},
+      {{"«Straße»"}, {"straße"}},
+      {{"(ab)", "xy", "é"}, {}},
+      {{"ÅSA", "åsa"}, {"åsa", "åsa"}},
+      {{"İlk"}, {"i̇lk"}},  // full lower-casing lengthens İ
+      {{"..."}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::significant_terms(c.words), c.terms) << c.words.front();
+}
+
+TEST(RedactRules, InformationValuesWithoutTerms) {
+  using engine::metadata_value_without_terms;
+  const std::vector<std::string> terms = {"jansen"};
+  const struct {
+    std::optional<std::string> value;
+    std::vector<std::string> terms;
+    std::optional<std::string> kept;
+  } cases[] = {
+      {"Offerte Jansen", terms, std::nullopt},
+      {"OFFERTE JANSEN BV", terms, std::nullopt},
+      {"Offerte Pietersen", terms, "Offerte Pietersen"},
+      {"Offerte Jansen", {}, "Offerte Jansen"},
+      {std::nullopt, terms, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(metadata_value_without_terms(c.value, c.terms), c.kept) << c.value.value_or("-");
+}
+
+}  // namespace
+}  // namespace folvane::redact
