@@ -150,8 +150,7 @@ namespace folvane::pdfium {
   X(FPDFPageObj_GetIsActive,         FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FPDF_BOOL* active)) \
   X(FPDFPageObj_SetIsActive,         FPDF_BOOL,       (FPDF_PAGEOBJECT page_object, FPDF_BOOL active)) \
   X(FPDFPage_SetRotation,            void,            (FPDF_PAGE page, int rotate)) \
-  X(FPDFPage_InsertObjectAtIndex,    FPDF_BOOL,       (FPDF_PAGE page, FPDF_PAGEOBJECT page_object, size_t index)) \
-  X(FPDFTextObj_SetTextRenderMode,   FPDF_BOOL,       (FPDF_PAGEOBJECT text, int render_mode))
+  X(FPDFPage_InsertObjectAtIndex,    FPDF_BOOL,       (FPDF_PAGE page, FPDF_PAGEOBJECT page_object, size_t index))
 // clang-format on
 
 // The bound library: one member per function of the list, named as in PDFium.
