@@ -20,7 +20,7 @@ qt_add_qml_module(folvane_app_module
   OUTPUT_DIRECTORY ${FOLVANE_DIST}/data/Folvane
   QML_FILES ${FOLVANE_QML_FILES}
   RESOURCES ${FOLVANE_QML_ASSETS}
-  SOURCES ui/registration/qml_types.h ui/registration/viewer_types.h
+  SOURCES ui/registration/qml_types.h ui/registration/viewer_types.h ui/registration/signing_types.h
   NO_LINT)
 target_include_directories(folvane_app_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/registration)
 target_link_libraries(folvane_app_module PRIVATE folvane_app_core Qt6::Quick Qt6::QuickControls2)

@@ -9,6 +9,22 @@
 
 namespace folvane::app {
 
+QFuture<std::optional<QString>> KestrowAuthStandin::accessToken() {
+  QPromise<std::optional<QString>> promise;
+  promise.start();
+  promise.addResult(std::nullopt);
+  promise.finish();
+  return promise.future();
+}
+
+QFuture<bool> AccountGateStandin::ensureSendForSigning(QObject*) {
+  QPromise<bool> promise;
+  promise.start();
+  promise.addResult(false);
+  promise.finish();
+  return promise.future();
+}
+
 QFuture<QString> FontServiceStandin::dir() {
   QPromise<QString> promise;
   promise.start();

@@ -2,6 +2,7 @@
 // Stand-ins for services of the account, signature, font and update parts of
 // the application, with the shape start-up needs, until those parts exist.
 #include <QFuture>
+#include <QObject>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -17,9 +18,18 @@ struct SignerAuthStandin {
   static void lock() {}
 };
 
-// Restores the stored sign-in; nobody can sign in yet.
+// Restores the stored sign-in; nobody can sign in yet, so there is no
+// account and no access token.
 struct KestrowAuthStandin {
   static void restore() {}
+  static bool hasAccount() { return false; }
+  static QFuture<std::optional<QString>> accessToken();
+};
+
+// The account gate for sending documents for signing: without sign-in the
+// user cannot get the permission, so the gate answers no.
+struct AccountGateStandin {
+  static QFuture<bool> ensureSendForSigning(QObject* context);
 };
 
 // The user font folder "fonts" in the application data folder, created on
