@@ -22,6 +22,31 @@ target_link_libraries(folvane_app_core PRIVATE OpenSSL::Crypto nlohmann_json::nl
 # FOLVANE_CORE_DIR); the library itself never uses a built-in path.
 target_compile_definitions(folvane_app_core PUBLIC FOLVANE_DIST_DIR="${FOLVANE_DIST}")
 
+# The secure store: AES-256-GCM through OpenSSL, its key in the Secret Service
+# through libsecret.
+find_package(OpenSSL 3 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FOLVANE_LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+target_link_libraries(folvane_app_core PUBLIC OpenSSL::Crypto PRIVATE PkgConfig::FOLVANE_LIBSECRET)
+
+# The network services' built-in addresses (empty: not set up in this build).
+# Tests point them elsewhere through FOLVANE_TEST_SERVICES only.
+set(FOLVANE_SERVICE_AUTHORITY "" CACHE STRING "HTTPS origin of the identity platform")
+set(FOLVANE_SERVICE_TENANT "" CACHE STRING "Directory (tenant) id of the maker's directory")
+set(FOLVANE_SERVICE_CLIENT_ID "" CACHE STRING "Application (client) id of the app's registration")
+set(FOLVANE_SERVICE_API_ID "" CACHE STRING "Application id of the signing API")
+set(FOLVANE_SERVICE_MAIL_DOMAIN "" CACHE STRING "Mail domain of the example sign-in address (default bedrijf.nl)")
+set(FOLVANE_SIGNING_SERVER "" CACHE STRING "Base address of the signing server")
+set(FOLVANE_WEB_FONTS "" CACHE STRING "Base address of the web font service")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/core/services/service_settings.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  FOLVANE_SERVICE_AUTHORITY="${FOLVANE_SERVICE_AUTHORITY}"
+  FOLVANE_SERVICE_TENANT="${FOLVANE_SERVICE_TENANT}"
+  FOLVANE_SERVICE_CLIENT_ID="${FOLVANE_SERVICE_CLIENT_ID}"
+  FOLVANE_SERVICE_API_ID="${FOLVANE_SERVICE_API_ID}"
+  FOLVANE_SERVICE_MAIL_DOMAIN="${FOLVANE_SERVICE_MAIL_DOMAIN}"
+  FOLVANE_SIGNING_SERVER="${FOLVANE_SIGNING_SERVER}"
+  FOLVANE_WEB_FONTS="${FOLVANE_WEB_FONTS}")
+
 # Every folder app/tests/<name>/ with sources is the test executable
 # folvane_app_<name>_tests; a folder whose name ends in "_window" needs a real
 # window and runs under xvfb-run. A test that needs no main of its own gets

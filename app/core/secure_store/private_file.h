@@ -1,0 +1,27 @@
+#pragma once
+// Files only their owner may read, for the secure store: written atomically
+// (a uniquely named temporary file in the same folder, created exclusively
+// with mode 0600 and without following links, flushed, renamed over the
+// target, the folder flushed) or created exclusively.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace folvane::app::private_file {
+
+// The system's text of the failure, or none when the bytes are in place.
+std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
+// Creates `path` with `bytes` only when it does not exist yet (mode 0600).
+// Answers false with `exists` set when another file was there first.
+std::optional<QString> createExclusively(const QString& path, const QByteArray& bytes, bool* exists);
+
+struct ReadResult {
+  bool exists = false;
+  QByteArray bytes;
+  std::optional<QString> error;
+  bool othersMayRead = false;  // group or others have any permission on it
+};
+// Reads a whole file without following a link at its name.
+ReadResult read(const QString& path);
+
+}  // namespace folvane::app::private_file
