@@ -63,6 +63,8 @@ void showDialog(const std::shared_ptr<Opening>& opening, std::unique_ptr<Signing
     return;
   }
   model->setParent(dialog);
+  QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+  dialog->setParent(window);
   QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
   QObject::connect(dialog, &QObject::destroyed, [opening, model, client] {
     model->dispose();

@@ -6,7 +6,7 @@
 
 namespace folvane::app {
 
-QString wire(FieldKind kind) {
+QString wireName(FieldKind kind) {
   switch (kind) {
     case FieldKind::signature: return QStringLiteral("signature");
     case FieldKind::initials: return QStringLiteral("initials");
@@ -16,11 +16,11 @@ QString wire(FieldKind kind) {
   return {};
 }
 
-QString wire(SignerRole role) {
+QString wireName(SignerRole role) {
   return role == SignerRole::copy ? QStringLiteral("copy") : QStringLiteral("signer");
 }
 
-QString wire(SigningOrder order) {
+QString wireName(SigningOrder order) {
   return order == SigningOrder::sequential ? QStringLiteral("sequential") : QStringLiteral("parallel");
 }
 
@@ -45,7 +45,7 @@ QSizeF FieldKindLabel::defaultPoints(FieldKind kind) {
 }
 
 SignerRole SignerRoles::parse(const std::optional<QString>& text) {
-  if (text && *text == wire(SignerRole::copy)) return SignerRole::copy;
+  if (text && *text == wireName(SignerRole::copy)) return SignerRole::copy;
   return SignerRole::signer;
 }
 
@@ -57,7 +57,7 @@ OrderedJson SignFieldInput::toJson() const {
       .add(QStringLiteral("y"), y)
       .add(QStringLiteral("width"), width)
       .add(QStringLiteral("height"), height)
-      .add(QStringLiteral("kind"), wire(kind));
+      .add(QStringLiteral("kind"), wireName(kind));
   return object;
 }
 
@@ -77,7 +77,7 @@ OrderedJson SigningRequest::toManifest(const QString& documentName, int pageCoun
   manifest.add(QStringLiteral("title"), title);
   const QString trimmedMessage = message.trimmed();
   if (!trimmedMessage.isEmpty()) manifest.add(QStringLiteral("message"), trimmedMessage);
-  manifest.add(QStringLiteral("signingOrder"), wire(signingOrder));
+  manifest.add(QStringLiteral("signingOrder"), wireName(signingOrder));
   manifest.add(QStringLiteral("locale"), QStringLiteral("nl"));
   manifest.add(QStringLiteral("expiresAt"), isoUtcText(expiresAt));
   if (reminderIntervalDays) manifest.add(QStringLiteral("reminderIntervalDays"), *reminderIntervalDays);
@@ -92,7 +92,7 @@ OrderedJson SigningRequest::toManifest(const QString& documentName, int pageCoun
     signer.add(QStringLiteral("order"), i + 1)
         .add(QStringLiteral("name"), signers[i].name.trimmed())
         .add(QStringLiteral("email"), signers[i].email.trimmed())
-        .add(QStringLiteral("role"), wire(signers[i].role));
+        .add(QStringLiteral("role"), wireName(signers[i].role));
     signerList.append(std::move(signer));
   }
   manifest.add(QStringLiteral("signers"), std::move(signerList));

@@ -21,9 +21,9 @@ enum class FieldKind { signature, initials, date, name };
 enum class SignerRole { signer, copy };
 enum class SigningOrder { parallel, sequential };
 
-QString wire(FieldKind kind);
-QString wire(SignerRole role);
-QString wire(SigningOrder order);
+QString wireName(FieldKind kind);
+QString wireName(SignerRole role);
+QString wireName(SigningOrder order);
 
 // The Dutch word for a kind ("Handtekening", "Paraaf", "Datum", "Naam") and
 // its default size in PDF points.

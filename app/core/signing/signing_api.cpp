@@ -4,9 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPromise>
-#include <QSslConfiguration>
 #include <QStringDecoder>
 
+#include "core/services/service_settings.h"
 #include "core/signing/ordered_json.h"
 #include "core/signing/server_error.h"
 #include "core/signing/signing_settings.h"
@@ -88,7 +88,6 @@ SigningApi::SigningApi(const QUrl& base, const QString& token, QObject* parent)
 SigningApi::SigningApi(const QUrl& base, const QString& token, Options options, QObject* parent)
     : QObject(parent), _base(base), _token(token), _options(std::move(options)) {
   checkBaseUrl(base);
-  if (_options.extraCas.isEmpty()) _options.extraCas = SigningSettings::extraCertificates();
   _calls = new ServerCalls(_options.timeLimitMs, this);
 }
 
@@ -127,11 +126,8 @@ QUrl SigningApi::url(const QString& path, const QUrlQuery& query) const {
 }
 
 QNetworkRequest SigningApi::open(const QUrl& address) const {
-  QNetworkRequest request(address);
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  if (!_options.extraCas.isEmpty()) tls.addCaCertificates(_options.extraCas);
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  request.setSslConfiguration(tls);
+  // Verified TLS with the system's CAs and those of the test services.
+  QNetworkRequest request = ServiceSettings::current().request(address);
   if (!_token.isEmpty()) request.setRawHeader("authorization", "Bearer " + _token.toUtf8());
   request.setRawHeader("X-Client", kUserAgent);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));

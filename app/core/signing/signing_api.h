@@ -7,7 +7,6 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <QSslCertificate>
 #include <QUrl>
 #include <QUrlQuery>
 #include <optional>
@@ -32,8 +31,6 @@ class SigningApi : public QObject {
     int timeLimitMs = kTimeLimitMs;
     // The secure random source (boundaries, idempotency keys).
     RandomBytes random = systemRandomBytes();
-    // Certificates trusted besides the system's for this server.
-    QList<QSslCertificate> extraCas;
   };
 
   // Fails with SigningApiException when `checkBaseUrl` refuses the address.

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "core/services/service_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/signing/signing_api.h"
 
@@ -11,31 +12,9 @@ namespace {
 const QString kServerKey = QStringLiteral("kestrow.serverUrl");
 const QString kOldTokenKey = QStringLiteral("kestrow.token");
 
-struct TestServer {
-  QString address;
-  QList<QSslCertificate> certificates;
-};
-
-TestServer& testServer() {
-  static TestServer server;
-  return server;
-}
-
 }  // namespace
 
-QString SigningSettings::builtInAddress() {
-  if (!testServer().address.isEmpty()) return testServer().address;
-  return {};
-}
-
-QList<QSslCertificate> SigningSettings::extraCertificates() {
-  if (!testServer().address.isEmpty()) return testServer().certificates;
-  return {};
-}
-
-void SigningSettings::setForTesting(const QString& address, const QList<QSslCertificate>& certificates) {
-  testServer() = {address, certificates};
-}
+QString SigningSettings::builtInAddress() { return ServiceSettings::current().signingServer; }
 
 bool SigningSettings::trusted(const QString& address) {
   const QUrl uri(address.trimmed(), QUrl::StrictMode);

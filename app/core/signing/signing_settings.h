@@ -2,8 +2,6 @@
 // The signing server's address setting. The address is pinned: a stored
 // address counts only when it is the built-in one (same scheme, host, port
 // and path); anything else is removed from the settings.
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <memory>
 
@@ -27,13 +25,9 @@ struct SigningSettings {
   // Stores the trimmed address; false when the store refused.
   bool save() const;
 
-  // The built-in address of the signing server (empty when the build has
-  // none), and the certificates trusted besides the system's for it.
+  // The built-in address of the signing server: the build's setting (empty
+  // when the build has none) or the test services' "signingServer".
   static QString builtInAddress();
-  static QList<QSslCertificate> extraCertificates();
-  // Tests point the built-in address and the extra certificates elsewhere;
-  // an empty address goes back to the build's.
-  static void setForTesting(const QString& address, const QList<QSslCertificate>& certificates);
 };
 
 }  // namespace folvane::app

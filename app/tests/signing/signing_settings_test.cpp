@@ -6,15 +6,16 @@
 #include "core/signing/signing_api.h"
 #include "core/signing/signing_settings.h"
 #include "support/settings_sandbox.h"
+#include "support/test_services.h"
 
 namespace folvane::app {
 namespace {
 
 class PinnedServer : public ::testing::Test {
  protected:
-  void SetUp() override { SigningSettings::setForTesting(QStringLiteral("https://sign.voorbeeld.nl"), {}); }
-  void TearDown() override { SigningSettings::setForTesting({}, {}); }
   test::SettingsSandbox sandbox;
+  std::optional<test::TestServicesFile> services{
+      std::in_place, QMap<QString, QString>{{"signingServer", "https://sign.voorbeeld.nl"}}, false};
 };
 
 TEST_F(PinnedServer, StoredAddresses) {
@@ -57,7 +58,7 @@ TEST_F(PinnedServer, StoredAddresses) {
 
 TEST_F(PinnedServer, NothingStoredGivesTheBuiltInAddress) {
   EXPECT_EQ(SigningSettings::load().serverUrl, QStringLiteral("https://sign.voorbeeld.nl"));
-  SigningSettings::setForTesting({}, {});
+  services.emplace(QMap<QString, QString>{}, false);
   const SigningSettings none = SigningSettings::load();
   EXPECT_FALSE(none.hasServer());
   // Without a built-in address nothing is trusted.

@@ -9,7 +9,7 @@ import Folvane
 ScrollView {
     id: detail
 
-    required property EnvelopesDialogModel model
+    required property var model  // an EnvelopesDialogModel
     required property var iconColor
     signal cancelAsked()
 

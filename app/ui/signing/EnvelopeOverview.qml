@@ -9,7 +9,7 @@ import Folvane
 Item {
     id: overview
 
-    required property EnvelopesDialogModel model
+    required property var model  // an EnvelopesDialogModel
     required property var iconColor
 
     Label {

@@ -13,7 +13,7 @@ import Folvane
 ThemedDialog {
     id: dialog
 
-    required property EnvelopesDialogModel model
+    required property var model  // an EnvelopesDialogModel
     readonly property color errorColor: Theme.dark ? "#F2B8B5" : "#B3261E"
     readonly property color green: "#1F9E7A"
 
