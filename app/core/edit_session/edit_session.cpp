@@ -7,6 +7,8 @@
 #include "bridge/api/lock.h"
 #include "bridge/api/text.h"
 #include "core/edit_session/document_locked.h"
+#include "core/edit_session/session_errors.h"
+#include "core/signing/server_seal.h"
 
 namespace folvane::app {
 
@@ -18,6 +20,9 @@ EditSession::Services EditSession::Services::standard() {
   s.textFontLookup = &FontServiceStandin::textFont;
   s.documentFontLookup = &FontServiceStandin::documentFont;
   s.inspectLock = [](const QByteArray& bytes) { return api::pdfInspectLock(bytes); };
+  s.serverSeal = [](const QByteArray& bytes, const QString& name, int pageCount) {
+    return ServerSeal::seal(bytes, name, pageCount);
+  };
   return s;
 }
 
@@ -113,6 +118,11 @@ void EditSession::requireEdit() const {
   if (!canEdit()) throw DocumentLockedException(lock(), pdfaReadOnly());
 }
 
+void EditSession::requireEditableDocument() const {
+  if (!doc_ || disposed_) throw SessionStateError(QStringLiteral("geen document"));
+  requireEdit();
+}
+
 bool EditSession::armAllowed(const Armed& armed) const {
   return canEdit() || (canSign() && std::holds_alternative<ArmedSignature>(armed));
 }
@@ -163,18 +173,39 @@ QFuture<void> EditSession::adoptSignatures(const QByteArray& bytes) {
   QPointer<EditSession> self(this);
   return services_.adoptSignatures(handle, bytes).then(this, [self, handle](PdfLock level) {
     if (!self || self->disposed_ || !self->doc_) return;
-    self->doc_->setLockLevel(level);
-    self->doc_->setSignatureState(api::pdfSignatureState(handle));
-    self->armed_.reset();
-    self->selectedId_.reset();
-    self->textTarget_.reset();
-    self->editingId_.reset();
-    // The core holds the signed bytes under the same handle now: what was
-    // read of the former document no longer holds.
-    self->forgetDocumentAnswers();
-    self->doc_->invalidateRenders();
+    self->afterAdoption(handle, level);
     self->notify();
   });
+}
+
+void EditSession::afterAdoption(quint32 handle, PdfLock level) {
+  if (!doc_) return;
+  doc_->setLockLevel(level);
+  doc_->setSignatureState(api::pdfSignatureState(handle));
+  armed_.reset();
+  selectedId_.reset();
+  textTarget_.reset();
+  editingId_.reset();
+  // The core holds the signed bytes under the same handle now: what was
+  // read of the former document no longer holds.
+  forgetDocumentAnswers();
+  doc_->invalidateRenders();
+}
+
+void EditSession::forgetText(std::optional<int> page) {
+  if (!page) {
+    textItemsCache_.clear();
+    textBlocksCache_.clear();
+    return;
+  }
+  textItemsCache_.remove(*page);
+  textBlocksCache_.remove(*page);
+}
+
+void EditSession::forgetComments() {
+  commentCache_.clear();
+  ++commentsRevision_;
+  selectedCommentKey_.reset();
 }
 
 void EditSession::enablePdfaEditing() {

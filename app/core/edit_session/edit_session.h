@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,11 @@
 
 #include "bridge/records.h"
 #include "core/document/pdf_document.h"
+#include "core/async/async_task.h"
+#include "core/comments/comment_api.h"
+#include "core/comments/comment_thread.h"
 #include "core/edit_session/armed.h"
+#include "core/edit_session/doc_snapshot.h"
 #include "core/edit_session/placement.h"
 #include "core/edit_session/text_edit_types.h"
 #include "core/edit_session/text_placement.h"
@@ -53,6 +58,8 @@ class EditSession : public QObject {
     std::function<QFuture<std::optional<TextFont>>(const QString&, bool, bool)> textFontLookup;
     std::function<QFuture<TextFont>(const PdfTextItem&)> documentFontLookup;
     std::function<QFuture<PdfLockInfo>(const QByteArray&)> inspectLock;
+    // The signing server's seal: (bytes, document name, page count) -> sealed bytes.
+    std::function<QFuture<QByteArray>(const QByteArray&, const QString&, int)> serverSeal;
     // The bridge calls and the font service.
     static Services standard();
   };
@@ -127,6 +134,8 @@ class EditSession : public QObject {
   // Throws DocumentLockedException unless editing is allowed.
   void requireEdit() const;
   bool armAllowed(const Armed& armed) const;
+  // requireEdit(), and a document to change.
+  void requireEditableDocument() const;
 
   // --- arming and placing
   void arm(const Armed& armed);
@@ -175,6 +184,102 @@ class EditSession : public QObject {
   void restoreSignatures();
   QFuture<void> adoptSignatures(const QByteArray& bytes);
   Q_INVOKABLE void enablePdfaEditing();
+  bool hasPendingSignatures() const;
+
+  // --- applying, saving, snapshots and sealing
+  // Each of save, saveBytes, sealedBytes, saveSealed and snapshot fails at
+  // once while another save runs (busy).
+  // Writes the pending items, then the document to its own file; with seal
+  // the file and the session are sealed.
+  QFuture<void> save(bool seal = false);
+  // Writes the pending items and returns the document's bytes (sealed with
+  // seal); the change flag stays until savedAs reports where they went.
+  QFuture<QByteArray> saveBytes(bool seal = false);
+  // The caller wrote the bytes of saveBytes to `path`.
+  void savedAs(const std::optional<QString>& path, bool sealed = false);
+  // Writes the pending items and has the signing server seal the bytes.
+  QFuture<QByteArray> sealedBytes();
+  // sealedBytes() written over the document's file; the session then holds
+  // the sealed document.
+  QFuture<void> saveSealed();
+  // A handle holding the pending work (for print, merge and compare); the
+  // pending items stay pending.
+  QFuture<DocSnapshot> snapshot();
+  // The pages printed, or none when the user cancelled the print dialog.
+  QFuture<std::optional<quint32>> printDocument();
+  bool canPrint() const;
+  // Writes one placement that is no form field into the document `handle`.
+  static QFuture<void> writePlacement(quint32 handle, PlacementPtr placement);
+  // Writes new form fields in one call.
+  static QFuture<void> writeFormFields(quint32 handle, QList<PlacementPtr> fields);
+  // Removes the existing text that a converted text box replaces.
+  static QFuture<void> removeReplaced(quint32 handle, std::shared_ptr<const TextPlacement> box);
+
+  // --- new text boxes and typing
+  // Throws DocumentLockedException unless editing is allowed.
+  std::shared_ptr<TextPlacement> addText(int page, QPointF point);
+  std::shared_ptr<TextPlacement> pasteText(int page, QPointF point, const QString& text);
+  void startPlacementTextEdit(const QString& id);
+  void stopPlacementTextEdit();
+  std::shared_ptr<TextPlacement> editingTextPlacement() const;
+  std::shared_ptr<TextPlacement> textStyleTarget() const;
+  void setTyping(const QString& id, const QString& text, const TypingSelection& selection);
+  void setText(const QString& id, const QString& text);
+  bool busyOrJustStoppedEditing() const;
+
+  // --- text style
+  RunStyle nextTextStyle() const;
+  std::optional<std::pair<int, int>> styleRange(const TextPlacement& box) const;
+  RunStyle toolbarTextStyle() const;
+  void setTextStyle(const QString& id, std::optional<double> sizePt, std::optional<QColor> color,
+                    std::optional<bool> bold);
+  // False when a chosen family is not found (nothing restyled then).
+  QFuture<bool> styleText(std::optional<bool> bold, std::optional<QColor> color, std::optional<QString> family,
+                          std::optional<bool> italic, std::optional<bool> underline);
+
+  // --- editing existing text in place
+  bool hasTextBlocks(int page) const { return textBlocksCache_.contains(page); }
+  void startTextEdit(int page, const PdfTextBlock& block);
+  void stopTextEdit();
+  void setExistingTyping(const QString& text, const TypingSelection& selection);
+  bool isReplaced(int page, const PdfTextBlock& block) const;
+  QList<PendingText> pendingText(int page) const { return pendingTexts_.value(page); }
+  QFuture<PdfBlockEditResult> editText(int page, const PdfTextBlock& block, const QString& text,
+                                       const std::optional<PdfFallbackFont>& fallback = std::nullopt);
+  // The block edited in place becomes a pending text box that replaces it.
+  QFuture<std::shared_ptr<TextPlacement>> convertEditingText();
+
+  // --- the document's text style, and undo
+  using DocumentFontLookup = std::function<QFuture<TextFont>(const PdfTextItem&)>;
+  QFuture<void> adoptDocumentTextStyle(DocumentFontLookup documentFont);
+  // Undoes the newest of the last mark, in-place edit and placement. A
+  // failed revert still refreshes the page, then fails with
+  // "Tekst terugzetten mislukt: " and the reason.
+  QFuture<void> undo();
+
+  // --- comments (every change needs canEdit; a refusal fails the future)
+  // The page's comments; one core call per page until a change drops it. A
+  // failed read answers an empty list and is tried again next time.
+  QFuture<QList<DocComment>> comments(int page);
+  bool hasComments(int page) const { return commentCache_.contains(page); }
+  QFuture<QList<DocComment>> allComments();
+  QFuture<QList<CommentThread>> commentThreads();
+  // None for a text that is blank.
+  QFuture<std::optional<DocComment>> addComment(int page, QPointF point, const QString& text);
+  QFuture<void> moveComment(const DocComment& comment, QPointF point);
+  QFuture<void> setCommentText(const DocComment& comment, const QString& text);
+  QFuture<void> replyToComment(const DocComment& comment, const QString& text);
+  QFuture<void> setCommentResolved(const DocComment& comment, bool resolved);
+  QFuture<void> deleteComment(const DocComment& comment);
+
+  // --- metadata, page order and text recognition
+  QFuture<PdfMetadata> loadMetadata();
+  QFuture<void> setMetadata(const PdfMetadataEdit& edit);
+  // Entry i of `order` is the old index of the page now at position i.
+  QFuture<void> reorderPages(const QList<int>& order);
+  // Recognizes the pages in order until cancelled; the words added in all.
+  QFuture<int> recognizeText(const QList<int>& pages, std::function<QFuture<int>(int)> recognize,
+                             std::function<bool()> isCancelled, std::function<void(int)> onProgress);
 
  signals:
   void changed();
@@ -188,6 +293,57 @@ class EditSession : public QObject {
   int markKindIndex() const { return static_cast<int>(markKind_); }
   void setMarkKindIndex(int kind);
   void forgetDocumentAnswers();
+  // Drops the cached text answers of one page, or of all pages.
+  void forgetText(std::optional<int> page);
+  // Empties the comment cache (no notification).
+  void forgetComments();
+  void afterAdoption(quint32 handle, PdfLock level);
+  // A committed change reached the native document.
+  void markCommitted();
+  // The running save: busy set before, cleared after; the change flag is
+  // cleared only when `clearChangedIf` holds the commit count at the moment
+  // the bytes or the file were requested and nothing was committed since.
+  void beginRun();
+  void endRun(std::optional<quint64> clearChangedIf);
+  void sealedNow();
+  // The failure of a save asked while one runs, or none.
+  std::optional<QString> busyRefusal() const;
+  Async<void> applyPending();
+  void commentsChanged(int page);
+  void afterTextChange(int page, const std::optional<PdfTextBlock>& block, const QString& text, bool multiLine);
+  void clearPendingWhenRendered(int page);
+  void recordEditArea(int page, quint64 serial);
+  void styleBox(TextPlacement& box, const std::optional<std::pair<int, int>>& range,
+                const QHash<RunStyle, RunStyle>& restyled);
+  Async<PdfBlockEditResult> editTextTask(int page, PdfTextBlock block, QString text,
+                                         std::optional<PdfFallbackFont> fallback);
+  Async<std::shared_ptr<TextPlacement>> convertTask();
+  Async<bool> styleTextTask(std::optional<bool> bold, std::optional<QColor> color, std::optional<QString> family,
+                            std::optional<bool> italic, std::optional<bool> underline);
+  Async<void> adoptTask(DocumentFontLookup documentFont);
+  Async<void> undoTask();
+  Async<void> revertTextChange(TextChange change);
+  Async<QList<DocComment>> commentsTask(int page);
+  Async<QList<DocComment>> allCommentsTask();
+  Async<QList<CommentThread>> commentThreadsTask();
+  Async<std::optional<DocComment>> addCommentTask(int page, QPointF point, QString text);
+  Async<void> moveCommentTask(DocComment comment, QPointF point);
+  Async<void> setCommentTextTask(DocComment comment, QString text);
+  Async<void> replyTask(DocComment comment, QString text, std::optional<QString> state);
+  Async<void> deleteCommentTask(DocComment comment);
+  Async<void> setMetadataTask(PdfMetadataEdit edit);
+  Async<void> reorderTask(QList<int> order);
+  Async<int> recognizeTask(QList<int> pages, std::function<QFuture<int>(int)> recognize,
+                           std::function<bool()> isCancelled, std::function<void(int)> onProgress);
+  Async<void> saveTask(bool seal);
+  Async<QByteArray> saveBytesTask(bool seal);
+  Async<QByteArray> sealedBytesTask();
+  Async<QByteArray> sealedCopy(quint64& requestedAt);
+  Async<void> saveSealedTask();
+  Async<DocSnapshot> snapshotTask();
+  Async<std::optional<quint32>> printTask();
+  static Async<void> writePlacementTask(quint32 handle, PlacementPtr placement);
+  static Async<void> removeReplacedTask(quint32 handle, std::shared_ptr<const TextPlacement> box);
 
   // In the order of the session's description.
   QPointer<PdfDocument> doc_;
@@ -201,8 +357,8 @@ class EditSession : public QObject {
   MarkKind markKind_ = MarkKind::check;
   QList<RedactionMark> redactions_;
   std::optional<QString> selectedRedactionId_;
-  CommentApiStandin commentApi_;
-  QMap<int, QFuture<QList<DocCommentStandin>>> commentCache_;
+  CommentApi commentApi_;
+  QMap<int, QFuture<QList<DocComment>>> commentCache_;
   std::optional<QString> selectedCommentKey_;
   int commentsRevision_ = 0;
   std::optional<QString> editingId_;
@@ -226,6 +382,8 @@ class EditSession : public QObject {
   QMap<int, QList<PendingText>> pendingTexts_;
 
   bool disposed_ = false;
+  quint64 commits_ = 0;  // committed changes made so far
+  std::optional<quint64> bytesRequestedAt_;  // commits_ when saveBytes asked for the bytes
 
   friend struct EditSessionProbe;  // tests
 };

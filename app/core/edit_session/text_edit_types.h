@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,20 @@ struct TextChange {
   PdfLineLayout layout;  // the former line layout
   std::optional<PdfFallbackFont> fallback;
   QDateTime at;
+  // The edit's objects together in the first text answer after the edit
+  // (empty until that answer came): where undo looks for them again.
+  QRectF area;
+  quint64 serial = 0;  // tells records apart
+};
+
+// The text style that most of a document's text shows.
+struct DocumentTextStyle {
+  PdfTextItem item;
+  double size = 0;  // rounded to half points
+
+  // By the count of visible characters per font and size (size at least 4
+  // points); the first key met wins a tie. None without such text.
+  static std::optional<DocumentTextStyle> dominant(const QList<PdfTextItem>& items);
 };
 
 // A text selection in the box or block being typed in.

@@ -66,6 +66,7 @@ struct ReplacedText {
   QStringList texts;     // each object's text when captured ("" when not found)
   QStringList lines;     // the block's lines as the core reported them
   QRectF rect;           // page fractions, grown by 0.002 on every side
+  QRectF area;           // page fractions: the block's objects together when captured
 };
 
 }  // namespace folvane::app

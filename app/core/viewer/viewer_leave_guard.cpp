@@ -1,12 +1,24 @@
 #include "core/viewer/viewer_leave_guard.h"
 
+#include "core/async/failure_text.h"
+#include "core/async/when_finished.h"
+
 namespace folvane::app {
 
 ViewerLeaveGuard::ViewerLeaveGuard(EditSession* session, QString documentName,
                                    std::function<void()> closeDocument, QObject* parent)
     : QObject(parent), session_(session), documentName_(std::move(documentName)),
       closeDocument_(std::move(closeDocument)) {
-  saveHandler_ = [](SaveDone done) { done(QString::fromUtf16(kSaveNotAvailable)); };
+  saveHandler_ = [this](SaveDone done) {
+    if (!session_) {
+      done(QStringLiteral("geen document"));
+      return;
+    }
+    whenFinished(session_->save(), this, [done = std::move(done)](const QFuture<void>& saved) {
+      const std::exception_ptr failure = failureOf(saved);
+      done(failure ? std::optional<QString>(failureText(failure)) : std::nullopt);
+    });
+  };
 }
 
 ViewerLeaveGuard::~ViewerLeaveGuard() { dispose(); }

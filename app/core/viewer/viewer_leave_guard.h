@@ -43,8 +43,7 @@ class ViewerLeaveGuard : public QObject {
   void setDocumentName(const QString& name) { documentName_ = name; }
   // The session whose unsaved work the guard weighs and disposes.
   void setSession(EditSession* session) { session_ = session; }
-  // What "Opslaan" in the question runs; until saving exists it refuses
-  // with "deze versie kan nog niet opslaan".
+  // What "Opslaan" in the question runs; the session's save() unless set.
   void setSaveHandler(SaveHandler handler) { saveHandler_ = std::move(handler); }
 
   // Leaving needs no question: nothing unsaved, or the user already agreed.
@@ -91,8 +90,5 @@ class ViewerLeaveGuard : public QObject {
   bool leaveConfirmed_ = false;
   bool disposed_ = false;
 };
-
-// What "Opslaan" answers while nothing can save yet.
-inline constexpr const char16_t* kSaveNotAvailable = u"deze versie kan nog niet opslaan";
 
 }  // namespace folvane::app

@@ -14,7 +14,7 @@ namespace folvane::app {
 struct EditSessionProbe {
   static QList<PlacementPtr>& placements(EditSession& s) { return s.placements_; }
   static QMap<int, QList<PendingText>>& pendingTexts(EditSession& s) { return s.pendingTexts_; }
-  static QMap<int, QFuture<QList<DocCommentStandin>>>& commentCache(EditSession& s) { return s.commentCache_; }
+  static QMap<int, QFuture<QList<DocComment>>>& commentCache(EditSession& s) { return s.commentCache_; }
 };
 
 namespace test {

@@ -137,7 +137,7 @@ TEST(Signatures, AdoptingASignedCopyForgetsWhatWasReadOfTheFormerDocument) {
   ASSERT_TRUE(spinUntil([&] { return pages->isCurrent(0); }));
   s.session->textItems(0);
   s.session->textBlocks(0);
-  EditSessionProbe::commentCache(*s.session).insert(0, QFuture<QList<DocCommentStandin>>());
+  EditSessionProbe::commentCache(*s.session).insert(0, QFuture<QList<DocComment>>());
   EditSessionProbe::pendingTexts(*s.session)[0].append(PendingText{PdfTextItem{}, QStringLiteral("nieuw"), false});
   s.session->arm(ArmedSignature{drawnSignature(2)});
   ASSERT_TRUE(s.session->hasCachedText(0));

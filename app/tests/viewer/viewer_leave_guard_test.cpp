@@ -23,6 +23,12 @@ enum class SaveOutcome { succeeds, fails, standin };
 struct Viewer {
   explicit Viewer(bool dirty, int pending = 0, SaveOutcome save = SaveOutcome::standin)
       : document(test::openFakeDocument({})), session(std::make_unique<EditSession>(document.get(), dirty)) {
+    // The session's own save writes the file through the core.
+    auto opened = test::FakeCore::get().asyncAnswer;
+    test::FakeCore::get().asyncAnswer = [opened](int id, const test::Bytes& m) -> std::optional<test::Bytes> {
+      if (id == 49 || id == 10) return test::okFrame();
+      return opened(id, m);
+    };
     session->armMark(static_cast<int>(MarkKind::check));
     for (int i = 0; i < pending; ++i) session->placeArmedAt(0, 0.5, 0.1 * (i + 1));
     guard = std::make_unique<ViewerLeaveGuard>(session.get(), QStringLiteral("rapport.pdf"), [this] { ++closes; });
@@ -62,8 +68,7 @@ TEST(ViewerLeaveGuard, EveryWayOutAsksWhenDirtyAndClosesTheDocumentOnce) {
       {"dirty, Annuleren", true, Choice::Cancel, SaveOutcome::standin, false, nullptr},
       {"dirty, Opslaan succeeds", true, Choice::Save, SaveOutcome::succeeds, true, nullptr},
       {"dirty, Opslaan fails", true, Choice::Save, SaveOutcome::fails, false, "Opslaan mislukt: schijf vol"},
-      {"dirty, Opslaan before saving exists", true, Choice::Save, SaveOutcome::standin, false,
-       "Opslaan mislukt: deze versie kan nog niet opslaan"},
+      {"dirty, Opslaan saves through the session", true, Choice::Save, SaveOutcome::standin, true, nullptr},
   };
   const Way ways[] = {Way::Back, Way::Escape, Way::CloseShortcut, Way::WindowClose};
   for (const auto& c : cases) {
@@ -74,7 +79,7 @@ TEST(ViewerLeaveGuard, EveryWayOutAsksWhenDirtyAndClosesTheDocumentOnce) {
       EXPECT_EQ(atOnce, !c.dirty);
       EXPECT_EQ(viewer.questions.size(), c.dirty ? 1 : 0);
       if (c.answer) viewer.guard->answerDiscard(*c.answer);
-      EXPECT_FALSE(viewer.guard->asking());
+      EXPECT_TRUE(test::spinUntil([&] { return !viewer.guard->asking(); }));
       EXPECT_EQ(viewer.left, c.leaves ? QList<Way>{way} : QList<Way>{});
       EXPECT_EQ(viewer.notices, c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList{});
       EXPECT_EQ(viewer.closes, 0);  // leaving is the caller's; the document goes at dispose

@@ -4,7 +4,6 @@
 #include <QPromise>
 #include <QStandardPaths>
 
-#include "bridge/api/comments.h"
 #include "core/async/user_error.h"
 
 namespace folvane::app {
@@ -47,6 +46,19 @@ QFuture<std::optional<TextFont>> FontServiceStandin::textFont(const QString& fam
   return promise.future();
 }
 
+QString FontServiceStandin::builtinFor(const QString& name) {
+  QString n;
+  for (const QChar c : name.toLower()) {
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) n += c;
+  }
+  const auto has = [&n](const char* part) { return n.contains(QLatin1String(part)); };
+  if (has("courier") || has("mono") || has("consol")) return QStringLiteral("courier");
+  if (has("times")) return QStringLiteral("times");
+  if (has("serif") && !has("sans")) return QStringLiteral("times");
+  if (has("georgia") || has("cambria") || has("garamond") || has("roman")) return QStringLiteral("times");
+  return QStringLiteral("helvetica");
+}
+
 QFuture<TextFont> FontServiceStandin::documentFont(const PdfTextItem& item) {
   const QString base = fromWire(item.baseFont).toLower();
   const QString family = fromWire(item.family);
@@ -64,16 +76,15 @@ QFuture<TextFont> FontServiceStandin::documentFont(const PdfTextItem& item) {
   } else if (!item.embedded && base.startsWith(QStringLiteral("courier"))) {
     standard("Courier", "Courier New", QStringLiteral("courier"));
   } else {
-    // No font files are searched yet: the closest standard face.
+    // No font files are searched yet: the family's closest standard face.
     font.family = family;
-    const QString name = (family + u' ' + base).toLower();
-    if (name.contains(QStringLiteral("courier")) || name.contains(QStringLiteral("mono"))) {
-      font.displayFamily = QStringLiteral("Courier New");
-      font.builtin = QStringLiteral("courier");
-    } else if (name.contains(QStringLiteral("times")) ||
-               (name.contains(QStringLiteral("serif")) && !name.contains(QStringLiteral("sans")))) {
+    const QString builtin = builtinFor(family);
+    if (builtin == QStringLiteral("times")) {
       font.displayFamily = QStringLiteral("Times New Roman");
-      font.builtin = QStringLiteral("times");
+      font.builtin = builtin;
+    } else if (builtin == QStringLiteral("courier")) {
+      font.displayFamily = QStringLiteral("Courier New");
+      font.builtin = builtin;
     } else {
       font.displayFamily = QStringLiteral("Arial");
     }
@@ -83,24 +94,6 @@ QFuture<TextFont> FontServiceStandin::documentFont(const PdfTextItem& item) {
   promise.addResult(font);
   promise.finish();
   return promise.future();
-}
-
-QFuture<DocCommentStandin> CommentApiStandin::add(quint32 handle, int page, QPointF point, const QString& text,
-                                                  const std::optional<QString>& author) const {
-  return api::pdfAddComment(handle, static_cast<quint32>(page), point.x(), point.y(), text, author)
-      .then([page](const PdfComment& comment) { return DocCommentStandin{page, comment}; });
-}
-
-QFuture<QList<DocCommentStandin>> CommentApiStandin::list(quint32 handle, int page) const {
-  return api::pdfListComments(handle, static_cast<quint32>(page)).then([page](const QList<PdfComment>& comments) {
-    QList<DocCommentStandin> out;
-    for (const PdfComment& c : comments) out.append(DocCommentStandin{page, c});
-    return out;
-  });
-}
-
-QFuture<void> CommentApiStandin::move(quint32 handle, int page, quint32 id, QPointF point) const {
-  return api::pdfMoveComment(handle, static_cast<quint32>(page), id, point.x(), point.y());
 }
 
 }  // namespace folvane::app

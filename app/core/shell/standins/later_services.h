@@ -1,10 +1,10 @@
 #pragma once
 // Stand-ins for services of the account, signature, font and update parts of
 // the application, with the shape start-up needs, until those parts exist.
+#include <QByteArray>
 #include <QFuture>
 #include <QObject>
 #include <QList>
-#include <QPointF>
 #include <QString>
 #include <optional>
 
@@ -40,22 +40,8 @@ struct FontServiceStandin {
   static QFuture<QString> dir();
   static QFuture<std::optional<TextFont>> textFont(const QString& family, bool bold, bool italic);
   static QFuture<TextFont> documentFont(const PdfTextItem& item);
-};
-
-// A comment or reply of a page as the application shows it.
-struct DocCommentStandin {
-  int page = 0;
-  PdfComment comment;
-  QString key() const { return QString::number(page) + u':' + QString::number(comment.index); }
-};
-
-// The comments of a document through the bridge, until the comment tools
-// bring their own access.
-struct CommentApiStandin {
-  QFuture<DocCommentStandin> add(quint32 handle, int page, QPointF point, const QString& text,
-                                 const std::optional<QString>& author) const;
-  QFuture<QList<DocCommentStandin>> list(quint32 handle, int page) const;
-  QFuture<void> move(quint32 handle, int page, quint32 id, QPointF point) const;
+  // "courier", "times" or "helvetica": the standard face closest to a family.
+  static QString builtinFor(const QString& name);
 };
 
 // The update service: not configured, so starting it does nothing.

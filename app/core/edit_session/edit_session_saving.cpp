@@ -1,0 +1,318 @@
+// Writing the pending items into the document, saving it to its file or as
+// bytes, sealing it through the signing server, and the temporary copies
+// that print, merge and compare use.
+#include <QFileInfo>
+
+#include "bridge/api/edit.h"
+#include "bridge/api/lock.h"
+#include "bridge/api/pdf.h"
+#include "bridge/api/print.h"
+#include "core/edit_session/document_locked.h"
+#include "core/edit_session/edit_session.h"
+#include "core/edit_session/session_errors.h"
+
+namespace folvane::app {
+
+namespace {
+
+const QString kNoLocation = QStringLiteral("Dit document heeft nog geen bestandslocatie.");
+const QString kBusy = QStringLiteral("Wacht tot opslaan klaar is en probeer het opnieuw.");
+
+bool isFormField(const Placement& p) {
+  return p.kind() == PlacementKind::checkbox || p.kind() == PlacementKind::textField;
+}
+
+bool isBlankText(const Placement& p) {
+  return p.kind() == PlacementKind::text && static_cast<const TextPlacement&>(p).text.trimmed().isEmpty();
+}
+
+// Closes a temporary copy unless it was handed on, also when the coroutine
+// that made it is dropped.
+struct CopyCloser {
+  std::optional<quint32> handle;
+  ~CopyCloser() {
+    if (handle) api::pdfClose(*handle);
+  }
+};
+
+struct SnapshotReleaser {
+  DocSnapshot snapshot;
+  ~SnapshotReleaser() { snapshot.release(); }
+};
+
+}  // namespace
+
+bool EditSession::hasPendingSignatures() const {
+  for (const PlacementPtr& p : placements_) {
+    if (p->isSignature()) return true;
+  }
+  return false;
+}
+
+bool EditSession::canPrint() const { return api::pdfCanPrint(); }
+
+void EditSession::markCommitted() {
+  changed_ = true;
+  ++commits_;
+}
+
+std::optional<QString> EditSession::busyRefusal() const {
+  if (busy_) return kBusy;
+  return std::nullopt;
+}
+
+void EditSession::beginRun() {
+  busy_ = true;
+  notify();
+}
+
+void EditSession::endRun(std::optional<quint64> clearChangedIf) {
+  if (clearChangedIf && *clearChangedIf == commits_) changed_ = false;
+  busy_ = false;
+  if (doc_) doc_->invalidateRenders();
+  notify();
+}
+
+void EditSession::sealedNow() {
+  if (!doc_) return;
+  api::pdfRaiseLock(doc_->handle(), PdfLock::sealed);
+  doc_->setLockLevel(PdfLock::sealed);
+  armed_.reset();
+  selectedId_.reset();
+  textTarget_.reset();
+  editingId_.reset();
+}
+
+Async<void> EditSession::applyPending() {
+  if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+  const quint32 handle = doc_->handle();
+  editingId_.reset();
+  placements_.removeIf([](const PlacementPtr& p) { return isBlankText(*p); });
+
+  const QList<PlacementPtr> items = placements_;
+  for (const PlacementPtr& item : items) {
+    if (isFormField(*item)) continue;
+    co_await writePlacement(handle, item);
+    if (item->kind() == PlacementKind::text && static_cast<const TextPlacement&>(*item).replaces) {
+      forgetText(item->page);
+      if (doc_) doc_->invalidatePage(item->page);
+    }
+    placements_.removeIf([&item](const PlacementPtr& p) { return p == item; });
+    markCommitted();
+  }
+
+  QList<PlacementPtr> fields;
+  for (const PlacementPtr& p : placements_) {
+    if (isFormField(*p)) fields.append(p);
+  }
+  if (!fields.isEmpty()) {
+    co_await writeFormFields(handle, fields);
+    placements_.removeIf([&fields](const PlacementPtr& p) { return fields.contains(p); });
+    markCommitted();
+  }
+  selectedId_.reset();
+
+  if (!redactions_.isEmpty()) {
+    const QList<RedactionMark> marks = redactions_;
+    co_await RedactionMark::apply(handle, marks);
+    redactions_.removeIf([&marks](const RedactionMark& m) {
+      return std::any_of(marks.begin(), marks.end(), [&m](const RedactionMark& w) { return w.id == m.id; });
+    });
+    selectedRedactionId_.reset();
+    markCommitted();
+    forgetText(std::nullopt);
+    forgetComments();
+    pendingTexts_.clear();
+    textTarget_.reset();
+  }
+}
+
+// --- save
+
+QFuture<void> EditSession::save(bool seal) {
+  if (disposed_ || !doc_ || !doc_->hasPath()) return refusedWith<void>(SessionStateError(kNoLocation));
+  if (const auto refusal = busyRefusal()) return refusedWith<void>(SessionStateError(*refusal));
+  if (lock() == PdfLock::sealed) return refusedWith<void>(DocumentLockedException(PdfLock::sealed, false));
+  return saveTask(seal);
+}
+
+Async<void> EditSession::saveTask(bool seal) {
+  beginRun();
+  std::exception_ptr failure;
+  std::optional<quint64> requestedAt;
+  try {
+    co_await applyPending();
+    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+    const quint64 commitsAtRequest = commits_;
+    co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), seal ? PdfLock::sealed : lock());
+    requestedAt = commitsAtRequest;
+    if (seal) sealedNow();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  endRun(requestedAt);
+  if (failure) std::rethrow_exception(failure);
+}
+
+QFuture<QByteArray> EditSession::saveBytes(bool seal) {
+  if (disposed_ || !doc_) return refusedWith<QByteArray>(SessionStateError(QStringLiteral("geen document")));
+  if (const auto refusal = busyRefusal()) return refusedWith<QByteArray>(SessionStateError(*refusal));
+  return saveBytesTask(seal);
+}
+
+Async<QByteArray> EditSession::saveBytesTask(bool seal) {
+  beginRun();
+  std::exception_ptr failure;
+  QByteArray bytes;
+  try {
+    co_await applyPending();
+    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+    const quint64 commitsAtRequest = commits_;
+    bytes = co_await api::pdfSaveBytesLocked(doc_->handle(), seal ? PdfLock::sealed : lock());
+    bytesRequestedAt_ = commitsAtRequest;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  endRun(std::nullopt);
+  if (failure) std::rethrow_exception(failure);
+  co_return bytes;
+}
+
+void EditSession::savedAs(const std::optional<QString>& path, bool sealed) {
+  if (disposed_ || !doc_) return;
+  if (path && !path->isEmpty() && QFileInfo::exists(*path)) doc_->setLocation(*path);
+  // What was committed after the bytes were asked for is not in that file.
+  if (!bytesRequestedAt_ || *bytesRequestedAt_ == commits_) changed_ = false;
+  bytesRequestedAt_.reset();
+  if (sealed) sealedNow();
+  notify();
+}
+
+// --- sealing
+
+QFuture<QByteArray> EditSession::sealedBytes() {
+  if (disposed_ || !doc_) return refusedWith<QByteArray>(SessionStateError(QStringLiteral("geen document")));
+  if (const auto refusal = busyRefusal()) return refusedWith<QByteArray>(SessionStateError(*refusal));
+  if (lock() == PdfLock::sealed) return refusedWith<QByteArray>(DocumentLockedException(PdfLock::sealed, false));
+  return sealedBytesTask();
+}
+
+Async<QByteArray> EditSession::sealedBytesTask() {
+  beginRun();
+  std::exception_ptr failure;
+  QByteArray sealed;
+  try {
+    quint64 requestedAt = 0;
+    sealed = co_await sealedCopy(requestedAt);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  endRun(std::nullopt);
+  if (failure) std::rethrow_exception(failure);
+  co_return sealed;
+}
+
+Async<QByteArray> EditSession::sealedCopy(quint64& requestedAt) {
+  co_await applyPending();
+  if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+  requestedAt = commits_;
+  const QByteArray bytes = co_await api::pdfSaveBytes(doc_->handle());
+  if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+  const QByteArray sealed = co_await services_.serverSeal(bytes, doc_->name(), doc_->pageCount());
+  const PdfLockInfo info = co_await services_.inspectLock(sealed);
+  if (!info.opened) throw SealException(QStringLiteral("Het verzegelde document van de server is niet te openen."));
+  if (!info.sealed) {
+    if (info.signatureCount > 0) {
+      throw SealException(QStringLiteral("De server gaf een document terug dat nog bewerkt kan worden."));
+    }
+    throw SealException(QStringLiteral("De server gaf een document zonder digitale handtekening terug."));
+  }
+  co_return sealed;
+}
+
+QFuture<void> EditSession::saveSealed() {
+  if (disposed_ || !doc_ || !doc_->hasPath()) return refusedWith<void>(SessionStateError(kNoLocation));
+  if (const auto refusal = busyRefusal()) return refusedWith<void>(SessionStateError(*refusal));
+  if (lock() == PdfLock::sealed) return refusedWith<void>(DocumentLockedException(PdfLock::sealed, false));
+  return saveSealedTask();
+}
+
+Async<void> EditSession::saveSealedTask() {
+  beginRun();
+  std::exception_ptr failure;
+  std::optional<quint64> clearIf;
+  try {
+    quint64 requestedAt = 0;
+    const QByteArray sealed = co_await sealedCopy(requestedAt);
+    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+    const quint32 handle = doc_->handle();
+    co_await api::pdfWriteFile(doc_->path(), sealed);
+    clearIf = requestedAt;
+    // The file holds the server's signature now; the open document takes
+    // the sealed bytes too, so that a later export carries it.
+    std::exception_ptr adoptFailure;
+    try {
+      const PdfLock level = co_await services_.adoptSignatures(handle, sealed);
+      afterAdoption(handle, level);
+    } catch (...) {
+      adoptFailure = std::current_exception();
+    }
+    sealedNow();
+    if (adoptFailure) std::rethrow_exception(adoptFailure);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  endRun(clearIf);
+  if (failure) std::rethrow_exception(failure);
+}
+
+// --- snapshots and printing
+
+QFuture<DocSnapshot> EditSession::snapshot() {
+  if (disposed_ || !doc_) return refusedWith<DocSnapshot>(SessionStateError(QStringLiteral("geen document")));
+  if (const auto refusal = busyRefusal()) return refusedWith<DocSnapshot>(SessionStateError(*refusal));
+  return snapshotTask();
+}
+
+Async<DocSnapshot> EditSession::snapshotTask() {
+  QList<PlacementPtr> items;
+  for (const PlacementPtr& p : placements_) {
+    if (!isBlankText(*p)) items.append(p);
+  }
+  const QList<RedactionMark> marks = redactions_;
+  const quint32 live = doc_->handle();
+  if (items.isEmpty() && marks.isEmpty()) co_return DocSnapshot{live, false};
+
+  const QByteArray bytes = co_await api::pdfSaveBytes(live);
+  const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes);
+  CopyCloser closer{copy.handle};
+  QList<PlacementPtr> fields;
+  for (const PlacementPtr& item : items) {
+    if (isFormField(*item)) {
+      fields.append(item);
+    } else {
+      co_await writePlacement(copy.handle, item);
+    }
+  }
+  if (!fields.isEmpty()) co_await writeFormFields(copy.handle, fields);
+  co_await RedactionMark::apply(copy.handle, marks);
+  closer.handle.reset();
+  co_return DocSnapshot{copy.handle, true};
+}
+
+QFuture<std::optional<quint32>> EditSession::printDocument() {
+  if (disposed_ || !doc_) {
+    return refusedWith<std::optional<quint32>>(SessionStateError(QStringLiteral("geen document")));
+  }
+  return printTask();
+}
+
+Async<std::optional<quint32>> EditSession::printTask() {
+  const DocSnapshot snapshot = co_await this->snapshot();
+  SnapshotReleaser held{snapshot};
+  const QString title = doc_ ? doc_->name() : QString();
+  const std::optional<quint32> printed = co_await api::pdfPrint(snapshot.handle, title);
+  co_return printed;
+}
+
+}  // namespace folvane::app

@@ -1,0 +1,55 @@
+// The failures of the editing session besides the lock refusal: each has its
+// own type and carries the Dutch text the viewer shows.
+#pragma once
+
+#include "core/async/user_error.h"
+
+namespace folvane::app {
+
+// The server's sealed copy was not acceptable.
+class SealException : public UserError {
+ public:
+  explicit SealException(QString message) : UserError(std::move(message)) {}
+  QString message() const { return text(); }
+  void raise() const override { throw *this; }
+  SealException* clone() const override { return new SealException(*this); }
+};
+
+// An in-place edit whose font lacks characters of the new text.
+class MissingFontException : public UserError {
+ public:
+  MissingFontException(QString baseFont, QString family, bool bold, bool italic)
+      : UserError(QStringLiteral("Lettertype ") + family + QStringLiteral(" mist tekens")),
+        baseFont_(std::move(baseFont)), family_(std::move(family)), bold_(bold), italic_(italic) {}
+  QString baseFont() const { return baseFont_; }
+  QString family() const { return family_; }
+  bool bold() const { return bold_; }
+  bool italic() const { return italic_; }
+  void raise() const override { throw *this; }
+  MissingFontException* clone() const override { return new MissingFontException(*this); }
+
+ private:
+  QString baseFont_;
+  QString family_;
+  bool bold_;
+  bool italic_;
+};
+
+// An operation asked in a state that does not allow it (no file location,
+// a save already running, no text being edited).
+class SessionStateError : public UserError {
+ public:
+  explicit SessionStateError(QString text) : UserError(std::move(text)) {}
+  void raise() const override { throw *this; }
+  SessionStateError* clone() const override { return new SessionStateError(*this); }
+};
+
+// An argument that does not fit the document.
+class SessionArgumentError : public UserError {
+ public:
+  explicit SessionArgumentError(QString text) : UserError(std::move(text)) {}
+  void raise() const override { throw *this; }
+  SessionArgumentError* clone() const override { return new SessionArgumentError(*this); }
+};
+
+}  // namespace folvane::app
