@@ -13,6 +13,9 @@ target_link_libraries(folvane_app_core PUBLIC
   folvane_wire
   Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Concurrent Qt6::Network Qt6::Svg
   ${CMAKE_DL_LIBS})
+# The signing-server client reads problem details with their members in order.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(folvane_app_core PRIVATE nlohmann_json::nlohmann_json)
 # The program folder, for tests that load the real core from it (through
 # FOLVANE_CORE_DIR); the library itself never uses a built-in path.
 target_compile_definitions(folvane_app_core PUBLIC FOLVANE_DIST_DIR="${FOLVANE_DIST}")

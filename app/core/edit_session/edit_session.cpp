@@ -8,6 +8,7 @@
 #include "bridge/api/text.h"
 #include "core/edit_session/document_locked.h"
 #include "core/edit_session/session_errors.h"
+#include "core/signing/server_seal.h"
 
 namespace folvane::app {
 
@@ -19,7 +20,9 @@ EditSession::Services EditSession::Services::standard() {
   s.textFontLookup = &FontServiceStandin::textFont;
   s.documentFontLookup = &FontServiceStandin::documentFont;
   s.inspectLock = [](const QByteArray& bytes) { return api::pdfInspectLock(bytes); };
-  s.serverSeal = &ServerSealStandin::seal;
+  s.serverSeal = [](const QByteArray& bytes, const QString& name, int pageCount) {
+    return ServerSeal::seal(bytes, name, pageCount);
+  };
   return s;
 }
 

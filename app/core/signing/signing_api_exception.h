@@ -1,7 +1,6 @@
-// The failure of a call to the signing server: a Dutch text for the user and
-// the HTTP status, absent when the call failed before any answer.
 #pragma once
-
+// The one error of the signing-server client: a Dutch text for the user and
+// the HTTP status of the answer, or none when no answer came.
 #include <optional>
 
 #include "core/async/user_error.h"
@@ -11,14 +10,14 @@ namespace folvane::app {
 class SigningApiException : public UserError {
  public:
   explicit SigningApiException(QString message, std::optional<int> statusCode = std::nullopt)
-      : UserError(std::move(message)), statusCode_(statusCode) {}
+      : UserError(std::move(message)), _statusCode(statusCode) {}
   QString message() const { return text(); }
-  std::optional<int> statusCode() const { return statusCode_; }
+  std::optional<int> statusCode() const { return _statusCode; }
   void raise() const override { throw *this; }
   SigningApiException* clone() const override { return new SigningApiException(*this); }
 
  private:
-  std::optional<int> statusCode_;
+  std::optional<int> _statusCode;
 };
 
 }  // namespace folvane::app

@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 
 #include "core/async/user_error.h"
-#include "core/signing/signing_api_exception.h"
 
 namespace folvane::app {
 
@@ -77,15 +76,6 @@ QFuture<TextFont> FontServiceStandin::documentFont(const PdfTextItem& item) {
   QPromise<TextFont> promise;
   promise.start();
   promise.addResult(font);
-  promise.finish();
-  return promise.future();
-}
-
-QFuture<QByteArray> ServerSealStandin::seal(const QByteArray&, const QString&, int) {
-  QPromise<QByteArray> promise;
-  promise.start();
-  promise.setException(std::make_exception_ptr(SigningApiException(
-      QStringLiteral("Er is nog geen Kestrow-server ingesteld. Dat doe je via \"Laten ondertekenen\"."))));
   promise.finish();
   return promise.future();
 }

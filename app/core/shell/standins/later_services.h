@@ -1,8 +1,9 @@
 #pragma once
-// Stand-ins for services of the account, signature and font parts of
+// Stand-ins for services of the signature and font parts of
 // the application, with the shape start-up needs, until those parts exist.
 #include <QByteArray>
 #include <QFuture>
+#include <QObject>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -27,12 +28,6 @@ struct FontServiceStandin {
   static QFuture<TextFont> documentFont(const PdfTextItem& item);
   // "courier", "times" or "helvetica": the standard face closest to a family.
   static QString builtinFor(const QString& name);
-};
-
-// The signing server's seal: no server can be set up yet, so sealing fails
-// as it does without a server address.
-struct ServerSealStandin {
-  static QFuture<QByteArray> seal(const QByteArray& bytes, const QString& name, int pageCount);
 };
 
 }  // namespace folvane::app
