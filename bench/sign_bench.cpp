@@ -61,17 +61,19 @@ Bytes pkcs12_of(const pki::Party& party) {
   return b;
 }
 
-// One signature through the bridge; false when a step fails.
+// One signature through the bridge; false when a step fails. Arguments go
+// straight into the core's vector, and the signed file is looked at in the
+// reply without copying it out.
 bool sign_once(const Bytes& pdf, const std::string& id, const Bytes& certificate, std::size_t& signed_size) {
-  Reply prepared = core().call_async(kPrepare, CoreHarness::args(pdf, bridge::List<Bytes>{certificate}, bridge::Opt<bridge::Str>{},
-                                                                 bridge::Opt<bridge::Str>{}, bridge::Opt<bridge::Str>{}));
+  Reply prepared = core().call(kPrepare, pdf, bridge::List<Bytes>{certificate}, bridge::Opt<bridge::Str>{},
+                               bridge::Opt<bridge::Str>{}, bridge::Opt<bridge::Str>{});
   if (prepared.action != 0) return std::fprintf(stderr, "voorbereiden mislukt: %s\n", prepared.text().c_str()), false;
   const auto request = prepared.value<bridge::PdfSignRequest>();
-  Reply value = core().call_async(kSign, CoreHarness::args(bridge::Str(id), request.toSign, request.isEc));
+  Reply value = core().call(kSign, bridge::Str(id), request.toSign, request.isEc);
   if (value.action != 0) return std::fprintf(stderr, "sleutel mislukt: %s\n", value.text().c_str()), false;
-  Reply finished = core().call_async(kFinish, CoreHarness::args(request.session, value.value<Bytes>()));
+  Reply finished = core().call(kFinish, request.session, value.value<Bytes>());
   if (finished.action != 0) return std::fprintf(stderr, "afronden mislukt: %s\n", finished.text().c_str()), false;
-  signed_size = finished.value<Bytes>().size();
+  signed_size = finished.value<bridge::ByteView>().size;
   return true;
 }
 

@@ -106,6 +106,13 @@ struct PutArg<Bytes> {
   static void put(ArgumentBuffer& b, const Bytes& bytes) { Wire<Bytes>::write(b, bytes); }
 };
 
+// A byte list the core reads in place: written like Bytes.
+template <>
+struct PutArg<ByteView> {
+  static void put(ArgumentBuffer& b, const QByteArray& bytes) { PutArg<Bytes>::put(b, bytes); }
+  static void put(ArgumentBuffer& b, const Bytes& bytes) { PutArg<Bytes>::put(b, bytes); }
+};
+
 template <>
 struct PutArg<u32> {
   template <std::integral I>

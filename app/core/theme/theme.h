@@ -23,6 +23,8 @@ class Theme : public QObject {
   Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY darkChanged)
   Q_PROPERTY(QColor secondary READ secondary NOTIFY darkChanged)
   Q_PROPERTY(QColor onSurface READ onSurface NOTIFY darkChanged)
+  // Error texts.
+  Q_PROPERTY(QColor error READ error NOTIFY darkChanged)
   Q_PROPERTY(QColor inputFill READ inputFill NOTIFY darkChanged)
   Q_PROPERTY(QColor tooltipBackground READ tooltipBackground NOTIFY darkChanged)
   Q_PROPERTY(QColor tooltipText READ tooltipText NOTIFY darkChanged)
@@ -45,6 +47,7 @@ class Theme : public QObject {
   QColor onPrimary() const { return _dark ? nearBlack() : QColor(Qt::white); }
   QColor secondary() const { return _dark ? accent() : deepAccent(); }
   QColor onSurface() const { return QColor::fromRgba(_dark ? 0xFFE8EAEF : 0xFF16181D); }
+  QColor error() const { return QColor::fromRgba(_dark ? 0xFFF2B8B5 : 0xFFB3261E); }
   QColor inputFill() const { return _dark ? QColor::fromRgba(0xFF1C2027) : QColor(Qt::white); }
   QColor tooltipBackground() const { return QColor::fromRgba(_dark ? 0xFFE8EAEF : 0xFF16181D); }
   QColor tooltipText() const { return _dark ? QColor(Qt::black) : QColor(Qt::white); }

@@ -26,7 +26,9 @@ Item {
         "arrow_down": "M13 4v12.2l5.6-5.6L20 12l-8 8l-8-8l1.4-1.4l5.6 5.6V4z",
         "side_panel": "M5 3h14a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z M5 5v14h4V5z M11 5v14h8V5z",
         "minus": "M5 11h14v2H5z",
-        "plus": "M11 5h2v6h6v2h-6v6h-2v-6H5v-2h6z"
+        "plus": "M11 5h2v6h6v2h-6v6h-2v-6H5v-2h6z",
+        "certificate": "M4 3h16a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2h-4v-2h4V5H4v10h4v2H4a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z M6 7h12v2H6z M6 11h6v2H6z M15 12a3 3 0 1 1 0 6a3 3 0 1 1 0-6z M13 18.5l2 1l2-1V23l-2-1l-2 1z",
+        "check": "M9 16.2L4.8 12l-1.4 1.4L9 19L21 7l-1.4-1.4z"
     })
 
     implicitWidth: size

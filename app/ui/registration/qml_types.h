@@ -14,6 +14,7 @@
 #include "core/shell/opened_document.h"
 #include "core/shell/recent_list_model.h"
 #include "core/shortcuts/shortcut_guard.h"
+#include "core/signing/certificate_sign_dialog.h"
 #include "core/theme/surfaces.h"
 #include "core/theme/theme.h"
 
@@ -109,6 +110,12 @@ struct PrintDialogServiceType {
   QML_SINGLETON
  public:
   static PrintDialogService* create(QQmlEngine*, QJSEngine*) { return shared(PrintDialogService::instance()); }
+};
+
+struct CertificateSignDialogModelType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::CertificateSignDialog)
+  QML_NAMED_ELEMENT(CertificateSignDialogModel)
 };
 
 namespace AppIconVariantType {

@@ -5,10 +5,11 @@
 
 namespace folvane::api {
 
-Outcome<PdfSignRequest> pdf_sign_prepare(Bytes pdf, List<Bytes> chain, Opt<Str> reason, Opt<Str> location,
+// The document is read in place from the call's message.
+Outcome<PdfSignRequest> pdf_sign_prepare(ByteView pdf, List<Bytes> chain, Opt<Str> reason, Opt<Str> location,
                                          Opt<Str> contact) {
   return engine::to_outcome(
-      sign::sign_prepare_document(std::move(pdf), std::move(chain), std::move(reason), std::move(location), std::move(contact)));
+      sign::sign_prepare_document(pdf.span(), std::move(chain), std::move(reason), std::move(location), std::move(contact)));
 }
 
 Outcome<Bytes> pdf_sign_finish(u32 session, Bytes signature) {

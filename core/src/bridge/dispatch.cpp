@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "bridge/bodies.h"
@@ -63,10 +64,18 @@ std::optional<ReplyFrame> run_frame_body(WireWriter& w, typename Fn<Id>::Args&& 
   return frame;
 }
 
+// Whether an argument list reads byte lists in place (ByteView): its
+// message must then stay until the body has run.
+template <class Tuple>
+struct ReadsInPlace;
+template <class... A>
+struct ReadsInPlace<std::tuple<A...>> : std::bool_constant<(std::is_same_v<A, ByteView> || ...)> {};
+
 template <int Id>
 class BodyJob final : public PoolJob {
  public:
-  BodyJob(std::int64_t port, typename Fn<Id>::Args&& args) : port_(port), args_(std::move(args)) {}
+  BodyJob(std::int64_t port, typename Fn<Id>::Args&& args, std::unique_ptr<ArgumentMessage> message)
+      : port_(port), args_(std::move(args)), message_(std::move(message)) {}
   void run() noexcept override {
     try {
       WireWriter w;
@@ -78,6 +87,7 @@ class BodyJob final : public PoolJob {
       } else {
         run_body<Id>(w, std::move(args_));
       }
+      message_.reset();
       post_reply(port_, std::move(w));
     } catch (...) {
       // Only an allocation failure while writing the panic reply lands here;
@@ -88,6 +98,7 @@ class BodyJob final : public PoolJob {
  private:
   std::int64_t port_;
   typename Fn<Id>::Args args_;
+  std::unique_ptr<ArgumentMessage> message_;  // the bytes the arguments view, if any
 };
 
 template <int Id>
@@ -95,16 +106,20 @@ void wire_fn(std::int64_t port, std::uint8_t* ptr, std::int32_t vec_len, std::in
   WorkerPool& pool = WorkerPool::instance();
   try {
     try {
-      ArgumentMessage message(ptr, vec_len, used_len);
-      WireReader reader = message.reader();
+      auto message = std::make_unique<ArgumentMessage>(ptr, vec_len, used_len);
+      WireReader reader = message->reader();
       auto args = ArgsReader<typename Fn<Id>::Args>::read(reader);
-      message.release();
+      if constexpr (ReadsInPlace<typename Fn<Id>::Args>::value) {
+        static_assert(!api::HasEngineBody<Id>, "the engine's bodies take no views of the message");
+      } else {
+        message.reset();
+      }
       if constexpr (api::HasEngineBody<Id>) {
         std::apply([port](auto&&... a) { api::EngineBody<Id>::start(PortAnswer<typename Fn<Id>::Result>(port),
                                                                     std::move(a)...); },
                    std::move(args));
       } else {
-        pool.submit(std::make_unique<BodyJob<Id>>(port, std::move(args)));
+        pool.submit(std::make_unique<BodyJob<Id>>(port, std::move(args), std::move(message)));
       }
     } catch (const std::exception& e) {
       WireWriter w;
@@ -132,7 +147,7 @@ CoreSyncResult sync_fn(std::uint8_t* ptr, std::int32_t vec_len, std::int32_t use
       ArgumentMessage message(ptr, vec_len, used_len);
       WireReader reader = message.reader();
       auto args = ArgsReader<typename Fn<Id>::Args>::read(reader);
-      message.release();
+      if constexpr (!ReadsInPlace<typename Fn<Id>::Args>::value) message.release();
       run_body<Id>(w, std::move(args));
     } catch (const std::exception& e) {
       w = WireWriter();

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "folvane/bridge/types.h"
 
 namespace folvane::incremental {
 
-inline std::string_view as_text(const bridge::Bytes& bytes) {
+inline std::string_view as_text(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 

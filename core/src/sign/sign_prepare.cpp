@@ -52,7 +52,7 @@ std::optional<std::string> field_name() {
   return std::string("Handtekening ") + hex;
 }
 
-bool is_classic_table(const Bytes& pdf, std::uint64_t offset) {
+bool is_classic_table(std::span<const std::uint8_t> pdf, std::uint64_t offset) {
   return offset <= pdf.size() && pdf.size() - offset >= 4 && std::memcmp(pdf.data() + offset, "xref", 4) == 0;
 }
 
@@ -199,7 +199,8 @@ std::string xref_section(std::vector<XrefEntry> entries) {
 
 std::uint64_t reserved_digits(std::uint64_t chain_octets) { return 8192 + 2 * chain_octets; }
 
-engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::List<Bytes> chain,
+engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std::uint8_t> input,
+                                                             bridge::List<Bytes> chain,
                                                              std::optional<std::string> reason,
                                                              std::optional<std::string> location,
                                                              std::optional<std::string> contact,
@@ -216,6 +217,9 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
   if (!signer.can_sign) return refusal("dit certificaat is niet bedoeld voor handtekeningen");
 
   const std::string encrypted = "het document is versleuteld; onderteken het voordat het wordt vergrendeld";
+  // The file as qpdf reads it: the input in place, or its rewrite.
+  std::span<const std::uint8_t> pdf = input;
+  Bytes rewritten;
   auto loaded = lock::load_pdf(pdf);
   if (auto* failure = std::get_if<lock::LoadFailure>(&loaded)) {
     return refusal(failure->needs_password ? encrypted : kUnreadable);
@@ -235,7 +239,6 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
     }
     // A cross-reference stream cannot be continued by a classic table: the
     // whole file is written anew with a classic table first.
-    Bytes rewritten;
     try {
       rewritten = lock::write_pdf(*document, pdf.size() + pdf.size() / 8 + 4096, [](QPDFWriter& w) {
         w.setObjectStreamMode(qpdf_o_disable);
@@ -245,7 +248,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
       return refusal(kNotRewritten);
     }
     document.reset();
-    pdf = std::move(rewritten);
+    pdf = rewritten;
     auto reloaded = lock::load_pdf(pdf);
     if (std::holds_alternative<lock::LoadFailure>(reloaded)) return refusal(kUnreadable);
     document = std::move(std::get<std::unique_ptr<QPDF>>(reloaded));
@@ -273,11 +276,20 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
 
   std::size_t queued_octets = 0;
   for (const auto& o : plan.queue) queued_octets += o.body.size() + 64;
-  pdf.reserve(pdf.size() + 1 + dictionary.size() + queued_octets + 64 * (plan.queue.size() + 2) + 512);
+  const std::size_t appended = 1 + dictionary.size() + queued_octets + 64 * (plan.queue.size() + 2) + 512;
+  // The signed file: one copy of what was read, with room for the update.
+  Bytes file;
+  if (!rewritten.empty()) {
+    file = std::move(rewritten);
+    file.reserve(file.size() + appended);
+  } else {
+    file.reserve(pdf.size() + appended);
+    file.assign(pdf.begin(), pdf.end());
+  }
 
-  if (pdf.empty() || (pdf.back() != '\n' && pdf.back() != '\r')) pdf.push_back('\n');
+  if (file.empty() || (file.back() != '\n' && file.back() != '\r')) file.push_back('\n');
   std::vector<XrefEntry> entries;
-  const std::uint64_t sig_at = append_object(pdf, plan.n, 0, dictionary, entries);
+  const std::uint64_t sig_at = append_object(file, plan.n, 0, dictionary, entries);
   const std::uint64_t header = std::to_string(plan.n).size() + std::string_view(" 0 obj\n").size();
   const std::uint64_t placeholder = sig_at + header + kSigPrefix.size();
   const std::uint64_t a = placeholder + kByteRangeHolder.size() + std::string_view(" /Contents ").size();
@@ -285,29 +297,29 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
   std::sort(plan.queue.begin(), plan.queue.end(), [](const auto& x, const auto& y) {
     return x.number != y.number ? x.number < y.number : x.generation < y.generation;
   });
-  for (const auto& o : plan.queue) append_object(pdf, o.number, o.generation, o.body, entries);
+  for (const auto& o : plan.queue) append_object(file, o.number, o.generation, o.body, entries);
 
-  const std::uint64_t xref_at = pdf.size();
-  append_text(pdf, xref_section(std::move(entries)));
+  const std::uint64_t xref_at = file.size();
+  append_text(file, xref_section(std::move(entries)));
   std::string trailer = "trailer\n<< /Size " + std::to_string(plan.next_free) + " /Root " +
                         ref_text(static_cast<std::uint64_t>(plan.root.getObj()), static_cast<std::uint64_t>(plan.root.getGen())) +
                         " /Prev " + std::to_string(*prev);
   if (plan.info) trailer += " /Info " + *plan.info;
   if (plan.id) trailer += " /ID " + *plan.id;
   trailer += " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
-  append_text(pdf, trailer);
+  append_text(file, trailer);
 
   const std::uint64_t b = a + 1 + digits + 1;
-  const std::uint64_t c = pdf.size() - b;
+  const std::uint64_t c = file.size() - b;
   std::string range = "[0 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
   if (range.size() >= kByteRangeWidth) return refusal("document te groot");
   range.resize(kByteRangeWidth - 1, ' ');
   range += ']';
-  std::memcpy(pdf.data() + placeholder, range.data(), range.size());
+  std::memcpy(file.data() + placeholder, range.data(), range.size());
 
   crypto::Sha256 hash;
-  hash.update(std::span<const std::uint8_t>(pdf.data(), a));
-  hash.update(std::span<const std::uint8_t>(pdf.data() + b, c));
+  hash.update(std::span<const std::uint8_t>(file.data(), a));
+  hash.update(std::span<const std::uint8_t>(file.data() + b, c));
   const crypto::Sha256Digest digest = hash.finish();
 
   bridge::PdfSignRequest request;
@@ -316,7 +328,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(Bytes pdf, bridge::
   request.toSign.assign(to_sign.begin(), to_sign.end());
   request.isEc = signer.is_ec;
   request.session = take_session_id();
-  store_sign_session(request.session, SignSession{std::move(pdf), request.signedAttributes, std::move(chain), a + 1,
+  store_sign_session(request.session, SignSession{std::move(file), request.signedAttributes, std::move(chain), a + 1,
                                                   digits, signer.is_ec});
   return request;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/result.h"
@@ -20,7 +21,10 @@ std::uint64_t reserved_digits(std::uint64_t chain_octets);
 // Every refusal is a PDF message "ondertekenen: " + a Dutch text. `now` is
 // the moment the certificate must be valid at (Unix seconds); nothing means
 // the system clock.
-engine::Result<bridge::PdfSignRequest> sign_prepare_document(bridge::Bytes pdf, bridge::List<bridge::Bytes> chain,
+// The input is read in place; the prepared file is a copy of it with the
+// update appended (or of its rewrite, for a cross-reference stream).
+engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std::uint8_t> input,
+                                                             bridge::List<bridge::Bytes> chain,
                                                              std::optional<std::string> reason,
                                                              std::optional<std::string> location,
                                                              std::optional<std::string> contact,

@@ -21,7 +21,7 @@ CompressAnswer compress_via_bridge(const Bytes& pdf, PdfCompressLevel level) {
   CompressAnswer a;
   if (r.action == 0) {
     a.ok = true;
-    a.payload = r.payload;
+    a.payload.assign(r.payload().begin(), r.payload().end());
     a.value = r.value<PdfCompressed>();
   } else {
     a.error = r.text();

@@ -67,7 +67,6 @@ class CoreCopy {
     Reply r;
     r.raw = mailbox().replies[port];
     r.action = r.raw.at(0);
-    r.payload.assign(r.raw.begin() + 1, r.raw.end());
     return r;
   }
   Reply call(int id, const Bytes& args) { return wait(send(id, args)); }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -15,7 +16,8 @@ namespace {
 struct Mailbox {
   std::mutex mu;
   std::condition_variable cv;
-  std::map<std::int64_t, std::vector<Bytes>> replies;
+  std::map<std::int64_t, std::deque<Bytes>> replies;  // delivered, not yet taken
+  std::map<std::int64_t, int> delivered;
   std::atomic<bool> accepting{true};
   std::atomic<std::int64_t> next_port{1};
 };
@@ -35,18 +37,16 @@ bool record_post(std::int64_t port, FolvanePostedBytes* message) {
   {
     std::lock_guard<std::mutex> lock(m.mu);
     m.replies[port].push_back(std::move(copy));
+    ++m.delivered[port];
   }
   m.cv.notify_all();
   return true;
 }
 
-Reply to_reply(const Bytes& frame) {
+Reply to_reply(Bytes&& frame) {
   Reply r;
-  r.raw = frame;
-  if (!frame.empty()) {
-    r.action = frame[0];
-    r.payload.assign(frame.begin() + 1, frame.end());
-  }
+  r.raw = std::move(frame);
+  if (!r.raw.empty()) r.action = r.raw[0];
   return r;
 }
 
@@ -59,7 +59,7 @@ F bind(void* handle, const char* name) {
 
 }  // namespace
 
-std::string Reply::text() const { return bridge::decode<std::string>(payload.data(), payload.size()); }
+std::string Reply::text() const { return bridge::decode<std::string>(payload().data(), payload().size()); }
 
 CoreHarness& CoreHarness::get() {
   static CoreHarness* h = new CoreHarness();
@@ -93,20 +93,28 @@ std::uint8_t* CoreHarness::copy_into_vector(const Bytes& message, std::int32_t v
   return v;
 }
 
+std::int64_t CoreHarness::dispatch_vector(int id, std::uint8_t* vector, std::int32_t vec_len, std::int32_t used_len) {
+  const std::int64_t port = mailbox().next_port.fetch_add(1);
+  dispatch_async_raw(id, port, vector, vec_len, used_len);
+  return port;
+}
+
 std::int64_t CoreHarness::dispatch_async(int id, const Bytes& message, std::optional<std::int32_t> vec_len,
                                          std::optional<std::int32_t> used_len) {
   const std::int32_t vl = vec_len.value_or(static_cast<std::int32_t>(message.size()));
   const std::int32_t ul = used_len.value_or(static_cast<std::int32_t>(message.size()));
-  const std::int64_t port = mailbox().next_port.fetch_add(1);
-  dispatch_async_raw(id, port, copy_into_vector(message, vl), vl, ul);
-  return port;
+  return dispatch_vector(id, copy_into_vector(message, vl), vl, ul);
 }
 
 std::optional<Reply> CoreHarness::wait_reply(std::int64_t port, std::chrono::milliseconds timeout) {
   Mailbox& m = mailbox();
   std::unique_lock<std::mutex> lock(m.mu);
   if (!m.cv.wait_for(lock, timeout, [&] { return !m.replies[port].empty(); })) return std::nullopt;
-  return to_reply(m.replies[port].front());
+  auto& waiting = m.replies[port];
+  Bytes frame = std::move(waiting.front());
+  waiting.pop_front();
+  if (waiting.empty()) m.replies.erase(port);
+  return to_reply(std::move(frame));
 }
 
 std::optional<Reply> CoreHarness::poll_reply(std::int64_t port) {
@@ -116,15 +124,17 @@ std::optional<Reply> CoreHarness::poll_reply(std::int64_t port) {
 int CoreHarness::replies_for(std::int64_t port) {
   Mailbox& m = mailbox();
   std::lock_guard<std::mutex> lock(m.mu);
-  return static_cast<int>(m.replies[port].size());
+  const auto it = m.delivered.find(port);
+  return it == m.delivered.end() ? 0 : it->second;
 }
 
-Reply CoreHarness::call_async(int id, const Bytes& message) {
-  const std::int64_t port = dispatch_async(id, message);
+Reply CoreHarness::reply_of(int id, std::int64_t port) {
   auto r = wait_reply(port);
   if (!r) throw std::runtime_error("no reply for id " + std::to_string(id));
   return std::move(*r);
 }
+
+Reply CoreHarness::call_async(int id, const Bytes& message) { return reply_of(id, dispatch_async(id, message)); }
 
 CoreSyncResult CoreHarness::raw_sync(int id, const Bytes& message) {
   const auto n = static_cast<std::int32_t>(message.size());
@@ -138,7 +148,7 @@ Reply CoreHarness::call_sync(int id, const Bytes& message, std::optional<std::in
   CoreSyncResult res = dispatch_sync_raw(id, copy_into_vector(message, vl), vl, ul);
   Bytes frame(res.ptr, res.ptr + res.len);
   free_sync_result(res);
-  return to_reply(frame);
+  return to_reply(std::move(frame));
 }
 
 }  // namespace folvane::test

@@ -33,7 +33,6 @@ Reply call_here(int id, const A&... args) {
   r.raw.assign(res.ptr, res.ptr + res.len);
   core_free_sync_result(res);
   r.action = r.raw.at(0);
-  r.payload.assign(r.raw.begin() + 1, r.raw.end());
   return r;
 }
 

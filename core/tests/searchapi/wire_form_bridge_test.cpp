@@ -23,7 +23,7 @@ TEST(SearchWireForm, SearchHit) {
   ASSERT_EQ(hits[0].rects.size(), 1u);
   WireBytes expected;
   expected.count(1).count(1).rect(hits[0].rects[0]).str("one ").str("two").str(" three");
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 TEST(SearchWireForm, WordList) {
@@ -35,7 +35,7 @@ TEST(SearchWireForm, WordList) {
   expected.count(3);
   const char* names[] = {"one", "two", "three"};
   for (std::size_t i = 0; i < 3; ++i) expected.count(1).rect(words[i].rects[0]).str("").str(names[i]).str("");
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 TEST(SearchWireForm, TextSelection) {
@@ -45,7 +45,7 @@ TEST(SearchWireForm, TextSelection) {
   ASSERT_EQ(all.rects.size(), 1u);
   WireBytes expected;
   expected.str("one two three").count(1).rect(all.rects[0]);
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 TEST(SearchWireForm, TextHit) {
@@ -55,7 +55,7 @@ TEST(SearchWireForm, TextHit) {
   ASSERT_EQ(hits.size(), 1u);
   WireBytes expected;
   expected.count(1).u32(1).rect(hits[0].rect);
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 }  // namespace

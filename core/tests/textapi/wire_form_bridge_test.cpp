@@ -35,7 +35,7 @@ TEST(TextWireForm, TextItem) {
       .u32(0xFF008000u)
       .boolean(false)
       .boolean(true);
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 TEST(TextWireForm, TextBlock) {
@@ -62,7 +62,7 @@ TEST(TextWireForm, TextBlock) {
       .u32(1)
       .count(1)
       .str("Subset name");
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 TEST(TextWireForm, BlockPlacement) {
@@ -71,7 +71,7 @@ TEST(TextWireForm, BlockPlacement) {
   const auto p = answer<PdfBlockPlacement>(r);
   WireBytes expected;
   expected.count(1).f32(72.0f / 595).count(1).f32(1 - 700.0f / 842).f32(12).f32(p.width).f32(10);
-  EXPECT_EQ(r.payload, expected.bytes());
+  EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
 }  // namespace

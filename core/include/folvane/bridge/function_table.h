@@ -77,7 +77,7 @@ enum class Mode { Async, Sync };
   X(54, pdf_set_metadata,            coreApiMetaPdfSetMetadata,            Async, true,  PdfMetadata, u32, PdfMetadataEdit) \
   X(55, pdf_sign_cancel,             coreApiSignPdfSignCancel,             Sync,  false, Unit, u32) \
   X(56, pdf_sign_finish,             coreApiSignPdfSignFinish,             Async, true,  Bytes, u32, Bytes) \
-  X(57, pdf_sign_prepare,            coreApiSignPdfSignPrepare,            Async, true,  PdfSignRequest, Bytes, List<Bytes>, Opt<Str>, Opt<Str>, Opt<Str>) \
+  X(57, pdf_sign_prepare,            coreApiSignPdfSignPrepare,            Async, true,  PdfSignRequest, ByteView, List<Bytes>, Opt<Str>, Opt<Str>, Opt<Str>) \
   X(58, pdf_signature_state,         coreApiLockPdfSignatureState,         Sync,  false, PdfSignatureState, u32) \
   X(59, pdf_text_block_placement,    coreApiTextPdfTextBlockPlacement,     Async, true,  PdfBlockPlacement, u32, u32, List<u32>) \
   X(60, pdf_text_blocks,             coreApiTextPdfTextBlocks,             Async, true,  List<PdfTextBlock>, u32, u32) \

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <string>
 #include <utility>
@@ -20,6 +21,15 @@ using Str = std::string;
 using Bytes = std::vector<std::uint8_t>;
 template <class T> using List = std::vector<T>;
 template <class T> using Opt = std::optional<T>;
+
+// A run of bytes that is not copied: read in place from the message that
+// holds it (its user keeps that message alive), or handed to a writer. On
+// the wire it is a byte list.
+struct ByteView {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::span<const std::uint8_t> span() const { return {data, size}; }
+};
 
 // The empty result of a function that returns no value: encodes to nothing.
 struct Unit {

@@ -67,14 +67,35 @@ struct Wire<List<T>> {
     const std::uint64_t bytes = n * sizeof(T);  // at most 2^31 * 4: no overflow in 64 bits
     if (bytes > r.remaining()) r.take(static_cast<std::size_t>(bytes));  // throws the range failure
     const std::uint8_t* p = r.take(static_cast<std::size_t>(bytes));
-    List<T> out(static_cast<std::size_t>(n));
-    if (bytes) std::memcpy(out.data(), p, static_cast<std::size_t>(bytes));
-    return out;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+      // One pass: no zero fill before the copy.
+      return List<T>(p, p + bytes);
+    } else {
+      List<T> out(static_cast<std::size_t>(n));
+      if (bytes) std::memcpy(out.data(), p, static_cast<std::size_t>(bytes));
+      return out;
+    }
   }
   template <class W>
   static void write(W& w, const List<T>& v) {
     w.count(v.size());
     w.raw(v.data(), v.size() * sizeof(T));
+  }
+};
+
+// A byte list read in place: the view points into the reader's message,
+// after the same bounds check as a copied list.
+template <>
+struct Wire<ByteView> {
+  static ByteView read(WireReader& r) {
+    const std::size_t n = r.count();
+    const std::uint8_t* p = r.take(n);
+    return ByteView{p, n};
+  }
+  template <class W>
+  static void write(W& w, const ByteView& v) {
+    w.count(v.size);
+    w.raw(v.data, v.size);
   }
 };
 
