@@ -257,7 +257,7 @@ void CertificateSignDialog::answerFile(const QUrl& url) {
     settle(_fileAnswer, std::optional<PickedFile>{});
     return;
   }
-  settle(_fileAnswer, std::optional<PickedFile>(PickedFile{QFileInfo(path).fileName(), file.readAll()}));
+  settle(_fileAnswer, std::optional<PickedFile>(PickedFile{QFileInfo(path).fileName(), std::nullopt, file.readAll()}));
 }
 
 void CertificateSignDialog::answerNoFile() { settle(_fileAnswer, std::optional<PickedFile>{}); }

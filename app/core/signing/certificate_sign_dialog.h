@@ -16,16 +16,11 @@
 #include <memory>
 #include <optional>
 
+#include "core/merge/file_picker.h"
 #include "core/signing/certificate_choice.h"
 #include "core/signing/certificate_signing.h"
 
 namespace folvane::app {
-
-// A file the user chose: its name and bytes.
-struct PickedFile {
-  QString name;
-  QByteArray bytes;
-};
 
 class CertificateSignDialog : public QObject {
   Q_OBJECT

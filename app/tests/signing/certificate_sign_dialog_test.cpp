@@ -29,7 +29,7 @@ class SignDialogTest : public ::testing::Test {
   // A dialog on the fake, shown and loaded.
   std::unique_ptr<CertificateSignDialog> shown() {
     auto dialog = std::make_unique<CertificateSignDialog>(CertificateSigning(fake.calls()));
-    dialog->setFilePicker([] { return succeeded(std::optional<PickedFile>(PickedFile{"jan.pfx", "pfx-bytes"})); });
+    dialog->setFilePicker([] { return succeeded(std::optional<PickedFile>(PickedFile{"jan.pfx", std::nullopt, "pfx-bytes"})); });
     dialog->setPasswordAsker([this](const QString& name) {
       askedFor << name;
       return succeeded(password);
@@ -211,7 +211,7 @@ TEST_F(SignDialogTest, WorkThatFinishesAfterClosingTouchesNothing) {
   calls.listSystem = [&] { return slowList.future(); };
   calls.importPfx = [&](const QByteArray&, const QString&) { return slowImport.future(); };
   CertificateSignDialog dialog{CertificateSigning(calls)};
-  dialog.setFilePicker([] { return succeeded(std::optional<PickedFile>(PickedFile{"a.pfx", "x"})); });
+  dialog.setFilePicker([] { return succeeded(std::optional<PickedFile>(PickedFile{"a.pfx", std::nullopt, "x"})); });
   dialog.setPasswordAsker([](const QString&) { return succeeded(std::optional<QString>("")); });
   slowList.start();
   slowImport.start();
@@ -226,7 +226,7 @@ TEST_F(SignDialogTest, WorkThatFinishesAfterClosingTouchesNothing) {
   fake.list = {valid("a", "Anna")};
   calls.listSystem = [this] { return succeeded(fake.list); };
   CertificateSignDialog second{CertificateSigning(calls)};
-  second.setFilePicker([] { return succeeded(std::optional<PickedFile>(PickedFile{"a.pfx", "x"})); });
+  second.setFilePicker([] { return succeeded(std::optional<PickedFile>(PickedFile{"a.pfx", std::nullopt, "x"})); });
   second.setPasswordAsker([](const QString&) { return succeeded(std::optional<QString>("")); });
   second.show();
   ASSERT_TRUE(spinUntil([&] { return !second.loading(); }));
