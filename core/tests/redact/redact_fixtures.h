@@ -43,12 +43,9 @@ inline PdfRedaction a4_mark(float left, float bottom, float right, float top, u3
   return {page, PdfNormRect{left / 595.f, 1 - top / 842.f, (right - left) / 595.f, (top - bottom) / 842.f}};
 }
 
-
-// The folder of this test's sources (the fixture scripts).
-inline std::string source_dir() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.find_last_of('/'));
-}
+// The folder of this test's sources (the fixture scripts), absolute: the
+// compiler may be handed relative paths.
+inline std::string source_dir() { return std::string(FOLVANE_CORE_TESTS_DIR) + "/redact"; }
 
 // The generated fixtures' folder: made once per process.
 inline const std::string& fixture_dir() {
