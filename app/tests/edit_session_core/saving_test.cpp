@@ -162,6 +162,77 @@ TEST_F(RealCoreSaving, EveryKindIsWrittenAndTheFileChecksOut) {
   reopened.result()->close();
 }
 
+// The same bytes with the first page turned a quarter (/Rotate 90).
+QByteArray rotatedCopyOf(const bridge::Bytes& bytes) {
+  QPDF pdf;
+  pdf.processMemoryFile("gedraaid", reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  QPDFObjectHandle page = pdf.getAllPages().at(0);
+  page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.write();
+  auto buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+}
+
+// Placements on a page shown turned a quarter are given in the turned page's
+// fractions: after saving and reopening each is drawn inside its own
+// rectangle, none where the unturned page would put it.
+TEST_F(RealCoreSaving, ItemsOnATurnedPageLandInTheirRectangles) {
+  using namespace app;
+  auto doc = openWritten(dir_, QStringLiteral("gedraaid.pdf"), rotatedCopyOf(make_pdf(PdfRecipe{})));
+  ASSERT_TRUE(doc);
+  auto text = std::make_shared<TextPlacement>(0, QRectF(0.1, 0.05, 0.8, 0.1), QStringLiteral("Gedraaid blok"), 16,
+                                              QColor(0, 0, 220), false, false, TextFont::helvetica());
+  Signature drawn;
+  drawn.id = QStringLiteral("sig-draai");
+  drawn.strokes = {{QPointF(0.1, 0.5), QPointF(0.9, 0.5)}, {QPointF(0.5, 0.1), QPointF(0.5, 0.9)}};
+  drawn.color = QColor(0, 170, 0);
+  drawn.strokeWidth = 0.1;
+  struct Case {
+    const char* name;
+    PlacementPtr item;
+    bool (*is)(const QColor&);
+  } cases[] = {
+      {"text", text, [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; }},
+      {"image", std::make_shared<ImagePlacement>(0, QRectF(0.55, 0.7, 0.35, 0.2), solid(qRgb(220, 0, 0))),
+       [](const QColor& c) { return c.red() > 180 && c.green() < 60 && c.blue() < 60; }},
+      {"ink", std::make_shared<InkPlacement>(0, QRectF(0.1, 0.4, 0.3, 0.2), drawn),
+       [](const QColor& c) { return c.green() > 120 && c.red() < 80 && c.blue() < 80; }},
+  };
+  EditSession session(doc.get(), false);
+  for (const Case& c : cases) place(session, {c.item});
+  ASSERT_EQ(failureTextOf(session.save()), QString());
+  int code = -1;
+  const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
+  EXPECT_EQ(code, 0) << check.toStdString();
+  EXPECT_TRUE(run(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")}).contains(QStringLiteral("Gedraaid")));
+
+  auto reopened = PdfDocument::openFile(doc->path());
+  ASSERT_TRUE(waitFor(reopened, kEngineTimeoutMs));
+  auto rendered = api::pdfRenderPage(reopened.result()->handle(), 0, 200, 300);  // shown 200 x 300
+  ASSERT_TRUE(waitFor(rendered, kEngineTimeoutMs));
+  const PdfRendered r = rendered.result();
+  const auto pixel = [&r](int x, int y) {
+    const std::size_t i = (std::size_t(y) * r.width + std::size_t(x)) * 4;
+    return QColor(r.pixels[i], r.pixels[i + 1], r.pixels[i + 2]);
+  };
+  for (const Case& c : cases) {
+    const QRect inside(int(c.item->rect.left() * r.width), int(c.item->rect.top() * r.height),
+                       int(c.item->rect.width() * r.width), int(c.item->rect.height() * r.height));
+    int in = 0, out = 0;
+    for (int y = 0; y < int(r.height); ++y) {
+      for (int x = 0; x < int(r.width); ++x) {
+        if (!c.is(pixel(x, y))) continue;
+        (inside.adjusted(-4, -4, 4, 4).contains(x, y) ? in : out)++;
+      }
+    }
+    EXPECT_GT(in, 10) << c.name << " not found in its rectangle";
+    EXPECT_EQ(out, 0) << c.name << " drawn outside its rectangle";
+  }
+  reopened.result()->close();
+}
+
 TEST_F(RealCoreSaving, SealedSaveIsEncryptedAndLocksTheSession) {
   auto doc = open("slot.pdf", make_pdf(PdfRecipe{}));
   ASSERT_TRUE(doc);
