@@ -2,6 +2,7 @@
 // on the real core, checked with independent tools (qpdf, pdftotext, pdfinfo).
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,9 +16,12 @@
 #include "core/edit_session/edit_session.h"
 #include "core/edit_session/text_placement.h"
 #include "fixtures/pdf_fixtures.h"
+#include "support/fake_https_server.h"
 #include "support/qt_app.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
+#include "support/settings_sandbox.h"
+#include "support/test_services.h"
 
 namespace folvane::app {
 struct EditSessionProbe {
@@ -319,6 +323,62 @@ TEST_F(RealCoreSaving, AFakeSealIsWrittenAndAdopted) {
   auto info = app::api::pdfInspectLock(exported.result());
   ASSERT_EQ(failureTextOf(info), QString());
   EXPECT_TRUE(info.result().sealed) << "an export keeps the server's signature";
+}
+
+// The whole seal path on the real core: the session's saved bytes go to a fake
+// signing server (trusted through the test-services file), its answer is the
+// signed and locked fixture, and the core's own lock check reads it.
+TEST_F(RealCoreSaving, SealedBytesComeFromTheSigningServerOnlyWithTheirDigest) {
+  ASSERT_TRUE(app::test::TestCertificates::shared().ok());
+  app::test::SettingsSandbox sandbox;
+  app::test::FakeHttpsServer server;
+  ASSERT_TRUE(server.listen());
+  app::test::TestServicesFile services({{QStringLiteral("signingServer"), server.origin()}});
+
+  PdfRecipe signedRecipe;
+  signedRecipe.signature = SignatureField::merged;
+  const QByteArray sealed = sealedCopyOf(make_pdf(signedRecipe));
+  const QByteArray digest = QCryptographicHash::hash(sealed, QCryptographicHash::Sha256).toHex();
+  const struct {
+    QByteArray header;
+    QString failure;
+  } cases[] = {
+      {digest, QString()},
+      {QCryptographicHash::hash(sealed + "x", QCryptographicHash::Sha256).toHex(),
+       QStringLiteral("Het verzegelde document is onderweg veranderd of beschadigd (SHA-256 klopt niet).")},
+  };
+  for (const auto& c : cases) {
+    auto doc = open("naar-de-server.pdf", make_pdf(PdfRecipe{}));
+    ASSERT_TRUE(doc);
+    QFile original(doc->path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    server.clearRequests();
+    server.enqueue({200, {{"Content-Type", "application/pdf"}, {"X-Document-Sha256", c.header}}, sealed});
+    EditSession session(doc.get(), false, nullptr, EditSession::Services::standard());
+    auto future = session.sealedBytes();
+    EXPECT_EQ(failureTextOf(future), c.failure);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().path, QStringLiteral("/api/sign/v1/seal"));
+    EXPECT_TRUE(server.requests().first().body.contains("Content-Type: application/pdf\r\n\r\n%PDF-"));
+    if (c.failure.isEmpty()) {
+      ASSERT_EQ(future.resultCount(), 1);
+      EXPECT_EQ(future.result(), sealed);
+      auto info = app::api::pdfInspectLock(future.result());
+      ASSERT_EQ(failureTextOf(info), QString());
+      EXPECT_TRUE(info.result().opened);
+      EXPECT_TRUE(info.result().sealed);
+      EXPECT_EQ(info.result().signatureCount, 1u);
+    }
+    // Only the bytes come back: the file and the open document stay as they were.
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(doc->lockLevel(), PdfLock::none);
+    EXPECT_FALSE(session.digitallySigned());
+    doc->close();
+  }
 }
 
 TEST_F(RealCoreSaving, TheThreeSealAnswerTexts) {
