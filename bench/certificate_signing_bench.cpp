@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench_wait.h"
 #include "bridge/core_exports.h"
 #include "bridge/core_lib.h"
 #include "core/signing/certificate_sign_dialog.h"
@@ -32,21 +33,7 @@ namespace {
 
 constexpr int kCertificates = 200, kRounds = 3;
 
-template <typename T>
-bool wait(QFuture<T> future) {
-  QFutureWatcher<T> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(future);
-  if (!future.isFinished()) loop.exec();
-  try {
-    future.waitForFinished();
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "mislukt: %s\n", e.what());
-    return false;
-  }
-}
+using folvane::bench::wait;
 
 // Seconds of one run of a shell command; negative when it failed.
 double timedShell(const QString& command) {

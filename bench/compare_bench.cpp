@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench_wait.h"
 #include "bridge/api/pdf.h"
 #include "bridge/core_exports.h"
 #include "bridge/core_lib.h"
@@ -32,21 +33,7 @@ namespace {
 
 constexpr int kPages = 200, kWordsPerPage = 300, kChanges = 50;
 
-template <typename T>
-bool wait(QFuture<T> future) {
-  QFutureWatcher<T> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(future);
-  if (!future.isFinished()) loop.exec();
-  try {
-    future.waitForFinished();
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "failed: %s\n", e.what());
-    return false;
-  }
-}
+using folvane::bench::wait;
 
 double runTimed(const QString& program, const QStringList& arguments, QByteArray* out = nullptr) {
   QElapsedTimer timer;

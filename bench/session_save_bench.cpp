@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_wait.h"
 #include "bridge/api/edit.h"
 #include "bridge/api/lock.h"
 #include "bridge/api/pdf.h"
@@ -35,21 +36,7 @@ namespace {
 
 constexpr int kPages = 100, kItems = 200, kRounds = 5;
 
-template <typename T>
-bool wait(QFuture<T> future) {
-  QFutureWatcher<T> watcher;
-  QEventLoop loop;
-  QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(future);
-  if (!future.isFinished()) loop.exec();
-  try {
-    future.waitForFinished();
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "failed: %s\n", e.what());
-    return false;
-  }
-}
+using folvane::bench::wait;
 
 // A document of text pages, each with a line of text in Helvetica.
 QByteArray textPages(int pages) {
