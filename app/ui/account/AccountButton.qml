@@ -86,8 +86,18 @@ Item {
                 }
             }
         }
-        ToolTip.visible: hovered
-        ToolTip.text: "Aangemeld als " + KestrowAuth.displayName
+        // The name comes from the sign-in's claims: shown as plain text.
+        ToolTip {
+            id: avatarTip
+            objectName: "accountToolTip"
+            visible: avatar.hovered
+            text: "Aangemeld als " + KestrowAuth.displayName
+            contentItem: Label {
+                text: avatarTip.text
+                textFormat: Text.PlainText
+                color: avatarTip.Material.toolTextColor
+            }
+        }
         onClicked: {
             menu.rows = AccountGate.permissionRows()
             menu.open()
@@ -136,6 +146,7 @@ Item {
                             }
                             Label {
                                 text: modelData.label
+                                textFormat: Text.PlainText
                                 font.pixelSize: 13
                                 color: Theme.onSurface
                             }

@@ -37,6 +37,7 @@ ThemedDialog {
             Layout.topMargin: 24
             Layout.fillWidth: true
             text: dialog.model ? dialog.model.title : ""
+            textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.DemiBold
         }

@@ -143,6 +143,7 @@ Popup {
                 objectName: "status"
                 visible: compareState.busy
                 text: compareState.status
+                textFormat: Text.PlainText
                 font.pointSize: 12
             }
             Label {

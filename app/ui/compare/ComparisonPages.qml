@@ -90,6 +90,7 @@ ColumnLayout {
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 12
                     text: pagesState.positionText
+                    textFormat: Text.PlainText
                 }
                 BarButton {
                     objectName: "volgendeWijziging"

@@ -33,6 +33,7 @@ Dialog {
             objectName: "ocr-summary"
             Layout.fillWidth: true
             text: dialog.ocrState.summary
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         CheckBox {
@@ -55,6 +56,7 @@ Dialog {
             Label {
                 objectName: "ocrProgressText"
                 text: dialog.ocrState.progressText
+                textFormat: Text.PlainText
             }
         }
         Label {
