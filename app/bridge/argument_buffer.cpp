@@ -12,6 +12,11 @@ namespace folvane::app {
 namespace {
 
 constexpr std::int64_t kMaxLength = std::numeric_limits<std::int32_t>::max();
+// A write of a whole document (at least 1 MiB) larger than doubling gives
+// leaves 64 KiB of room: the small arguments after it then fit, instead of
+// doubling, zero-filling and copying a buffer of that size.
+constexpr std::int64_t kLargeWrite = 1024 * 1024;
+constexpr std::int64_t kRoomAfterLargeWrite = 64 * 1024;
 
 }  // namespace
 
@@ -38,7 +43,14 @@ void ArgumentBuffer::raw(const void* bytes, std::size_t n) {
     throw BridgeError::state(QStringLiteral("Argumenten te groot voor de kern (%1 bytes extra)").arg(n));
   }
   const std::int64_t newEnd = std::int64_t{written_} + static_cast<std::int64_t>(n);
-  if (newEnd >= capacity_) resize(std::max(newEnd, 2 * std::int64_t{capacity_}));
+  if (newEnd >= capacity_) {
+    const std::int64_t doubled = 2 * std::int64_t{capacity_};
+    if (newEnd <= doubled) {
+      resize(doubled);
+    } else {
+      resize(static_cast<std::int64_t>(n) >= kLargeWrite ? newEnd + kRoomAfterLargeWrite : newEnd);
+    }
+  }
   if (n > 0) std::memcpy(ptr_ + written_, bytes, n);
   written_ = static_cast<std::int32_t>(newEnd);
 }

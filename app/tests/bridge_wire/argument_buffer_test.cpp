@@ -56,6 +56,14 @@ TEST(ArgumentBufferGrowth, ResizesExactlyAsTheGrowthRulesSay) {
          b.raw(nullptr, 0);
        },
        {{8, 16}}, 16, 8},
+      {"a document-sized run leaves 64 KiB of room, so the small arguments after it do not double it",
+       [](ArgumentBuffer& b) {
+         const std::string document(2 * 1024 * 1024, 'd');
+         b.raw(document.data(), document.size());
+         b.string("reden");
+         b.boolean(true);
+       },
+       {{8, 2 * 1024 * 1024 + 64 * 1024}}, 2 * 1024 * 1024 + 64 * 1024, 2 * 1024 * 1024 + 4 + 5 + 1},
       {"an empty text after one u32 grows at its count",
        [](ArgumentBuffer& b) {
          b.scalar<std::uint32_t>(7);

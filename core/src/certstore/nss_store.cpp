@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 
@@ -117,6 +119,32 @@ void log_in_to_database(Database& db) {
   }
 }
 
+// The certificate behind each id this process has listed or found: a later
+// lookup by id asks the database for that one certificate instead of going
+// through all of them (a database may hold hundreds).
+class SeenCertificates {
+ public:
+  void remember(const std::string& id, const bridge::Bytes& der) {
+    std::lock_guard lock(mutex_);
+    by_id_[id] = der;
+  }
+  std::optional<bridge::Bytes> der_of(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    const auto found = by_id_.find(id);
+    if (found == by_id_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, bridge::Bytes> by_id_;
+};
+
+SeenCertificates& seen_certificates() {
+  static SeenCertificates seen;
+  return seen;
+}
+
 KeyedCertificates keyed_certificates(Database& db) {
   log_in_to_database(db);
   KeyedCertificates out;
@@ -124,7 +152,9 @@ KeyedCertificates keyed_certificates(Database& db) {
   if (!list) return out;
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     bridge::Bytes der = der_of(node->cert);
-    add_unless_listed(out, {certificate_id(der), std::move(der)});
+    std::string id = certificate_id(der);
+    seen_certificates().remember(id, der);
+    add_unless_listed(out, {std::move(id), std::move(der)});
   }
   return out;
 }
@@ -132,11 +162,24 @@ KeyedCertificates keyed_certificates(Database& db) {
 // The keyed certificate with that id, or null.
 Cert find_certificate(Database& db, const std::string& id) {
   log_in_to_database(db);
+  // Straight to a certificate seen before, while it is still there with its key.
+  if (std::optional<bridge::Bytes> der = seen_certificates().der_of(id)) {
+    SECItem item{siBuffer, der->data(), static_cast<unsigned int>(der->size())};
+    Cert cert(CERT_FindCertByDERCert(CERT_GetDefaultCertDB(), &item));
+    if (cert) {
+      std::unique_ptr<PK11SlotInfo, decltype(&PK11_FreeSlot)> slot(PK11_KeyForCertExists(cert.get(), nullptr, &db.pins),
+                                                                   &PK11_FreeSlot);
+      if (slot) return cert;
+    }
+  }
   CertList list(PK11_ListCerts(PK11CertListUser, &db.pins));
   if (!list) return nullptr;
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     const bridge::Bytes der = der_of(node->cert);
-    if (certificate_id(der) == id) return Cert(CERT_DupCertificate(node->cert));
+    if (certificate_id(der) == id) {
+      seen_certificates().remember(id, der);
+      return Cert(CERT_DupCertificate(node->cert));
+    }
   }
   return nullptr;
 }

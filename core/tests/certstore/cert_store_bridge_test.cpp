@@ -171,6 +171,12 @@ TEST(CertStore, ChainsLeaveTheRootOutAndUnknownIdsAreNotFound) {
     ASSERT_TRUE(chain.value) << chain.error;
     EXPECT_EQ(*chain.value, c.expected);
   }
+  // A certificate listed, then removed from the database with its key, is gone.
+  ASSERT_TRUE(call<List<PdfCertificate>>(kList).value);
+  const ToolResult removed = run_tool("certutil -F -d '" + home.nss() + "' -n 'p'");
+  ASSERT_EQ(removed.status, 0) << removed.output;
+  EXPECT_EQ(call<List<Bytes>>(kChain, Str(certstore::certificate_id(p.leaf.der))).error,
+            "PDF-fout: het certificaat is niet meer gevonden");
   const Str gone(64, 'a');
   EXPECT_EQ(call<List<Bytes>>(kChain, gone).error, "PDF-fout: het certificaat is niet meer gevonden");
   EXPECT_EQ(call<Bytes>(kSign, gone, Bytes(32, 1), false).error, "PDF-fout: het certificaat is niet meer gevonden");
