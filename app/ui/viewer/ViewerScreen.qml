@@ -37,6 +37,40 @@ Item {
         onNotice: text => viewer.toast(text)
     }
 
+    // The document commands of the toolbar, its menus and the keys.
+    property QtObject commands: DocumentCommandsStandin {
+        screen: viewer
+        notices: notice
+        onSettingsRequested: toolbar.showSettings()
+    }
+
+    // What the keys and the toolbar ask of the viewer.
+    QtObject {
+        id: actions
+        readonly property int currentPage: viewerModel.canvas.currentPage
+        readonly property int pageCount: viewerModel.canvas.pageCount
+        function zoomIn() { viewerModel.canvas.zoomIn() }
+        function zoomOut() { viewerModel.canvas.zoomOut() }
+        function fitWidth() { viewerModel.canvas.fitWidth() }
+        function setZoom(zoom) { viewerModel.canvas.setZoom(zoom) }
+        function leave() { viewerModel.leave(ViewerLeaveGuard.CloseShortcut) }
+        function escapeStep() { viewerModel.escape() }
+        function undo() {}
+        function removeSelected() { if (viewerModel.session) viewerModel.session.removeSelected() }
+        function duplicate() {}
+        function setTool(name) {}
+        function armSignature(n) {}
+        function goToPage(page) { viewerModel.canvas.goToPage(page) }
+        function scrollByPage(direction) { viewerModel.canvas.scrollByPage(direction) }
+        function scrollBy(pixels) { viewerModel.canvas.scrollBy(pixels) }
+        function toggleThumbs() { viewerModel.toggleThumbs() }
+        function openSearch() {}
+        function findNext(back) {}
+        function copy(cut) {}
+        function paste() {}
+        function selectAll() {}
+    }
+
     // True after the first frame: the start layout is not animated.
     property bool shown: false
 
@@ -87,7 +121,8 @@ Item {
         active: viewer.onTop && !discard.visible
 
         ViewerShortcuts {
-            viewer: viewerModel
+            actions: actions
+            commands: viewer.commands
             active: body.active
         }
 
@@ -96,19 +131,29 @@ Item {
             spacing: 0
 
             ViewerToolbar {
+                id: toolbar
                 Layout.fillWidth: true
                 title: viewerModel.title
+                fileName: viewerModel.documentName
                 compact: !viewer.wide
                 currentPage: viewerModel.canvas.currentPage
                 pageCount: viewer.pageCount
                 zoom: viewerModel.canvas.zoom
                 thumbsShown: viewer.thumbsVisible
                 thumbsAvailable: viewer.wide && viewer.pageCount > 1
+                tool: viewerModel.tool
+                session: viewerModel.session
+                commands: viewer.commands
                 onCloseRequested: viewerModel.leave(ViewerLeaveGuard.Back)
                 onThumbsToggled: viewerModel.toggleThumbs()
                 onGoToPage: page => viewerModel.canvas.goToPage(page, true)
                 onZoomInRequested: viewerModel.canvas.zoomIn()
                 onZoomOutRequested: viewerModel.canvas.zoomOut()
+                onSetZoomRequested: zoom => viewerModel.canvas.setZoom(zoom)
+                onFitWidthRequested: viewerModel.canvas.fitWidth()
+                onFitPageRequested: viewerModel.canvas.fitPage()
+                onToolRequested: name => actions.setTool(name)
+                onSearchRequested: actions.openSearch()
             }
 
             RowLayout {
@@ -149,6 +194,14 @@ Item {
                     renderer: viewerModel.pagesRenderer
                     pageLayers: viewer.pageLayers
                 }
+            }
+
+            MobileToolBar {
+                Layout.fillWidth: true
+                visible: !viewer.wide
+                tool: viewerModel.tool
+                visibleTools: toolbar.visibleTools
+                onToolChosen: name => actions.setTool(name)
             }
         }
 
