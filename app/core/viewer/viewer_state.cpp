@@ -1,5 +1,6 @@
 #include "core/viewer/viewer_state.h"
 
+#include "core/account/kestrow_auth.h"
 #include "core/viewer/window_close_guard.h"
 
 namespace folvane::app {
@@ -11,7 +12,8 @@ ViewerState::ViewerState(QObject* parent)
         if (link_.close) link_.close();
       }, this)),
       canvas_(new PageCanvasModel(this)),
-      ctrl_(new ControlKeyWatcher(this)) {
+      ctrl_(new ControlKeyWatcher(this)),
+      imagePicker_(new QmlFilePicker(this)) {
   connect(ctrl_, &ControlKeyWatcher::downChanged, canvas_, &PageCanvasModel::setCtrlDown);
   connect(guard_, &ViewerLeaveGuard::notice, this, &ViewerState::notice);
   connect(canvas_, &PageCanvasModel::visiblePagesChanged, this, [this](int first, int last) {
@@ -26,6 +28,9 @@ ViewerState::ViewerState(QObject* parent)
     setTool(ViewerTool::read);
     return true;
   });
+  addEditingEscapeSteps();
+  connect(session_, &EditSession::changed, this, &ViewerState::syncTool);
+  accountConnection_ = connect(&KestrowAuth::instance(), &KestrowAuth::changed, this, &ViewerState::accountChanged);
   addUpdateGuard();
 }
 
@@ -35,7 +40,16 @@ void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument
   link_ = std::move(link);
   EditSession* former = session_;
   session_ = new EditSession(doc, unsaved, this);
+  connect(session_, &EditSession::changed, this, &ViewerState::syncTool);
   guard_->setSession(session_);
+  if (search_) {
+    search_->dispose();
+    search_->deleteLater();
+    search_ = nullptr;
+  }
+  selPage_.reset();
+  selection_.reset();
+  emit selectionChanged();
   former->dispose();
   former->deleteLater();
   guard_->setDocumentName(link_.name);
@@ -54,25 +68,7 @@ void ViewerState::makeThumbnails() {
   emit thumbnailsChanged();
 }
 
-QString ViewerState::toolName() const {
-  switch (tool_) {
-    case ViewerTool::read:
-      return QStringLiteral("read");
-    case ViewerTool::sign:
-      return QStringLiteral("sign");
-    case ViewerTool::image:
-      return QStringLiteral("image");
-    case ViewerTool::text:
-      return QStringLiteral("text");
-    case ViewerTool::check:
-      return QStringLiteral("check");
-    case ViewerTool::redact:
-      return QStringLiteral("redact");
-    case ViewerTool::comment:
-      return QStringLiteral("comment");
-  }
-  return QStringLiteral("read");
-}
+QString ViewerState::toolName() const { return folvane::app::toolName(tool_); }
 
 void ViewerState::setTool(ViewerTool tool) {
   if (tool == tool_) return;
@@ -91,7 +87,19 @@ void ViewerState::leave(ViewerLeaveGuard::LeaveWay way) { guard_->requestLeave(w
 
 void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().add(window, guard_); }
 
+void ViewerState::setWindowWidth(double width) {
+  if (width == windowWidth_) return;
+  windowWidth_ = width;
+  emit windowWidthChanged();
+}
+
 void ViewerState::dispose() {
+  if (!disposed_) {
+    disposed_ = true;
+    disconnect(accountConnection_);
+    imagePicker_->cancelAll();
+    if (search_) search_->dispose();
+  }
   removeUpdateGuard();
   guard_->dispose();
 }
