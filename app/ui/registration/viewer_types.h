@@ -12,6 +12,8 @@
 #include "core/shell/standins/document_search_standin.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_leave_guard.h"
+#include "core/viewer/qml_flow_dialogs.h"
+#include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
 
 namespace folvane::app::qml {
@@ -84,6 +86,20 @@ struct DocumentSearchType {
   Q_GADGET
   QML_FOREIGN(folvane::app::DocumentSearchStandin)
   QML_NAMED_ELEMENT(DocumentSearchStandin)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
+};
+
+struct ViewerFlowsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::ViewerFlows)
+  QML_NAMED_ELEMENT(ViewerFlows)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
+};
+
+struct QmlFlowDialogsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::QmlFlowDialogs)
+  QML_NAMED_ELEMENT(ViewerFlowDialogs)
   QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };
 

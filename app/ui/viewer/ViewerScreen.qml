@@ -38,11 +38,12 @@ Item {
     }
 
     // The document commands of the toolbar, its menus and the keys.
-    property QtObject commands: DocumentCommandsStandin {
-        screen: viewer
-        notices: notice
+    property QtObject commands: ViewerCommands {
+        flows: viewerModel.flows
         onSettingsRequested: toolbar.showSettings()
     }
+    Binding { target: viewerModel.flows.dialogs; property: "context"; value: viewer }
+    Binding { target: viewerModel.flows.dialogs; property: "notices"; value: notice }
 
     // What the keys and the toolbar ask of the viewer.
     QtObject {
@@ -58,17 +59,17 @@ Item {
         function undo() {}
         function removeSelected() { if (viewerModel.session) viewerModel.session.removeSelected() }
         function duplicate() {}
-        function setTool(name) {}
-        function armSignature(n) {}
+        function setTool(name) { viewerModel.chooseTool(name) }
+        function armSignature(n) { viewerModel.armSignature(n) }
         function goToPage(page) { viewerModel.canvas.goToPage(page) }
         function scrollByPage(direction) { viewerModel.canvas.scrollByPage(direction) }
         function scrollBy(pixels) { viewerModel.canvas.scrollBy(pixels) }
         function toggleThumbs() { viewerModel.toggleThumbs() }
-        function openSearch() {}
-        function findNext(back) {}
-        function copy(cut) {}
-        function paste() {}
-        function selectAll() {}
+        function openSearch() { viewerModel.openSearch() }
+        function findNext(back) { viewerModel.findNext(back) }
+        function copy(cut) { if (cut) viewerModel.cut(); else viewerModel.copy() }
+        function paste() { viewerModel.paste() }
+        function selectAll() { viewerModel.selectAll() }
     }
 
     // True after the first frame: the start layout is not animated.
@@ -144,6 +145,16 @@ Item {
                 tool: viewerModel.tool
                 session: viewerModel.session
                 commands: viewer.commands
+                searchOpen: viewerModel.searchOpen
+                visibleTools: {
+                    const lock = viewerModel.session ? viewerModel.session.toolLock : 0
+                    const signedIn = KestrowAuth.signedIn
+                    return ["read", "sign", "image", "text", "check", "redact", "comment"]
+                        .filter(name => viewerModel.toolAllowedForLock(name))
+                }
+                markKindPicker: Component {
+                    MarkKindPicker { session: viewerModel.session }
+                }
                 onCloseRequested: viewerModel.leave(ViewerLeaveGuard.Back)
                 onThumbsToggled: viewerModel.toggleThumbs()
                 onGoToPage: page => viewerModel.canvas.goToPage(page, true)
