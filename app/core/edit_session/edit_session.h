@@ -167,6 +167,8 @@ class EditSession : public QObject {
   std::optional<QString> copySelected();
   std::optional<QString> cutSelected();
   PlacementPtr pasteClip(int page);
+  // A placement was copied or cut in this program run.
+  static bool hasClip();
 
   // --- redaction marks
   bool hasRedactions() const { return !redactions_.isEmpty(); }

@@ -214,6 +214,8 @@ void EditSession::remeasure(TextPlacement& box) const {
 
 // --- clipboard
 
+bool EditSession::hasClip() { return clipboard().clip != nullptr; }
+
 std::optional<QString> EditSession::copySelected() {
   if (disposed_) return std::nullopt;
   const PlacementPtr p = selected();

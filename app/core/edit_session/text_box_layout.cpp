@@ -41,9 +41,6 @@ LaidOutText layOutText(const QString& text, const QFont& font, const QList<QText
   return out;
 }
 
-namespace {
-
-// The box's text (a space when it is empty) in its runs' formats.
 LaidOutText layOutBox(const TextPlacement& box, bool keepGlyphs) {
   const QString text = box.text.isEmpty() ? QStringLiteral(" ") : box.text;
   QList<QTextLayout::FormatRange> formats;
@@ -61,8 +58,6 @@ LaidOutText layOutBox(const TextPlacement& box, bool keepGlyphs) {
   const QFont base = textBoxFont(box.font, box.bold, box.italic, box.sizePt);
   return layOutText(text, base, formats, box.lineFactor * box.sizePt, box.wrapWidthPt, keepGlyphs);
 }
-
-}  // namespace
 
 TextMeasure TextPlacement::measured() const {
   const LaidOutText laid = layOutBox(*this, false);

@@ -22,4 +22,9 @@ struct LaidOutText {
 LaidOutText layOutText(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats,
                        double lineHeight, std::optional<double> wrapWidth, bool keepGlyphs = false);
 
+class TextPlacement;
+// A text box's text (a space when it is empty) in its runs' formats, in
+// points.
+LaidOutText layOutBox(const TextPlacement& box, bool keepGlyphs);
+
 }  // namespace folvane::app

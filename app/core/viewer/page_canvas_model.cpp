@@ -1,5 +1,7 @@
 #include "core/viewer/page_canvas_model.h"
 
+#include "core/viewer/reveal_area.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -200,6 +202,21 @@ void PageCanvasModel::commitPinch(const PinchEnd& end) {
   emit pinchChanged();
   if (scrollEnabled()) emit scrollEnabledChanged();
   if (end.commit) setZoomAt(zoom_.zoom() * end.commit->scale, end.commit->focal.x, end.commit->focal.y);
+}
+
+void PageCanvasModel::revealArea(int page, const QRectF& rect, double topBand) {
+  if (!layout_) return;
+  RevealView view{offsets_.vertical, offsets_.horizontal, zoom_.areaWidth(), zoom_.areaHeight(), maxVertical(),
+                  maxHorizontal(), topBand};
+  const RevealMove move = revealMove(*layout_, page, rect, view);
+  if (move.vertical) {
+    if (move.jump) {
+      emit jumpRequested(*move.vertical, offsets_.horizontal);
+    } else {
+      emit glideRequested(*move.vertical, 260, true);
+    }
+  }
+  if (move.horizontal) emit sideGlideRequested(*move.horizontal, 260);
 }
 
 }  // namespace folvane::app

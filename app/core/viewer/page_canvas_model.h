@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 
 #include "core/viewer/page_pinch.h"
 #include "core/viewer/row_range_model.h"
@@ -103,6 +104,15 @@ class PageCanvasModel : public QObject {
   Q_INVOKABLE void trackpadUpdated(double scale, double x, double y);
   Q_INVOKABLE void trackpadEnded();
 
+  // The page area and how far the column can scroll, for the viewer's
+  // editing operations.
+  double areaWidth() const { return zoom_.areaWidth(); }
+  double areaHeight() const { return zoom_.areaHeight(); }
+  double maxVerticalOffset() const { return maxVertical(); }
+  double maxHorizontalOffset() const { return maxHorizontal(); }
+  // Brings an area of a page (page fractions) into view.
+  void revealArea(int page, const QRectF& rect, double topBand);
+
   // A mouse wheel reports angles (120 a notch); a trackpad reports pixels.
   static double wheelPixels(double angleDeltaY, double pixelDeltaY);
 
@@ -117,6 +127,8 @@ class PageCanvasModel : public QObject {
   void jumpRequested(double vertical, double horizontal);
   // Scroll the column there in durationMs; cubic: ease-out cubic, else ease-out.
   void glideRequested(double vertical, int durationMs, bool cubic);
+  // Scroll sideways there in durationMs, ease-out cubic.
+  void sideGlideRequested(double horizontal, int durationMs);
   // The pages the renderer should render and keep first.
   void visiblePagesChanged(int first, int last);
 

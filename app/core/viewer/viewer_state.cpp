@@ -1,5 +1,7 @@
 #include "core/viewer/viewer_state.h"
 
+#include "core/account/kestrow_auth.h"
+#include "core/async/when_finished.h"
 #include "core/viewer/window_close_guard.h"
 
 namespace folvane::app {
@@ -11,7 +13,13 @@ ViewerState::ViewerState(QObject* parent)
         if (link_.close) link_.close();
       }, this)),
       canvas_(new PageCanvasModel(this)),
-      ctrl_(new ControlKeyWatcher(this)) {
+      ctrl_(new ControlKeyWatcher(this)),
+      flows_(new ViewerFlows(this, this)),
+      imagePicker_(new QmlFilePicker(this)) {
+  // "Opslaan" in the unsaved-changes question runs the viewer's own save.
+  guard_->setSaveHandler([this](ViewerLeaveGuard::SaveDone done) {
+    whenFinished(flows_->saveFlow(), this, [done = std::move(done)](const QFuture<void>&) { done(std::nullopt); });
+  });
   connect(ctrl_, &ControlKeyWatcher::downChanged, canvas_, &PageCanvasModel::setCtrlDown);
   connect(guard_, &ViewerLeaveGuard::notice, this, &ViewerState::notice);
   connect(canvas_, &PageCanvasModel::visiblePagesChanged, this, [this](int first, int last) {
@@ -26,22 +34,60 @@ ViewerState::ViewerState(QObject* parent)
     setTool(ViewerTool::read);
     return true;
   });
+  addEditingEscapeSteps();
+  connect(session_, &EditSession::changed, this, &ViewerState::syncTool);
+  accountConnection_ = connect(&KestrowAuth::instance(), &KestrowAuth::changed, this, &ViewerState::accountChanged);
   addUpdateGuard();
 }
 
 ViewerState::~ViewerState() { dispose(); }
 
-void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument* doc) {
+void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument* doc,
+                              EditSession::Services services) {
   link_ = std::move(link);
+  unsaved_ = unsaved;
   EditSession* former = session_;
-  session_ = new EditSession(doc, unsaved, this);
+  session_ = new EditSession(doc, unsaved, this, std::move(services));
+  connect(session_, &EditSession::changed, this, &ViewerState::syncTool);
   guard_->setSession(session_);
+  if (search_) {
+    search_->dispose();
+    search_->deleteLater();
+    search_ = nullptr;
+  }
+  selPage_.reset();
+  selection_.reset();
+  emit selectionChanged();
+  connect(session_, &EditSession::changed, flows_, &ViewerFlows::locksChanged);
   former->dispose();
   former->deleteLater();
   guard_->setDocumentName(link_.name);
   canvas_->setPages(link_.pages);
   makeThumbnails();
   emit documentChanged();
+}
+
+void ViewerState::followLocation() {
+  if (PdfDocument* doc = session_->doc()) {
+    link_.name = doc->name();
+    link_.title = doc->title();
+    guard_->setDocumentName(link_.name);
+  }
+  emit documentChanged();
+}
+
+void ViewerState::pagesReordered(int target) {
+  if (PdfDocument* doc = session_->doc()) link_.pages = pageSizesFrom(doc->pageSizes());
+  canvas_->setPages(link_.pages);
+  makeThumbnails();
+  emit documentChanged();
+  if (target >= 0) {
+    QPointer<ViewerState> self(this);
+    // After the next layout, so that the new page positions are known.
+    QMetaObject::invokeMethod(this, [self, target] {
+      if (self && !self->guard_->disposed()) self->canvas_->goToPage(target, false);
+    }, Qt::QueuedConnection);
+  }
 }
 
 void ViewerState::makeThumbnails() {
@@ -54,25 +100,7 @@ void ViewerState::makeThumbnails() {
   emit thumbnailsChanged();
 }
 
-QString ViewerState::toolName() const {
-  switch (tool_) {
-    case ViewerTool::read:
-      return QStringLiteral("read");
-    case ViewerTool::sign:
-      return QStringLiteral("sign");
-    case ViewerTool::image:
-      return QStringLiteral("image");
-    case ViewerTool::text:
-      return QStringLiteral("text");
-    case ViewerTool::check:
-      return QStringLiteral("check");
-    case ViewerTool::redact:
-      return QStringLiteral("redact");
-    case ViewerTool::comment:
-      return QStringLiteral("comment");
-  }
-  return QStringLiteral("read");
-}
+QString ViewerState::toolName() const { return folvane::app::toolName(tool_); }
 
 void ViewerState::setTool(ViewerTool tool) {
   if (tool == tool_) return;
@@ -91,7 +119,19 @@ void ViewerState::leave(ViewerLeaveGuard::LeaveWay way) { guard_->requestLeave(w
 
 void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().add(window, guard_); }
 
+void ViewerState::setWindowWidth(double width) {
+  if (width == windowWidth_) return;
+  windowWidth_ = width;
+  emit windowWidthChanged();
+}
+
 void ViewerState::dispose() {
+  if (!disposed_) {
+    disposed_ = true;
+    disconnect(accountConnection_);
+    imagePicker_->cancelAll();
+    if (search_) search_->dispose();
+  }
   removeUpdateGuard();
   guard_->dispose();
 }

@@ -6,21 +6,56 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QPointer>
 #include <QWindow>
 
 #include "core/viewer/control_key_watcher.h"
+#include "core/async/async_task.h"
 #include "core/edit_session/edit_session.h"
 #include "core/viewer/escape_chain.h"
 #include "core/viewer/page_canvas_model.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_document_link.h"
+#include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_leave_guard.h"
 #include "core/viewer/viewer_tool.h"
+#include "core/merge/file_picker.h"
+#include "core/shell/standins/document_search_standin.h"
 #include "core/updates/app_updates.h"
 
 namespace folvane::app {
+
+// The outside services the viewer's editing operations call; tests replace
+// them with fakes.
+struct ViewerServices {
+  PermissionCheck can;
+  // The text between two points of a page (page fractions), or the whole
+  // page's text when `all` is set.
+  std::function<QFuture<PdfTextSelection>(quint32 handle, int page, QPointF from, QPointF to, bool all)> selectText;
+  // The system clipboard's plain text (none when it holds no text), and
+  // writing it.
+  std::function<std::optional<QString>()> readClipboard;
+  std::function<void(const QString&)> writeClipboard;
+  // The signature library's items in library order, and the sign panel's
+  // arming and drawing of a new signature.
+  std::function<QList<Signature>()> signatures;
+  std::function<QFuture<bool>(EditSession*, const Signature&)> armSaved;
+  std::function<void(EditSession*)> createNew;
+  // The font lookup new text adopts the document's style with.
+  EditSession::DocumentFontLookup documentFont;
+  static ViewerServices standard();
+};
+
+// The viewer's text selection: one page, its rectangles in page fractions
+// (left, top, right, bottom as a QRectF from the top-left origin) and text.
+struct TextSelection {
+  int page = 0;
+  QList<QRectF> rects;
+  QString text;
+};
 
 class ViewerState : public QObject {
   Q_OBJECT
@@ -36,6 +71,15 @@ class ViewerState : public QObject {
   Q_PROPERTY(QObject* thumbsRenderer READ thumbsRenderer NOTIFY documentChanged)
   Q_PROPERTY(QString tool READ toolName NOTIFY toolChanged)
   Q_PROPERTY(bool showThumbs READ showThumbs NOTIFY showThumbsChanged)
+  Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
+  Q_PROPERTY(QString lockedMessage READ _lockedMessage NOTIFY documentChanged)
+  Q_PROPERTY(QObject* imagePicker READ imagePicker CONSTANT)
+  Q_PROPERTY(int selectionPage READ selectionPage NOTIFY selectionChanged)
+  Q_PROPERTY(QVariantList selectionRects READ selectionRects NOTIFY selectionChanged)
+  Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionChanged)
+  Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY searchOpenChanged)
+  Q_PROPERTY(QObject* search READ searchObject NOTIFY searchOpenChanged)
+  Q_PROPERTY(folvane::app::ViewerFlows* flows READ flows CONSTANT)
 
  public:
   explicit ViewerState(QObject* parent = nullptr);
@@ -44,7 +88,8 @@ class ViewerState : public QObject {
   // The document this viewer shows; unsaved: it starts with unsaved changes
   // (a merge result without a file). The viewer's editing session is made
   // anew for it, on `doc` when the viewer has the open document itself.
-  void setDocument(ViewerDocumentLink link, bool unsaved = false, PdfDocument* doc = nullptr);
+  void setDocument(ViewerDocumentLink link, bool unsaved = false, PdfDocument* doc = nullptr,
+                   EditSession::Services services = EditSession::Services::standard());
   // The same for a document the open flow hands over (an OpenedDocument or a
   // PdfDocument); the viewer closes it when it goes.
   Q_INVOKABLE void attach(QObject* document, bool unsaved);
@@ -62,8 +107,80 @@ class ViewerState : public QObject {
   ViewerTool tool() const { return tool_; }
   QString toolName() const;
   void setTool(ViewerTool tool);
+  bool disposed() const { return disposed_; }
+  double windowWidth() const { return windowWidth_; }
+  void setWindowWidth(double width);
+  bool wide() const { return windowWidth_ >= 760; }
+  void setServices(ViewerServices services) { services_ = std::move(services); }
+  const ViewerServices& services() const { return services_; }
+  QmlFilePicker* imagePicker() const { return imagePicker_; }
+
+  // --- tools (the tool is changed only through these and the Escape chain)
+  // Switches to a tool by the gating rules: a missing permission refuses
+  // silently, a lock that cannot be lifted with a message.
+  QFuture<void> _setTool(ViewerTool tool);
+  Q_INVOKABLE void chooseTool(const QString& name);
+  // Digit keys 1 to 9: arm the n-th saved signature (n from 1).
+  QFuture<void> _armSignature(int n);
+  Q_INVOKABLE void armSignature(int n) { _armSignature(n); }
+  // The file dialog, then the picked image armed for placing.
+  QFuture<void> _pickImage();
+  // The message when the document's lock refuses a tool.
+  QString _lockedMessage() const;
+  // The lock of the tools: whether a tool may be used on this document.
+  Q_INVOKABLE bool toolAllowedForLock(const QString& name) const;
+  // Makes the document editable when it may become so; answers whether it is.
+  QFuture<bool> _ensureEditable();
+  // Offers to remove the signatures of a signed document; answers whether
+  // they were removed.
+  QFuture<bool> _unlockSigned(bool editing);
+  // The sign panel: the saved signatures' names, and arming one of them.
+  Q_INVOKABLE QStringList signatureNames() const;
+  Q_INVOKABLE void armSaved(int index);
+  // The narrow sign sheet was closed.
+  Q_INVOKABLE void signSheetClosed();
+
+  // --- text selection, copy and paste
+  const std::optional<TextSelection>& selection() const { return selection_; }
+  int selectionPage() const { return selection_ ? selection_->page : -1; }
+  QVariantList selectionRects() const;
+  QString selectionText() const { return selection_ ? selection_->text : QString(); }
+  // A drag on a page in the read tool: started at, and now at, a position
+  // on a page drawn at width × height.
+  Q_INVOKABLE void selStart(int page, double x, double y, double width, double height);
+  Q_INVOKABLE void selUpdate(int page, double x, double y, double width, double height);
+  QFuture<void> _requestSelection(bool all = false);
+  Q_INVOKABLE void clearSelection();
+  Q_INVOKABLE void selectAll();
+  // The selection menu's choice ("copy" or "find").
+  Q_INVOKABLE void selectionMenuChosen(const QString& value);
+  QFuture<void> _copy(bool cut = false);
+  QFuture<void> _paste();
+  Q_INVOKABLE void copy() { _copy(false); }
+  Q_INVOKABLE void cut() { _copy(true); }
+  Q_INVOKABLE void paste() { _paste(); }
+  // Where an item on the page sits: (clamp(x / width), clamp(y / height)).
+  static QPointF frac(QPointF position, QSizeF size);
+
+  // --- search and reveal
+  DocumentSearchStandin* search();
+  QObject* searchObject() { return searchOpen_ ? search() : search_; }
+  bool searchOpen() const { return searchOpen_; }
+  const QString& lastQuery() const { return lastQuery_; }
+  Q_INVOKABLE void openSearch();
+  Q_INVOKABLE void closeSearch();
+  Q_INVOKABLE void findNext(bool back = false);
+  void revealArea(int page, const QRectF& rect);
   bool showThumbs() const { return showThumbs_; }
   EscapeChain& escapeChain() { return escape_; }
+  ViewerFlows* flows() const { return flows_; }
+  // The viewer started with unsaved changes (a merge result).
+  bool unsaved() const { return unsaved_; }
+  // The document took a new file: name and title follow.
+  void followLocation();
+  // The pages were put in a new order: the layout and the thumbnail column
+  // are made anew, and page `target` (when not negative) is shown at once.
+  void pagesReordered(int target);
 
   // Ctrl+B and the toolbar's toggle.
   Q_INVOKABLE void toggleThumbs();
@@ -81,8 +198,8 @@ class ViewerState : public QObject {
   // The viewer goes: the session is disposed and the document closed once.
   Q_INVOKABLE void dispose();
   // The viewer's update guard: whether the program may close for an update.
-  // False when the viewer is gone or a save runs (with a notice); with
-  // unsaved work, the answer of the save-or-discard question; else true.
+  // False when the viewer is gone or a save or print runs (with a notice);
+  // with unsaved work, the answer of the save-or-discard question; else true.
   QFuture<bool> prepareUpdate();
 
  signals:
@@ -92,11 +209,30 @@ class ViewerState : public QObject {
   void showThumbsChanged();
   // A transient message at the bottom of the viewer.
   void notice(const QString& text);
+  void windowWidthChanged();
+  void selectionChanged();
+  void searchOpenChanged();
+  // After the next frame the search panel puts `query` in its field and
+  // runs it (nothing when empty), then focuses its field.
+  void searchFieldRequested(const QString& query);
+  // Show the sign panel as a bottom sheet (narrow window).
+  void signSheetRequested();
 
  private:
   void makeThumbnails();
   void addUpdateGuard();
   void removeUpdateGuard();
+  void toast(const QString& text) { emit notice(text); }
+  void syncTool();
+  void accountChanged();
+  void addEditingEscapeSteps();
+  Async<void> setToolTask(ViewerTool tool);
+  Async<void> armSignatureTask(int n);
+  Async<void> pickImageTask();
+  Async<void> requestSelectionTask();
+  Async<void> copyTask(bool cut);
+  Async<void> pasteTask();
+  double pasteHeight(int page) const;
 
   ViewerDocumentLink link_;
   EditSession* session_;
@@ -108,7 +244,25 @@ class ViewerState : public QObject {
   ViewerTool tool_ = ViewerTool::read;
   bool showThumbs_ = true;
   EscapeChain escape_;
+  ViewerFlows* flows_;
+  bool unsaved_ = false;
   std::optional<AppUpdates::GuardId> updateGuard_;
+  bool disposed_ = false;
+  double windowWidth_ = 1280;
+  ViewerServices services_ = ViewerServices::standard();
+  QmlFilePicker* imagePicker_;
+  QMetaObject::Connection accountConnection_;
+
+  std::optional<TextSelection> selection_;
+  std::optional<int> selPage_;
+  QPointF selFrom_, selTo_;
+  bool selBusy_ = false;
+  bool selAgain_ = false;
+  bool selAll_ = false;  // what was asked last: the whole page's text
+
+  DocumentSearchStandin* search_ = nullptr;
+  bool searchOpen_ = false;
+  QString lastQuery_;
 };
 
 }  // namespace folvane::app

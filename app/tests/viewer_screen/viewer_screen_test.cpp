@@ -378,5 +378,50 @@ TEST_F(ViewerScreen, ClosingTheWindowWithUnsavedWorkAsksFirst) {
   ASSERT_TRUE(spinUntil([&] { return !window_->isVisible(); }, 5000));
 }
 
+// The toolbar by the window's width: from 760 the document row and the tool
+// row; below, one compact row and the tools at the bottom.
+class ViewerScreenAtWidth : public ViewerScreen, public ::testing::WithParamInterface<int> {
+ protected:
+  int windowWidth() const override { return GetParam(); }
+};
+
+TEST_P(ViewerScreenAtWidth, IsCompactBelow760) {
+  const bool compact = GetParam() < 760;
+  EXPECT_EQ(item("compactPageLine")->isVisible(), compact);
+  EXPECT_EQ(item("mobileToolBar")->isVisible(), compact);
+  EXPECT_EQ(item("documentRow")->isVisible(), !compact);
+  EXPECT_EQ(item("hintArea")->isVisible(), !compact);
+  EXPECT_EQ(item("tool-read-compact")->isVisible(), compact);
+  EXPECT_EQ(item("tool-read")->isVisible(), !compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ViewerScreenAtWidth, ::testing::Values(759, 760));
+
+// A one-page document: no thumbnail toggle, and reordering is not offered.
+TEST_F(OnePageViewerScreen, OffersNoReordering) {
+  EXPECT_FALSE(item("thumbsToggle")->isVisible());
+  ASSERT_TRUE(item("reorderButton")->isVisible());
+  EXPECT_FALSE(item("reorderButton")->property("offered").toBool());
+}
+
+// Commands whose parts of the program are not there yet are shown disabled,
+// and their keys do nothing.
+TEST_F(ViewerScreen, CommandsStillStandingInAreDisabledAndTheirKeysInert) {
+  for (const char* name : {"reorderButton", "mergeButton", "propertiesButton"}) {
+    ASSERT_NE(item(name), nullptr) << name;
+    EXPECT_TRUE(item(name)->isVisible()) << name;
+    EXPECT_FALSE(item(name)->property("offered").toBool()) << name;
+  }
+  QSignalSpy left(viewer_, SIGNAL(done(int)));
+  for (auto [k, mods] : {std::pair{Qt::Key_R, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                         {Qt::Key_M, Qt::ControlModifier},
+                         {Qt::Key_Return, Qt::AltModifier},
+                         {Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier}})
+    key(k, mods);
+  settleFor(300);
+  EXPECT_NE(item("viewer"), nullptr);
+  EXPECT_EQ(left.count(), 0);
+}
+
 }  // namespace
 }  // namespace folvane::test

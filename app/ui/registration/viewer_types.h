@@ -7,8 +7,13 @@
 #include "core/viewer/page_canvas_model.h"
 #include "core/viewer/page_gesture_area.h"
 #include "core/viewer/page_navigator_model.h"
+#include "core/viewer/placement_content.h"
+#include "core/viewer/placement_layer_model.h"
+#include "core/shell/standins/document_search_standin.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_leave_guard.h"
+#include "core/viewer/qml_flow_dialogs.h"
+#include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
 
 namespace folvane::app::qml {
@@ -63,6 +68,39 @@ struct PageImageType {
   Q_GADGET
   QML_FOREIGN(folvane::app::PageImageItem)
   QML_NAMED_ELEMENT(PageImage)
+};
+
+struct PlacementContentType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::PlacementContentItem)
+  QML_NAMED_ELEMENT(PlacementContent)
+};
+
+struct PlacementLayerModelType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::PlacementLayerModel)
+  QML_NAMED_ELEMENT(PlacementLayerModel)
+};
+
+struct DocumentSearchType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::DocumentSearchStandin)
+  QML_NAMED_ELEMENT(DocumentSearchStandin)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
+};
+
+struct ViewerFlowsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::ViewerFlows)
+  QML_NAMED_ELEMENT(ViewerFlows)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
+};
+
+struct QmlFlowDialogsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::QmlFlowDialogs)
+  QML_NAMED_ELEMENT(ViewerFlowDialogs)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };
 
 }  // namespace folvane::app::qml

@@ -19,6 +19,11 @@ ToolButton {
     }
     onClicked: settings.open()
 
+    // The settings dialog, also from a menu.
+    function showSettings() {
+        settings.open()
+    }
+
     ThemedDialog {
         id: settings
         width: Math.min(460, Overlay.overlay ? Overlay.overlay.width - 48 : 460)

@@ -37,6 +37,41 @@ Item {
         onNotice: text => viewer.toast(text)
     }
 
+    // The document commands of the toolbar, its menus and the keys.
+    property QtObject commands: ViewerCommands {
+        flows: viewerModel.flows
+        onSettingsRequested: toolbar.showSettings()
+    }
+    Binding { target: viewerModel.flows.dialogs; property: "context"; value: viewer }
+    Binding { target: viewerModel.flows.dialogs; property: "notices"; value: notice }
+
+    // What the keys and the toolbar ask of the viewer.
+    QtObject {
+        id: actions
+        readonly property int currentPage: viewerModel.canvas.currentPage
+        readonly property int pageCount: viewerModel.canvas.pageCount
+        function zoomIn() { viewerModel.canvas.zoomIn() }
+        function zoomOut() { viewerModel.canvas.zoomOut() }
+        function fitWidth() { viewerModel.canvas.fitWidth() }
+        function setZoom(zoom) { viewerModel.canvas.setZoom(zoom) }
+        function leave() { viewerModel.leave(ViewerLeaveGuard.CloseShortcut) }
+        function escapeStep() { viewerModel.escape() }
+        function undo() {}
+        function removeSelected() { if (viewerModel.session) viewerModel.session.removeSelected() }
+        function duplicate() {}
+        function setTool(name) { viewerModel.chooseTool(name) }
+        function armSignature(n) { viewerModel.armSignature(n) }
+        function goToPage(page) { viewerModel.canvas.goToPage(page) }
+        function scrollByPage(direction) { viewerModel.canvas.scrollByPage(direction) }
+        function scrollBy(pixels) { viewerModel.canvas.scrollBy(pixels) }
+        function toggleThumbs() { viewerModel.toggleThumbs() }
+        function openSearch() { viewerModel.openSearch() }
+        function findNext(back) { viewerModel.findNext(back) }
+        function copy(cut) { if (cut) viewerModel.cut(); else viewerModel.copy() }
+        function paste() { viewerModel.paste() }
+        function selectAll() { viewerModel.selectAll() }
+    }
+
     // True after the first frame: the start layout is not animated.
     property bool shown: false
 
@@ -87,7 +122,8 @@ Item {
         active: viewer.onTop && !discard.visible
 
         ViewerShortcuts {
-            viewer: viewerModel
+            actions: actions
+            commands: viewer.commands
             active: body.active
         }
 
@@ -96,19 +132,39 @@ Item {
             spacing: 0
 
             ViewerToolbar {
+                id: toolbar
                 Layout.fillWidth: true
                 title: viewerModel.title
+                fileName: viewerModel.documentName
                 compact: !viewer.wide
                 currentPage: viewerModel.canvas.currentPage
                 pageCount: viewer.pageCount
                 zoom: viewerModel.canvas.zoom
                 thumbsShown: viewer.thumbsVisible
                 thumbsAvailable: viewer.wide && viewer.pageCount > 1
+                tool: viewerModel.tool
+                session: viewerModel.session
+                commands: viewer.commands
+                searchOpen: viewerModel.searchOpen
+                visibleTools: {
+                    const lock = viewerModel.session ? viewerModel.session.toolLock : 0
+                    const signedIn = KestrowAuth.signedIn
+                    return ["read", "sign", "image", "text", "check", "redact", "comment"]
+                        .filter(name => viewerModel.toolAllowedForLock(name))
+                }
+                markKindPicker: Component {
+                    MarkKindPicker { session: viewerModel.session }
+                }
                 onCloseRequested: viewerModel.leave(ViewerLeaveGuard.Back)
                 onThumbsToggled: viewerModel.toggleThumbs()
                 onGoToPage: page => viewerModel.canvas.goToPage(page, true)
                 onZoomInRequested: viewerModel.canvas.zoomIn()
                 onZoomOutRequested: viewerModel.canvas.zoomOut()
+                onSetZoomRequested: zoom => viewerModel.canvas.setZoom(zoom)
+                onFitWidthRequested: viewerModel.canvas.fitWidth()
+                onFitPageRequested: viewerModel.canvas.fitPage()
+                onToolRequested: name => actions.setTool(name)
+                onSearchRequested: actions.openSearch()
             }
 
             RowLayout {
@@ -149,6 +205,14 @@ Item {
                     renderer: viewerModel.pagesRenderer
                     pageLayers: viewer.pageLayers
                 }
+            }
+
+            MobileToolBar {
+                Layout.fillWidth: true
+                visible: !viewer.wide
+                tool: viewerModel.tool
+                visibleTools: toolbar.visibleTools
+                onToolChosen: name => actions.setTool(name)
             }
         }
 
