@@ -9,6 +9,8 @@
 #include "core/viewer/page_navigator_model.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_leave_guard.h"
+#include "core/viewer/qml_flow_dialogs.h"
+#include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
 
 namespace folvane::app::qml {
@@ -44,6 +46,20 @@ struct EditSessionType {
   Q_GADGET
   QML_FOREIGN(folvane::app::EditSession)
   QML_NAMED_ELEMENT(EditSession)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
+};
+
+struct ViewerFlowsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::ViewerFlows)
+  QML_NAMED_ELEMENT(ViewerFlows)
+  QML_UNCREATABLE("Die hoort bij een ViewerState.")
+};
+
+struct QmlFlowDialogsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::QmlFlowDialogs)
+  QML_NAMED_ELEMENT(ViewerFlowDialogs)
   QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };
 
