@@ -30,7 +30,11 @@ ThemedDialog {
 
     width: Math.min(440 + 48, (Overlay.overlay ? Overlay.overlay.width : 488) - 32)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onClosed: answer(undefined)
+    // Made for one question: it goes once closed.
+    onClosed: {
+        answer(undefined)
+        Qt.callLater(dialog.destroy)
+    }
 
     header: RowLayout {
         spacing: 12

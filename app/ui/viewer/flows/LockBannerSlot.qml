@@ -8,7 +8,7 @@ import Folvane
 Loader {
     id: slot
 
-    required property ViewerFlows flows
+    required property var flows  // a ViewerFlows
     readonly property bool narrow: (Window.window ? Window.window.width : width) < 600
     readonly property var info: flows ? (narrow ? flows.narrowBanner : flows.wideBanner) : ({})
 

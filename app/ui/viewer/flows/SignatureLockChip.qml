@@ -9,7 +9,7 @@ import Folvane
 AbstractButton {
     id: chip
 
-    required property ViewerFlows flows
+    required property var flows  // a ViewerFlows
     property bool compact: false
     readonly property var info: flows ? flows.chip : ({ shown: false })
     readonly property color tone: colors.byRole(info.color)

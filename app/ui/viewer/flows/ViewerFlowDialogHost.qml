@@ -9,9 +9,9 @@ import Folvane
 Item {
     id: host
 
-    required property ViewerFlows flows
+    required property var flows  // a ViewerFlows
     // The viewer's notice bar (for the dialogs that report there).
-    property QObject notices: null
+    property var notices: null
     // The item the comparison fills.
     property Item fullArea: Window.window ? Window.window.contentItem : host
 
@@ -42,7 +42,6 @@ Item {
     function question(ticket, properties) {
         const dialog = questionDialog.createObject(Overlay.overlay, properties)
         dialog.answered.connect(answerLater(ticket))
-        dialog.closed.connect(function() { dialog.destroy() })
         dialog.open()
         return dialog
     }
@@ -52,7 +51,6 @@ Item {
             const dialog = signatureDialog.createObject(Overlay.overlay,
                 { texts: host.flows.signatureDialogTexts(args.editing) })
             dialog.answered.connect(answerLater(ticket))
-            dialog.closed.connect(function() { dialog.destroy() })
             dialog.open()
         } else if (kind === "pdfa") {
             question(ticket, {
@@ -115,8 +113,8 @@ Item {
             saveDialog.open()
         } else if (kind === "certificate") {
             const dialog = certificateDialog.createObject(Overlay.overlay)
-            dialog.chosen.connect(function() { host.flows.dialogs.answer(ticket, dialog.model); dialog.destroy() })
-            dialog.dismissed.connect(function() { host.flows.dialogs.dismiss(ticket); dialog.destroy() })
+            dialog.chosen.connect(function() { host.flows.dialogs.answer(ticket, dialog.model); Qt.callLater(dialog.destroy) })
+            dialog.dismissed.connect(function() { host.flows.dialogs.dismiss(ticket); Qt.callLater(dialog.destroy) })
             dialog.show()
         } else if (kind === "compare") {
             const dialog = compareDialog.createObject(host.fullArea, { session: host.flows.viewerSession })
