@@ -222,6 +222,24 @@ Item {
         }
     }
 
+    // The questions and dialogs of the save, lock and document flows.
+    ViewerFlowDialogHost {
+        anchors.fill: parent
+        flows: viewerModel.flows
+        notices: notice
+    }
+    Connections {
+        target: viewerModel.flows
+        function onHideNotice() {
+            notice.shown = false
+        }
+        function onOpenMerged(document) {
+            if (viewer.StackView.view)
+                viewer.StackView.view.push(Qt.resolvedUrl("ViewerScreen.qml"),
+                                           { document: document, ticket: viewer.ticket, unsaved: true })
+        }
+    }
+
     DiscardDialog {
         id: discard
         parent: Overlay.overlay

@@ -1,0 +1,111 @@
+// The program's module on a real window showing one document in its
+// viewer, with a check mark placed through the viewer's editing session,
+// and Ctrl+W with the question it asks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "support/qt_app.h"
+
+namespace folvane::test {
+
+inline void writePdf(const QString& path) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setResolution(72);
+  QPainter p(&pdf);
+  p.drawText(QPointF(60, 160), QStringLiteral("Een pagina om op te tekenen"));
+}
+
+inline QQuickItem* findIn(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findIn(child, name)) return found;
+  }
+  return nullptr;
+}
+
+inline QObject* findObject(QObject* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  return root->findChild<QObject*>(name);
+}
+
+// The program's module on a real window, showing `pdfPath` in its viewer,
+// with the viewer's editing session; a check mark placed at (0.5, 0.4).
+struct ViewerWindow {
+  QTemporaryDir home;
+  QString pdfPath;
+  QQmlEngine engine;
+  QPointer<QQuickWindow> window;
+  QObject* session = nullptr;
+
+  QQuickItem* item(const char* name) const { return findIn(window->contentItem(), QString::fromLatin1(name)); }
+  ~ViewerWindow() { delete window.data(); }
+};
+
+inline void openWithMark(ViewerWindow& v) {
+  ASSERT_TRUE(v.home.isValid());
+  qputenv("XDG_CONFIG_HOME", v.home.filePath("config").toUtf8());
+  qputenv("XDG_DATA_HOME", v.home.filePath("data").toUtf8());
+  qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
+  v.pdfPath = v.home.filePath("document.pdf");
+  writePdf(v.pdfPath);
+
+  v.engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
+  QQmlComponent component(&v.engine);
+  component.setData(
+      "import QtQuick\nimport Folvane\n"
+      "Window { id: win; width: 1280; height: 880; visible: true\n"
+      "  required property list<string> arguments\n"
+      "  Main { arguments: win.arguments } }\n",
+      QUrl());
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  v.window = qobject_cast<QQuickWindow*>(
+      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{v.pdfPath}}}));
+  ASSERT_NE(v.window, nullptr);
+  v.window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.window));
+  ASSERT_TRUE(spinUntil([&] { return v.item("pageImage-0") && v.item("pageImage-0")->property("hasImage").toBool(); },
+                        30000))
+      << "the first page was not drawn";
+  QQuickItem* viewer = v.item("viewer");
+  ASSERT_NE(viewer, nullptr);
+  QObject* state = viewer->property("viewerState").value<QObject*>();
+  v.session = state->property("session").value<QObject*>();
+  ASSERT_NE(v.session, nullptr);
+  ASSERT_STREQ(v.session->metaObject()->className(), "folvane::app::EditSession");
+  QTest::qWait(350);  // the viewer's fade-in
+
+  QMetaObject::invokeMethod(v.session, "armMark", Q_ARG(int, 0));
+  QString placed;
+  QMetaObject::invokeMethod(v.session, "placeArmedAt", Q_RETURN_ARG(QString, placed), Q_ARG(int, 0),
+                            Q_ARG(double, 0.5), Q_ARG(double, 0.4));
+  ASSERT_FALSE(placed.isEmpty());
+}
+
+// Ctrl+W, and the question it asks.
+inline QObject* askToLeave(ViewerWindow& v) {
+  QTest::keyClick(v.window, Qt::Key_W, Qt::ControlModifier);
+  QObject* dialog = nullptr;
+  const bool shown = spinUntil(
+      [&] {
+        dialog = findObject(v.window, QStringLiteral("discardDialog"));
+        return dialog && dialog->property("visible").toBool();
+      },
+      5000);
+  return shown ? dialog : nullptr;
+}
+
+}  // namespace folvane::test
