@@ -103,18 +103,4 @@ struct DocumentSearchType {
   QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };
 
-struct ViewerFlowsType {
-  Q_GADGET
-  QML_FOREIGN(folvane::app::ViewerFlows)
-  QML_NAMED_ELEMENT(ViewerFlows)
-  QML_UNCREATABLE("Die hoort bij een ViewerState.")
-};
-
-struct QmlFlowDialogsType {
-  Q_GADGET
-  QML_FOREIGN(folvane::app::QmlFlowDialogs)
-  QML_NAMED_ELEMENT(ViewerFlowDialogs)
-  QML_UNCREATABLE("Die hoort bij een ViewerState.")
-};
-
 }  // namespace folvane::app::qml
