@@ -170,6 +170,29 @@ Async<void> ViewerState::pasteTask() {
   toast(QStringLiteral("Er staat geen tekst op het klembord. Een afbeelding voeg je toe met Afbeelding (I)."));
 }
 
+void ViewerState::duplicateSelected() {
+  if (disposed_) return;
+  if (const PlacementPtr p = session_->selected()) session_->duplicate(p->id);
+}
+
+void ViewerState::removeSelected() {
+  if (!disposed_) session_->removeSelected();
+}
+
+void ViewerState::undo() {
+  if (!disposed_) undoTask();
+}
+
+Async<void> ViewerState::undoTask() {
+  QString failure;
+  try {
+    co_await session_->undo();
+  } catch (...) {
+    failure = failureText(std::current_exception());
+  }
+  if (!failure.isEmpty()) toast(failure);
+}
+
 double ViewerState::pasteHeight(int page) const {
   const PageLayout* layout = canvas_->layout();
   if (!layout || page < 0 || page >= layout->pageCount() || canvas_->areaHeight() <= 0) return 0.1;

@@ -78,6 +78,10 @@ class ViewerState : public QObject {
   Q_PROPERTY(QVariantList selectionRects READ selectionRects NOTIFY selectionChanged)
   Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionChanged)
   Q_PROPERTY(bool searchOpen READ searchOpen NOTIFY searchOpenChanged)
+  // The status overlay: the pill while an item is armed, the bar while a
+  // pending placement is selected (not while a box is typed in).
+  Q_PROPERTY(QVariantMap pill READ pill NOTIFY statusChanged)
+  Q_PROPERTY(QVariantMap selectionBar READ selectionBar NOTIFY statusChanged)
   Q_PROPERTY(QObject* search READ searchObject NOTIFY searchOpenChanged)
   Q_PROPERTY(folvane::app::ViewerFlows* flows READ flows CONSTANT)
 
@@ -162,6 +166,19 @@ class ViewerState : public QObject {
   // Where an item on the page sits: (clamp(x / width), clamp(y / height)).
   static QPointF frac(QPointF position, QSizeF size);
 
+  // Ctrl+D, Delete and Ctrl+Z on pending items; a failed undo is toasted.
+  Q_INVOKABLE void duplicateSelected();
+  Q_INVOKABLE void removeSelected();
+  Q_INVOKABLE void undo();
+
+  QVariantMap pill() const;
+  QVariantMap selectionBar() const;
+  // The compact text controls of the selected box.
+  Q_INVOKABLE void setSelectedTextSize(bool larger);
+  Q_INVOKABLE void toggleSelectedBold();
+  Q_INVOKABLE void setSelectedColor(int dot);
+  Q_INVOKABLE void startTypingSelected();
+
   // --- search and reveal
   DocumentSearchStandin* search();
   QObject* searchObject() { return searchOpen_ ? search() : search_; }
@@ -210,6 +227,7 @@ class ViewerState : public QObject {
   // A transient message at the bottom of the viewer.
   void notice(const QString& text);
   void windowWidthChanged();
+  void statusChanged();
   void selectionChanged();
   void searchOpenChanged();
   // After the next frame the search panel puts `query` in its field and
@@ -232,6 +250,7 @@ class ViewerState : public QObject {
   Async<void> requestSelectionTask();
   Async<void> copyTask(bool cut);
   Async<void> pasteTask();
+  Async<void> undoTask();
   double pasteHeight(int page) const;
 
   ViewerDocumentLink link_;

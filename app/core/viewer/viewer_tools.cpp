@@ -204,6 +204,7 @@ Async<void> ViewerState::pickImageTask() {
 }
 
 void ViewerState::syncTool() {
+  emit statusChanged();
   if (disposed_ || tool_ != ViewerTool::check) return;
   const auto& armed = session_->armed();
   if (!armed || !std::holds_alternative<ArmedMark>(*armed)) setTool(ViewerTool::read);

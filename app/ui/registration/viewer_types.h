@@ -9,6 +9,7 @@
 #include "core/viewer/page_navigator_model.h"
 #include "core/viewer/placement_content.h"
 #include "core/viewer/placement_layer_model.h"
+#include "core/viewer/text_placement_editor_model.h"
 #include "core/shell/standins/document_search_standin.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_leave_guard.h"
@@ -94,6 +95,12 @@ struct PlacementLayerModelType {
   Q_GADGET
   QML_FOREIGN(folvane::app::PlacementLayerModel)
   QML_NAMED_ELEMENT(PlacementLayerModel)
+};
+
+struct TextPlacementEditorModelType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::TextPlacementEditorModel)
+  QML_NAMED_ELEMENT(TextPlacementEditorModel)
 };
 
 struct DocumentSearchType {

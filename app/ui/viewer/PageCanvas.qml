@@ -88,8 +88,22 @@ Item {
         property: "contentY"
     }
 
+    NumberAnimation {
+        id: sideGlide
+        target: column
+        property: "contentX"
+        easing.type: Easing.OutCubic
+    }
+
     Connections {
         target: area.canvas
+        function onSideGlideRequested(horizontal, durationMs) {
+            sideGlide.stop()
+            sideGlide.from = column.contentX
+            sideGlide.to = horizontal
+            sideGlide.duration = durationMs
+            sideGlide.start()
+        }
         function onJumpRequested(vertical, horizontal) {
             glide.stop()
             column.contentY = vertical

@@ -1,0 +1,132 @@
+#include "core/viewer/text_placement_editor_model.h"
+
+#include <QTextDocument>
+
+#include "core/edit_session/text_box_font.h"
+#include "core/edit_session/text_placement.h"
+
+namespace folvane::app {
+
+TextRunHighlighter::TextRunHighlighter(QTextDocument* document, std::function<std::shared_ptr<TextPlacement>()> box)
+    : QSyntaxHighlighter(document), box_(std::move(box)) {}
+
+void TextRunHighlighter::highlightBlock(const QString& text) {
+  const auto box = box_ ? box_() : nullptr;
+  if (!box) return;
+  const int offset = currentBlock().position();
+  const QList<RunStyle> styles = box->charStyles();
+  // Formats change no text: only the characters the box knows are styled.
+  for (int i = 0; i < text.size(); ++i) {
+    const int at = offset + i;
+    if (at >= styles.size()) break;
+    int end = i + 1;
+    while (end < text.size() && offset + end < styles.size() && styles[offset + end] == styles[at]) ++end;
+    QTextCharFormat format = textBoxFormat(styles[at], box->sizePt * scale);
+    setFormat(i, end - i, format);
+    i = end - 1;
+  }
+}
+
+TextPlacementEditorModel::TextPlacementEditorModel(QObject* parent) : QObject(parent) {}
+
+TextPlacementEditorModel::~TextPlacementEditorModel() { delete highlighter_; }
+
+void TextPlacementEditorModel::setSession(EditSession* session) {
+  if (session == session_) return;
+  disconnect(changed_);
+  session_ = session;
+  if (session_) changed_ = connect(session_, &EditSession::changed, this, [this] { rehighlight(); emit boxChanged(); });
+  emit boxChanged();
+}
+
+void TextPlacementEditorModel::setPlacementId(const QString& id) {
+  if (id == id_) return;
+  id_ = id;
+  if (const auto b = box(); b && !opened_) {
+    original_ = b->text;
+    opened_ = true;
+  }
+  emit boxChanged();
+}
+
+void TextPlacementEditorModel::setScale(double scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  if (highlighter_) highlighter_->scale = scale;
+  rehighlight();
+  emit boxChanged();
+}
+
+std::shared_ptr<TextPlacement> TextPlacementEditorModel::box() const {
+  if (!session_) return nullptr;
+  return std::dynamic_pointer_cast<TextPlacement>(session_->placement(id_));
+}
+
+double TextPlacementEditorModel::fontPixels() const {
+  const auto b = box();
+  return b ? b->sizePt * scale_ : 12;
+}
+
+double TextPlacementEditorModel::wrapPixels() const {
+  const auto b = box();
+  return b && b->wrapWidthPt ? *b->wrapWidthPt * scale_ + 2 : 0;
+}
+
+void TextPlacementEditorModel::attach(QQuickTextDocument* document) {
+  if (!document || document == document_) return;
+  delete highlighter_;
+  document_ = document;
+  highlighter_ = new TextRunHighlighter(document->textDocument(), [this] { return box(); });
+  highlighter_->scale = scale_;
+}
+
+void TextPlacementEditorModel::rehighlight() {
+  if (highlighter_ && document_) highlighter_->rehighlight();
+}
+
+QPoint TextPlacementEditorModel::openingSelection() const {
+  const auto b = box();
+  if (!b || !session_) return {0, 0};
+  const auto& s = session_->typingSelection();
+  if (s && s->start >= 0 && s->end >= 0 && s->end <= b->text.size()) return {s->start, s->end};
+  return {0, static_cast<int>(b->text.size())};
+}
+
+void TextPlacementEditorModel::typed(const QString& text, int selectionStart, int selectionEnd) {
+  if (!session_ || !box()) return;
+  session_->setTyping(id_, text, TypingSelection{selectionStart, selectionEnd});
+}
+
+bool TextPlacementEditorModel::styleKey(int key) {
+  if (!session_) return false;
+  const RunStyle s = session_->toolbarTextStyle();
+  if (key == Qt::Key_B) {
+    session_->styleText(!s.bold, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  } else if (key == Qt::Key_I) {
+    session_->styleText(std::nullopt, std::nullopt, std::nullopt, !s.italic, std::nullopt);
+  } else if (key == Qt::Key_U) {
+    session_->styleText(std::nullopt, std::nullopt, std::nullopt, std::nullopt, !s.underline);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TextPlacementEditorModel::escape() {
+  if (original_.isEmpty()) {
+    done();
+  } else {
+    cancel();
+  }
+}
+
+void TextPlacementEditorModel::done() {
+  if (session_) session_->stopPlacementTextEdit();
+}
+
+void TextPlacementEditorModel::cancel() {
+  if (session_) session_->setText(id_, original_);
+  done();
+}
+
+}  // namespace folvane::app

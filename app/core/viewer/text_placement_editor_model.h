@@ -1,0 +1,85 @@
+// The text editor of a pending text box: the box's text as plain text in a
+// QML TextEdit whose document shows the box's runs as formats (fed from the
+// session on every change, so the input method's pre-edit stays Qt's), every
+// edit sent to the session, the style keys, and ending or cancelling typing.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
+#include <QSyntaxHighlighter>
+
+#include "core/edit_session/edit_session.h"
+
+namespace folvane::app {
+
+// Formats a text document with the runs of the box being typed in, at the
+// editor's scale (logical pixels per point).
+class TextRunHighlighter : public QSyntaxHighlighter {
+ public:
+  TextRunHighlighter(QTextDocument* document, std::function<std::shared_ptr<TextPlacement>()> box);
+  double scale = 1;
+
+ protected:
+  void highlightBlock(const QString& text) override;
+
+ private:
+  std::function<std::shared_ptr<TextPlacement>()> box_;
+};
+
+class TextPlacementEditorModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(folvane::app::EditSession* session READ session WRITE setSession NOTIFY boxChanged)
+  Q_PROPERTY(QString placementId READ placementId WRITE setPlacementId NOTIFY boxChanged)
+  Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY boxChanged)
+  // The text when the editor opened, and where its selection starts.
+  Q_PROPERTY(QString original READ original NOTIFY boxChanged)
+  Q_PROPERTY(double fontPixels READ fontPixels NOTIFY boxChanged)
+  Q_PROPERTY(double wrapPixels READ wrapPixels NOTIFY boxChanged)
+
+ public:
+  explicit TextPlacementEditorModel(QObject* parent = nullptr);
+  ~TextPlacementEditorModel() override;
+
+  EditSession* session() const { return session_; }
+  void setSession(EditSession* session);
+  QString placementId() const { return id_; }
+  void setPlacementId(const QString& id);
+  double scale() const { return scale_; }
+  void setScale(double scale);
+  QString original() const { return original_; }
+  double fontPixels() const;
+  // 0: the box does not wrap.
+  double wrapPixels() const;
+
+  // Shows the runs in the editor's document.
+  Q_INVOKABLE void attach(QQuickTextDocument* document);
+  // The selection the editor opens with: the remembered typing selection
+  // when it lies in the text, else all of it.
+  Q_INVOKABLE QPoint openingSelection() const;
+  // Every change of text or selection.
+  Q_INVOKABLE void typed(const QString& text, int selectionStart, int selectionEnd);
+  // Ctrl with B, I or U: the style of the selected characters flips.
+  Q_INVOKABLE bool styleKey(int key);
+  Q_INVOKABLE void escape();
+  Q_INVOKABLE void done();
+  Q_INVOKABLE void cancel();
+
+ signals:
+  void boxChanged();
+
+ private:
+  std::shared_ptr<TextPlacement> box() const;
+  void rehighlight();
+
+  QPointer<EditSession> session_;
+  QMetaObject::Connection changed_;
+  QString id_;
+  double scale_ = 1;
+  QString original_;
+  bool opened_ = false;
+  QPointer<QQuickTextDocument> document_;
+  TextRunHighlighter* highlighter_ = nullptr;
+};
+
+}  // namespace folvane::app

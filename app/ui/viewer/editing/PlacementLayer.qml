@@ -1,0 +1,158 @@
+// The pending placements of one page: select, move and resize them, a ghost
+// of the armed item under the mouse, and a click that places it. A text box
+// being typed in shows the text editor instead.
+import QtQuick
+import Folvane
+
+Item {
+    id: layer
+
+    property int page: 0
+    property real pageWidth: 0
+    property real pageHeight: 0
+    required property EditSession session
+    property point hover: Qt.point(-1, -1)
+    readonly property bool hovering: hover.x >= 0
+
+    PlacementLayerModel {
+        id: model
+        session: layer.session
+        page: layer.page
+        pageWidth: layer.pageWidth
+        pageHeight: layer.pageHeight
+    }
+
+    // A tap on free page area clears the placement selection.
+    TapHandler {
+        enabled: model.selectionHere
+        acceptedButtons: Qt.LeftButton
+        onTapped: model.clearSelection()
+    }
+
+    // While armed a click on free page area places the item; boxes above
+    // take their own presses.
+    MouseArea {
+        anchors.fill: parent
+        enabled: model.armed
+        hoverEnabled: true
+        cursorShape: Qt.CrossCursor
+        onPositionChanged: mouse => layer.hover = Qt.point(mouse.x, mouse.y)
+        onExited: layer.hover = Qt.point(-1, -1)
+        onClicked: mouse => {
+            model.placeAt(mouse.x, mouse.y)
+            layer.hover = Qt.point(-1, -1)
+        }
+    }
+
+    // Existing text that a pending box replaces is hidden under white.
+    Repeater {
+        model: model.covers
+        Rectangle {
+            required property rect modelData
+            x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
+            color: "white"
+        }
+    }
+
+    Repeater {
+        model: model.items
+        Loader {
+            id: slot
+            required property var modelData
+            sourceComponent: modelData.editing ? editorBox : placementBox
+            Component {
+                id: editorBox
+                TextPlacementEditor {
+                    session: layer.session
+                    placementId: slot.modelData.id
+                    box: Qt.rect(slot.modelData.x, slot.modelData.y, slot.modelData.w, slot.modelData.h)
+                    scale: model.scale
+                }
+            }
+            Component {
+                id: placementBox
+                Item {
+                    id: box
+                    readonly property var p: slot.modelData
+                    objectName: "placement-" + p.id
+                    x: p.x
+                    y: p.y
+                    width: p.w + p.room
+                    height: p.h + p.room
+
+                    PlacementContent {
+                        width: box.p.w
+                        height: box.p.h
+                        session: layer.session
+                        placementId: box.p.id
+                    }
+                    Rectangle {
+                        width: box.p.w
+                        height: box.p.h
+                        radius: 3
+                        color: "transparent"
+                        border.width: box.p.selected ? 1.6 : (hover.hovered ? 1 : 0)
+                        border.color: box.p.selected ? Theme.deepAccent
+                                      : Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
+                        Behavior on border.width { NumberAnimation { duration: 160 } }
+                    }
+                    HoverHandler { id: hover; cursorShape: Qt.SizeAllCursor }
+                    TapHandler {
+                        gesturePolicy: TapHandler.DragThreshold
+                        onPressedChanged: if (pressed) model.press(box.p.id)
+                        onTapped: (eventPoint, button) => {
+                            if (tapCount === 2) model.doubleTap(box.p.id)
+                            else model.tap(box.p.id)
+                        }
+                    }
+                    DragHandler {
+                        target: null
+                        dragThreshold: 2
+                        onActiveChanged: active ? model.moveStart(box.p.id) : model.moveEnd()
+                        onTranslationChanged: if (active) model.moveUpdate(box.p.id, translation.x, translation.y)
+                    }
+                    Rectangle {
+                        visible: box.p.selected
+                        objectName: "resizeHandle"
+                        width: 16; height: 16; radius: 4
+                        x: box.width - 8; y: box.height - 8
+                        color: "white"
+                        border.width: 2
+                        border.color: Theme.accent
+                        HoverHandler { cursorShape: Qt.SizeFDiagCursor }
+                        DragHandler {
+                            target: null
+                            dragThreshold: 0
+                            property point last
+                            onActiveChanged: if (active) { last = Qt.point(0, 0); model.resizeStart(box.p.id) }
+                            onTranslationChanged: {
+                                if (!active) return
+                                model.resizeUpdate(box.p.id, translation.x - last.x, translation.y - last.y)
+                                last = Qt.point(translation.x, translation.y)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The ghost of the armed item under the mouse.
+    Rectangle {
+        readonly property rect r: layer.hovering && model.armed ? model.ghostRect(layer.hover.x, layer.hover.y)
+                                                               : Qt.rect(0, 0, 0, 0)
+        visible: layer.hovering && model.armed
+        x: r.x; y: r.y; width: r.width; height: r.height
+        radius: 3
+        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
+        border.width: 1.2
+        border.color: Qt.rgba(Theme.deepAccent.r, Theme.deepAccent.g, Theme.deepAccent.b, 0.7)
+        PlacementContent {
+            anchors.fill: parent
+            session: layer.session
+            ghost: true
+            contentOpacity: 0.6
+        }
+    }
+
+}

@@ -1,0 +1,105 @@
+// Typing in a pending text box: a plain-text field over the box whose runs
+// are drawn from the session; Ctrl+B, I and U style the selected characters,
+// Ctrl+Enter or a click elsewhere ends typing, Escape cancels (or keeps what
+// was typed into a new box).
+import QtQuick
+import Folvane
+
+Item {
+    id: editor
+
+    required property EditSession session
+    required property string placementId
+    required property rect box
+    required property real scale
+
+    objectName: "edit_" + placementId
+    x: box.x - 2
+    y: box.y - 2
+    width: frame.width
+    height: frame.height + 6 + strip.height
+
+    TextPlacementEditorModel {
+        id: model
+        session: editor.session
+        placementId: editor.placementId
+        scale: editor.scale
+    }
+
+    Rectangle {
+        id: frame
+        width: Math.max(field.width + 4, editor.box.width + 4 + 8)
+        height: Math.max(field.height + 4, editor.box.height + 4)
+        radius: 3
+        color: Qt.rgba(1, 1, 1, 0.6)
+        border.width: 1.4
+        border.color: Theme.accent
+
+        TextEdit {
+            id: field
+            objectName: "placementTextField"
+            x: 2
+            y: 2
+            textFormat: TextEdit.PlainText
+            wrapMode: model.wrapPixels > 0 ? TextEdit.Wrap : TextEdit.NoWrap
+            width: model.wrapPixels > 0 ? model.wrapPixels : Math.max(implicitWidth, 4)
+            font.pixelSize: Math.max(1, model.fontPixels)
+            cursorDelegate: Rectangle { width: 1.5; color: Theme.deepAccent }
+            selectByMouse: true
+            persistentSelection: true
+            property bool ready: false
+
+            Component.onCompleted: {
+                model.attach(field.textDocument)
+                text = editor.session ? model.original : ""
+                const sel = model.openingSelection()
+                select(sel.x, sel.y)
+                ready = true
+                Qt.callLater(() => { if (!field.activeFocus) field.forceActiveFocus() })
+            }
+            onTextChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
+            onSelectionStartChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
+            onSelectionEndChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
+            onActiveFocusChanged: if (ready && !activeFocus) model.done()
+
+            // The editor's own keys win over the viewer's shortcuts (Ctrl+B
+            // is also the thumbnail key).
+            Keys.onShortcutOverride: event => {
+                const ctrl = (event.modifiers & Qt.ControlModifier) && !(event.modifiers & Qt.AltModifier)
+                if (event.key === Qt.Key_Escape
+                        || (ctrl && (event.key === Qt.Key_B || event.key === Qt.Key_I || event.key === Qt.Key_U
+                                     || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)))
+                    event.accepted = true
+            }
+            Keys.onPressed: event => {
+                const ctrl = (event.modifiers & Qt.ControlModifier) && !(event.modifiers & Qt.AltModifier)
+                if (event.key === Qt.Key_Escape) {
+                    event.accepted = true
+                    model.escape()
+                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                           && (event.modifiers & Qt.ControlModifier)) {
+                    event.accepted = true
+                    model.done()
+                } else if (ctrl && model.styleKey(event.key)) {
+                    event.accepted = true
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: strip
+        y: frame.height + 6
+        width: hint.implicitWidth + 16
+        height: hint.implicitHeight + 8
+        radius: 8
+        color: Theme.nearBlack
+        Text {
+            id: hint
+            anchors.centerIn: parent
+            text: "Enter = nieuwe regel · Ctrl+Enter of wegklikken = klaar · Esc = annuleren"
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pointSize: 11
+        }
+    }
+}
