@@ -1,5 +1,6 @@
 #include "core/viewer/viewer_state.h"
 
+#include "core/async/when_finished.h"
 #include "core/viewer/window_close_guard.h"
 
 namespace folvane::app {
@@ -11,7 +12,12 @@ ViewerState::ViewerState(QObject* parent)
         if (link_.close) link_.close();
       }, this)),
       canvas_(new PageCanvasModel(this)),
-      ctrl_(new ControlKeyWatcher(this)) {
+      ctrl_(new ControlKeyWatcher(this)),
+      flows_(new ViewerFlows(this, this)) {
+  // "Opslaan" in the unsaved-changes question runs the viewer's own save.
+  guard_->setSaveHandler([this](ViewerLeaveGuard::SaveDone done) {
+    whenFinished(flows_->saveFlow(), this, [done = std::move(done)](const QFuture<void>&) { done(std::nullopt); });
+  });
   connect(ctrl_, &ControlKeyWatcher::downChanged, canvas_, &PageCanvasModel::setCtrlDown);
   connect(guard_, &ViewerLeaveGuard::notice, this, &ViewerState::notice);
   connect(canvas_, &PageCanvasModel::visiblePagesChanged, this, [this](int first, int last) {
@@ -31,17 +37,43 @@ ViewerState::ViewerState(QObject* parent)
 
 ViewerState::~ViewerState() { dispose(); }
 
-void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument* doc) {
+void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument* doc,
+                              EditSession::Services services) {
   link_ = std::move(link);
+  unsaved_ = unsaved;
   EditSession* former = session_;
-  session_ = new EditSession(doc, unsaved, this);
+  session_ = new EditSession(doc, unsaved, this, std::move(services));
   guard_->setSession(session_);
+  connect(session_, &EditSession::changed, flows_, &ViewerFlows::locksChanged);
   former->dispose();
   former->deleteLater();
   guard_->setDocumentName(link_.name);
   canvas_->setPages(link_.pages);
   makeThumbnails();
   emit documentChanged();
+}
+
+void ViewerState::followLocation() {
+  if (PdfDocument* doc = session_->doc()) {
+    link_.name = doc->name();
+    link_.title = doc->title();
+    guard_->setDocumentName(link_.name);
+  }
+  emit documentChanged();
+}
+
+void ViewerState::pagesReordered(int target) {
+  if (PdfDocument* doc = session_->doc()) link_.pages = pageSizesFrom(doc->pageSizes());
+  canvas_->setPages(link_.pages);
+  makeThumbnails();
+  emit documentChanged();
+  if (target >= 0) {
+    QPointer<ViewerState> self(this);
+    // After the next layout, so that the new page positions are known.
+    QMetaObject::invokeMethod(this, [self, target] {
+      if (self && !self->guard_->disposed()) self->canvas_->goToPage(target, false);
+    }, Qt::QueuedConnection);
+  }
 }
 
 void ViewerState::makeThumbnails() {

@@ -16,6 +16,7 @@
 #include "core/viewer/page_canvas_model.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_document_link.h"
+#include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_leave_guard.h"
 #include "core/viewer/viewer_tool.h"
 #include "core/updates/app_updates.h"
@@ -36,6 +37,7 @@ class ViewerState : public QObject {
   Q_PROPERTY(QObject* thumbsRenderer READ thumbsRenderer NOTIFY documentChanged)
   Q_PROPERTY(QString tool READ toolName NOTIFY toolChanged)
   Q_PROPERTY(bool showThumbs READ showThumbs NOTIFY showThumbsChanged)
+  Q_PROPERTY(folvane::app::ViewerFlows* flows READ flows CONSTANT)
 
  public:
   explicit ViewerState(QObject* parent = nullptr);
@@ -44,7 +46,8 @@ class ViewerState : public QObject {
   // The document this viewer shows; unsaved: it starts with unsaved changes
   // (a merge result without a file). The viewer's editing session is made
   // anew for it, on `doc` when the viewer has the open document itself.
-  void setDocument(ViewerDocumentLink link, bool unsaved = false, PdfDocument* doc = nullptr);
+  void setDocument(ViewerDocumentLink link, bool unsaved = false, PdfDocument* doc = nullptr,
+                   EditSession::Services services = EditSession::Services::standard());
   // The same for a document the open flow hands over (an OpenedDocument or a
   // PdfDocument); the viewer closes it when it goes.
   Q_INVOKABLE void attach(QObject* document, bool unsaved);
@@ -64,6 +67,14 @@ class ViewerState : public QObject {
   void setTool(ViewerTool tool);
   bool showThumbs() const { return showThumbs_; }
   EscapeChain& escapeChain() { return escape_; }
+  ViewerFlows* flows() const { return flows_; }
+  // The viewer started with unsaved changes (a merge result).
+  bool unsaved() const { return unsaved_; }
+  // The document took a new file: name and title follow.
+  void followLocation();
+  // The pages were put in a new order: the layout and the thumbnail column
+  // are made anew, and page `target` (when not negative) is shown at once.
+  void pagesReordered(int target);
 
   // Ctrl+B and the toolbar's toggle.
   Q_INVOKABLE void toggleThumbs();
@@ -81,8 +92,8 @@ class ViewerState : public QObject {
   // The viewer goes: the session is disposed and the document closed once.
   Q_INVOKABLE void dispose();
   // The viewer's update guard: whether the program may close for an update.
-  // False when the viewer is gone or a save runs (with a notice); with
-  // unsaved work, the answer of the save-or-discard question; else true.
+  // False when the viewer is gone or a save or print runs (with a notice);
+  // with unsaved work, the answer of the save-or-discard question; else true.
   QFuture<bool> prepareUpdate();
 
  signals:
@@ -108,6 +119,8 @@ class ViewerState : public QObject {
   ViewerTool tool_ = ViewerTool::read;
   bool showThumbs_ = true;
   EscapeChain escape_;
+  ViewerFlows* flows_;
+  bool unsaved_ = false;
   std::optional<AppUpdates::GuardId> updateGuard_;
 };
 

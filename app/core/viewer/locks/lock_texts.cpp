@@ -1,0 +1,176 @@
+#include "core/viewer/locks/lock_texts.h"
+
+namespace folvane::app {
+
+namespace {
+
+QString text(const std::optional<std::string>& value) {
+  return value ? QString::fromStdString(*value) : QString();
+}
+
+bool present(const std::optional<std::string>& value) { return value.has_value() && !value->empty(); }
+
+}  // namespace
+
+QString signedByLine(const std::vector<PdfSignatureInfo>& signatures) {
+  const int n = static_cast<int>(signatures.size());
+  QString first;
+  for (const PdfSignatureInfo& s : signatures) {
+    if (present(s.signer)) {
+      first = text(s.signer);
+      break;
+    }
+  }
+  if (first.isEmpty()) {
+    if (n == 1) return QStringLiteral("Digitaal ondertekend");
+    return QStringLiteral("Digitaal ondertekend (%1 handtekeningen)").arg(n);
+  }
+  QString line = QStringLiteral("Ondertekend door ") + first;
+  if (n >= 2) {
+    line += QStringLiteral(" en %1 ").arg(n - 1) + (n - 1 == 1 ? QStringLiteral("ander") : QStringLiteral("anderen"));
+  }
+  return line;
+}
+
+QString lockedRefusal(PdfLock lock) {
+  if (lock == PdfLock::signOnly) {
+    return QStringLiteral("Dit document is vergrendeld: je kunt alleen nog een handtekening zetten.");
+  }
+  return QStringLiteral("Dit document is ondertekend en vergrendeld: het kan niet meer worden gewijzigd.");
+}
+
+QString pdfaQuestionText(const QString& pdfa) {
+  return QStringLiteral("Dit bestand is opgeslagen als ") + pdfa +
+         QStringLiteral(", een formaat voor archivering. Daarom is het geopend als alleen-lezen, zodat je het niet "
+                        "per ongeluk wijzigt.\n\nJe kunt het gewoon bewerken. Na opslaan voldoet het mogelijk niet "
+                        "meer helemaal aan PDF/A. Wil je het origineel houden, kies dan Opslaan als.");
+}
+
+QVariantMap lockBanner(const LockFacts& f, bool narrow) {
+  QVariantMap b{{QStringLiteral("kind"), QString()},         {QStringLiteral("text"), QString()},
+                {QStringLiteral("icon"), QString()},         {QStringLiteral("color"), QString()},
+                {QStringLiteral("unlockLabel"), QString()},  {QStringLiteral("restoreLabel"), QString()},
+                {QStringLiteral("enableLabel"), QString()}};
+  if (f.hasSignatures()) {
+    const bool removed = f.signaturesRemoved();
+    b[QStringLiteral("kind")] = QStringLiteral("signature");
+    b[QStringLiteral("color")] = removed ? QStringLiteral("removed") : QStringLiteral("signed");
+    b[QStringLiteral("icon")] = removed ? QStringLiteral("lock_open") : QStringLiteral("lock");
+    QString t;
+    if (removed && f.dirty) {
+      t = QStringLiteral("Je bewerkt een ondertekend document. Bij opslaan is het niet meer ondertekend. Wil je het "
+                         "origineel houden? Kies Opslaan als, of sluit zonder opslaan.");
+    } else if (removed) {
+      t = QStringLiteral("Handtekening eraf gehaald: je kunt nu bewerken. Bij opslaan is het document niet meer "
+                         "ondertekend.");
+    } else {
+      t = signedByLine(f.signatures);
+      if (f.signatures.size() == 1 && present(f.signatures.front().date)) {
+        t += QStringLiteral(" op ") + text(f.signatures.front().date);
+      }
+      t += QStringLiteral(". ");
+      t += f.canRemoveSignatures ? QStringLiteral("Om te bewerken moet de handtekening eraf.")
+                                 : QStringLiteral("Verzegeld: het kan niet meer worden gewijzigd.");
+    }
+    b[QStringLiteral("text")] = t;
+    if (!removed && f.canRemoveSignatures) {
+      b[QStringLiteral("unlockLabel")] = narrow ? QStringLiteral("Bewerken") : QStringLiteral("Ontgrendelen en bewerken");
+    }
+    if (f.canRestoreSignatures) {
+      b[QStringLiteral("restoreLabel")] =
+          narrow ? QStringLiteral("Terugzetten") : QStringLiteral("Handtekening terugzetten");
+    }
+    return b;
+  }
+  if (f.pdfaReadOnly) {
+    b[QStringLiteral("kind")] = QStringLiteral("pdfa");
+    b[QStringLiteral("color")] = QStringLiteral("info");
+    b[QStringLiteral("icon")] = QStringLiteral("info");
+    b[QStringLiteral("text")] =
+        narrow ? QStringLiteral("PDF/A-bestand: geopend als alleen-lezen.")
+               : QStringLiteral("Dit is een ") + f.pdfa +
+                     QStringLiteral("-bestand (een archiefformaat) en is geopend als alleen-lezen, zodat je het niet "
+                                    "per ongeluk wijzigt.");
+    b[QStringLiteral("enableLabel")] = narrow ? QStringLiteral("Bewerken") : QStringLiteral("Bewerken inschakelen");
+    return b;
+  }
+  if (f.canEdit) return b;
+  b[QStringLiteral("kind")] = QStringLiteral("lock");
+  b[QStringLiteral("color")] = QStringLiteral("muted");
+  if (f.lock == PdfLock::signOnly) {
+    b[QStringLiteral("icon")] = QStringLiteral("draw");
+    b[QStringLiteral("text")] =
+        QStringLiteral("Vergrendeld: je kunt alleen een handtekening zetten. Bewerken en opmerkingen kunnen niet.");
+  } else {
+    b[QStringLiteral("icon")] = QStringLiteral("lock");
+    b[QStringLiteral("text")] = QStringLiteral("Ondertekend en vergrendeld: dit document kan niet meer worden gewijzigd.");
+  }
+  return b;
+}
+
+QVariantMap signatureChip(const LockFacts& f) {
+  if (!f.hasSignatures()) return {{QStringLiteral("shown"), false}};
+  const bool removed = f.signaturesRemoved();
+  return {
+      {QStringLiteral("shown"), true},
+      {QStringLiteral("icon"), removed ? QStringLiteral("lock_open") : QStringLiteral("verified_user")},
+      {QStringLiteral("color"), removed ? QStringLiteral("removed") : QStringLiteral("signed")},
+      {QStringLiteral("label"), removed ? QStringLiteral("Handtekening eraf") : QStringLiteral("Ondertekend")},
+      {QStringLiteral("tooltip"),
+       removed ? QStringLiteral("De handtekening gaat eraf bij opslaan. Klik voor details.")
+               : signedByLine(f.signatures) + QStringLiteral(". Klik voor details.")},
+  };
+}
+
+QVariantMap signatureDialog(const LockFacts& f, bool editing) {
+  const bool removed = f.signaturesRemoved();
+  QVariantList rows;
+  for (const PdfSignatureInfo& s : f.signatures) {
+    rows.append(QVariantMap{
+        {QStringLiteral("signer"), present(s.signer) ? text(s.signer) : QStringLiteral("Onbekende ondertekenaar")},
+        {QStringLiteral("date"), present(s.date) ? text(s.date) : QString()},
+        {QStringLiteral("reason"), present(s.reason) ? QStringLiteral("Reden: ") + text(s.reason) : QString()},
+    });
+  }
+  QString title;
+  QString body;
+  QString dismiss = QStringLiteral("Sluiten");
+  QString action;
+  QString actionLabel;
+  if (removed) {
+    title = QStringLiteral("Handtekening eraf gehaald");
+    body = QStringLiteral("Je kunt dit document bewerken. Bij opslaan gaat de digitale handtekening eruit: het "
+                          "document is daarna niet meer ondertekend.");
+    if (!f.canRestoreSignatures) {
+      body += QStringLiteral("\n\nWil je het ondertekende origineel houden? Kies Opslaan als, of sluit zonder opslaan.");
+    }
+  } else if (f.canRemoveSignatures) {
+    title = editing ? QStringLiteral("Ondertekend document bewerken?") : QStringLiteral("Digitaal ondertekend");
+    body = QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd. Wil "
+                          "je het document toch wijzigen, dan moet de handtekening eraf. Na opslaan is het document "
+                          "niet meer ondertekend.\n\nTip: met Opslaan als blijft het ondertekende origineel bewaard.");
+    dismiss = editing ? QStringLiteral("Annuleren") : QStringLiteral("Sluiten");
+    action = QStringLiteral("unlock");
+    actionLabel = QStringLiteral("Handtekening eraf en bewerken");
+  } else {
+    title = QStringLiteral("Ondertekend en verzegeld");
+    body = QStringLiteral("Dit document is verzegeld en kan niet meer worden gewijzigd. Lezen en printen kan wel.");
+  }
+  if (action.isEmpty() && f.canRestoreSignatures) {
+    action = QStringLiteral("restore");
+    actionLabel = QStringLiteral("Handtekening terugzetten");
+  }
+  return {
+      {QStringLiteral("title"), title},
+      {QStringLiteral("text"), body},
+      {QStringLiteral("icon"), removed || editing ? QStringLiteral("lock_open") : QStringLiteral("lock")},
+      {QStringLiteral("color"), removed ? QStringLiteral("removed") : QStringLiteral("signed")},
+      {QStringLiteral("rowsRemoved"), removed},
+      {QStringLiteral("rows"), rows},
+      {QStringLiteral("dismissLabel"), dismiss},
+      {QStringLiteral("action"), action},
+      {QStringLiteral("actionLabel"), actionLabel},
+  };
+}
+
+}  // namespace folvane::app

@@ -1,0 +1,57 @@
+// What the viewer says about a document closed to editing: the banner under
+// the toolbar, the signature chip and the signature dialog, worked out from
+// the document's lock facts alone, so that the views only show them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <vector>
+
+#include "bridge/records.h"
+
+namespace folvane::app {
+
+// The lock facts of one document as the session reports them.
+struct LockFacts {
+  std::vector<PdfSignatureInfo> signatures;
+  bool removed = false;  // the signatures are removed for this session
+  bool dirty = false;
+  bool canEdit = false;
+  bool pdfaReadOnly = false;
+  bool canRemoveSignatures = false;
+  bool canRestoreSignatures = false;
+  PdfLock lock = PdfLock::none;
+  QString pdfa;  // "PDF/A-2b"; empty when none
+
+  bool hasSignatures() const { return !signatures.empty(); }
+  bool signaturesRemoved() const { return hasSignatures() && removed; }
+};
+
+enum class SignatureChoice { restore, unlock };
+
+// "Ondertekend door Anna en 2 anderen", "Digitaal ondertekend", …
+QString signedByLine(const std::vector<PdfSignatureInfo>& signatures);
+
+// The banner slot: kind is "signature", "pdfa", "lock" or "" (none). The
+// map also holds text, icon, color ("signed", "removed", "info", "muted"),
+// and the labels of its buttons ("" when the button is not shown):
+// unlockLabel, restoreLabel, enableLabel.
+QVariantMap lockBanner(const LockFacts& facts, bool narrow);
+
+// The toolbar chip: shown, icon, color, label, tooltip.
+QVariantMap signatureChip(const LockFacts& facts);
+
+// The signature dialog: title, text, icon, color, rows (signer, date,
+// reason, removed), dismissLabel, actionLabel, action ("unlock",
+// "restore" or "" when only the dismiss button shows).
+QVariantMap signatureDialog(const LockFacts& facts, bool editing);
+
+// The message when editing a locked document is refused.
+QString lockedRefusal(PdfLock lock);
+
+// Texts of the PDF/A question.
+QString pdfaQuestionText(const QString& pdfa);
+
+}  // namespace folvane::app

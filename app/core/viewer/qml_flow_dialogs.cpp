@@ -1,0 +1,138 @@
+#include "core/viewer/qml_flow_dialogs.h"
+
+#include <QPromise>
+#include <memory>
+
+#include "core/edit_session/edit_session.h"
+#include "core/ocr/ocr_dialog_state.h"
+#include "core/signing/certificate_sign_dialog.h"
+#include "core/signing/envelopes_dialog.h"
+#include "core/viewer/standins/compress_dialog_standin.h"
+#include "core/viewer/standins/merge_dialog_standin.h"
+#include "core/viewer/standins/metadata_dialog_standin.h"
+#include "core/viewer/standins/missing_font_dialog_standin.h"
+#include "core/viewer/standins/redaction_save_standin.h"
+#include "core/viewer/standins/reorder_pages_dialog_standin.h"
+#include "core/viewer/standins/send_for_signing_dialog_standin.h"
+#include "core/viewer/viewer_flows.h"
+
+namespace folvane::app {
+
+QmlFlowDialogs::QmlFlowDialogs(ViewerFlows* flows) : QObject(flows), flows_(flows) {}
+
+QmlFlowDialogs::~QmlFlowDialogs() {
+  // Questions still open end unanswered.
+  const auto pending = std::exchange(pending_, {});
+  for (const auto& resolve : pending) resolve(QVariant());
+}
+
+void QmlFlowDialogs::setContext(QQuickItem* item) {
+  if (context_ == item) return;
+  context_ = item;
+  emit contextChanged();
+}
+
+void QmlFlowDialogs::setNotices(QObject* notices) {
+  if (notices_ == notices) return;
+  notices_ = notices;
+  emit contextChanged();
+}
+
+template <class T>
+QFuture<T> QmlFlowDialogs::ask(const QString& kind, const QVariantMap& args, std::function<T(const QVariant&)> convert) {
+  auto promise = std::make_shared<QPromise<T>>();
+  promise->start();
+  QFuture<T> future = promise->future();
+  const int ticket = nextTicket_++;
+  pending_.insert(ticket, [promise, convert = std::move(convert)](const QVariant& value) {
+    promise->addResult(convert(value));
+    promise->finish();
+  });
+  emit question(ticket, kind, args);
+  return future;
+}
+
+void QmlFlowDialogs::answer(int ticket, const QVariant& value) {
+  auto resolve = pending_.take(ticket);
+  if (resolve) resolve(value);
+}
+
+ViewerFlowDialogs QmlFlowDialogs::dialogs() {
+  ViewerFlowDialogs d;
+  QPointer<QmlFlowDialogs> self(this);
+  d.signature = [self](bool editing) {
+    return self->ask<std::optional<SignatureChoice>>(
+        QStringLiteral("signature"), {{QStringLiteral("editing"), editing}},
+        [](const QVariant& v) -> std::optional<SignatureChoice> {
+          if (v.toString() == QLatin1String("unlock")) return SignatureChoice::unlock;
+          if (v.toString() == QLatin1String("restore")) return SignatureChoice::restore;
+          return std::nullopt;
+        });
+  };
+  d.confirmPdfaEditing = [self] {
+    return self->ask<bool>(QStringLiteral("pdfa"), {{QStringLiteral("text"), self->flows_->pdfaQuestion()}},
+                           [](const QVariant& v) { return v.isValid() && v.toBool(); });
+  };
+  d.confirmOverwriteSigned = [self](const QString& name) {
+    return self->ask<std::optional<OverwriteSignedChoice>>(
+        QStringLiteral("overwriteSigned"), {{QStringLiteral("name"), name}},
+        [](const QVariant& v) -> std::optional<OverwriteSignedChoice> {
+          if (v.toString() == QLatin1String("copy")) return OverwriteSignedChoice::copy;
+          if (v.toString() == QLatin1String("overwrite")) return OverwriteSignedChoice::overwrite;
+          return std::nullopt;
+        });
+  };
+  d.confirmRedactionSave = RedactionSaveStandin::confirm;
+  d.seal = [self](bool signOnly) {
+    return self->ask<std::optional<bool>>(QStringLiteral("seal"), {{QStringLiteral("signOnly"), signOnly}},
+                                          [](const QVariant& v) -> std::optional<bool> {
+                                            if (!v.isValid()) return std::nullopt;
+                                            return v.toBool();
+                                          });
+  };
+  d.sealFailed = [self](const QString& message) {
+    return self->ask<bool>(QStringLiteral("sealFailed"), {{QStringLiteral("message"), message}},
+                           [](const QVariant& v) { return v.isValid() && v.toBool(); });
+  };
+  d.saveLocation = [self](const QString& title, const QString& folder, const QString& name) {
+    return self->ask<std::optional<QUrl>>(
+        QStringLiteral("saveLocation"),
+        {{QStringLiteral("title"), title},
+         {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
+         {QStringLiteral("name"), name}},
+        [](const QVariant& v) -> std::optional<QUrl> {
+          const QUrl url = v.toUrl();
+          if (!v.isValid() || url.isEmpty()) return std::nullopt;
+          return url;
+        });
+  };
+  d.recognizeText = [self]() -> QFuture<std::optional<int>> {
+    if (!self || !self->context_) return QtFuture::makeReadyFuture(std::optional<int>());
+    return showOcrDialog(self->context_, self->flows_->viewerSession());
+  };
+  d.certificate = [self] {
+    return self->ask<std::optional<CertificateChoice>>(
+        QStringLiteral("certificate"), {}, [](const QVariant& v) -> std::optional<CertificateChoice> {
+          auto* dialog = qobject_cast<CertificateSignDialog*>(v.value<QObject*>());
+          if (!dialog) return std::nullopt;
+          return dialog->lastChoice();
+        });
+  };
+  d.compare = [self] {
+    return self->ask<bool>(QStringLiteral("compare"), {}, [](const QVariant&) { return true; })
+        .then([](bool) {});
+  };
+  d.envelopes = [self]() -> QFuture<void> {
+    if (!self || !self->context_) return QtFuture::makeReadyFuture();
+    return EnvelopesDialog::show(self->context_, self->notices_);
+  };
+  d.missingFont = MissingFontDialogStandin::show;
+  if (CompressDialogStandin::available) d.compress = CompressDialogStandin::show;
+  if (MergeDialogStandin::available) d.merge = MergeDialogStandin::show;
+  if (ReorderPagesDialogStandin::available) d.reorderPages = ReorderPagesDialogStandin::show;
+  if (MetadataDialogStandin::available) d.properties = MetadataDialogStandin::show;
+  if (SendForSigningDialogStandin::available) d.sendForSigning = SendForSigningDialogStandin::show;
+  return d;
+}
+
+}  // namespace folvane::app

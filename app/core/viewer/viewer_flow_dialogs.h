@@ -1,0 +1,73 @@
+// The dialogs the viewer's save, lock and document flows ask, each an
+// asynchronous question. A question left empty is a dialog this build does
+// not have: its command counts as absent (disabled entry, inert key).
+// QmlFlowDialogs answers them through the viewer's dialog host; tests put
+// their own answers in.
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "bridge/records.h"
+#include "core/signing/certificate_choice.h"
+#include "core/viewer/locks/lock_texts.h"
+
+namespace folvane::app {
+
+class PdfDocument;
+class MissingFontException;
+
+// A font found on this computer for a missing glyph.
+struct FoundFont {
+  QString family;
+  QString file;
+};
+
+enum class OverwriteSignedChoice { copy, overwrite };
+enum class RedactSaveChoice { copy, overwrite };
+
+// What the sending dialog gets to know of the document.
+struct SendForSigningRequest {
+  QString name;
+  QString title;
+  int pageCount = 0;
+  std::function<QFuture<QByteArray>()> bytes;  // the current bytes, pending work applied
+};
+
+struct ViewerFlowDialogs {
+  // Locks.
+  std::function<QFuture<std::optional<SignatureChoice>>(bool editing)> signature;
+  std::function<QFuture<bool>()> confirmPdfaEditing;
+  // Saving.
+  std::function<QFuture<std::optional<OverwriteSignedChoice>>(const QString& name)> confirmOverwriteSigned;
+  std::function<QFuture<std::optional<RedactSaveChoice>>(bool overwriteOffered)> confirmRedactionSave;
+  std::function<QFuture<std::optional<bool>>(bool signOnly)> seal;
+  std::function<QFuture<bool>(const QString& message)> sealFailed;
+  // The save dialog: the chosen location, or nothing when cancelled.
+  std::function<QFuture<std::optional<QUrl>>(const QString& title, const QString& folder, const QString& name)>
+      saveLocation;
+  // Document commands.
+  std::function<QFuture<std::optional<int>>()> recognizeText;  // words recognised
+  std::function<QFuture<std::optional<CertificateChoice>>()> certificate;
+  std::function<QFuture<void>()> compare;
+  std::function<QFuture<void>()> envelopes;
+  // load: the current bytes; save(bytes): true once they are stored.
+  std::function<QFuture<void>(std::function<QFuture<QByteArray>()> load,
+                              std::function<QFuture<bool>(const QByteArray&)> save)>
+      compress;
+  // The merged document, or null.
+  std::function<QFuture<std::shared_ptr<PdfDocument>>()> merge;
+  std::function<QFuture<std::optional<QList<int>>>(int pageCount, int currentPage)> reorderPages;
+  std::function<QFuture<bool>()> properties;  // true when changed and applied
+  std::function<QFuture<std::optional<int>>(const SendForSigningRequest& request)> sendForSigning;  // signers
+  // In-place text editing: the font to use when the block's font lacks glyphs.
+  std::function<QFuture<std::optional<PdfFallbackFont>>(const MissingFontException& missing)> missingFont;
+};
+
+}  // namespace folvane::app

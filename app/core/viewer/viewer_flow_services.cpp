@@ -1,0 +1,38 @@
+// The services the viewer's flows use in the program.
+#include "bridge/api/lock.h"
+#include "bridge/api/print.h"
+#include "core/account/kestrow_auth.h"
+#include "core/edit_session/edit_session.h"
+#include "core/ocr/ocr_service.h"
+#include "core/shell/recent_files.h"
+#include "core/signing/certificate_signing.h"
+#include "core/viewer/standins/font_finder_standin.h"
+#include "core/viewer/viewer_flows.h"
+
+namespace folvane::app {
+
+ViewerFlows::Services ViewerFlows::Services::standard() {
+  Services s;
+  s.writeFile = [](const QString& path, const QByteArray& bytes) { return api::pdfWriteFile(path, bytes); };
+  s.print = [](EditSession& session) { return session.printDocument(); };
+  s.canPrint = [] {
+    try {
+      return api::pdfCanPrint();
+    } catch (...) {
+      return false;
+    }
+  };
+  s.ocrAvailable = [] { return OcrService::available(); };
+  s.certificateAvailable = [] { return CertificateSigning::instance().available(); };
+  s.certificateSign = [](const QByteArray& pdf, const CertificateChoice& choice) {
+    return CertificateSigning::instance().sign(pdf, choice.certificate, choice.reason, choice.location);
+  };
+  s.inspectLock = [](const QByteArray& bytes) { return api::pdfInspectLock(bytes); };
+  s.maySendForSigning = [] { return KestrowAuth::instance().can(Permission::sendForSigning); };
+  s.addRecent = [](const RecentFile& file) { RecentFiles::add(file); };
+  s.now = [] { return QDateTime::currentDateTime(); };
+  s.findFont = FontFinderStandin::find;
+  return s;
+}
+
+}  // namespace folvane::app

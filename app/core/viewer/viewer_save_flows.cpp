@@ -1,0 +1,237 @@
+// Saving over the document's file, saving as, the seal offer with its
+// fallback, the save-or-discard question and the update guard.
+#include <QDir>
+#include <QFileInfo>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "core/async/failure_text.h"
+#include "core/async/when_finished.h"
+#include "core/edit_session/edit_session.h"
+#include "core/edit_session/session_errors.h"
+#include "core/signing/signing_api_exception.h"
+#include "core/viewer/viewer_flows.h"
+#include "core/viewer/viewer_state.h"
+
+namespace folvane::app {
+
+namespace {
+
+const QString kServerSealed = QStringLiteral("Verzegeld door Kestrow en opgeslagen");
+const QString kLockedNoSeal = QStringLiteral("Vergrendeld (zonder zegel) en opgeslagen");
+const QString kSaved = QStringLiteral("Opgeslagen");
+
+QString savedText(const std::optional<bool>& server) {
+  if (!server) return kSaved;
+  return *server ? kServerSealed : kLockedNoSeal;
+}
+
+QFuture<QByteArray> asBytes(QFuture<void> done) {
+  return done.then([] { return QByteArray(); });
+}
+
+}  // namespace
+
+QString ViewerFlows::proposedName(const QString& name, bool unsavedWithoutPath, bool marks) {
+  if (unsavedWithoutPath) return name;
+  QString base = name;
+  if (base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) base.chop(4);
+  return base + (marks ? QStringLiteral(" (zwartgemaakt).pdf") : QStringLiteral(" (getekend).pdf"));
+}
+
+std::optional<QString> ViewerFlows::documentFolder() const {
+  EditSession* s = session();
+  if (s && s->doc() && s->doc()->hasPath()) return QFileInfo(s->doc()->path()).absolutePath();
+  return std::nullopt;
+}
+
+// --- _save
+
+QFuture<void> ViewerFlows::saveFlow() { return saveTask(); }
+
+Async<void> ViewerFlows::saveTask() {
+  EditSession* s = session();
+  if (!s || disposed() || !s->dirty() || s->busy()) co_return;
+  if (!s->doc() || !s->doc()->hasPath()) {
+    co_await saveAsFlow();
+    co_return;
+  }
+  if (s->signaturesRemoved() && !overwriteConfirmed_) {
+    if (!dialogs_.confirmOverwriteSigned) co_return;
+    const auto choice = co_await dialogs_.confirmOverwriteSigned(s->doc()->name());
+    if (!choice || disposed()) co_return;
+    if (*choice == OverwriteSignedChoice::copy) {
+      co_await saveAsFlow();
+      co_return;
+    }
+    overwriteConfirmed_ = true;
+  }
+  if (session()->hasRedactions()) {
+    if (!dialogs_.confirmRedactionSave) co_return;
+    const auto choice = co_await dialogs_.confirmRedactionSave(true);
+    if (!choice || disposed()) co_return;
+    if (*choice == RedactSaveChoice::copy) {
+      co_await saveAsFlow(true);
+      co_return;
+    }
+  }
+  const std::optional<bool> seal = co_await askSeal();
+  if (!seal || disposed()) co_return;
+  s = session();
+  try {
+    std::optional<bool> server;
+    if (*seal) {
+      // Named steps, the coroutine called apart from the wait (see below).
+      QPointer<EditSession> held(s);
+      Step serverStep = [held] { return asBytes(held->saveSealed()); };
+      Step fallbackStep = [held] { return asBytes(held->save(true)); };
+      Async<std::optional<SealOutcome>> sealed = sealing(std::move(serverStep), std::move(fallbackStep));
+      const auto outcome = co_await sealed;
+      if (!outcome) co_return;
+      server = outcome->server;
+    } else {
+      co_await s->save();
+    }
+    if (services_.refreshSearch) services_.refreshSearch();
+    if (*seal) afterSeal();
+    toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name());
+  } catch (...) {
+    toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
+  }
+}
+
+// --- _saveAs
+
+QFuture<void> ViewerFlows::saveAsFlow(bool confirmed) { return saveAsTask(confirmed); }
+
+Async<void> ViewerFlows::saveAsTask(bool confirmed) {
+  EditSession* s = session();
+  if (!s || disposed() || s->busy() || !s->doc()) co_return;
+  const bool marks = s->hasRedactions();
+  if (marks && !confirmed) {
+    if (!dialogs_.confirmRedactionSave) co_return;
+    const auto choice = co_await dialogs_.confirmRedactionSave(false);
+    if (!choice || disposed()) co_return;
+  }
+  const std::optional<bool> seal = co_await askSeal();
+  if (!seal || disposed()) co_return;
+  s = session();
+  try {
+    QByteArray bytes;
+    std::optional<bool> server;
+    if (*seal) {
+      QPointer<EditSession> held(s);
+      Step serverStep = [held] { return held->sealedBytes(); };
+      Step fallbackStep = [held] { return held->saveBytes(true); };
+      Async<std::optional<SealOutcome>> sealed = sealing(std::move(serverStep), std::move(fallbackStep));
+      const auto outcome = co_await sealed;
+      if (!outcome) co_return;
+      bytes = outcome->value;
+      server = outcome->server;
+    } else {
+      bytes = co_await s->saveBytes();
+    }
+    if (services_.refreshSearch) services_.refreshSearch();
+    const bool noPath = !session()->doc()->hasPath();
+    const QString name = proposedName(session()->doc()->name(), viewer_->unsaved() && noPath, marks);
+    // Called apart from the wait: GCC 12 destroys the by-value arguments of
+    // a coroutine called inside an awaited expression twice.
+    auto copy = saveCopy(QStringLiteral("Opslaan als"), name, bytes);
+    const auto written = co_await copy;
+    if (!written) co_return;
+    const std::optional<QString> path = *written;
+    session()->savedAs(path, *seal);
+    if (server.value_or(false)) {
+      // The open document takes the server's signature too, so that a later
+      // export carries it instead of claiming a seal it does not hold.
+      co_await session()->adoptSignatures(bytes);
+    }
+    if (path) overwriteConfirmed_ = true;
+    if (*seal) afterSeal();
+    addRecent(path);
+    viewer_->followLocation();
+    toast(savedText(server) + QStringLiteral(" als ") +
+          (path ? PdfDocument::basename(*path) : QStringLiteral("nieuw bestand")));
+  } catch (...) {
+    toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
+  }
+}
+
+Async<std::optional<std::optional<QString>>> ViewerFlows::saveCopy(QString title, QString name, QByteArray bytes) {
+  if (!dialogs_.saveLocation) co_return std::nullopt;
+  const QString folder =
+      documentFolder().value_or(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  const std::optional<QUrl> location = co_await dialogs_.saveLocation(title, folder, name);
+  if (!location) co_return std::nullopt;
+  if (!location->isLocalFile()) {
+    throw UserError(QStringLiteral("bestandsfout: kies een bestand op deze computer"));
+  }
+  const QString path = location->toLocalFile();
+  co_await services_.writeFile(path, bytes);
+  co_return std::optional<QString>(path);
+}
+
+void ViewerFlows::addRecent(const std::optional<QString>& path) {
+  EditSession* s = session();
+  if (!path || !s || !s->doc() || !services_.addRecent) return;
+  services_.addRecent(RecentFile{*path, s->doc()->name(), services_.now(), s->doc()->pageCount()});
+}
+
+// --- the seal
+
+Async<std::optional<bool>> ViewerFlows::askSeal() {
+  EditSession* s = session();
+  if (!s || !s->hasPendingSignatures()) co_return false;
+  if (!dialogs_.seal) co_return false;
+  const std::optional<bool> answer = co_await dialogs_.seal(s->lock() == PdfLock::signOnly);
+  co_return answer;
+}
+
+Async<std::optional<ViewerFlows::SealOutcome>> ViewerFlows::sealing(Step server, Step fallback) {
+  toast(QStringLiteral("Verzegelen bij de Kestrow-server…"));
+  QString message;
+  try {
+    const QByteArray value = co_await server();
+    co_return SealOutcome{true, value};
+  } catch (const SigningApiException& e) {
+    message = e.message();
+  } catch (const SealException& e) {
+    message = e.text();
+  }
+  if (disposed()) co_return std::nullopt;
+  emit hideNotice();
+  if (!dialogs_.sealFailed) co_return std::nullopt;
+  const bool lockAnyway = co_await dialogs_.sealFailed(message);
+  if (!lockAnyway || disposed()) co_return std::nullopt;
+  const QByteArray value = co_await fallback();
+  co_return SealOutcome{false, value};
+}
+
+// --- leaving and updating
+
+QFuture<bool> ViewerFlows::confirmDiscard() {
+  if (disposed()) return QtFuture::makeReadyFuture(false);
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  QFuture<bool> answer = promise->future();
+  viewer_->leaveGuard()->confirmDiscard([promise](bool mayGo) {
+    promise->addResult(mayGo);
+    promise->finish();
+  });
+  return answer;
+}
+
+QFuture<bool> ViewerFlows::prepareUpdate() {
+  EditSession* s = session();
+  if (!s || disposed()) return QtFuture::makeReadyFuture(false);
+  if (s->busy() || printing_) {
+    toast(QStringLiteral("Wacht tot opslaan of printen klaar is en probeer de update opnieuw."));
+    return QtFuture::makeReadyFuture(false);
+  }
+  stopEdits();
+  if (!s->dirty()) return QtFuture::makeReadyFuture(true);
+  return confirmDiscard();
+}
+
+}  // namespace folvane::app

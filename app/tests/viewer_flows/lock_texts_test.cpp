@@ -1,0 +1,155 @@
+// What the banner, the chip and the signature dialog say for each kind of
+// locked document.
+#include <gtest/gtest.h>
+
+#include "core/viewer/locks/lock_texts.h"
+
+namespace folvane::app {
+namespace {
+
+PdfSignatureInfo signature(std::optional<std::string> signer, std::optional<std::string> date = std::nullopt) {
+  PdfSignatureInfo info;
+  info.signer = std::move(signer);
+  info.date = std::move(date);
+  return info;
+}
+
+TEST(SignedByLine, NamesAndCounts) {
+  struct Case {
+    std::vector<PdfSignatureInfo> signatures;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{signature(std::nullopt)}, "Digitaal ondertekend"},
+      {{signature(std::nullopt), signature("")}, "Digitaal ondertekend (2 handtekeningen)"},
+      {{signature("Anna de Vries")}, "Ondertekend door Anna de Vries"},
+      {{signature("Anna"), signature("Bram")}, "Ondertekend door Anna en 1 ander"},
+      // The count is of signatures, not of names.
+      {{signature(std::nullopt), signature("Bram"), signature(std::nullopt)}, "Ondertekend door Bram en 2 anderen"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(signedByLine(c.signatures), QString::fromUtf8(c.expected));
+}
+
+LockFacts signedFacts(bool removable) {
+  LockFacts f;
+  f.signatures = {signature("Anna", "3 maart 2026")};
+  f.lock = PdfLock::sealed;
+  f.canRemoveSignatures = removable;
+  return f;
+}
+
+TEST(LockBanner, SignedRemovedAndDirty) {
+  LockFacts f = signedFacts(true);
+  QVariantMap b = lockBanner(f, false);
+  EXPECT_EQ(b["kind"], "signature");
+  EXPECT_EQ(b["color"], "signed");
+  EXPECT_EQ(b["text"], "Ondertekend door Anna op 3 maart 2026. Om te bewerken moet de handtekening eraf.");
+  EXPECT_EQ(b["unlockLabel"], "Ontgrendelen en bewerken");
+  EXPECT_EQ(lockBanner(f, true)["unlockLabel"], "Bewerken");
+  EXPECT_EQ(b["restoreLabel"], "");
+
+  // Unlocked, nothing changed yet: orange, with the restore button.
+  f.removed = true;
+  f.lock = PdfLock::none;
+  f.canRemoveSignatures = false;
+  f.canRestoreSignatures = true;
+  b = lockBanner(f, false);
+  EXPECT_EQ(b["color"], "removed");
+  EXPECT_EQ(b["icon"], "lock_open");
+  EXPECT_EQ(b["text"], "Handtekening eraf gehaald: je kunt nu bewerken. Bij opslaan is het document niet meer "
+                       "ondertekend.");
+  EXPECT_EQ(b["unlockLabel"], "");
+  EXPECT_EQ(b["restoreLabel"], "Handtekening terugzetten");
+  EXPECT_EQ(lockBanner(f, true)["restoreLabel"], "Terugzetten");
+
+  // After the first change the restore button goes.
+  f.dirty = true;
+  f.canRestoreSignatures = false;
+  b = lockBanner(f, false);
+  EXPECT_TRUE(b["text"].toString().startsWith("Je bewerkt een ondertekend document."));
+  EXPECT_EQ(b["restoreLabel"], "");
+
+  // Sealed for good.
+  b = lockBanner(signedFacts(false), false);
+  EXPECT_EQ(b["text"], "Ondertekend door Anna op 3 maart 2026. Verzegeld: het kan niet meer worden gewijzigd.");
+  EXPECT_EQ(b["unlockLabel"], "");
+}
+
+TEST(LockBanner, PdfaLockAndNone) {
+  LockFacts f;
+  f.pdfaReadOnly = true;
+  f.pdfa = QStringLiteral("PDF/A-2b");
+  EXPECT_EQ(lockBanner(f, true)["text"], "PDF/A-bestand: geopend als alleen-lezen.");
+  EXPECT_EQ(lockBanner(f, true)["enableLabel"], "Bewerken");
+  EXPECT_EQ(lockBanner(f, false)["text"], "Dit is een PDF/A-2b-bestand (een archiefformaat) en is geopend als "
+                                          "alleen-lezen, zodat je het niet per ongeluk wijzigt.");
+  EXPECT_EQ(lockBanner(f, false)["enableLabel"], "Bewerken inschakelen");
+
+  LockFacts editable;
+  editable.canEdit = true;
+  EXPECT_EQ(lockBanner(editable, false)["kind"], "");
+
+  LockFacts signOnly;
+  signOnly.lock = PdfLock::signOnly;
+  EXPECT_EQ(lockBanner(signOnly, false)["kind"], "lock");
+  EXPECT_EQ(lockBanner(signOnly, false)["icon"], "draw");
+  EXPECT_EQ(lockBanner(signOnly, false)["text"],
+            "Vergrendeld: je kunt alleen een handtekening zetten. Bewerken en opmerkingen kunnen niet.");
+  LockFacts sealed;
+  sealed.lock = PdfLock::sealed;
+  EXPECT_EQ(lockBanner(sealed, false)["icon"], "lock");
+  EXPECT_EQ(lockBanner(sealed, false)["text"],
+            "Ondertekend en vergrendeld: dit document kan niet meer worden gewijzigd.");
+}
+
+TEST(SignatureChip, SignedAndRemoved) {
+  LockFacts none;
+  EXPECT_FALSE(signatureChip(none)["shown"].toBool());
+  LockFacts f = signedFacts(true);
+  QVariantMap chip = signatureChip(f);
+  EXPECT_EQ(chip["label"], "Ondertekend");
+  EXPECT_EQ(chip["tooltip"], "Ondertekend door Anna. Klik voor details.");
+  f.removed = true;
+  chip = signatureChip(f);
+  EXPECT_EQ(chip["label"], "Handtekening eraf");
+  EXPECT_EQ(chip["tooltip"], "De handtekening gaat eraf bij opslaan. Klik voor details.");
+}
+
+TEST(SignatureDialog, TitlesAndButtons) {
+  struct Case {
+    const char* name;
+    LockFacts facts;
+    bool editing;
+    const char* title;
+    const char* dismiss;
+    const char* action;
+  };
+  LockFacts removed = signedFacts(false);
+  removed.removed = true;
+  LockFacts restorable = removed;
+  restorable.canRestoreSignatures = true;
+  const Case cases[] = {
+      {"editing", signedFacts(true), true, "Ondertekend document bewerken?", "Annuleren", "unlock"},
+      {"from the chip", signedFacts(true), false, "Digitaal ondertekend", "Sluiten", "unlock"},
+      {"sealed", signedFacts(false), false, "Ondertekend en verzegeld", "Sluiten", ""},
+      {"removed", removed, false, "Handtekening eraf gehaald", "Sluiten", ""},
+      {"restorable", restorable, false, "Handtekening eraf gehaald", "Sluiten", "restore"},
+  };
+  for (const Case& c : cases) {
+    const QVariantMap d = signatureDialog(c.facts, c.editing);
+    EXPECT_EQ(d["title"], c.title) << c.name;
+    EXPECT_EQ(d["dismissLabel"], c.dismiss) << c.name;
+    EXPECT_EQ(d["action"], c.action) << c.name;
+  }
+  EXPECT_TRUE(signatureDialog(removed, false)["text"].toString().endsWith(
+      "\n\nWil je het ondertekende origineel houden? Kies Opslaan als, of sluit zonder opslaan."));
+  EXPECT_FALSE(signatureDialog(restorable, false)["text"].toString().contains("Wil je het ondertekende"));
+  LockFacts unnamed;
+  unnamed.signatures = {signature(std::nullopt)};
+  const QVariantList rows = signatureDialog(unnamed, false)["rows"].toList();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].toMap()["signer"], "Onbekende ondertekenaar");
+}
+
+}  // namespace
+}  // namespace folvane::app

@@ -1,0 +1,263 @@
+// The save decision tree, save as, the seal offer and the update guard,
+// on the stand-in core with scripted dialogs.
+#include "viewer_flows/flows_fixture.h"
+
+namespace folvane::app::test {
+namespace {
+
+FakeDocumentRecipe removedSignatures() {
+  FakeDocumentRecipe r;
+  PdfSignatureInfo info;
+  info.signer = "Anna";
+  r.signatures.signatures = {info};
+  r.signatures.removable = true;
+  r.signatures.removed = true;
+  return r;
+}
+
+bool wrote(const FlowsFixture& f) {
+  const auto calls = f.calls();
+  return std::find(calls.begin(), calls.end(), 49) != calls.end();
+}
+
+TEST(SaveFlow, NothingChangedOrBusyDoesNothing) {
+  FlowsFixture clean;
+  clean.run(clean.flows()->saveFlow());
+  EXPECT_TRUE(clean.calls().empty());
+  EXPECT_TRUE(clean.notices.isEmpty());
+  EXPECT_TRUE(clean.script->asked.isEmpty());
+
+  FlowsFixture busy;
+  busy.place(checkMarkAt(0));
+  EditSessionProbe::setBusy(*busy.session(), true);
+  busy.run(busy.flows()->saveFlow());
+  EXPECT_TRUE(busy.calls().empty());
+  EXPECT_TRUE(busy.notices.isEmpty());
+}
+
+TEST(SaveFlow, PlainSaveWritesTheFileAndReports) {
+  FlowsFixture f;
+  f.place(checkMarkAt(0));
+  f.place(textBox(0, QStringLiteral("Hallo")));
+  f.run(f.flows()->saveFlow());
+  EXPECT_TRUE(wrote(f));
+  EXPECT_TRUE(f.script->asked.isEmpty());  // no signature: no seal question
+  EXPECT_EQ(f.notices, QStringList{"Opgeslagen in document.pdf"});
+  EXPECT_FALSE(f.session()->dirty());
+  EXPECT_EQ(f.searches, 1);
+}
+
+TEST(SaveFlow, AFailedSaveSaysSoAndStaysDirty) {
+  FlowsFixture f;
+  f.engine.handlers[49] = [](const Bytes&) { return failFrame("schijf vol"); };
+  f.place(checkMarkAt(0));
+  f.run(f.flows()->saveFlow());
+  ASSERT_EQ(f.notices.size(), 1);
+  EXPECT_TRUE(f.notices[0].startsWith("Opslaan mislukt: ")) << f.notices[0].toStdString();
+  EXPECT_TRUE(f.notices[0].contains("schijf vol"));
+  EXPECT_TRUE(f.session()->dirty());
+}
+
+TEST(SaveFlow, RemovedSignaturesAskOnceBeforeOverwriting) {
+  struct Case {
+    const char* name;
+    std::optional<OverwriteSignedChoice> choice;
+    bool overwritten;
+    bool savedAs;
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt, false, false},
+      {"copy", OverwriteSignedChoice::copy, false, true},
+      {"overwrite", OverwriteSignedChoice::overwrite, true, false},
+  };
+  for (const Case& c : cases) {
+    FlowsFixture f(removedSignatures());
+    f.script->overwrite.push_back(c.choice);
+    f.script->saveName.push_back(QStringLiteral("kopie.pdf"));
+    f.place(checkMarkAt(0));
+    f.run(f.flows()->saveFlow());
+    EXPECT_EQ(f.script->asked.first(), "overwrite") << c.name;
+    EXPECT_EQ(wrote(f), c.overwritten) << c.name;
+    EXPECT_EQ(f.script->asked.contains("save"), c.savedAs) << c.name;
+    if (c.choice == OverwriteSignedChoice::overwrite) {
+      // A second save in this viewer does not ask again.
+      f.place(checkMarkAt(0));
+      f.run(f.flows()->saveFlow());
+      EXPECT_EQ(f.script->asked.count("overwrite"), 1) << c.name;
+      EXPECT_EQ(f.notices.last(), "Opgeslagen in document.pdf");
+    }
+  }
+}
+
+TEST(SaveFlow, PendingRedactionsAskFirst) {
+  FlowsFixture f;
+  f.script->redaction.push_back(RedactSaveChoice::copy);
+  f.script->saveName.push_back(QStringLiteral("zwart.pdf"));
+  EditSessionProbe::redactions(*f.session()).append(RedactionMark(0, QRectF(0.1, 0.1, 0.2, 0.1)));
+  f.run(f.flows()->saveFlow());
+  // Copy: save as, without asking about the marks a second time.
+  EXPECT_EQ(f.script->asked, (QStringList{"redaction:overwrite", "save"}));
+  EXPECT_EQ(f.script->proposed, QStringList{"document (zwartgemaakt).pdf"});
+}
+
+TEST(SaveFlow, SealOffer) {
+  struct Case {
+    const char* name;
+    std::optional<bool> seal;
+    std::optional<QString> serverFailure;
+    std::optional<bool> lockAnyway;
+    QStringList asked;
+    QString notice;  // the last notice; empty: none
+    bool sealed;
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt, {}, {}, {"seal"}, "", false},
+      {"not yet", false, {}, {}, {"seal"}, "Opgeslagen in document.pdf", false},
+      {"sealed by the server", true, {}, {}, {"seal"}, "Verzegeld door Kestrow en opgeslagen in document.pdf", true},
+      {"server failed, locked anyway", true, QStringLiteral("De server is niet bereikbaar."), true,
+       {"seal", "sealFailed"}, "Vergrendeld (zonder zegel) en opgeslagen in document.pdf", true},
+      {"server failed, cancelled", true, QStringLiteral("De server is niet bereikbaar."), false,
+       {"seal", "sealFailed"}, "Verzegelen bij de Kestrow-server…", false},
+  };
+  for (const Case& c : cases) {
+    FlowsFixture f;
+    f.sealFailure = c.serverFailure;
+    f.script->seal.push_back(c.seal);
+    if (c.lockAnyway) f.script->sealFailed.push_back(*c.lockAnyway);
+    QSignalSpy hidden(f.flows(), &ViewerFlows::hideNotice);
+    f.viewer->setTool(ViewerTool::sign);
+    f.place(signatureAt(0));
+    f.run(f.flows()->saveFlow());
+    EXPECT_EQ(f.script->asked, c.asked) << c.name;
+    EXPECT_EQ(f.notices.isEmpty() ? QString() : f.notices.last(), c.notice) << c.name;
+    EXPECT_EQ(f.doc->lockLevel() == PdfLock::sealed, c.sealed) << c.name;
+    if (c.sealed) EXPECT_EQ(f.viewer->tool(), ViewerTool::read) << c.name;
+    if (c.serverFailure) {
+      EXPECT_EQ(f.script->lastSealMessage, *c.serverFailure) << c.name;
+      EXPECT_EQ(hidden.size(), 1) << c.name;
+    }
+  }
+}
+
+TEST(SaveFlow, SignOnlyDocumentsSayWhoCanStillSign) {
+  FakeDocumentRecipe r;
+  r.lock = PdfLock::signOnly;
+  FlowsFixture f(r);
+  f.place(signatureAt(0));
+  f.run(f.flows()->saveFlow());
+  EXPECT_EQ(f.script->asked, QStringList{"seal:signOnly"});
+}
+
+TEST(SaveAsFlow, ProposedNames) {
+  EXPECT_EQ(ViewerFlows::proposedName("report.PDF", false, false), "report (getekend).pdf");
+  EXPECT_EQ(ViewerFlows::proposedName("report.PDF", false, true), "report (zwartgemaakt).pdf");
+  EXPECT_EQ(ViewerFlows::proposedName("notes.txt", false, false), "notes.txt (getekend).pdf");
+  EXPECT_EQ(ViewerFlows::proposedName("Samengevoegd.pdf", true, false), "Samengevoegd.pdf");
+}
+
+TEST(SaveAsFlow, WritesTheCopyAndFollowsIt) {
+  FlowsFixture f({}, false, true, QStringLiteral("report.PDF"));
+  f.script->saveName.push_back(QStringLiteral("report (getekend).pdf"));
+  f.place(checkMarkAt(0));
+  f.run(f.flows()->saveAsFlow());
+  EXPECT_EQ(f.script->titles, QStringList{"Opslaan als"});
+  EXPECT_EQ(f.script->proposed, QStringList{"report (getekend).pdf"});
+  const QString target = f.dir.filePath("report (getekend).pdf");
+  EXPECT_EQ(f.written, QStringList{target});
+  EXPECT_EQ(f.doc->path(), target);
+  EXPECT_EQ(f.viewer->documentName(), "report (getekend).pdf");
+  EXPECT_FALSE(f.session()->dirty());
+  ASSERT_EQ(f.recent.size(), 1);
+  EXPECT_EQ(f.recent[0].path, target);
+  EXPECT_EQ(f.recent[0].pageCount, 1);
+  EXPECT_EQ(f.notices.last(), "Opgeslagen als report (getekend).pdf");
+  EXPECT_TRUE(f.flows()->overwriteConfirmed());
+}
+
+TEST(SaveAsFlow, CancelledDialogKeepsEverything) {
+  FlowsFixture f;
+  f.place(checkMarkAt(0));
+  f.run(f.flows()->saveAsFlow());
+  EXPECT_EQ(f.script->asked, QStringList{"save"});
+  EXPECT_TRUE(f.written.isEmpty());
+  EXPECT_TRUE(f.notices.isEmpty());
+  EXPECT_TRUE(f.session()->dirty());
+}
+
+TEST(SaveAsFlow, ServerSealAdoptsTheSealedBytes) {
+  FlowsFixture f;
+  f.script->seal.push_back(true);
+  f.script->saveName.push_back(QStringLiteral("verzegeld.pdf"));
+  f.place(signatureAt(0));
+  f.run(f.flows()->saveAsFlow());
+  EXPECT_EQ(f.notices.last(), "Verzegeld door Kestrow en opgeslagen als verzegeld.pdf");
+  // The open document holds the server's signature as well as the file.
+  EXPECT_EQ(f.adopted, QList<QByteArray>{QByteArray("%PDF-sealed")});
+  QFile file(f.dir.filePath("verzegeld.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("%PDF-sealed"));
+  EXPECT_EQ(f.doc->lockLevel(), PdfLock::sealed);
+
+  // Locked without the server's seal: nothing to adopt.
+  FlowsFixture g;
+  g.sealFailure = QStringLiteral("weg");
+  g.script->seal.push_back(true);
+  g.script->sealFailed.push_back(true);
+  g.script->saveName.push_back(QStringLiteral("slot.pdf"));
+  g.place(signatureAt(0));
+  g.run(g.flows()->saveAsFlow());
+  EXPECT_EQ(g.notices.last(), "Vergrendeld (zonder zegel) en opgeslagen als slot.pdf");
+  EXPECT_TRUE(g.adopted.isEmpty());
+}
+
+TEST(PrepareUpdate, Answers) {
+  FlowsFixture clean;
+  QFuture<bool> answer = clean.flows()->prepareUpdate();
+  ASSERT_TRUE(awaitFinished(answer));
+  EXPECT_TRUE(answer.result());
+
+  FlowsFixture printing;
+  printing.place(checkMarkAt(0));
+  auto promise = std::make_shared<QPromise<std::optional<quint32>>>();
+  promise->start();
+  printing.printAnswer = [promise] { return promise->future(); };
+  printing.flows()->print();
+  EXPECT_TRUE(printing.flows()->printing());
+  answer = printing.flows()->prepareUpdate();
+  ASSERT_TRUE(awaitFinished(answer));
+  EXPECT_FALSE(answer.result());
+  EXPECT_EQ(printing.notices.last(), "Wacht tot opslaan of printen klaar is en probeer de update opnieuw.");
+  promise->addResult(std::nullopt);
+  promise->finish();
+  folvane::test::settle();
+  EXPECT_FALSE(printing.flows()->printing());
+
+  // Unsaved work: the save-or-discard question decides; "Opslaan" saves.
+  FlowsFixture dirty;
+  dirty.place(checkMarkAt(0));
+  QSignalSpy questions(dirty.viewer->leaveGuard(), &ViewerLeaveGuard::discardQuestion);
+  answer = dirty.flows()->prepareUpdate();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(questions[0][0].toString(), "Je hebt 1 niet-opgeslagen wijzigingen in document.pdf.");
+  dirty.viewer->leaveGuard()->answerDiscard(ViewerLeaveGuard::Save);
+  ASSERT_TRUE(awaitFinished(answer));
+  EXPECT_TRUE(answer.result());
+  EXPECT_TRUE(wrote(dirty));
+}
+
+TEST(LeaveGuard, SaveOfADocumentWithoutFileThatIsCancelledKeepsTheViewer) {
+  FlowsFixture f({}, true, false, QStringLiteral("Samengevoegd.pdf"));
+  f.place(checkMarkAt(0));
+  QSignalSpy left(f.viewer->leaveGuard(), &ViewerLeaveGuard::leaveRequested);
+  f.viewer->leave(ViewerLeaveGuard::CloseShortcut);
+  f.viewer->leaveGuard()->answerDiscard(ViewerLeaveGuard::Save);
+  folvane::test::settle();
+  EXPECT_TRUE(left.isEmpty());
+  EXPECT_TRUE(f.session()->dirty());
+  // The save dialog proposed the merge result's own name.
+  EXPECT_EQ(f.script->proposed, QStringList{"Samengevoegd.pdf"});
+  EXPECT_FALSE(f.viewer->leaveGuard()->disposed());
+}
+
+}  // namespace
+}  // namespace folvane::app::test
