@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "bench_wait.h"
+#include "bridge/api/edit.h"
 #include "bridge/api/pdf.h"
 #include "bridge/core_exports.h"
 #include "bridge/core_lib.h"

@@ -387,11 +387,7 @@ void MergeDialogState::cancel() {
 void MergeDialogState::close() {
   if (*gone_) return;
   *gone_ = true;
-  for (const auto& promise : std::as_const(passwords_)) {
-    promise->addResult(std::nullopt);
-    promise->finish();
-  }
-  passwords_.clear();
+  passwords_.cancelAll();
   qmlPicker_->cancelAll();
   for (Source& source : sources_)
     if (source.owned) source.owned->close();
@@ -406,27 +402,12 @@ void MergeDialogState::toast(const QString& text) {
 }
 
 QFuture<std::optional<QString>> MergeDialogState::askPasswordInQml(bool retry) {
-  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-  promise->start();
-  const int ticket = nextTicket_++;
-  passwords_.insert(ticket, promise);
-  emit passwordRequested(ticket, retry);
-  return promise->future();
+  return passwords_.ask(retry, [this](int ticket, bool again) { emit passwordRequested(ticket, again); });
 }
 
-void MergeDialogState::answerPassword(int ticket, const QString& password) {
-  if (const auto promise = passwords_.take(ticket)) {
-    promise->addResult(std::optional<QString>(password));
-    promise->finish();
-  }
-}
+void MergeDialogState::answerPassword(int ticket, const QString& password) { passwords_.answer(ticket, password); }
 
-void MergeDialogState::cancelPassword(int ticket) {
-  if (const auto promise = passwords_.take(ticket)) {
-    promise->addResult(std::nullopt);
-    promise->finish();
-  }
-}
+void MergeDialogState::cancelPassword(int ticket) { passwords_.cancel(ticket); }
 
 QFuture<std::shared_ptr<PdfDocument>> showMergeDialog(QQuickItem* context, EditSession* session) {
   auto promise = std::make_shared<QPromise<DocumentPtr>>();

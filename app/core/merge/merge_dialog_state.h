@@ -24,6 +24,7 @@
 
 #include "core/document/pdf_document.h"
 #include "core/merge/file_picker.h"
+#include "core/shell/password_requests.h"
 
 class QQuickItem;
 
@@ -155,8 +156,7 @@ class MergeDialogState : public QAbstractListModel {
   bool dragOver_ = false;
   QString notice_;
   QTimer noticeTimer_;
-  int nextTicket_ = 1;
-  QHash<int, std::shared_ptr<QPromise<std::optional<QString>>>> passwords_;
+  PasswordRequests passwords_;
   std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
 };
 

@@ -19,6 +19,7 @@
 #include "support/await.h"
 #include "support/real_core.h"
 #include "tool_dialogs_core/dialog_host.h"
+#include "tool_dialogs_core/opened_document.h"
 #include "tool_dialogs_core/tool_fixtures.h"
 
 namespace folvane::test {
@@ -27,45 +28,14 @@ namespace {
 using app::EditSession;
 using app::PdfDocument;
 
-class ToolDialogs : public ::testing::Test {
+class ToolDialogs : public OpenedDocumentTest {
  protected:
-  void SetUp() override {
-    startEngine();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(dir_.isValid());
-  }
-  void TearDown() override {
-    if (session_) session_->dispose();
-    session_.reset();
-    if (doc_) doc_->close();
-    doc_.reset();
-    settle();
-  }
-
-  void open(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    ASSERT_TRUE(writeFile(path, bytes));
-    auto future = PdfDocument::openFile(path);
-    ASSERT_TRUE(waitFor(future, kEngineTimeoutMs));
-    ASSERT_FALSE(folvane::test::failureOf(future));
-    doc_ = future.result();
-    session_ = std::make_unique<EditSession>(doc_.get(), false);
-  }
-
-  QByteArray documentBytes() {
-    auto bytes = app::api::pdfSaveBytes(doc_->handle());
-    EXPECT_TRUE(waitFor(bytes, kEngineTimeoutMs));
-    return bytes.result();
-  }
+  QByteArray documentBytes() { return bytesOf(doc_->handle()); }
 
   // The viewer's loader of the document bytes.
   app::CompressDialogState::BytesLoader loader() {
     return [this] { return session_->saveBytes(); };
   }
-
-  QTemporaryDir dir_;
-  std::shared_ptr<PdfDocument> doc_;
-  std::unique_ptr<EditSession> session_;
 };
 
 TEST_F(ToolDialogs, CompressingOneLargeImageSavesASmallerCheckedCopy) {

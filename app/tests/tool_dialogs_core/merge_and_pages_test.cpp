@@ -21,6 +21,7 @@
 #include "support/await.h"
 #include "support/real_core.h"
 #include "tool_dialogs_core/dialog_host.h"
+#include "tool_dialogs_core/opened_document.h"
 #include "tool_dialogs_core/tool_fixtures.h"
 
 namespace folvane::test {
@@ -45,46 +46,12 @@ PdfRecipe recipeOf(const std::string& text) {
 // The words pdftotext reads from a saved file, pages joined.
 QString wordsOf(const QString& path) { return runProgram("pdftotext", {path, "-"}).simplified(); }
 
-class MergeAndPages : public ::testing::Test {
+class MergeAndPages : public OpenedDocumentTest {
  protected:
-  void SetUp() override {
-    startEngine();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(dir_.isValid());
-  }
-  void TearDown() override {
-    if (session_) session_->dispose();
-    session_.reset();
-    if (doc_) doc_->close();
-    doc_.reset();
-    settle();
-  }
-
-  QString write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    EXPECT_TRUE(writeFile(path, bytes));
-    return path;
-  }
-  void open(const QString& name, const QByteArray& bytes) {
-    auto future = PdfDocument::openFile(write(name, bytes));
-    ASSERT_TRUE(waitFor(future, kEngineTimeoutMs));
-    ASSERT_FALSE(folvane::test::failureOf(future));
-    doc_ = future.result();
-    session_ = std::make_unique<EditSession>(doc_.get(), false);
-  }
-  QString save(quint32 handle, const QString& name) {
-    auto bytes = app::api::pdfSaveBytes(handle);
-    EXPECT_TRUE(waitFor(bytes, kEngineTimeoutMs));
-    return write(name, bytes.result());
-  }
   MergeDialogState* stateOf(const DialogHost& ui) {
     QObject* dialog = ui.dialog("mergeDialog");
     return dialog ? qobject_cast<MergeDialogState*>(dialog->property("mergeState").value<QObject*>()) : nullptr;
   }
-
-  QTemporaryDir dir_;
-  std::shared_ptr<PdfDocument> doc_;
-  std::unique_ptr<EditSession> session_;
 };
 
 TEST_F(MergeAndPages, TwoPdfsAndAPictureDroppedMergeInDropOrderAndSaveChecked) {
