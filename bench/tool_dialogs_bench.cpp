@@ -24,6 +24,7 @@
 #include "bridge/core_exports.h"
 #include "bridge/core_lib.h"
 #include "core/document/pdf_document.h"
+#include "core/document/page_renderer.h"
 #include "core/document/render_size.h"
 #include "core/pages/reorder_pages_state.h"
 
@@ -153,11 +154,11 @@ double reorderRatio(const QTemporaryDir& dir) {
     const double rowPitch = grid->property("rowPitch").toDouble();
     firstScreen = std::min(kPages, columns * static_cast<int>(std::ceil(grid->height() / rowPitch)));
     pixelWidth = roundRenderWidth((grid->property("slot").toDouble() - 24) * window->devicePixelRatio());
-    bool all = true;
-    for (int page = 0; page < firstScreen && all; ++page) {
-      QQuickItem* thumb = findItem(window->contentItem(), QStringLiteral("reorder-thumb-%1").arg(page));
-      all = thumb && thumb->property("hasImage").toBool();
-    }
+    // The pictures as the dialog's own renderer holds them.
+    QObject* dialog = window->contentItem()->findChild<QObject*>(QStringLiteral("reorderPagesDialog"));
+    auto* renderer = dialog ? qobject_cast<PageRenderer*>(dialog->property("renderer").value<QObject*>()) : nullptr;
+    bool all = renderer != nullptr;
+    for (int page = 0; page < firstScreen && all; ++page) all = renderer->isCurrent(page);
     if (all && firstScreen > 0) break;
   }
   const double ours = seconds(timer);
