@@ -232,37 +232,18 @@ void CompareDialogState::close() {
   if (closed_) return;
   closed_ = true;
   *gone_ = true;
-  for (const auto& promise : std::as_const(passwords_)) {
-    promise->addResult(std::nullopt);
-    promise->finish();
-  }
-  passwords_.clear();
+  passwords_.cancelAll();
   qmlPicker_->cancelAll();
   if (result_) result_->dispose();
   emit changed();
 }
 
 QFuture<std::optional<QString>> CompareDialogState::askPasswordInQml(bool retry) {
-  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-  promise->start();
-  const int ticket = nextTicket_++;
-  passwords_.insert(ticket, promise);
-  emit passwordRequested(ticket, retry);
-  return promise->future();
+  return passwords_.ask(retry, [this](int ticket, bool again) { emit passwordRequested(ticket, again); });
 }
 
-void CompareDialogState::answerPassword(int ticket, const QString& password) {
-  if (const auto promise = passwords_.take(ticket)) {
-    promise->addResult(std::optional<QString>(password));
-    promise->finish();
-  }
-}
+void CompareDialogState::answerPassword(int ticket, const QString& password) { passwords_.answer(ticket, password); }
 
-void CompareDialogState::cancelPassword(int ticket) {
-  if (const auto promise = passwords_.take(ticket)) {
-    promise->addResult(std::nullopt);
-    promise->finish();
-  }
-}
+void CompareDialogState::cancelPassword(int ticket) { passwords_.cancel(ticket); }
 
 }  // namespace folvane::app

@@ -17,6 +17,7 @@
 #include "core/compare/pdf_comparison.h"
 #include "core/edit_session/edit_session.h"
 #include "core/merge/file_picker.h"
+#include "core/shell/password_requests.h"
 
 namespace folvane::app {
 
@@ -82,8 +83,7 @@ class CompareDialogState : public QObject {
   std::optional<QString> error_;
   std::shared_ptr<PdfComparison> result_;
   bool closed_ = false;
-  int nextTicket_ = 1;
-  QHash<int, std::shared_ptr<QPromise<std::optional<QString>>>> passwords_;
+  PasswordRequests passwords_;
   // Whether the dialog has gone, for work that outlives it.
   std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
 };

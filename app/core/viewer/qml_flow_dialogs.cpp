@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "core/edit_session/edit_session.h"
+#include "core/merge/merge_dialog_state.h"
+#include "core/meta/metadata_dialog_state.h"
 #include "core/ocr/ocr_dialog_state.h"
+#include "core/pages/reorder_pages_state.h"
 #include "core/signing/certificate_sign_dialog.h"
 #include "core/signing/envelopes_dialog.h"
-#include "core/viewer/standins/compress_dialog_standin.h"
-#include "core/viewer/standins/merge_dialog_standin.h"
-#include "core/viewer/standins/metadata_dialog_standin.h"
+#include "core/tools/compress_dialog_state.h"
 #include "core/viewer/standins/missing_font_dialog_standin.h"
 #include "core/viewer/standins/redaction_save_standin.h"
-#include "core/viewer/standins/reorder_pages_dialog_standin.h"
 #include "core/viewer/standins/send_for_signing_dialog_standin.h"
 #include "core/viewer/viewer_flows.h"
 
@@ -127,10 +127,24 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
     return EnvelopesDialog::show(self->context_, self->notices_);
   };
   d.missingFont = MissingFontDialogStandin::show;
-  if (CompressDialogStandin::available) d.compress = CompressDialogStandin::show;
-  if (MergeDialogStandin::available) d.merge = MergeDialogStandin::show;
-  if (ReorderPagesDialogStandin::available) d.reorderPages = ReorderPagesDialogStandin::show;
-  if (MetadataDialogStandin::available) d.properties = MetadataDialogStandin::show;
+  d.compress = [self](std::function<QFuture<QByteArray>()> load,
+                      std::function<QFuture<bool>(const QByteArray&)> save) -> QFuture<void> {
+    if (!self || !self->context_) return QtFuture::makeReadyFuture();
+    return showCompressDialog(self->context_, std::move(save), std::move(load));
+  };
+  d.merge = [self]() -> QFuture<std::shared_ptr<PdfDocument>> {
+    if (!self || !self->context_) return QtFuture::makeReadyFuture(std::shared_ptr<PdfDocument>());
+    return showMergeDialog(self->context_, self->flows_->viewerSession());
+  };
+  d.reorderPages = [self](int, int currentPage) -> QFuture<std::optional<QList<int>>> {
+    EditSession* session = self ? self->flows_->viewerSession() : nullptr;
+    if (!self || !self->context_ || !session) return QtFuture::makeReadyFuture(std::optional<QList<int>>());
+    return showReorderPagesDialog(self->context_, session->doc(), currentPage);
+  };
+  d.properties = [self]() -> QFuture<bool> {
+    if (!self || !self->context_) return QtFuture::makeReadyFuture(false);
+    return showMetadataDialog(self->context_, self->flows_->viewerSession());
+  };
   if (SendForSigningDialogStandin::available) d.sendForSigning = SendForSigningDialogStandin::show;
   return d;
 }

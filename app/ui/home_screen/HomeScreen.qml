@@ -86,7 +86,7 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
-                SettingsButtonStandin {}
+                SettingsButton {}
                 AccountButton {
                     compact: !home.wide
                 }

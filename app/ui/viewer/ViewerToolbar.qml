@@ -223,7 +223,7 @@ Rectangle {
                 session: bar.session
                 commands: bar.commands
             }
-            SettingsButtonStandin {
+            SettingsButton {
                 id: settings
                 objectName: "settingsButton"
                 visible: bar.full

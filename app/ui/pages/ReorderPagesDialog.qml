@@ -1,0 +1,237 @@
+// "Pagina's ordenen": every page as a card in a grid; the user drags a card
+// to another place, or selects one and moves it with Alt + arrows or the two
+// arrow buttons. Its state (a ReorderPagesState) holds the order; the grid
+// rearranges while a card is dragged. The thumbnails come from the dialog's
+// own page renderer. A click outside closes it without a result.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Window
+import Folvane
+
+ThemedDialog {
+    id: dialog
+
+    required property QtObject orderState
+    required property var renderer
+    required property QtObject document
+
+    objectName: "reorderPagesDialog"
+    width: Overlay.overlay ? Math.min(1100, Overlay.overlay.width - 48) : 900
+    height: Overlay.overlay ? Overlay.overlay.height - 48 : 700
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 16
+    onClosed: orderState.close()
+
+    Shortcut {
+        sequences: ["Alt+Left", "Alt+Up"]
+        enabled: dialog.visible
+        onActivated: dialog.orderState.nudge(-1)
+    }
+    Shortcut {
+        sequences: ["Alt+Right", "Alt+Down"]
+        enabled: dialog.visible
+        onActivated: dialog.orderState.nudge(1)
+    }
+
+    header: RowLayout {
+        spacing: 8
+        Label {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.topMargin: 16
+            text: "Pagina's ordenen"
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+        }
+        BarButton {
+            objectName: "reorder-close"
+            Layout.rightMargin: 12
+            Layout.topMargin: 12
+            symbol: "close"
+            tip: "Sluiten"
+            onClicked: dialog.orderState.cancel()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: "Sleep een pagina naar een andere plek. Of kies een pagina en verschuif hem met Alt + pijltjes."
+            wrapMode: Text.Wrap
+            color: Theme.surfaces.muted
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: Theme.surfaces.background
+            radius: 12
+            clip: true
+
+            Flickable {
+                id: grid
+                objectName: "reorder-grid"
+
+                readonly property int columns: dialog.orderState.columnsFor(width)
+                readonly property real slot: width / columns
+                readonly property real cardWidth: slot - 12
+                readonly property real cardHeight: cardWidth / 0.72
+                readonly property real rowPitch: cardHeight + 12
+                readonly property real dpr: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+
+                function cellX(position) { return (position % columns) * slot + 6 }
+                function cellY(position) { return Math.floor(position / columns) * rowPitch + 6 }
+                // The position of the cell under a point of the content, or -1.
+                function cellAt(x, y) {
+                    const column = Math.floor(x / slot)
+                    const row = Math.floor(y / rowPitch)
+                    if (column < 0 || column >= columns || row < 0)
+                        return -1
+                    const position = row * columns + column
+                    return position < dialog.orderState.pageCount ? position : -1
+                }
+
+                anchors.fill: parent
+                anchors.margins: 6
+                contentWidth: width
+                contentHeight: Math.ceil(dialog.orderState.pageCount / columns) * rowPitch + 12
+                interactive: false
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                WheelHandler {
+                    onWheel: event => {
+                        const step = event.angleDelta.y !== 0 ? event.angleDelta.y : event.pixelDelta.y
+                        grid.contentY = Math.max(0, Math.min(grid.contentHeight - grid.height, grid.contentY - step))
+                    }
+                }
+
+                Repeater {
+                    id: cards
+                    model: dialog.orderState.pageCount
+
+                    Item {
+                        id: cell
+
+                        required property int index
+                        readonly property int page: index
+                        readonly property int position: dialog.orderState.order.indexOf(page)
+                        readonly property bool dragging: dialog.orderState.dragged === page
+
+                        objectName: "reorder-card-" + page
+                        x: grid.cellX(position)
+                        y: grid.cellY(position)
+                        width: grid.cardWidth
+                        height: grid.cardHeight
+                        Behavior on x { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+                        Behavior on y { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+
+                        PageCard {
+                            anchors.fill: parent
+                            renderer: dialog.renderer
+                            page: cell.page
+                            position: cell.position
+                            aspect: dialog.orderState.aspect(cell.page)
+                            pixelWidth: (grid.slot - 24) * grid.dpr
+                            selected: dialog.orderState.selected === cell.page
+                            ghost: cell.dragging
+                            lifted: false
+                        }
+
+                        HoverHandler {
+                            cursorShape: dialog.orderState.dragged >= 0 ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                        }
+                        TapHandler {
+                            onTapped: dialog.orderState.selected = cell.page
+                        }
+                        DragHandler {
+                            id: drag
+                            target: null
+                            dragThreshold: 2
+                            onActiveChanged: {
+                                if (active) {
+                                    dialog.orderState.dragged = cell.page
+                                } else if (dialog.orderState.dragged === cell.page) {
+                                    dialog.orderState.dragged = -1
+                                }
+                            }
+                            onCentroidChanged: {
+                                if (!active)
+                                    return
+                                const point = grid.contentItem.mapFromItem(null, centroid.scenePosition.x,
+                                                                           centroid.scenePosition.y)
+                                floating.x = point.x - floating.width / 2
+                                floating.y = point.y - floating.height / 2
+                                const target = grid.cellAt(point.x, point.y)
+                                if (target >= 0 && dialog.orderState.order[target] !== cell.page)
+                                    dialog.orderState.moveTo(cell.page, target)
+                            }
+                        }
+                    }
+                }
+
+                PageCard {
+                    id: floating
+                    objectName: "reorder-floating"
+                    visible: dialog.orderState.dragged >= 0
+                    z: 10
+                    width: grid.slot - 12
+                    height: (grid.slot - 12) / 0.72
+                    renderer: dialog.renderer
+                    page: Math.max(0, dialog.orderState.dragged)
+                    position: dialog.orderState.order.indexOf(page)
+                    aspect: dialog.orderState.aspect(page)
+                    pixelWidth: (grid.slot - 24) * grid.dpr
+                    selected: false
+                    ghost: false
+                    lifted: true
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            BarButton {
+                objectName: "reorder-back"
+                symbol: "arrow_back"
+                tip: "Geselecteerde pagina naar voren (Alt+←)"
+                enabled: dialog.orderState.canMoveBack
+                onClicked: dialog.orderState.nudge(-1)
+            }
+            BarButton {
+                objectName: "reorder-on"
+                symbol: "arrow_forward"
+                tip: "Geselecteerde pagina naar achteren (Alt+→)"
+                enabled: dialog.orderState.canMoveOn
+                onClicked: dialog.orderState.nudge(1)
+            }
+            Button {
+                objectName: "reorder-restore"
+                text: "Herstellen"
+                flat: true
+                enabled: dialog.orderState.isChanged
+                onClicked: dialog.orderState.restore()
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "reorder-cancel"
+                text: "Annuleren"
+                flat: true
+                onClicked: dialog.orderState.cancel()
+            }
+            Button {
+                objectName: "reorder-apply"
+                text: "Toepassen"
+                highlighted: true
+                enabled: dialog.orderState.isChanged
+                onClicked: dialog.orderState.apply()
+            }
+        }
+    }
+}
