@@ -63,7 +63,10 @@ class RedactionScreens : public ::testing::Test {
     if (QQuickItem* overlay = window_->property("overlay").value<QQuickItem*>()) collectTexts(overlay, out);
     return out;
   }
-  QObject* find(const char* name) { return named(window_.get(), QString::fromLatin1(name)); }
+  QObject* find(const char* name) {
+    QObject* found = named(window_.get(), QString::fromLatin1(name));
+    return found ? found : named(window_->contentItem(), QString::fromLatin1(name));
+  }
 
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickWindow> window_;
@@ -94,6 +97,25 @@ TEST_F(RedactionScreens, SearchPanelKeysAndTexts) {
   QTest::keyClick(window_.get(), Qt::Key_F3, Qt::ShiftModifier);
   QTest::keyClick(window_.get(), Qt::Key_Escape);
   EXPECT_EQ(window_->property("closes").toInt(), 1);
+}
+
+TEST_F(RedactionScreens, AResultRowShowsTheContextAsPlainText) {
+  load("ListView { width: 380; height: 200; model: 1\n"
+       "  delegate: SearchPanel.ResultRow { objectName: 'row'; selected: true\n"
+       "    match: ({page: 2, before: 'zie <b>vet</b> ', match: 'Jansen', after: ' <img src=\"x\">'}) } }");
+  QObject* row = find("row");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->property("height").toInt(), 52);
+  const QStringList t = texts();
+  for (const char* text : {"p. 3", "zie <b>vet</b> ", "Jansen", " <img src=\"x\">"}) {
+    EXPECT_TRUE(t.contains(QString::fromUtf8(text))) << text << " in " << t.join('|').toStdString();
+  }
+  for (QQuickItem* item : window_->contentItem()->findChildren<QQuickItem*>()) {
+    const QVariant format = item->property("textFormat");
+    if (format.isValid() && item->property("text").toString().contains(QLatin1Char('<'))) {
+      EXPECT_EQ(format.toInt(), 0) << item->property("text").toString().toStdString();  // Text.PlainText
+    }
+  }
 }
 
 TEST_F(RedactionScreens, RedactBarWithoutMarks) {
