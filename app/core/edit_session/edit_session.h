@@ -46,6 +46,7 @@ class EditSession : public QObject {
   Q_PROPERTY(int toolLock READ toolLockIndex NOTIFY changed)
   Q_PROPERTY(QString selectedId READ selectedIdText NOTIFY changed)
   Q_PROPERTY(QString selectedRedactionId READ selectedRedactionIdText NOTIFY changed)
+  Q_PROPERTY(int redactionCount READ redactionCount NOTIFY changed)
   Q_PROPERTY(int markKind READ markKindIndex WRITE setMarkKindIndex NOTIFY changed)
   Q_PROPERTY(bool isArmed READ isArmed NOTIFY changed)
 
@@ -172,12 +173,13 @@ class EditSession : public QObject {
 
   // --- redaction marks
   bool hasRedactions() const { return !redactions_.isEmpty(); }
+  int redactionCount() const { return static_cast<int>(redactions_.size()); }
   QList<RedactionMark> redactionsOn(int page) const;
   std::optional<RedactionMark> addRedaction(int page, const QRectF& rect);
   int addRedactions(const QList<std::pair<int, QRectF>>& pairs);
   void moveRedaction(const QString& id, const QRectF& rect);
   void removeRedaction(const QString& id);
-  void clearRedactions();
+  Q_INVOKABLE void clearRedactions();
   void selectRedaction(const std::optional<QString>& id);
   void selectComment(const std::optional<QString>& key);
 

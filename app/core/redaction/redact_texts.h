@@ -1,0 +1,26 @@
+// The texts of the redaction bar and the save confirmation that depend on
+// the number of marks.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace folvane::app {
+
+class RedactTexts : public QObject {
+  Q_OBJECT
+ public:
+  // "1 gebied gemarkeerd", "3 gebieden gemarkeerd".
+  Q_INVOKABLE static QString badge(int marks);
+  // The bar's hint without or with marks.
+  Q_INVOKABLE static QString hint(int marks);
+  // "1 gebied zwart maken?", "4 gebieden zwart maken?".
+  Q_INVOKABLE static QString confirmTitle(int marks);
+  // The confirmation's two paragraphs, an empty line between them.
+  Q_INVOKABLE static QString confirmText();
+  // The search-and-mark dialog's result line and main button.
+  Q_INVOKABLE static QString resultLine(int hits, int pages);
+  Q_INVOKABLE static QString markButton(int hits);
+};
+
+}  // namespace folvane::app

@@ -1,0 +1,36 @@
+// The search hits of one page over the page: other hits amber, the current
+// hit orange with a dark orange outline; each rectangle grown by a pixel.
+// Pointer events pass through.
+import QtQuick
+import Folvane
+
+Item {
+    id: layer
+
+    property DocumentSearch search
+    property int page
+    property real pageWidth
+    property real pageHeight
+
+    enabled: false
+
+    Repeater {
+        model: {
+            if (!layer.search)
+                return []
+            layer.search.revision
+            return layer.search.highlightsOn(layer.page, layer.pageWidth, layer.pageHeight)
+        }
+        Rectangle {
+            required property var modelData
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            radius: 2
+            color: modelData.current ? "#88FF9800" : "#66FFD54F"
+            border.width: modelData.current ? 1.5 : 0
+            border.color: "#E65100"
+        }
+    }
+}

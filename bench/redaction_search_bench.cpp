@@ -1,0 +1,154 @@
+// Searching and marking on a generated 1000-page document, through the
+// models the screens use, against the bare bridge calls in the same run:
+// 1. a fresh document search from page 0 for a word that stands only on page
+//    700, until its hit is current (the debounce left out), against
+//    pdfSearchPage called directly for pages 0 to 700 (goal 1.2);
+// 2. the search-and-mark dialog's search and "Alle 1000 markeren" for a word
+//    on every page, until the session holds the 1000 marks, against the
+//    pdfFindText call alone (goal 1.5).
+// Prints the median of a few rounds. Drawing the screens is not measured.
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_wait.h"
+#include "bridge/api/pdf.h"
+#include "bridge/api/redact.h"
+#include "bridge/api/search.h"
+#include "bridge/core_lib.h"
+#include "core/document/pdf_document.h"
+#include "core/document_search/document_search.h"
+#include "core/edit_session/edit_session.h"
+#include "core/redaction/redact_search_state.h"
+
+using namespace folvane::app;
+using folvane::bench::wait;
+
+namespace {
+
+constexpr int kPages = 1000, kTarget = 700, kRounds = 3;
+
+// Text pages in Helvetica; every page holds "Kenmerk", page 700 also "Zwaluw".
+QByteArray pages() {
+  std::string pdf = "%PDF-1.7\n";
+  std::vector<std::size_t> offsets;
+  const auto object = [&](const std::string& body) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  std::string kids;
+  for (int i = 0; i < kPages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
+  object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  for (int i = 0; i < kPages; ++i) {
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+           std::to_string(5 + 2 * i) + " 0 R >>");
+    std::string content = "BT /F1 12 Tf 72 770 Td (Pagina " + std::to_string(i + 1) + " Kenmerk van het verslag) Tj ET";
+    if (i == kTarget) content += " BT /F1 12 Tf 72 700 Td (Hier staat Zwaluw) Tj ET";
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f\r\n";
+  char entry[24];
+  for (std::size_t offset : offsets) {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
+    pdf += entry;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
+}
+
+template <class Pred>
+bool spin(Pred done) {
+  QElapsedTimer limit;
+  limit.start();
+  while (!done()) {
+    if (limit.elapsed() > 600000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  qputenv(kCoreDirVariable, FOLVANE_DIST_DIR);
+  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
+  QTemporaryDir dir;
+  if (!dir.isValid()) return 1;
+  QFile file(dir.filePath(QStringLiteral("verslag.pdf")));
+  if (!file.open(QIODevice::WriteOnly)) return 1;
+  file.write(pages());
+  file.close();
+  auto opened = PdfDocument::openFile(file.fileName());
+  if (!wait(opened)) return 1;
+  auto doc = opened.result();
+  std::printf("a %d-page document, median of %d rounds\n", kPages, kRounds);
+
+  std::vector<double> model, direct;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer t;
+    t.start();
+    for (int page = 0; page <= kTarget; ++page) {
+      if (!wait(api::pdfSearchPage(doc->handle(), quint32(page), QStringLiteral("Zwaluw"), false))) return 1;
+    }
+    direct.push_back(t.nsecsElapsed() / 1e6);
+
+    auto search = DocumentSearch::forDocument(doc->handle(), kPages);
+    search->setCurrentPage([] { return 0; });
+    bool revealed = false;
+    search->setOnReveal([&](const SearchMatch&) { revealed = true; });
+    t.restart();
+    search->setQuery(QStringLiteral("Zwaluw"), true);
+    if (!spin([&] { return revealed; })) return 1;
+    model.push_back(t.nsecsElapsed() / 1e6);
+    search->dispose();
+    spin([&] { return true; });
+  }
+  std::printf("pdfSearchPage for pages 0-%d:           %8.1f ms\n", kTarget, median(direct));
+  std::printf("DocumentSearch to the hit on page %d:  %8.1f ms  ratio %.2f (goal 1.2)\n", kTarget, median(model),
+              median(model) / median(direct));
+
+  std::vector<double> marking, finding;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer t;
+    t.start();
+    if (!wait(api::pdfFindText(doc->handle(), QStringLiteral("Kenmerk"), false))) return 1;
+    finding.push_back(t.nsecsElapsed() / 1e6);
+
+    EditSession session(doc.get(), false);
+    RedactSearchState dialog;
+    dialog.setSession(&session);
+    dialog.setQuery(QStringLiteral("Kenmerk"));
+    t.restart();
+    dialog.search();
+    if (!spin([&] { return !dialog.searching(); })) return 1;
+    if (dialog.markAll() != kPages || session.redactionCount() != kPages) {
+      std::fprintf(stderr, "expected %d marks, got %d\n", kPages, session.redactionCount());
+      return 1;
+    }
+    marking.push_back(t.nsecsElapsed() / 1e6);
+    session.dispose();
+  }
+  std::printf("pdfFindText alone:                      %8.1f ms\n", median(finding));
+  std::printf("search and \"Alle %d markeren\":         %8.1f ms  ratio %.2f (goal 1.5)\n", kPages, median(marking),
+              median(marking) / median(finding));
+  doc->close();
+  return 0;
+}
