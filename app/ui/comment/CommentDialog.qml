@@ -111,6 +111,11 @@ ThemedDialog {
             visible: dialog.model && dialog.model.showDelete
             flat: true
             text: "Verwijderen"
+            contentItem: Row {
+                spacing: 6
+                Symbol { anchors.verticalCenter: parent.verticalCenter; name: "delete"; size: 18; color: "#C2416B" }
+                Label { anchors.verticalCenter: parent.verticalCenter; text: "Verwijderen"; color: "#C2416B" }
+            }
             onClicked: dialog.finish(() => dialog.model.remove())
         }
         Item { Layout.fillWidth: true }
