@@ -28,7 +28,10 @@ const QStringList& monthNames() {
 
 QTimeZone CommentClock::zone() {
   const ClockState& state = clockState();
-  return state.zone ? *state.zone : QTimeZone::systemTimeZone();
+  if (state.zone) return *state.zone;
+  // Asking the system for its zone reads the zone files: once per run.
+  static const QTimeZone system = QTimeZone::systemTimeZone();
+  return system;
 }
 
 QDateTime CommentClock::now() {

@@ -14,7 +14,7 @@ constexpr double kMinHit = 24;
 constexpr double kMarkupMarker = 20;
 constexpr int kTooltipChars = 280;
 
-QString tooltipText(const DocComment& c, bool resolved, int replies) {
+QString tooltipBody(const DocComment& c, bool resolved, int replies) {
   QString text;
   if (resolved) text += QStringLiteral("✓ Opgelost\n");
   if (replies == 1) {
@@ -37,6 +37,7 @@ bool sameAuthor(const DocComment& c, const std::optional<QString>& me) {
 CommentLayerModel::CommentLayerModel(QObject* parent, CommentScreens screens)
     : QObject(parent), _screens(std::move(screens)) {
   _startTimer.setSingleShot(true);
+  _startTimer.setTimerType(Qt::PreciseTimer);
   _startTimer.setInterval(kStartDelayMs);
   connect(&_startTimer, &QTimer::timeout, this, &CommentLayerModel::reload);
 }
@@ -179,8 +180,6 @@ void CommentLayerModel::rebuild() {
     m.resolved = t.resolved();
     m.replies = static_cast<int>(t.replies.size());
     m.mayDrag = _commentTool && c.isNote && sameAuthor(c, me) && mayComment;
-    m.tooltipTitle = c.byline();
-    m.tooltipText = tooltipText(c, m.resolved, m.replies);
     markers.append(m);
   }
   QVariantList rows;
@@ -196,9 +195,7 @@ void CommentLayerModel::rebuild() {
                             {QStringLiteral("isNote"), m.comment.isNote},
                             {QStringLiteral("resolved"), m.resolved},
                             {QStringLiteral("replies"), m.replies},
-                            {QStringLiteral("mayDrag"), m.mayDrag},
-                            {QStringLiteral("tooltipTitle"), m.tooltipTitle},
-                            {QStringLiteral("tooltipText"), m.tooltipText}});
+                            {QStringLiteral("mayDrag"), m.mayDrag}});
   }
   _markers = markers;
   if (rows == _rows) return;
@@ -207,6 +204,20 @@ void CommentLayerModel::rebuild() {
 }
 
 QVariantList CommentLayerModel::markerRows() const { return _rows; }
+
+QString CommentLayerModel::tooltipTitle(const QString& key) const {
+  for (const CommentMarkerBox& m : _markers) {
+    if (m.comment.key() == key) return m.comment.byline();
+  }
+  return {};
+}
+
+QString CommentLayerModel::tooltipText(const QString& key) const {
+  for (const CommentMarkerBox& m : _markers) {
+    if (m.comment.key() == key) return tooltipBody(m.comment, m.resolved, m.replies);
+  }
+  return {};
+}
 
 std::optional<DocComment> CommentLayerModel::find(const QString& key) const {
   for (const CommentMarkerBox& m : _markers) {

@@ -28,8 +28,6 @@ struct CommentMarkerBox {
   bool resolved = false;
   int replies = 0;
   bool mayDrag = false;
-  QString tooltipTitle;  // the byline
-  QString tooltipText;   // state, replies and the text
 };
 
 class CommentLayerModel : public QObject {
@@ -79,6 +77,11 @@ class CommentLayerModel : public QObject {
   const QList<CommentMarkerBox>& markerBoxes() const { return _markers; }
   QVariantList markerRows() const;
   bool startPending() const { return _startTimer.isActive(); }
+
+  // The hover tooltip of the marker of `key`, made when it is shown: the
+  // byline, then state, replies and the text.
+  Q_INVOKABLE QString tooltipTitle(const QString& key) const;
+  Q_INVOKABLE QString tooltipText(const QString& key) const;
 
   // A tap on the marker of `key`.
   Q_INVOKABLE void open(const QString& key);

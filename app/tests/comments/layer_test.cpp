@@ -249,10 +249,10 @@ TEST_F(CommentLayerTest, TooltipLines) {
              record(4, "", "Bram", true, "s1", "a", "Completed")};
   auto layer = loadedLayer(false);
   ASSERT_EQ(layer->markerBoxes().size(), 3);
-  EXPECT_EQ(layer->markerBoxes()[0].tooltipText, QStringLiteral("✓ Opgelost\n1 reactie\nkort"));
-  EXPECT_EQ(layer->markerBoxes()[1].tooltipText, QStringLiteral("(lege opmerking)"));
-  EXPECT_EQ(layer->markerBoxes()[2].tooltipText, QString(280, u'x') + QStringLiteral("…"));
-  EXPECT_EQ(layer->markerBoxes()[2].tooltipTitle, QStringLiteral("Onbekend"));
+  EXPECT_EQ(layer->tooltipText(QStringLiteral("0:0")), QStringLiteral("✓ Opgelost\n1 reactie\nkort"));
+  EXPECT_EQ(layer->tooltipText(QStringLiteral("0:1")), QStringLiteral("(lege opmerking)"));
+  EXPECT_EQ(layer->tooltipText(QStringLiteral("0:2")), QString(280, u'x') + QStringLiteral("…"));
+  EXPECT_EQ(layer->tooltipTitle(QStringLiteral("0:2")), QStringLiteral("Onbekend"));
 }
 
 }  // namespace

@@ -138,14 +138,14 @@ Item {
                     spacing: 0
                     Label {
                         width: Math.min(implicitWidth, 296)
-                        text: hit.modelData.tooltipTitle
+                        text: area.containsMouse ? layerModel.tooltipTitle(hit.modelData.key) : ""
                         textFormat: Text.PlainText
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
                     }
                     Label {
                         width: Math.min(implicitWidth, 296)
-                        text: hit.modelData.tooltipText
+                        text: area.containsMouse ? layerModel.tooltipText(hit.modelData.key) : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                     }
