@@ -65,4 +65,5 @@ Pane {
 
     // The sign-in and name dialogs the account gate asks for.
     AccountDialogs {}
+    CommentDialogHost {}
 }

@@ -1,6 +1,7 @@
 #include "core/comments/doc_comment.h"
 
 #include "core/comments/comment_author.h"
+#include "core/comments/comment_dates.h"
 
 namespace folvane::app {
 
@@ -23,6 +24,19 @@ bool DocComment::isMine() const {
   const std::optional<QString> me = commentAuthor();
   if (!me || !author) return false;
   return me->trimmed().toLower() == author->trimmed().toLower();
+}
+
+std::optional<QDateTime> DocComment::when() const { return parseCommentDate(date); }
+
+QString DocComment::byline() const {
+  const QString name = author ? author->trimmed() : QString();
+  QString text = name.isEmpty() ? QStringLiteral("Onbekend") : name;
+  if (const auto parsed = when()) {
+    text += QStringLiteral(" · ") + friendlyDate(*parsed);
+  } else if (date) {
+    text += QStringLiteral(" · ") + *date;
+  }
+  return text;
 }
 
 }  // namespace folvane::app

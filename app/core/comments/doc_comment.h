@@ -3,6 +3,7 @@
 // (valid until the page's comments change); `id` is its unique name.
 #pragma once
 
+#include <QDateTime>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -28,6 +29,13 @@ struct DocComment {
   QString key() const { return QString::number(page) + u':' + QString::number(index); }
   // Written by the current user (by name, ignoring case and surrounding spaces).
   bool isMine() const;
+  // The date read from `date`, in the comment clock's zone.
+  std::optional<QDateTime> when() const;
+  // "author · short date" ("Onbekend" without author; the date text as it
+  // is when it cannot be read; no date part without a date).
+  QString byline() const;
+
+  bool operator==(const DocComment&) const = default;
 };
 
 }  // namespace folvane::app

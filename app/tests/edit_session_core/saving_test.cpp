@@ -18,6 +18,7 @@
 #include "fixtures/pdf_fixtures.h"
 #include "support/fake_https_server.h"
 #include "support/qt_app.h"
+#include "support/core_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 #include "support/settings_sandbox.h"
@@ -39,21 +40,6 @@ using app::PdfLock;
 
 QByteArray bytesOf(const bridge::Bytes& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-template <class T>
-QString failureTextOf(const QFuture<T>& future) {
-  EXPECT_TRUE(waitFor(future, kEngineTimeoutMs));
-  const std::exception_ptr failure = app::failureOf(future);
-  return failure ? app::failureText(failure) : QString();
-}
-
-QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(60000);
-  if (exitCode) *exitCode = p.exitCode();
-  return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
 // A solid picture of one colour.
