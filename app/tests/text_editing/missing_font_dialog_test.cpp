@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <memory>
 
 #include "core/async/async_task.h"
 #include "core/async/shared_promise.h"
@@ -50,6 +51,16 @@ void listen(MissingFontDialogState& state, Answer& answer) {
     answer.given = true;
     answer.font = std::move(font);
   });
+}
+
+// The dialog for a Georgia block, its check done.
+std::unique_ptr<MissingFontDialogState> openGeorgia(FakeFonts& fake, Answer& answer) {
+  auto state = std::make_unique<MissingFontDialogState>(
+      MissingFontException(QStringLiteral("X"), QStringLiteral("Georgia"), false, false), fake.fonts());
+  listen(*state, answer);
+  state->start();
+  settle();
+  return state;
 }
 
 QString describe(const QList<MissingFontDialogState::Choice>& choices) {
@@ -131,12 +142,9 @@ TEST(MissingFontDialog, AnswersCarryTheFileOrTheStandardFace) {
 
 TEST(MissingFontDialog, CancelAnswersNothing) {
   FakeFonts fake;
-  MissingFontDialogState state(MissingFontException(QStringLiteral("X"), QStringLiteral("Georgia"), false, false),
-                               fake.fonts());
   Answer answer;
-  listen(state, answer);
-  state.start();
-  settle();
+  auto opened = openGeorgia(fake, answer);
+  MissingFontDialogState& state = *opened;
   state.cancel();
   state.choose(QStringLiteral("builtin"));  // after closing: nothing more
   ASSERT_TRUE(answer.given);
@@ -146,12 +154,9 @@ TEST(MissingFontDialog, CancelAnswersNothing) {
 TEST(MissingFontDialog, AFailedDownloadShowsTheLineAndKeepsTheDialog) {
   FakeFonts fake;
   fake.offered = {QStringLiteral("Georgia")};
-  MissingFontDialogState state(MissingFontException(QStringLiteral("X"), QStringLiteral("Georgia"), false, false),
-                               fake.fonts());
   Answer answer;
-  listen(state, answer);
-  state.start();
-  settle();
+  auto opened = openGeorgia(fake, answer);
+  MissingFontDialogState& state = *opened;
   fake.online = false;
   state.choose(QStringLiteral("same"));
   settle();
@@ -177,12 +182,9 @@ TEST(MissingFontDialog, ADownloadThatEndsAfterClosingIsDropped) {
   FakeFonts fake;
   fake.offered = {QStringLiteral("Georgia")};
   fake.holdDownload = true;
-  MissingFontDialogState state(MissingFontException(QStringLiteral("X"), QStringLiteral("Georgia"), false, false),
-                               fake.fonts());
   Answer answer;
-  listen(state, answer);
-  state.start();
-  settle();
+  auto opened = openGeorgia(fake, answer);
+  MissingFontDialogState& state = *opened;
   state.choose(QStringLiteral("same"));
   state.cancel();  // Esc during the download
   ASSERT_TRUE(answer.given);

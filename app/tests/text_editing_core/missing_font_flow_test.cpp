@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/async/failure_text.h"
@@ -18,6 +17,7 @@
 #include "core/text_editing/text_layer_model.h"
 #include "support/fake_web_fonts.h"
 #include "support/qt_app.h"
+#include "text_editing_core/core_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 #include "support/test_services.h"
@@ -27,21 +27,7 @@ namespace {
 
 using app::EditSession;
 
-QString output(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, arguments);
-  p.waitForFinished(60000);
-  if (exitCode) *exitCode = p.exitCode();
-  return QString::fromUtf8(p.readAll());
-}
 
-template <class T>
-QString failureTextOf(const QFuture<T>& future) {
-  EXPECT_TRUE(waitFor(future, kEngineTimeoutMs));
-  const std::exception_ptr failure = app::failureOf(future);
-  return failure ? app::failureText(failure) : QString();
-}
 
 // "Hallo wereld" in a subset of DejaVu Serif renamed "Georgia".
 QByteArray georgiaPage(const QTemporaryDir& dir) {
@@ -53,7 +39,7 @@ QByteArray georgiaPage(const QTemporaryDir& dir) {
   font.close();
   const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
   int code = -1;
-  const QString said = output(QStringLiteral("/usr/bin/python3"),
+  const QString said = toolOutput(QStringLiteral("/usr/bin/python3"),
                               {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
                                fontFile, QStringLiteral("Georgia"), target},
                               &code);
@@ -153,9 +139,9 @@ TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
 
     ASSERT_EQ(failureTextOf(session.save()), QString());
     int code = -1;
-    EXPECT_TRUE(output(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
+    EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
                     .contains(QStringLiteral("Hallo Folvane")));
-    const QString check = output(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
+    const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
     EXPECT_EQ(code, 0) << check.toStdString();
   }
 }

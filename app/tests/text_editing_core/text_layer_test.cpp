@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/async/failure_text.h"
@@ -16,6 +15,7 @@
 #include "core/text_editing/text_commit.h"
 #include "core/text_editing/text_layer_model.h"
 #include "support/qt_app.h"
+#include "text_editing_core/core_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 
@@ -25,20 +25,12 @@ namespace {
 using app::EditSession;
 using app::TextLayerModel;
 
-QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(program, arguments);
-  p.waitForFinished(60000);
-  if (exitCode) *exitCode = p.exitCode();
-  return QString::fromUtf8(p.readAll());
-}
 
 // "Hallo wereld" and "Tweede blok" in a subset of a TrueType font.
 QByteArray subsetPage(const QTemporaryDir& dir, const QString& fontFile, const QString& family) {
   const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
   int code = -1;
-  const QString output = run(QStringLiteral("/usr/bin/python3"),
+  const QString output = toolOutput(QStringLiteral("/usr/bin/python3"),
                              {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
                               fontFile, family, target},
                              &code);
@@ -48,12 +40,6 @@ QByteArray subsetPage(const QTemporaryDir& dir, const QString& fontFile, const Q
   return file.readAll();
 }
 
-template <class T>
-QString failureTextOf(const QFuture<T>& future) {
-  EXPECT_TRUE(waitFor(future, kEngineTimeoutMs));
-  const std::exception_ptr failure = app::failureOf(future);
-  return failure ? app::failureText(failure) : QString();
-}
 
 class TextLayerOnCore : public ::testing::Test {
  protected:
@@ -181,9 +167,9 @@ TEST_F(TextLayerOnCore, LettersTheSubsetLacksComeFromTheWholeFontOnThisComputer)
 
   ASSERT_EQ(failureTextOf(session_->save()), QString());
   int code = -1;
-  EXPECT_TRUE(run(QStringLiteral("pdftotext"), {doc_->path(), QStringLiteral("-")}).contains(QStringLiteral("Hallo Folvane")));
-  EXPECT_TRUE(run(QStringLiteral("pdffonts"), {doc_->path()}).contains(QStringLiteral("DejaVuSans")));
-  const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc_->path()}, &code);
+  EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc_->path(), QStringLiteral("-")}).contains(QStringLiteral("Hallo Folvane")));
+  EXPECT_TRUE(toolOutput(QStringLiteral("pdffonts"), {doc_->path()}).contains(QStringLiteral("DejaVuSans")));
+  const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc_->path()}, &code);
   EXPECT_EQ(code, 0) << check.toStdString();
 }
 
