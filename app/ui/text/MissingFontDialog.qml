@@ -15,6 +15,7 @@ ThemedDialog {
     objectName: "missingFontDialog"
     width: Math.min(460, parent ? parent.width - 32 : 460)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    focus: true
     title: fontState.title
     onClosed: fontState.cancel()
 
