@@ -26,6 +26,9 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FOLVANE_LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(folvane_app_core PUBLIC OpenSSL::Crypto PRIVATE PkgConfig::FOLVANE_LIBSECRET)
+# Downloaded fonts are opened with FreeType before use.
+pkg_check_modules(FOLVANE_APP_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(folvane_app_core PRIVATE PkgConfig::FOLVANE_APP_FREETYPE)
 
 # The network services' built-in addresses (empty: not set up in this build).
 # Tests point them elsewhere through FOLVANE_TEST_SERVICES only.

@@ -8,6 +8,7 @@
 #include "bridge/api/text.h"
 #include "core/edit_session/document_locked.h"
 #include "core/edit_session/session_errors.h"
+#include "core/fonts/font_service.h"
 #include "core/signing/server_seal.h"
 
 namespace folvane::app {
@@ -17,8 +18,10 @@ EditSession::Services EditSession::Services::standard() {
   s.removeSignatures = [](quint32 handle) { return api::pdfRemoveSignatures(handle); };
   s.restoreSignatures = [](quint32 handle) { return api::pdfRestoreSignatures(handle); };
   s.adoptSignatures = [](quint32 handle, const QByteArray& bytes) { return api::pdfAdoptSignatures(handle, bytes); };
-  s.textFontLookup = &FontServiceStandin::textFont;
-  s.documentFontLookup = &FontServiceStandin::documentFont;
+  s.textFontLookup = [](const QString& family, bool bold, bool italic) {
+    return FontService::instance().textFont(family, bold, italic);
+  };
+  s.documentFontLookup = [](const PdfTextItem& item) { return FontService::instance().documentFont(item); };
   s.inspectLock = [](const QByteArray& bytes) { return api::pdfInspectLock(bytes); };
   s.serverSeal = [](const QByteArray& bytes, const QString& name, int pageCount) {
     return ServerSeal::seal(bytes, name, pageCount);

@@ -26,7 +26,7 @@
 #include "core/edit_session/text_edit_types.h"
 #include "core/edit_session/text_placement.h"
 #include "core/redaction/redaction_mark.h"
-#include "core/shell/standins/later_services.h"
+#include "core/edit_session/text_style.h"
 
 namespace folvane::app {
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/fonts/loaded_faces.h"
+
 // Qt's logical resolution for fonts without a paint device.
 Q_GUI_EXPORT int qt_defaultDpiY();
 
@@ -9,8 +11,10 @@ namespace folvane::app {
 
 QFont textBoxFont(const TextFont& font, bool bold, bool italic, double sizePt) {
   QFont f;
-  f.setFamilies({font.displayFamily, QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                 QStringLiteral("Liberation Sans"), QStringLiteral("Inter")});
+  f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"),
+                 QStringLiteral("Inter")});
+  // A face loaded from a file by the family and style Qt gave it.
+  fonts::applyDisplayFamily(f, font.displayFamily);
   const bool fileFace = font.displayIsFile();
   f.setWeight(bold && !fileFace ? QFont::Bold : QFont::Normal);
   f.setItalic(italic && !fileFace);

@@ -6,6 +6,7 @@
 #include "core/account/kestrow_auth.h"
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
+#include "core/fonts/font_service.h"
 #include "core/shell/app_icon_settings.h"
 #include "core/shell/document_opener.h"
 #include "core/shell/local_profile.h"
@@ -24,7 +25,7 @@ StartupSteps StartupSteps::program() {
       .loadAppIcon = [] { return AppIconSettings::instance().load(); },
       .initCore = initCoreLibrary,
       .startEngine = startPdfEngine,
-      .fontDir = FontServiceStandin::dir,
+      .fontDir = [] { return FontService::instance().dir(); },
       .startUpdates = [] { AppUpdates::instance().start(); },
   };
 }

@@ -13,6 +13,7 @@
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
 #include "core/edit_session/edit_session.h"
+#include "core/fonts/font_service.h"
 #include "support/qt_app.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
@@ -90,7 +91,8 @@ class RealCoreText : public ::testing::Test {
 
 TEST_F(RealCoreText, NewTextTakesTheDocumentsStyle) {
   EditSession session(doc_.get(), false);
-  auto adopted = session.adoptDocumentTextStyle(&app::FontServiceStandin::documentFont);
+  auto adopted = session.adoptDocumentTextStyle(
+      [](const app::PdfTextItem& item) { return app::FontService::instance().documentFont(item); });
   auto waiting = session.addText(0, QPointF(0.5, 0.5));
   ASSERT_TRUE(waiting);
   EXPECT_TRUE(waiting->adoptStyle);

@@ -53,6 +53,9 @@ struct ScriptedResponse {
   // Send the head and this many bytes of the body, then nothing more while
   // the connection stays open (-1: the whole answer).
   qsizetype stallAfter = -1;
+  // Send the head and this many bytes of the body, then close the
+  // connection (-1: the whole answer).
+  qsizetype cutAfter = -1;
 
   static ScriptedResponse json(int status, const QByteArray& body) {
     return {status, {{"Content-Type", "application/json; charset=utf-8"}}, body};
@@ -66,10 +69,13 @@ class FakeHttpsServer {
  public:
   using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
 
-  explicit FakeHttpsServer(const TestCertificates& certificates = TestCertificates::shared()) {
+  explicit FakeHttpsServer(const TestCertificates& certificates = TestCertificates::shared())
+      : FakeHttpsServer(certificates.certificate(), certificates.key()) {}
+  // A server presenting another certificate (say, one for another host).
+  FakeHttpsServer(const QSslCertificate& certificate, const QSslKey& key) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(certificates.certificate());
-    tls.setPrivateKey(certificates.key());
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     _server.setSslConfiguration(tls);
     QObject::connect(&_server, &QTcpServer::pendingConnectionAvailable, &_context, [this] { accept(); });
@@ -147,6 +153,12 @@ class FakeHttpsServer {
       if (response.stallAfter >= 0) {
         const QByteArray whole = encode(response);
         guarded->write(whole.left(whole.size() - response.body.size() + response.stallAfter));
+        return;
+      }
+      if (response.cutAfter >= 0) {
+        const QByteArray whole = encode(response);
+        guarded->write(whole.left(whole.size() - response.body.size() + response.cutAfter));
+        guarded->disconnectFromHost();
         return;
       }
       if (!response.drop) guarded->write(encode(response));

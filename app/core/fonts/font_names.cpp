@@ -1,0 +1,125 @@
+#include "core/fonts/font_names.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <utility>
+
+namespace folvane::app::fonts {
+
+QString norm(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name.toLower()) {
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) out += c;
+  }
+  return out;
+}
+
+QString builtinFor(const QString& name) {
+  const QString n = norm(name);
+  const auto has = [&n](const char* part) { return n.contains(QLatin1String(part)); };
+  if (has("courier") || has("mono") || has("consol")) return QStringLiteral("courier");
+  if (has("times")) return QStringLiteral("times");
+  if (has("serif") && !has("sans")) return QStringLiteral("times");
+  if (has("georgia") || has("cambria")) return QStringLiteral("times");
+  if (has("garamond") || has("roman")) return QStringLiteral("times");
+  return QStringLiteral("helvetica");
+}
+
+std::optional<QString> substituteFor(const QString& family) {
+  static const std::array<std::pair<const char*, const char*>, 20> table{{
+      {"calibri", "Carlito"},
+      {"cambria", "Caladea"},
+      {"arial", "Arimo"},
+      {"helvetica", "Arimo"},
+      {"helveticaneue", "Arimo"},
+      {"timesnewroman", "Tinos"},
+      {"times", "Tinos"},
+      {"couriernew", "Cousine"},
+      {"courier", "Cousine"},
+      {"georgia", "Gelasio"},
+      {"segoeui", "Open Sans"},
+      {"verdana", "DejaVu Sans"},
+      {"tahoma", "Noto Sans"},
+      {"garamond", "EB Garamond"},
+      {"centurygothic", "Questrial"},
+      {"bookantiqua", "Crimson Text"},
+      {"palatinolinotype", "Crimson Text"},
+      {"trebuchetms", "Fira Sans"},
+      {"futura", "Jost"},
+      {"gillsans", "Lato"},
+  }};
+  const QString key = norm(family);
+  for (const auto& [name, lookAlike] : table) {
+    if (key == QLatin1String(name)) return QString::fromLatin1(lookAlike);
+  }
+  return std::nullopt;
+}
+
+const QStringList& pickerCandidates() {
+  static const QStringList candidates{
+      QStringLiteral("Arial"),           QStringLiteral("Calibri"),     QStringLiteral("Cambria"),
+      QStringLiteral("Georgia"),         QStringLiteral("Times New Roman"), QStringLiteral("Garamond"),
+      QStringLiteral("Verdana"),         QStringLiteral("Tahoma"),      QStringLiteral("Segoe UI"),
+      QStringLiteral("Trebuchet MS"),    QStringLiteral("Century Gothic"), QStringLiteral("Courier New"),
+      QStringLiteral("Consolas"),        QStringLiteral("Carlito"),     QStringLiteral("Caladea"),
+      QStringLiteral("Arimo"),           QStringLiteral("Tinos"),       QStringLiteral("Open Sans"),
+      QStringLiteral("Lato"),            QStringLiteral("Roboto"),
+  };
+  return candidates;
+}
+
+const QList<DownloadStyle>& downloadStyles() {
+  static const QList<DownloadStyle> styles{
+      {false, false, "Regular"}, {true, false, "Bold"}, {false, true, "Italic"}, {true, true, "BoldItalic"}};
+  return styles;
+}
+
+QString styleSuffix(bool bold, bool italic) {
+  for (const DownloadStyle& style : downloadStyles()) {
+    if (style.bold == bold && style.italic == italic) return QString::fromLatin1(style.suffix);
+  }
+  return QStringLiteral("Regular");
+}
+
+QString downloadFileName(const QString& family, bool bold, bool italic) {
+  static const QString refused = QStringLiteral(" /\\:*?\"<>|");
+  QString base;
+  base.reserve(family.size());
+  for (const QChar c : family) {
+    if (refused.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+    if (c.category() == QChar::Other_Control) continue;
+    base += c;
+  }
+  return base + u'-' + styleSuffix(bold, italic) + QStringLiteral(".ttf");
+}
+
+QString encodeFamily(const QString& family) {
+  static const QByteArray unreserved = QByteArrayLiteral("-_.!~*'()");
+  QString out;
+  for (const char byte : family.toUtf8()) {
+    const auto u = static_cast<unsigned char>(byte);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || unreserved.contains(byte)) {
+      out += QChar(u);
+    } else if (u == ' ') {
+      out += u'+';
+    } else {
+      out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+  }
+  return out;
+}
+
+QString cssPathAndQuery(const QString& family, bool bold, bool italic) {
+  return QStringLiteral("/css2?family=") + encodeFamily(family) + QStringLiteral(":ital,wght@") +
+         (italic ? u'1' : u'0') + u',' + (bold ? QStringLiteral("700") : QStringLiteral("400"));
+}
+
+QStringList ttfSources(const QString& css) {
+  static const QRegularExpression pattern(QStringLiteral(R"(url\((https://[^)]+\.ttf)\))"));
+  QStringList sources;
+  for (auto it = pattern.globalMatch(css); it.hasNext();) sources << it.next().captured(1);
+  return sources;
+}
+
+}  // namespace folvane::app::fonts

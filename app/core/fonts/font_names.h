@@ -1,0 +1,49 @@
+// The font names the font service works with: the normalised form of a
+// family, the standard face that stands in for it, the free look-alikes of
+// common families, the picker's candidates, and the names of the web font
+// service's requests and downloaded files.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace folvane::app::fonts {
+
+// Lower case with everything outside a-z and 0-9 removed ("Segoe UI" -> "segoeui").
+QString norm(const QString& name);
+// "courier", "times" or "helvetica": the standard face that stands in for a family.
+QString builtinFor(const QString& name);
+// A free look-alike family of the web font service, or nothing.
+std::optional<QString> substituteFor(const QString& family);
+// The families the style bar's font picker may offer, in order.
+const QStringList& pickerCandidates();
+
+// One style of a download: its flags and the suffix of its file name.
+struct DownloadStyle {
+  bool bold;
+  bool italic;
+  const char* suffix;
+};
+// Regular, bold, italic, bold italic: the order of a download.
+const QList<DownloadStyle>& downloadStyles();
+// "Regular", "Bold", "Italic" or "BoldItalic".
+QString styleSuffix(bool bold, bool italic);
+
+// The file a downloaded style is stored in, directly in the user font
+// folder: the family without spaces, path separators, ":", "*", "?", '"',
+// "<", ">", "|" or control characters, then "-" + the style suffix + ".ttf"
+// (Open Sans italic: "OpenSans-Italic.ttf").
+QString downloadFileName(const QString& family, bool bold, bool italic);
+
+// The family as a query component: space as "+", every character other than
+// letters, digits and - _ . ! ~ * ' ( ) percent-encoded as UTF-8.
+QString encodeFamily(const QString& family);
+// The style sheet request's path and query: "/css2?family=" + the encoded
+// family + ":ital,wght@" + (0|1) + "," + (400|700).
+QString cssPathAndQuery(const QString& family, bool bold, bool italic);
+// The https addresses of TrueType files in a style sheet, in order.
+QStringList ttfSources(const QString& css);
+
+}  // namespace folvane::app::fonts

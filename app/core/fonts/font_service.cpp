@@ -1,0 +1,207 @@
+#include "core/fonts/font_service.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <memory>
+
+#include "bridge/api/text.h"
+#include "core/async/failure_text.h"
+#include "core/async/user_error.h"
+#include "core/fonts/font_names.h"
+#include "core/fonts/loaded_faces.h"
+#include "core/fonts/web_font_client.h"
+
+namespace folvane::app {
+
+FontService::Core FontService::Core::bridge() {
+  return {
+      .findFont = [](const QString& name, const QString& family, bool bold,
+                     bool italic) { return api::pdfFindFont(name, family, bold, italic); },
+      .rescan = [] { return api::pdfFontsRescan(); },
+      .setUserDir = [](const QString& folder) { return api::pdfFontsSetUserDir(folder); },
+  };
+}
+
+FontService& FontService::instance() {
+  static FontService* service = new FontService(
+      Core::bridge(),
+      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("fonts")));
+  return *service;
+}
+
+FontService::FontService(Core core, QString folder, QObject* parent)
+    : QObject(parent), core_(std::move(core)), wantedFolder_(std::move(folder)) {}
+
+FontService::~FontService() = default;
+
+QString FontService::builtinFor(const QString& name) { return fonts::builtinFor(name); }
+QString FontService::norm(const QString& name) { return fonts::norm(name); }
+std::optional<QString> FontService::substituteFor(const QString& family) { return fonts::substituteFor(family); }
+
+QFuture<QString> FontService::dir() {
+  if (!folder_.isEmpty()) return readyFuture(QString(folder_));
+  return dirTask();
+}
+
+Async<QString> FontService::dirTask() {
+  const QString folder = wantedFolder_;
+  if (!QDir().mkpath(folder)) throw UserError(QStringLiteral("lettertypemap kon niet worden gemaakt: ") + folder);
+  co_await core_.setUserDir(folder);
+  folder_ = folder;
+  co_return folder;
+}
+
+QFuture<std::optional<FoundFont>> FontService::find(const QString& family, const QString& name, bool bold,
+                                                    bool italic) {
+  return findTask(family, name, bold, italic);
+}
+
+Async<std::optional<FoundFont>> FontService::findTask(QString family, QString name, bool bold, bool italic) {
+  const QString folder = co_await dir();
+  const std::optional<PdfFontMatch> match = co_await core_.findFont(name, family, bold, italic);
+  if (!match) co_return std::nullopt;
+  FoundFont found;
+  found.path = fromWire(match->path);
+  found.family = fromWire(match->family);
+  found.origin = found.path.startsWith(folder) ? FontOrigin::downloaded : FontOrigin::device;
+  co_return found;
+}
+
+QFuture<std::optional<TextFont>> FontService::textFont(const QString& family, bool bold, bool italic) {
+  if (family == QStringLiteral("Helvetica")) return readyFuture(std::optional<TextFont>(TextFont::helvetica()));
+  return textFontTask(family, bold, italic);
+}
+
+Async<std::optional<TextFont>> FontService::textFontTask(QString family, bool bold, bool italic) {
+  const std::optional<FoundFont> found = co_await find(family, QString(), bold, italic);
+  if (!found) co_return std::nullopt;
+  TextFont font;
+  font.family = family;
+  font.displayFamily = co_await loadForDisplay(*found);
+  font.file = found->path;
+  co_return font;
+}
+
+QFuture<QString> FontService::loadForDisplay(const FoundFont& found) {
+  const QString name = fonts::kFilePrefix + found.path;
+  // Marked before loading: a second request never loads the file again.
+  if (loaded_.contains(name)) return readyFuture(QString(name));
+  loaded_.insert(name);
+  if (!fonts::loadFaceFile(found.path)) {
+    return refusedWith<QString>(UserError(QStringLiteral("lettertype kon niet worden geladen: ") + found.path));
+  }
+  return readyFuture(QString(name));
+}
+
+QFuture<TextFont> FontService::documentFont(const PdfTextItem& item) { return documentFontTask(item); }
+
+Async<TextFont> FontService::documentFontTask(PdfTextItem item) {
+  const QString baseFont = fromWire(item.baseFont);
+  const QString family = fromWire(item.family);
+  TextFont font;
+  font.docFontKey = fromWire(item.fontKey);
+  static const QRegularExpression standard(QStringLiteral("^(Helvetica|Times|Courier)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = standard.match(baseFont);
+  if (!item.embedded && match.hasMatch()) {
+    const QString word = match.captured(1).toLower();
+    if (word == QStringLiteral("times")) {
+      font.family = QStringLiteral("Times");
+      font.displayFamily = QStringLiteral("Times New Roman");
+      font.builtin = QStringLiteral("times");
+    } else if (word == QStringLiteral("courier")) {
+      font.family = QStringLiteral("Courier");
+      font.displayFamily = QStringLiteral("Courier New");
+      font.builtin = QStringLiteral("courier");
+    } else {
+      font.family = QStringLiteral("Helvetica");
+      font.displayFamily = QStringLiteral("Arial");
+    }
+    co_return font;
+  }
+  const QString builtin = builtinFor(family);
+  std::optional<FoundFont> found;
+  try {
+    found = co_await find(family, baseFont, item.bold, item.italic);
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("lettertype zoeken mislukt: ") + failureText(std::current_exception());
+  }
+  font.displayFamily = builtin == QStringLiteral("times")     ? QStringLiteral("Times New Roman")
+                       : builtin == QStringLiteral("courier") ? QStringLiteral("Courier New")
+                                                              : QStringLiteral("Arial");
+  if (found) {
+    try {
+      font.displayFamily = co_await loadForDisplay(*found);
+    } catch (...) {
+      // The standard face stays.
+    }
+    font.file = found->path;
+  }
+  font.family = family;
+  if (builtin != QStringLiteral("helvetica")) font.builtin = builtin;
+  co_return font;
+}
+
+QFuture<bool> FontService::availableOnGoogle(const QString& family) { return availableTask(family); }
+
+Async<bool> FontService::availableTask(QString family) {
+  const QStringList sources = co_await cssUrls(family, false, false);
+  co_return !sources.isEmpty();
+}
+
+QFuture<QStringList> FontService::cssUrls(const QString& family, bool bold, bool italic,
+                                          fonts::WebFontClient* client) {
+  return cssTask(family, bold, italic, client);
+}
+
+Async<QStringList> FontService::cssTask(QString family, bool bold, bool italic, fonts::WebFontClient* client) {
+  std::unique_ptr<fonts::WebFontClient> own;
+  if (!client) {
+    own = std::make_unique<fonts::WebFontClient>();
+    client = own.get();
+  }
+  co_return co_await client->cssUrls(family, bold, italic);
+}
+
+QFuture<std::optional<FoundFont>> FontService::download(const QString& family, bool bold, bool italic) {
+  return downloadTask(family, bold, italic);
+}
+
+Async<std::optional<FoundFont>> FontService::downloadTask(QString family, bool bold, bool italic) {
+  const QString folder = co_await dir();
+  {
+    auto client = std::make_unique<fonts::WebFontClient>();
+    for (const fonts::DownloadStyle& style : fonts::downloadStyles()) {
+      const QStringList sources = co_await cssUrls(family, style.bold, style.italic, client.get());
+      if (sources.isEmpty()) continue;
+      const QString target = QDir(folder).filePath(fonts::downloadFileName(family, style.bold, style.italic));
+      if (QFileInfo::exists(target)) continue;
+      co_await client->fetchInto(sources.first(), folder, target);
+    }
+  }
+  co_await core_.rescan();
+  co_return co_await find(family, QString(), bold, italic);
+}
+
+QFuture<QStringList> FontService::availableTextFamilies() {
+  if (!families_) families_ = familiesTask().future();
+  return *families_;
+}
+
+Async<QStringList> FontService::familiesTask() {
+  QStringList list{QStringLiteral("Helvetica")};
+  for (const QString& candidate : fonts::pickerCandidates()) {
+    try {
+      const std::optional<FoundFont> found = co_await find(candidate, QString());
+      if (found && norm(found->family) == norm(candidate)) list << candidate;
+    } catch (...) {
+      // Not found.
+    }
+  }
+  co_return list;
+}
+
+}  // namespace folvane::app

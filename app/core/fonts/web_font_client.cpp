@@ -1,0 +1,174 @@
+#include "core/fonts/web_font_client.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QTemporaryFile>
+#include <memory>
+
+#include "core/async/shared_promise.h"
+#include "core/async/user_error.h"
+#include "core/fonts/font_file_check.h"
+#include "core/fonts/font_names.h"
+
+namespace folvane::app::fonts {
+
+namespace {
+
+int statusOf(QNetworkReply* reply) {
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  return status.isValid() ? status.toInt() : 0;
+}
+
+// A temporary download file: removed unless it was handed on.
+struct PartFile {
+  std::unique_ptr<QTemporaryFile> file;
+  qint64 written = 0;
+  void discard() {
+    if (!file) return;
+    const QString path = file->fileName();
+    file->close();
+    QFile::remove(path);
+    file.reset();
+  }
+  ~PartFile() { discard(); }
+};
+
+}  // namespace
+
+WebFontClient::WebFontClient() : settings_(ServiceSettings::current()) {}
+
+QNetworkRequest WebFontClient::request(const QUrl& url) const {
+  QNetworkRequest request(url);
+  request.setSslConfiguration(settings_.tlsConfiguration());
+  request.setTransferTimeout(kTransferTimeoutMs);
+  return request;
+}
+
+QUrl WebFontClient::cssUrl(const QString& family, bool bold, bool italic) const {
+  QString base = settings_.webFonts.trimmed();
+  if (base.isEmpty()) base = kPublicWebFonts;
+  while (base.endsWith(u'/')) base.chop(1);
+  return QUrl(base + cssPathAndQuery(family, bold, italic), QUrl::StrictMode);
+}
+
+QFuture<QStringList> WebFontClient::cssUrls(const QString& family, bool bold, bool italic) {
+  SharedPromise<QStringList> promise;
+  const QUrl url = cssUrl(family, bold, italic);
+  if (!url.isValid()) {
+    qDebug().noquote() << QStringLiteral("Google Fonts niet bereikbaar: ") + QStringLiteral("ongeldig adres");
+    promise.resolve(QStringList{});
+    return promise.future();
+  }
+  QNetworkReply* reply = manager_.get(request(url));
+  auto tooLarge = std::make_shared<bool>(false);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
+    if (received > kMaxStyleSheetBytes && !*tooLarge) {
+      *tooLarge = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge] {
+    reply->deleteLater();
+    const int status = statusOf(reply);
+    if (*tooLarge) {
+      qDebug().noquote() << QStringLiteral("Google Fonts niet bereikbaar: ") + QStringLiteral("antwoord te groot");
+      promise.resolve(QStringList{});
+      return;
+    }
+    if (status != 0 && status != 200) {
+      promise.resolve(QStringList{});
+      return;
+    }
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+      qDebug().noquote() << QStringLiteral("Google Fonts niet bereikbaar: ") + reply->errorString();
+      promise.resolve(QStringList{});
+      return;
+    }
+    promise.resolve(ttfSources(QString::fromUtf8(reply->readAll())));
+  });
+  QObject::connect(reply, &QObject::destroyed, [promise] { promise.resolve(QStringList{}); });
+  return promise.future();
+}
+
+QFuture<bool> WebFontClient::fetchInto(const QString& source, const QString& folder, const QString& target) {
+  SharedPromise<bool> promise;
+  const QUrl url(source, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+    promise.fail(UserError(QStringLiteral("ongeldig adres van lettertype: ") + source));
+    return promise.future();
+  }
+  auto part = std::make_shared<PartFile>();
+  part->file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".download-XXXXXX.part")));
+  part->file->setAutoRemove(false);
+  if (!part->file->open()) {
+    const QString error = part->file->errorString();
+    part->file.reset();
+    promise.fail(UserError(QStringLiteral("lettertype kon niet worden bewaard: ") + error));
+    return promise.future();
+  }
+  QNetworkReply* reply = manager_.get(request(url));
+  auto failure = std::make_shared<QString>();
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, part, failure] {
+    if (statusOf(reply) != 200 || !part->file || !failure->isEmpty()) {
+      reply->readAll();
+      return;
+    }
+    const QByteArray chunk = reply->readAll();
+    part->written += chunk.size();
+    if (part->written > kMaxFontFileBytes) {
+      *failure = QStringLiteral("het gedownloade bestand is te groot");
+    } else if (part->file->write(chunk) != chunk.size()) {
+      *failure = QStringLiteral("lettertype kon niet worden bewaard: ") + part->file->errorString();
+    }
+    if (!failure->isEmpty()) reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, part, failure, promise, target] {
+    reply->deleteLater();
+    const int status = statusOf(reply);
+    if (!failure->isEmpty()) {
+      part->discard();
+      promise.fail(UserError(*failure));
+      return;
+    }
+    if (reply->error() != QNetworkReply::NoError && (status == 0 || status == 200)) {
+      part->discard();
+      promise.fail(UserError(QStringLiteral("downloaden mislukt: ") + reply->errorString()));
+      return;
+    }
+    if (status != 200) {
+      part->discard();
+      promise.resolve(false);
+      return;
+    }
+    const QString path = part->file->fileName();
+    const bool flushed = part->file->flush();
+    part->file->close();
+    if (!flushed || !isUsableFontFile(path)) {
+      part->discard();
+      promise.fail(UserError(QStringLiteral("het gedownloade bestand is geen lettertype")));
+      return;
+    }
+    if (QFile::exists(target)) {
+      // Another download finished the same file meanwhile.
+      part->discard();
+      promise.resolve(true);
+      return;
+    }
+    if (!QFile::rename(path, target)) {
+      part->discard();
+      promise.fail(UserError(QStringLiteral("lettertype kon niet worden bewaard: ") + target));
+      return;
+    }
+    part->file.reset();  // handed on: the renamed file stays
+    promise.resolve(true);
+  });
+  QObject::connect(reply, &QObject::destroyed, [part, promise] {
+    part->discard();
+    promise.fail(UserError(QStringLiteral("afgebroken")));
+  });
+  return promise.future();
+}
+
+}  // namespace folvane::app::fonts

@@ -1,0 +1,50 @@
+// The HTTP side of web fonts: style sheet requests to the web font service
+// and downloads of font files into the user font folder. One client (one
+// QNetworkAccessManager) serves one download of a family. TLS is always
+// verified; the test configuration may add CA certificates and replace the
+// service's address (key "webFonts").
+#pragma once
+
+#include <QFuture>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "core/services/service_settings.h"
+
+namespace folvane::app::fonts {
+
+// The web font service's public address, used unless "webFonts" is set.
+inline const QString kPublicWebFonts = QStringLiteral("https://fonts.googleapis.com");
+constexpr int kTransferTimeoutMs = 20000;
+constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
+constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
+
+class WebFontClient {
+ public:
+  WebFontClient();
+  WebFontClient(const WebFontClient&) = delete;
+  WebFontClient& operator=(const WebFontClient&) = delete;
+
+  // The style sheet address of one style of a family.
+  QUrl cssUrl(const QString& family, bool bold, bool italic) const;
+  // The TrueType sources of one style; never fails: another status than 200
+  // gives the empty list, a failed request the empty list and a debug line.
+  QFuture<QStringList> cssUrls(const QString& family, bool bold, bool italic);
+  // Fetches `source` into `target` (a path in `folder`) through a uniquely
+  // named temporary file of that folder that is only renamed once FreeType
+  // opens it as a font. True when written; false for another status than
+  // 200 (nothing written). Fails, leaving no file behind, on a transfer
+  // error, a body over 64 MiB, or a body that is no font ("het gedownloade
+  // bestand is geen lettertype").
+  QFuture<bool> fetchInto(const QString& source, const QString& folder, const QString& target);
+
+ private:
+  QNetworkRequest request(const QUrl& url) const;
+
+  ServiceSettings settings_;
+  QNetworkAccessManager manager_;
+};
+
+}  // namespace folvane::app::fonts

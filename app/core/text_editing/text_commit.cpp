@@ -1,0 +1,80 @@
+#include "core/text_editing/text_commit.h"
+
+#include <QQuickItem>
+
+#include "core/async/async_task.h"
+#include "core/async/failure_text.h"
+#include "core/text_editing/missing_font_dialog_state.h"
+
+namespace folvane::app {
+
+TextCommitServices TextCommitServices::standard(QQuickItem* context, std::function<void(const QString&)> notice,
+                                                std::function<void()> refreshSearch) {
+  QPointer<QQuickItem> guard(context);
+  return {
+      .find = [](const QString& family, const QString& baseFont, bool bold,
+                 bool italic) { return FontService::instance().find(family, baseFont, bold, italic); },
+      .askFont = [guard](const MissingFontException& missing) { return showMissingFontDialog(guard, missing); },
+      .notice = std::move(notice),
+      .refreshSearch = std::move(refreshSearch),
+      .viewerShown = [guard] { return !guard.isNull(); },
+  };
+}
+
+namespace {
+
+Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QString text, TextCommitServices s) {
+  const auto shown = [&s] { return !s.viewerShown || s.viewerShown(); };
+  const auto refresh = [&s] {
+    if (s.refreshSearch) s.refreshSearch();
+  };
+  const auto fail = [&](const std::exception_ptr& failure) {
+    if (shown() && s.notice) s.notice(QStringLiteral("Tekst wijzigen mislukt: ") + failureText(failure));
+  };
+  std::optional<MissingFontException> missing;
+  try {
+    co_await session->editText(page, block, text);
+    refresh();
+    co_return;
+  } catch (const MissingFontException& e) {
+    missing = e;
+  } catch (...) {
+    fail(std::current_exception());
+    throw;
+  }
+  try {
+    std::optional<PdfFallbackFont> fallback;
+    QString notice;
+    const std::optional<FoundFont> found =
+        co_await s.find(missing->family(), missing->baseFont(), missing->bold(), missing->italic());
+    if (!shown()) co_return;
+    if (found) {
+      PdfFallbackFont font;
+      font.fontFile = found->path.toStdString();
+      font.bold = missing->bold();
+      font.italic = missing->italic();
+      fallback = font;
+      notice = found->family + QStringLiteral(" van je pc gebruikt en in de PDF ingesloten");
+    } else {
+      fallback = co_await s.askFont(*missing);
+      if (!fallback || !shown()) co_return;
+      notice = fallback->fontFile ? QStringLiteral("Lettertype gedownload en in de PDF ingesloten")
+                                  : QStringLiteral("Standaardletter gebruikt");
+    }
+    co_await session->editText(page, block, text, fallback);
+    refresh();
+    if (shown() && s.notice) s.notice(notice);
+  } catch (...) {
+    fail(std::current_exception());
+    throw;
+  }
+}
+
+}  // namespace
+
+QFuture<void> commitTextEdit(EditSession* session, int page, const PdfTextBlock& block, const QString& text,
+                             TextCommitServices services) {
+  return commitTask(session, page, block, text, std::move(services));
+}
+
+}  // namespace folvane::app

@@ -1,0 +1,309 @@
+#include "core/text_editing/text_layer_model.h"
+
+#include <QDebug>
+#include <QQuickItem>
+
+#include "core/async/failure_text.h"
+#include "core/async/when_finished.h"
+#include "core/text_editing/text_commit.h"
+#include "core/text_editing/text_layer_rules.h"
+
+namespace folvane::app {
+
+namespace {
+
+QVariantMap styleMap(const text_layer::DrawStyle& style) {
+  return {{QStringLiteral("family"), style.family},
+          {QStringLiteral("fallbackFamily"), style.fallbackFamily},
+          {QStringLiteral("pixelSize"), style.pixelSize},
+          {QStringLiteral("weight"), style.weight},
+          {QStringLiteral("italic"), style.italic},
+          {QStringLiteral("color"), style.color}};
+}
+
+void putRect(QVariantMap& map, const QRectF& rect) {
+  map.insert(QStringLiteral("x"), rect.x());
+  map.insert(QStringLiteral("y"), rect.y());
+  map.insert(QStringLiteral("width"), rect.width());
+  map.insert(QStringLiteral("height"), rect.height());
+}
+
+}  // namespace
+
+TextLayerModel::TextLayerModel(QObject* parent) : QObject(parent) {
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(kSettleMs);
+  connect(&settleTimer_, &QTimer::timeout, this, &TextLayerModel::becomeSettled);
+  find_ = [](const QString& family, const QString& baseFont, bool bold, bool italic) {
+    return FontService::instance().find(family, baseFont, bold, italic);
+  };
+}
+
+TextLayerModel::~TextLayerModel() { settleTimer_.stop(); }
+
+void TextLayerModel::setSession(EditSession* session) {
+  if (session_ == session) return;
+  if (session_) disconnect(session_, nullptr, this, nullptr);
+  session_ = session;
+  if (session_) connect(session_, &EditSession::changed, this, &TextLayerModel::sessionChanged);
+  emit inputsChanged();
+  arm();
+}
+
+void TextLayerModel::setPage(int page) {
+  if (page_ == page) return;
+  page_ = page;
+  emit inputsChanged();
+  arm();
+}
+
+void TextLayerModel::setRenderedWidth(double width) {
+  if (size_.width() == width) return;
+  size_.setWidth(width);
+  emit inputsChanged();
+  emit changed();
+}
+
+void TextLayerModel::setRenderedHeight(double height) {
+  if (size_.height() == height) return;
+  size_.setHeight(height);
+  emit inputsChanged();
+  emit changed();
+}
+
+void TextLayerModel::setPageWidthPt(double points) {
+  if (pageWidthPt_ == points) return;
+  pageWidthPt_ = points;
+  emit inputsChanged();
+  emit changed();
+}
+
+void TextLayerModel::setDoubleTap(bool doubleTap) {
+  if (doubleTap_ == doubleTap) return;
+  doubleTap_ = doubleTap;
+  emit inputsChanged();
+}
+
+void TextLayerModel::setContext(QQuickItem* context) {
+  if (context_ == context) return;
+  context_ = context;
+  emit inputsChanged();
+}
+
+double TextLayerModel::scale() const { return pageWidthPt_ > 0 ? size_.width() / pageWidthPt_ : 1.0; }
+
+void TextLayerModel::arm() {
+  settleTimer_.stop();
+  settled_ = false;
+  blocks_.clear();
+  ++blocksGeneration_;
+  if (left_ || !session_ || page_ < 0) return;
+  if (session_->hasTextBlocks(page_)) {
+    becomeSettled();
+  } else {
+    settleTimer_.start();
+  }
+  editorTargetChanged();
+}
+
+void TextLayerModel::leave() {
+  left_ = true;
+  settleTimer_.stop();
+}
+
+void TextLayerModel::becomeSettled() {
+  if (left_ || !session_) return;
+  settled_ = true;
+  fetchBlocks();
+  emit changed();
+}
+
+void TextLayerModel::fetchBlocks() {
+  if (!session_ || session_->disposed()) return;
+  const quint64 generation = ++blocksGeneration_;
+  const QFuture<QList<PdfTextBlock>> future = session_->textBlocks(page_);
+  const auto take = [this, generation](const QFuture<QList<PdfTextBlock>>& done) {
+    if (generation != blocksGeneration_) return;
+    const bool failed = failureOf(done) != nullptr;
+    blocks_ = failed || done.resultCount() == 0 ? QList<PdfTextBlock>() : done.result();
+    emit changed();
+  };
+  if (future.isFinished()) {
+    take(future);
+  } else {
+    whenFinished(future, this, take);
+  }
+}
+
+void TextLayerModel::sessionChanged() {
+  if (!session_ || session_->disposed()) return;
+  if (settled_) fetchBlocks();
+  editorTargetChanged();
+  emit changed();
+}
+
+std::optional<TextTarget> TextLayerModel::target() const {
+  if (!session_) return std::nullopt;
+  const auto& t = session_->textTarget();
+  if (!t || t->page != page_) return std::nullopt;
+  return t;
+}
+
+QString TextLayerModel::editorKey() const {
+  const auto t = target();
+  if (!t || t->block.objects.empty()) return {};
+  return QString::number(page_) + u'_' + QString::number(t->block.objects.front());
+}
+
+void TextLayerModel::editorTargetChanged() {
+  const QString key = editorKey();
+  if (key == editorKey_) return;
+  editorKey_ = key;
+  const quint64 generation = ++editorGeneration_;
+  found_.reset();
+  lookupFinished_ = false;
+  busy_ = false;
+  if (!key.isEmpty()) lookupFont(generation, target()->block.first);
+}
+
+Async<void> TextLayerModel::lookupFont(quint64 generation, PdfTextItem item) {
+  std::optional<FoundFont> found;
+  try {
+    found = co_await find_(fromWire(item.family), fromWire(item.baseFont), item.bold, item.italic);
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("lettertype zoeken mislukt: ") + failureText(std::current_exception());
+  }
+  if (found) {
+    try {
+      const QString display = co_await FontService::instance().loadForDisplay(*found);
+      text_layer::rememberDisplayFamily(fromWire(item.baseFont), display);
+    } catch (...) {
+      // Drawn with the item's family.
+    }
+  }
+  if (generation != editorGeneration_) co_return;
+  found_ = found;
+  lookupFinished_ = true;
+  emit changed();
+}
+
+QVariantList TextLayerModel::hotspots() const {
+  QVariantList list;
+  if (!session_ || !settled_) return list;
+  const auto editing = target();
+  for (qsizetype i = 0; i < blocks_.size(); ++i) {
+    const PdfTextBlock& block = blocks_[i];
+    if (editing && !block.objects.empty() && !editing->block.objects.empty() &&
+        block.objects.front() == editing->block.objects.front()) {
+      continue;
+    }
+    if (session_->isReplaced(page_, block)) continue;
+    QVariantMap spot;
+    putRect(spot, text_layer::rectOf(block.first, size_).adjusted(-2, -2, 2, 2));
+    spot.insert(QStringLiteral("block"), static_cast<int>(i));
+    list.append(spot);
+  }
+  return list;
+}
+
+QVariantList TextLayerModel::pendingBoxes() const {
+  QVariantList list;
+  if (!session_) return list;
+  for (const PendingText& pending : session_->pendingText(page_)) {
+    QVariantMap box = styleMap(text_layer::styleFor(pending.item, scale()));
+    putRect(box, text_layer::rectOf(pending.item, size_));
+    box.insert(QStringLiteral("text"), pending.text);
+    box.insert(QStringLiteral("multiLine"), pending.multiLine);
+    list.append(box);
+  }
+  return list;
+}
+
+bool TextLayerModel::editing() const { return target().has_value(); }
+
+QVariantMap TextLayerModel::editor() const {
+  const auto t = target();
+  if (!t) return {};
+  const PdfTextItem& item = t->block.first;
+  QVariantMap map = styleMap(text_layer::styleFor(item, scale()));
+  putRect(map, text_layer::rectOf(item, size_));
+  const QString status = text_layer::chipStatus(item, found_, lookupFinished_);
+  map.insert(QStringLiteral("key"), editorKey_);
+  map.insert(QStringLiteral("text"), fromWire(item.text));
+  map.insert(QStringLiteral("multiLine"), t->block.lines.size() > 1);
+  map.insert(QStringLiteral("chip"), text_layer::chipDescription(item));
+  map.insert(QStringLiteral("status"), status);
+  map.insert(QStringLiteral("warning"), status == QStringLiteral("niet op je pc"));
+  map.insert(QStringLiteral("hint"), text_layer::kChipHint);
+  map.insert(QStringLiteral("busy"), busy_);
+  return map;
+}
+
+void TextLayerModel::startEdit(int block) {
+  if (!session_ || block < 0 || block >= blocks_.size()) return;
+  session_->startTextEdit(page_, blocks_[block]);
+}
+
+void TextLayerModel::finish(const QVariant& text) {
+  std::optional<QString> given;
+  if (text.isValid() && !text.isNull()) given = text.toString();
+  finishEdit(given);
+}
+
+QFuture<void> TextLayerModel::finishEdit(std::optional<QString> text) { return finishTask(std::move(text)); }
+
+Async<void> TextLayerModel::finishTask(std::optional<QString> text) {
+  if (busy_ || !session_) co_return;
+  const auto t = target();
+  if (!t) co_return;
+  const QString key = editorKey_;
+  busy_ = true;
+  emit changed();
+  if (text && *text != fromWire(t->block.first.text)) {
+    QFuture<void> written;
+    if (commit_) {
+      written = commit_(page_, t->block, *text);
+    } else {
+      QPointer<TextLayerModel> self(this);
+      written = commitTextEdit(session_, page_, t->block, *text,
+                               TextCommitServices::standard(
+                                   context_, [self](const QString& line) {
+                                     if (self) emit self->notice(line);
+                                   },
+                                   nullptr));
+    }
+    try {
+      co_await written;
+    } catch (...) {
+      if (key == editorKey_) busy_ = false;
+      emit changed();
+      throw;
+    }
+  } else {
+    session_->stopTextEdit();
+  }
+  if (key == editorKey_) busy_ = false;
+  emit changed();
+}
+
+void TextLayerModel::reportTyping(const QString& text, int start, int end) {
+  if (session_) session_->setExistingTyping(text, TypingSelection{start, end});
+}
+
+void TextLayerModel::toggleStyle(const QString& which) { toggleTask(which); }
+
+Async<void> TextLayerModel::toggleTask(QString which) {
+  if (!session_) co_return;
+  const RunStyle style = session_->toolbarTextStyle();
+  std::optional<bool> bold, italic, underline;
+  if (which == QStringLiteral("bold")) bold = !style.bold;
+  if (which == QStringLiteral("italic")) italic = !style.italic;
+  if (which == QStringLiteral("underline")) underline = !style.underline;
+  try {
+    co_await session_->styleText(bold, std::nullopt, std::nullopt, italic, underline);
+  } catch (...) {
+    emit notice(failureText(std::current_exception()));
+  }
+}
+
+}  // namespace folvane::app

@@ -1,0 +1,84 @@
+#include "core/text_editing/text_layer_rules.h"
+
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/fonts/loaded_faces.h"
+
+namespace folvane::app::text_layer {
+
+namespace {
+QHash<QString, QString>& displayFamilies() {
+  static QHash<QString, QString> map;
+  return map;
+}
+}  // namespace
+
+QRectF rectOf(const PdfTextItem& item, const QSizeF& size) {
+  const double left = item.rect.x * size.width();
+  const double top = item.rect.y * size.height();
+  const double right = (item.rect.x + item.rect.w) * size.width();
+  const double bottom = (item.rect.y + item.rect.h) * size.height();
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+DrawStyle styleFor(const PdfTextItem& item, double scale) {
+  DrawStyle style;
+  const QColor color = QColor::fromRgba(item.color);
+  style.color = color.alphaF() < 0.05 ? QColor(Qt::black) : color;
+  const QString baseFont = fromWire(item.baseFont);
+  const auto display = displayFamilyFor(baseFont);
+  style.family = display ? fonts::drawingFamily(*display) : fromWire(item.family);
+  style.fallbackFamily = QStringLiteral("Inter");
+  style.pixelSize = std::clamp(static_cast<double>(item.size) * scale, 6.0, 400.0);
+  style.weight = item.bold ? 700 : 400;
+  style.italic = item.italic;
+  return style;
+}
+
+void rememberDisplayFamily(const QString& baseFont, const QString& displayFamily) {
+  displayFamilies().insert(baseFont, displayFamily);
+}
+
+std::optional<QString> displayFamilyFor(const QString& baseFont) {
+  const auto& map = displayFamilies();
+  const auto it = map.constFind(baseFont);
+  if (it == map.cend()) return std::nullopt;
+  return *it;
+}
+
+QString sizeText(double points) {
+  const double rounded = std::round(points * 10.0) / 10.0;
+  if (rounded == std::floor(rounded)) return QString::number(static_cast<qint64>(rounded));
+  return QString::number(rounded, 'f', 1);
+}
+
+double halfPoint(double points) { return std::round(points * 2.0) / 2.0; }
+
+QString chipDescription(const PdfTextItem& item) {
+  QString text = fromWire(item.family) + QStringLiteral(" · ") + sizeText(item.size) + QStringLiteral(" pt");
+  QStringList traits;
+  if (item.bold) traits << QStringLiteral("vet");
+  if (item.italic) traits << QStringLiteral("cursief");
+  if (!traits.isEmpty()) text += QStringLiteral(" · ") + traits.join(QStringLiteral(", "));
+  return text;
+}
+
+QString chipStatus(const PdfTextItem& item, const std::optional<FoundFont>& found, bool lookupFinished) {
+  if (!lookupFinished) return QStringLiteral("zoeken…");
+  if (found) return found->origin == FontOrigin::downloaded ? QStringLiteral("gedownload") : QStringLiteral("op je pc");
+  if (item.embedded && item.subset) return QStringLiteral("deels ingesloten");
+  if (item.embedded) return QStringLiteral("ingesloten");
+  return QStringLiteral("niet op je pc");
+}
+
+std::optional<double> submittedSize(const QString& text, double current) {
+  bool ok = false;
+  const double size = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(size) || size < 4 || size > 144 || size == current) return std::nullopt;
+  return size;
+}
+
+}  // namespace folvane::app::text_layer

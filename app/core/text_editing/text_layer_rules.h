@@ -1,0 +1,53 @@
+// The drawing rules of the text layer over a page: where a block lies in
+// pixels, the style its text is drawn with, the font chip's texts, and the
+// style bar's size field.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+#include "bridge/records.h"
+#include "core/fonts/font_service.h"
+
+namespace folvane::app::text_layer {
+
+struct DrawStyle {
+  QColor color;
+  QString family;          // the family Qt draws with
+  QString fallbackFamily;  // "Inter"
+  double pixelSize = 0;
+  int weight = 400;
+  bool italic = false;
+};
+
+// The block's pixel rectangle on a page rendered at `size`.
+QRectF rectOf(const PdfTextItem& item, const QSizeF& size);
+// The style a PDF text item is drawn with at `scale` pixels per point: its
+// colour (black when nearly transparent), the display family loaded for its
+// base font or else its family, its size clamped to 6..400 px.
+DrawStyle styleFor(const PdfTextItem& item, double scale);
+
+// The display families loaded for PDF base fonts, for the whole process.
+void rememberDisplayFamily(const QString& baseFont, const QString& displayFamily);
+std::optional<QString> displayFamilyFor(const QString& baseFont);
+
+// A size in points: no decimals when whole, else one ("12", "10.5").
+QString sizeText(double points);
+// A block's size to the nearest half point.
+double halfPoint(double points);
+// The chip's description: family · size pt [· vet, cursief].
+QString chipDescription(const PdfTextItem& item);
+// The chip's status: "zoeken…", "gedownload", "op je pc", "deels
+// ingesloten", "ingesloten" or "niet op je pc".
+QString chipStatus(const PdfTextItem& item, const std::optional<FoundFont>& found, bool lookupFinished);
+inline const QString kChipHint =
+    QStringLiteral("Enter = nieuwe regel · Ctrl+Enter of wegklikken = klaar · Esc = annuleren");
+
+// What the size field's text asks for: a size from 4 to 144 that differs
+// from `current`, else nothing (the field shows the current size again).
+std::optional<double> submittedSize(const QString& text, double current);
+
+}  // namespace folvane::app::text_layer

@@ -1,0 +1,104 @@
+// The text layer's drawing rules: the block's pixel box, the drawing style,
+// the font chip, and the style bar's size field.
+#include <gtest/gtest.h>
+
+#include "core/text_editing/text_layer_rules.h"
+
+namespace folvane::app {
+namespace {
+
+using namespace text_layer;
+
+PdfTextItem item(double size, bool bold = false, bool italic = false, quint32 color = 0xFF000000) {
+  PdfTextItem i;
+  i.family = "Georgia";
+  i.baseFont = "ABCDEF+Georgia";
+  i.size = static_cast<float>(size);
+  i.bold = bold;
+  i.italic = italic;
+  i.color = color;
+  i.rect = {0.1f, 0.2f, 0.5f, 0.05f};
+  return i;
+}
+
+TEST(TextLayerRules, RectOfScalesPageFractions) {
+  const QRectF r = rectOf(item(12), QSizeF(600, 800));
+  EXPECT_NEAR(r.left(), 60, 1e-3);
+  EXPECT_NEAR(r.top(), 160, 1e-3);
+  EXPECT_NEAR(r.width(), 300, 1e-3);
+  EXPECT_NEAR(r.height(), 40, 1e-3);
+}
+
+TEST(TextLayerRules, StyleForClampsSizesAndKeepsTextVisible) {
+  const struct {
+    double size, scale;
+    quint32 color;
+    double pixels;
+    QRgb drawn;
+  } cases[] = {
+      {2, 1, 0xFF336699, 6, 0xFF336699},    {300, 2, 0xFF000000, 400, 0xFF000000},
+      {12, 1.5, 0x0AFF0000, 18, 0xFF000000},  // alpha 10/255 < 0.05: black
+      {12, 1, 0x0DFF0000, 12, 0x0DFF0000},    // alpha 13/255 >= 0.05: kept
+  };
+  for (const auto& c : cases) {
+    const DrawStyle style = styleFor(item(c.size, true, true, c.color), c.scale);
+    EXPECT_DOUBLE_EQ(style.pixelSize, c.pixels) << c.size << "pt x" << c.scale;
+    EXPECT_EQ(style.color.rgba(), c.drawn) << std::hex << c.color;
+    EXPECT_EQ(style.weight, 700);
+    EXPECT_TRUE(style.italic);
+    EXPECT_EQ(style.fallbackFamily, "Inter");
+  }
+  EXPECT_EQ(styleFor(item(12), 1).family, "Georgia");
+  EXPECT_EQ(styleFor(item(12), 1).weight, 400);
+}
+
+TEST(TextLayerRules, ChipDescribesFamilySizeAndTraits) {
+  EXPECT_EQ(chipDescription(item(10.5, true, true)), "Georgia · 10.5 pt · vet, cursief");
+  EXPECT_EQ(chipDescription(item(12)), "Georgia · 12 pt");
+  EXPECT_EQ(chipDescription(item(9, false, true)), "Georgia · 9 pt · cursief");
+}
+
+TEST(TextLayerRules, ChipStatusByLookupAndEmbedding) {
+  const FoundFont device{QStringLiteral("/usr/share/fonts/g.ttf"), QStringLiteral("Georgia"), FontOrigin::device};
+  const FoundFont downloaded{QStringLiteral("/u/fonts/g.ttf"), QStringLiteral("Georgia"), FontOrigin::downloaded};
+  const struct {
+    bool finished;
+    std::optional<FoundFont> found;
+    bool embedded, subset;
+    const char* status;
+  } cases[] = {
+      {false, std::nullopt, true, true, "zoeken…"},     {true, downloaded, true, true, "gedownload"},
+      {true, device, false, false, "op je pc"},          {true, std::nullopt, true, true, "deels ingesloten"},
+      {true, std::nullopt, true, false, "ingesloten"},   {true, std::nullopt, false, false, "niet op je pc"},
+  };
+  for (const auto& c : cases) {
+    PdfTextItem i = item(12);
+    i.embedded = c.embedded;
+    i.subset = c.subset;
+    EXPECT_EQ(chipStatus(i, c.found, c.finished), QString::fromUtf8(c.status));
+  }
+}
+
+TEST(TextLayerRules, SizeFieldAcceptsFourToOneFortyFourThatDiffer) {
+  const struct {
+    const char* typed;
+    double current;
+    std::optional<double> asked;
+  } cases[] = {
+      {"10,5", 12, 10.5}, {" 14 ", 12, 14.0}, {"3", 12, std::nullopt},   {"200", 12, std::nullopt},
+      {"12", 12, std::nullopt}, {"4", 12, 4.0}, {"144", 12, 144.0},      {"abc", 12, std::nullopt},
+      {"", 12, std::nullopt},   {"nan", 12, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(submittedSize(QString::fromLatin1(c.typed), c.current), c.asked) << c.typed;
+}
+
+TEST(TextLayerRules, ShownSizesRoundToHalfPoints) {
+  const struct {
+    double size;
+    const char* shown;
+  } cases[] = {{10.2, "10"}, {10.3, "10.5"}, {10.75, "11"}, {12, "12"}, {10.5, "10.5"}};
+  for (const auto& c : cases) EXPECT_EQ(sizeText(halfPoint(c.size)), QString::fromLatin1(c.shown)) << c.size;
+}
+
+}  // namespace
+}  // namespace folvane::app

@@ -1,0 +1,150 @@
+// An in-place edit whose subset font is not on this computer, on the real
+// core: DejaVu Serif renamed "Georgia" in the PDF, a fake web font service
+// that offers only the look-alike "Gelasio"; the missing-font dialog's
+// choices decide the replacement font, and the saved file holds the text.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "core/async/failure_text.h"
+#include "core/async/shared_promise.h"
+#include "core/async/when_finished.h"
+#include "core/edit_session/edit_session.h"
+#include "core/fonts/font_service.h"
+#include "core/text_editing/missing_font_dialog_state.h"
+#include "core/text_editing/text_commit.h"
+#include "core/text_editing/text_layer_model.h"
+#include "support/fake_web_fonts.h"
+#include "support/qt_app.h"
+#include "text_editing_core/core_checks.h"
+#include "support/real_core.h"
+#include "support/real_core_document.h"
+#include "support/test_services.h"
+
+namespace folvane::test {
+namespace {
+
+using app::EditSession;
+
+
+
+// "Hallo wereld" in a subset of DejaVu Serif renamed "Georgia".
+QByteArray georgiaPage(const QTemporaryDir& dir) {
+  app::test::RenamedFonts::shared().makeFromSerif(QStringLiteral("Georgia"));
+  const QString fontFile = dir.filePath(QStringLiteral("Georgia-Regular.ttf"));
+  QFile font(fontFile);
+  EXPECT_TRUE(font.open(QIODevice::WriteOnly));
+  font.write(app::test::RenamedFonts::shared().bytes(QStringLiteral("Georgia"), false, false));
+  font.close();
+  const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
+  int code = -1;
+  const QString said = toolOutput(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
+                               fontFile, QStringLiteral("Georgia"), target},
+                              &code);
+  EXPECT_EQ(code, 0) << said.toStdString();
+  QFile pdf(target);
+  if (!pdf.open(QIODevice::ReadOnly)) return {};
+  return pdf.readAll();
+}
+
+TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
+  startEngine();
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  app::test::RenamedFonts::shared().makeFromSerif(QStringLiteral("Gelasio"));
+  app::test::FakeHttpsServer server;
+  app::test::FakeWebFonts webFonts(server);
+  webFonts.offer(QStringLiteral("Gelasio"));
+  ASSERT_TRUE(server.listen());
+  app::test::TestServicesFile services(QMap<QString, QString>{{"webFonts", server.origin()}});
+
+  const struct {
+    const char* choose;
+    const char* notice;
+    int filesWritten;
+  } cases[] = {
+      {"substitute", "Lettertype gedownload en in de PDF ingesloten", 4},
+      {"builtin", "Standaardletter gebruikt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choose);
+    QTemporaryDir dir;
+    auto doc = openWritten(dir, QStringLiteral("georgia.pdf"), georgiaPage(dir));
+    ASSERT_TRUE(doc);
+    EditSession session(doc.get(), false);
+    app::FontService fonts(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
+
+    // The editor's chip: not on this computer, only in the PDF ("deels
+    // ingesloten" where the core reports the subset).
+    app::TextLayerModel layer;
+    layer.setFind([&fonts](const QString& family, const QString& baseFont, bool bold, bool italic) {
+      return fonts.find(family, baseFont, bold, italic);
+    });
+    layer.setRenderedWidth(595);
+    layer.setRenderedHeight(842);
+    layer.setPageWidthPt(595);
+    layer.setSession(&session);
+    layer.setPage(0);
+    ASSERT_TRUE(spinUntil([&] { return layer.hotspots().size() == 2; }, kEngineTimeoutMs));
+    const app::PdfTextBlock block = layer.blocks().first();
+    ASSERT_EQ(app::fromWire(block.first.text), QStringLiteral("Hallo wereld"));
+    layer.startEdit(0);
+    ASSERT_TRUE(spinUntil([&] { return layer.editor().value("status") != QStringLiteral("zoeken…"); },
+                          kEngineTimeoutMs));
+    EXPECT_TRUE(block.first.embedded);
+    EXPECT_EQ(layer.editor().value("status").toString(),
+              block.first.subset ? QStringLiteral("deels ingesloten") : QStringLiteral("ingesloten"));
+
+    QString title;
+    QStringList choices;
+    QStringList notices;
+    app::TextCommitServices commit{
+        .find = [&fonts](const QString& family, const QString& baseFont, bool bold,
+                         bool italic) { return fonts.find(family, baseFont, bold, italic); },
+        .askFont =
+            [&](const app::MissingFontException& missing) {
+              auto* state = new app::MissingFontDialogState(
+                  missing, {.availableOnGoogle = [&fonts](const QString& f) { return fonts.availableOnGoogle(f); },
+                            .download = [&fonts](const QString& f, bool b,
+                                                 bool i) { return fonts.download(f, b, i); }});
+              app::SharedPromise<std::optional<app::PdfFallbackFont>> answer;
+              QObject::connect(state, &app::MissingFontDialogState::finished, state,
+                               [answer, state](std::optional<app::PdfFallbackFont> font) {
+                                 answer.resolve(font);
+                                 state->deleteLater();
+                               });
+              QObject::connect(state, &app::MissingFontDialogState::changed, state, [&, state] {
+                if (state->checking() || state->downloading() || !choices.isEmpty()) return;
+                title = state->title();
+                for (const auto& choice : state->choiceList()) {
+                  choices << choice.title + (choice.recommended ? QStringLiteral(" (Aanbevolen)") : QString());
+                }
+                state->choose(QString::fromLatin1(c.choose));
+              });
+              state->start();
+              return answer.future();
+            },
+        .notice = [&notices](const QString& line) { notices << line; },
+        .refreshSearch = nullptr,
+        .viewerShown = nullptr,
+    };
+    auto written = app::commitTextEdit(&session, 0, block, QStringLiteral("Hallo Folvane"), commit);
+    ASSERT_EQ(failureTextOf(written), QString());
+    EXPECT_EQ(title, QStringLiteral("Lettertype Georgia ontbreekt"));
+    EXPECT_EQ(choices, QStringList({QStringLiteral("Vervangen door Gelasio (Aanbevolen)"),
+                                    QStringLiteral("Standaardletter Times")}));
+    EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.notice)});
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).size(), c.filesWritten);
+
+    ASSERT_EQ(failureTextOf(session.save()), QString());
+    int code = -1;
+    EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
+                    .contains(QStringLiteral("Hallo Folvane")));
+    const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace folvane::test

@@ -1,0 +1,177 @@
+// The text layer and the commit of an in-place edit on the real core, with
+// a page whose text is set in a subset of DejaVu Sans: settling before the
+// blocks are asked, hotspots, finishing the editor, and an edit that needs
+// letters the subset lacks.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "core/async/failure_text.h"
+#include "core/async/shared_promise.h"
+#include "core/async/when_finished.h"
+#include "core/edit_session/edit_session.h"
+#include "core/fonts/font_service.h"
+#include "core/text_editing/text_commit.h"
+#include "core/text_editing/text_layer_model.h"
+#include "support/qt_app.h"
+#include "text_editing_core/core_checks.h"
+#include "support/real_core.h"
+#include "support/real_core_document.h"
+
+namespace folvane::test {
+namespace {
+
+using app::EditSession;
+using app::TextLayerModel;
+
+
+// "Hallo wereld" and "Tweede blok" in a subset of a TrueType font.
+QByteArray subsetPage(const QTemporaryDir& dir, const QString& fontFile, const QString& family) {
+  const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
+  int code = -1;
+  const QString output = toolOutput(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
+                              fontFile, family, target},
+                             &code);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  QFile file(target);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+
+class TextLayerOnCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startEngine();
+    if (HasFatalFailure() || IsSkipped()) return;
+    doc_ = openWritten(dir_, QStringLiteral("tekst.pdf"),
+                       subsetPage(dir_, QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                                  QStringLiteral("DejaVuSans")));
+    ASSERT_TRUE(doc_);
+    session_ = std::make_unique<EditSession>(doc_.get(), false);
+  }
+
+  std::unique_ptr<TextLayerModel> layer() {
+    auto model = std::make_unique<TextLayerModel>();
+    model->setRenderedWidth(595);
+    model->setRenderedHeight(842);
+    model->setPageWidthPt(595);
+    model->setCommit([this](int page, const app::PdfTextBlock&, const QString& text) {
+      commits_ << QStringLiteral("%1:%2").arg(page).arg(text);
+      return pendingCommit_.future();
+    });
+    model->setSession(session_.get());
+    model->setPage(0);
+    return model;
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<app::PdfDocument> doc_;
+  std::unique_ptr<EditSession> session_;
+  QStringList commits_;
+  app::SharedPromise<void> pendingCommit_;
+};
+
+TEST_F(TextLayerOnCore, APageScrolledPastNeverAsksAndASettledOneShowsHotspots) {
+  auto passing = layer();
+  EXPECT_FALSE(passing->settled());
+  spinUntil([] { return false; }, 100);
+  passing->leave();  // scrolled away within 250 ms
+  spinUntil([] { return false; }, 400);
+  EXPECT_FALSE(passing->settled());
+  EXPECT_FALSE(session_->hasTextBlocks(0));
+
+  auto staying = layer();
+  EXPECT_FALSE(staying->settled());
+  ASSERT_TRUE(spinUntil([&] { return staying->hotspots().size() == 2; }, kEngineTimeoutMs));
+  EXPECT_TRUE(session_->hasTextBlocks(0));
+
+  // Blocks already held: hotspots at once.
+  auto again = layer();
+  EXPECT_TRUE(again->settled());
+  EXPECT_EQ(again->hotspots().size(), 2);
+}
+
+TEST_F(TextLayerOnCore, EditingHidesTheBlocksHotspotAndFinishesOnce) {
+  auto model = layer();
+  ASSERT_TRUE(spinUntil([&] { return model->hotspots().size() == 2; }, kEngineTimeoutMs));
+  const int first = model->hotspots()[0].toMap().value(QStringLiteral("block")).toInt();
+  model->startEdit(first);
+  ASSERT_TRUE(model->editing());
+  EXPECT_EQ(model->hotspots().size(), 1);
+  const QVariantMap editor = model->editor();
+  EXPECT_EQ(editor.value(QStringLiteral("text")).toString(), QStringLiteral("Hallo wereld"));
+  // The lookup finds the whole font on this computer.
+  ASSERT_TRUE(spinUntil([&] { return model->editor().value(QStringLiteral("status")) != QStringLiteral("zoeken…"); },
+                        kEngineTimeoutMs));
+  EXPECT_EQ(model->editor().value(QStringLiteral("status")).toString(), QStringLiteral("op je pc"));
+
+  // Esc and an unchanged text close without calling the viewer.
+  EXPECT_EQ(failureTextOf(model->finishEdit(std::nullopt)), QString());
+  EXPECT_FALSE(model->editing());
+  model->startEdit(first);
+  EXPECT_EQ(failureTextOf(model->finishEdit(QStringLiteral("Hallo wereld"))), QString());
+  EXPECT_FALSE(model->editing());
+  EXPECT_TRUE(commits_.isEmpty());
+
+  // Two quick Ctrl+Enter: one commit.
+  model->startEdit(first);
+  auto one = model->finishEdit(QStringLiteral("Hallo daar"));
+  auto two = model->finishEdit(QStringLiteral("Hallo daar"));
+  EXPECT_EQ(commits_, QStringList{QStringLiteral("0:Hallo daar")});
+  EXPECT_TRUE(model->editor().value(QStringLiteral("busy")).toBool());
+  pendingCommit_.resolve();
+  EXPECT_EQ(failureTextOf(one), QString());
+  EXPECT_EQ(failureTextOf(two), QString());
+  EXPECT_FALSE(model->editor().value(QStringLiteral("busy")).toBool());
+}
+
+TEST_F(TextLayerOnCore, ABlockReplacedByATextBoxHasNoHotspot) {
+  auto model = layer();
+  ASSERT_TRUE(spinUntil([&] { return model->hotspots().size() == 2; }, kEngineTimeoutMs));
+  model->startEdit(model->hotspots()[1].toMap().value(QStringLiteral("block")).toInt());
+  auto box = session_->convertEditingText();
+  ASSERT_EQ(failureTextOf(box), QString());
+  settle();
+  EXPECT_FALSE(model->editing());
+  EXPECT_EQ(model->hotspots().size(), 1);
+}
+
+TEST_F(TextLayerOnCore, LettersTheSubsetLacksComeFromTheWholeFontOnThisComputer) {
+  auto blocks = session_->textBlocks(0);
+  ASSERT_EQ(failureTextOf(blocks), QString());
+  const app::PdfTextBlock block = blocks.result().first();
+  ASSERT_EQ(app::fromWire(block.first.text), QStringLiteral("Hallo wereld"));
+
+  app::FontService fonts(app::FontService::Core::bridge(), dir_.filePath(QStringLiteral("fonts")));
+  QStringList notices;
+  int dialogs = 0;
+  app::TextCommitServices services{
+      .find = [&fonts](const QString& family, const QString& baseFont, bool bold,
+                       bool italic) { return fonts.find(family, baseFont, bold, italic); },
+      .askFont =
+          [&dialogs](const app::MissingFontException&) {
+            ++dialogs;
+            return app::readyFuture(std::optional<app::PdfFallbackFont>());
+          },
+      .notice = [&notices](const QString& line) { notices << line; },
+      .refreshSearch = nullptr,
+      .viewerShown = nullptr,
+  };
+  auto written = app::commitTextEdit(session_.get(), 0, block, QStringLiteral("Hallo Folvane"), services);
+  ASSERT_EQ(failureTextOf(written), QString());
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(notices, QStringList{QStringLiteral("DejaVu Sans van je pc gebruikt en in de PDF ingesloten")});
+
+  ASSERT_EQ(failureTextOf(session_->save()), QString());
+  int code = -1;
+  EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc_->path(), QStringLiteral("-")}).contains(QStringLiteral("Hallo Folvane")));
+  EXPECT_TRUE(toolOutput(QStringLiteral("pdffonts"), {doc_->path()}).contains(QStringLiteral("DejaVuSans")));
+  const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc_->path()}, &code);
+  EXPECT_EQ(code, 0) << check.toStdString();
+}
+
+}  // namespace
+}  // namespace folvane::test

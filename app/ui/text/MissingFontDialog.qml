@@ -1,0 +1,131 @@
+// Offers a font that can show the new text of an in-place edit: the same
+// family or a look-alike from the web font service, or a standard face. Esc
+// or a click beside it closes it with nothing. Its state decides everything.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Folvane
+
+ThemedDialog {
+    id: dialog
+
+    required property MissingFontDialogState fontState
+
+    objectName: "missingFontDialog"
+    width: Math.min(460, parent ? parent.width - 32 : 460)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    focus: true
+    title: fontState.title
+    onClosed: fontState.cancel()
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: dialog.fontState.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        BusyIndicator {
+            objectName: "missingFontChecking"
+            visible: dialog.fontState.checking
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Repeater {
+            model: dialog.fontState.choices
+            delegate: Rectangle {
+                id: card
+                required property var modelData
+                objectName: "choice-" + modelData.kind
+                Layout.fillWidth: true
+                implicitHeight: cardRow.implicitHeight + 20
+                radius: 10
+                color: modelData.recommended ? Theme.withAlpha(Theme.primary, 0.08) : "transparent"
+                border.color: modelData.recommended ? Theme.primary : Theme.surfaces.border
+                border.width: modelData.recommended ? 2 : 1
+                opacity: modelData.enabled || modelData.busy ? 1 : 0.5
+
+                RowLayout {
+                    id: cardRow
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    spacing: 12
+                    Symbol {
+                        name: card.modelData.kind === "builtin" ? "document" : "arrow_down"
+                        color: Theme.surfaces.muted
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        RowLayout {
+                            Label {
+                                Layout.fillWidth: true
+                                text: card.modelData.title
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "recommendedBadge"
+                                visible: card.modelData.recommended
+                                text: "Aanbevolen"
+                                color: Theme.primary
+                                font.pixelSize: 12
+                            }
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.modelData.subtitle
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            opacity: 0.7
+                        }
+                    }
+                    BusyIndicator {
+                        visible: card.modelData.busy
+                        running: visible
+                        implicitWidth: 28
+                        implicitHeight: 28
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: card.modelData.enabled
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: dialog.fontState.choose(card.modelData.kind)
+                }
+            }
+        }
+        Label {
+            objectName: "missingFontError"
+            Layout.fillWidth: true
+            visible: dialog.fontState.error !== ""
+            text: dialog.fontState.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Material.color(Material.Orange, Material.Shade800)
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "Tip: installeer je het lettertype zelf op je pc, dan vindt Folvane het voortaan automatisch."
+            wrapMode: Text.Wrap
+            opacity: 0.7
+            font.pixelSize: 12
+        }
+    }
+
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        Button {
+            objectName: "missingFontCancel"
+            text: "Annuleren"
+            flat: true
+            enabled: !dialog.fontState.downloading
+            onClicked: dialog.close()
+        }
+    }
+}

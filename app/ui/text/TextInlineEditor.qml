@@ -1,0 +1,160 @@
+// The inline editor over one text block: its text field lies exactly over
+// the block's text, in the block's font; below it the font chip. Esc
+// cancels, Ctrl+Enter or a tap outside finishes, Ctrl+B/I/U restyle (AltGr
+// keeps typing). Taps on the text style bar or its menus are not outside.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Folvane
+
+Item {
+    id: editor
+
+    required property TextLayerModel layerModel
+    readonly property var info: layerModel.editor
+    readonly property bool busy: info.busy === true
+
+    objectName: "textInlineEditor"
+    x: info.x - 4
+    y: info.y - 3
+    width: box.width
+    height: box.height + 6 + chip.height
+
+    function finishWithText() {
+        editor.layerModel.finish(field.text)
+    }
+
+    Rectangle {
+        id: box
+        width: Math.max(editor.info.width + 32, field.width + 8)
+        height: Math.max(editor.info.height + 6, field.height + 6)
+        color: "white"
+        radius: 3
+        border.color: Theme.primary
+        border.width: 1
+
+        TextEdit {
+            id: field
+            objectName: "inlineTextField"
+            x: 4
+            y: 3
+            width: editor.info.multiLine ? editor.info.width + 2 : Math.max(implicitWidth, 1)
+            text: editor.info.text
+            textFormat: TextEdit.PlainText
+            wrapMode: editor.info.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
+            enabled: !editor.busy
+            selectByMouse: true
+            persistentSelection: true
+            color: editor.info.color
+            font.family: editor.info.family
+            font.pixelSize: editor.info.pixelSize
+            font.weight: editor.info.weight
+            font.italic: editor.info.italic
+            cursorDelegate: Rectangle {
+                width: 1.5
+                height: editor.info.pixelSize
+                color: editor.info.color
+            }
+
+            Component.onCompleted: {
+                selectAll()
+                editor.layerModel.reportTyping(text, selectionStart, selectionEnd)
+                Qt.callLater(() => { if (!field.activeFocus) field.forceActiveFocus() })
+            }
+            onTextChanged: editor.layerModel.reportTyping(text, selectionStart, selectionEnd)
+            onSelectionStartChanged: editor.layerModel.reportTyping(text, selectionStart, selectionEnd)
+            onSelectionEndChanged: editor.layerModel.reportTyping(text, selectionStart, selectionEnd)
+            // Taken before the window's shortcuts (Ctrl+B is also the
+            // thumbnail key).
+            Keys.onShortcutOverride: event => {
+                const ctrl = (event.modifiers & Qt.ControlModifier) !== 0
+                const alt = (event.modifiers & Qt.AltModifier) !== 0
+                if (event.key === Qt.Key_Escape
+                        || (ctrl && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
+                        || (ctrl && !alt && (event.key === Qt.Key_B || event.key === Qt.Key_I || event.key === Qt.Key_U)))
+                    event.accepted = true
+            }
+            Keys.onPressed: event => {
+                if (event.isAutoRepeat)
+                    return
+                const ctrl = (event.modifiers & Qt.ControlModifier) !== 0
+                const alt = (event.modifiers & Qt.AltModifier) !== 0
+                if (event.key === Qt.Key_Escape) {
+                    event.accepted = true
+                    editor.layerModel.finish(null)
+                } else if (ctrl && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+                    event.accepted = true
+                    editor.finishWithText()
+                } else if (ctrl && !alt && event.key === Qt.Key_B) {
+                    event.accepted = true
+                    editor.layerModel.toggleStyle("bold")
+                } else if (ctrl && !alt && event.key === Qt.Key_I) {
+                    event.accepted = true
+                    editor.layerModel.toggleStyle("italic")
+                } else if (ctrl && !alt && event.key === Qt.Key_U) {
+                    event.accepted = true
+                    editor.layerModel.toggleStyle("underline")
+                }
+            }
+        }
+    }
+
+    // A press anywhere else in the window, while the field has the focus,
+    // ends the editor with the field's text.
+    OutsidePressWatcher {
+        item: field
+        enabled: field.activeFocus && !editor.busy
+        onPressedOutside: editor.finishWithText()
+    }
+
+    Rectangle {
+        id: chip
+        objectName: "fontChip"
+        y: box.height + 6
+        radius: 6
+        color: "#E6202124"
+        width: chipRow.implicitWidth + 16
+        height: chipRow.implicitHeight + 8
+        RowLayout {
+            id: chipRow
+            x: 8
+            y: 4
+            spacing: 6
+            BusyIndicator {
+                visible: editor.busy
+                running: visible
+                implicitWidth: 14
+                implicitHeight: 14
+            }
+            Label {
+                visible: !editor.busy
+                text: "T"
+                color: "white"
+                font.bold: true
+                font.pixelSize: 12
+            }
+            Label {
+                objectName: "fontChipText"
+                text: editor.info.chip + " · "
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 12
+            }
+            Label {
+                objectName: "fontChipStatus"
+                text: editor.info.status
+                textFormat: Text.PlainText
+                color: editor.info.warning ? "#FFB74D" : "white"
+                font.bold: editor.info.warning === true
+                font.pixelSize: 12
+            }
+            Label {
+                text: "· " + editor.info.hint
+                textFormat: Text.PlainText
+                color: "#B0FFFFFF"
+                font.pixelSize: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+// Makes a page's existing text editable in place: an invisible hotspot over
+// every text block (a single tap with the text tool, a double tap with the
+// read tool), the inline editor over the block being edited with its font
+// chip, and the new text of committed edits until the page is drawn again.
+// Its TextLayerModel decides everything.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Folvane
+
+Item {
+    id: layer
+
+    required property EditSession session
+    required property int page
+    // The page width in points (the rendered width is the layer's own).
+    required property real pageWidthPt
+    // Set with the read tool: editing starts on a double tap.
+    property bool doubleTap: false
+
+    signal notice(string text)
+
+    objectName: "textLayer"
+
+    TextLayerModel {
+        id: textModel
+        session: layer.session
+        page: layer.page
+        renderedWidth: layer.width
+        renderedHeight: layer.height
+        pageWidthPt: layer.pageWidthPt
+        doubleTap: layer.doubleTap
+        context: layer
+        onNotice: text => layer.notice(text)
+    }
+
+    Component.onDestruction: textModel.leave()
+
+    Repeater {
+        model: textModel.hotspots
+        delegate: MouseArea {
+            id: hotspot
+            required property var modelData
+            objectName: "textHotspot"
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            hoverEnabled: !layer.doubleTap
+            cursorShape: Qt.IBeamCursor
+            onClicked: if (!layer.doubleTap) textModel.startEdit(modelData.block)
+            onDoubleClicked: if (layer.doubleTap) textModel.startEdit(modelData.block)
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 3
+                color: Theme.withAlpha(Theme.primary, 0.08)
+                border.color: Theme.withAlpha(Theme.primary, 0.5)
+                opacity: hotspot.containsMouse && !layer.doubleTap ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 160 } }
+            }
+        }
+    }
+
+    Repeater {
+        model: textModel.pendingBoxes
+        delegate: Rectangle {
+            required property var modelData
+            objectName: "pendingTextBox"
+            x: modelData.x - 1
+            y: modelData.y - 1
+            color: "white"
+            width: modelData.multiLine ? modelData.width + 2 : Math.max(modelData.width + 2, pendingText.implicitWidth + 2)
+            height: Math.max(modelData.height + 2, pendingText.implicitHeight + 2)
+            Text {
+                id: pendingText
+                x: 1
+                y: 1
+                width: parent.modelData.multiLine ? parent.modelData.width + 2 : undefined
+                text: parent.modelData.text
+                textFormat: Text.PlainText
+                wrapMode: parent.modelData.multiLine ? Text.Wrap : Text.NoWrap
+                lineHeight: 1.2
+                color: parent.modelData.color
+                font.family: parent.modelData.family
+                font.pixelSize: parent.modelData.pixelSize
+                font.weight: parent.modelData.weight
+                font.italic: parent.modelData.italic
+            }
+        }
+    }
+
+    Loader {
+        id: editorLoader
+        readonly property string key: textModel.editor.key !== undefined ? textModel.editor.key : ""
+        active: false
+        onKeyChanged: {
+            active = false
+            active = key !== ""
+        }
+        Component.onCompleted: active = key !== ""
+        sourceComponent: TextInlineEditor {
+            layerModel: textModel
+        }
+    }
+}
