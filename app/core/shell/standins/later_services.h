@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for services of the signature and font parts of
-// the application, with the shape start-up needs, until those parts exist.
+// Stand-ins for services of the font part of the application, with the
+// shape start-up needs, until that part exists.
 #include <QByteArray>
 #include <QFuture>
 #include <QObject>
@@ -12,11 +12,6 @@
 #include "core/edit_session/text_style.h"
 
 namespace folvane::app {
-
-// Ends the unlock window of stored signatures; nothing is ever unlocked yet.
-struct SignerAuthStandin {
-  static void lock() {}
-};
 
 // The user font folder "fonts" in the application data folder, created on
 // first use (not yet handed to the core).
