@@ -81,7 +81,7 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
   target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Some tests load the real core from the program folder.
   add_dependencies(folvane_app_${name}_tests folvane_core)
-  if(name MATCHES "^signatures")
+  if(name MATCHES "^signature")
     # The fingerprint check's tests play its daemon on a private bus.
     target_link_libraries(folvane_app_${name}_tests PRIVATE Qt6::DBus)
   endif()

@@ -5,8 +5,8 @@
 #include <QLineF>
 #include <algorithm>
 
-#include "core/signatures/signature_forms.h"
 #include "core/async/user_error.h"
+#include "core/signatures/signature_forms.h"
 #include "core/signatures/signature_image.h"
 
 namespace folvane::app {

@@ -15,11 +15,11 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include "core/signatures/signature_forms.h"
 #include "core/async/failure_text.h"
 #include "core/async/user_error.h"
 #include "core/settings/settings_store.h"
 #include "core/signatures/secure_vault.h"
+#include "core/signatures/signature_forms.h"
 #include "core/signatures/signature_image.h"
 
 namespace folvane::app {
