@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace folvane::test {
 
@@ -74,6 +76,8 @@ class PrivateBus {
                    .arg(_dir.filePath(QStringLiteral("bus")))
                    .toUtf8());
     file.close();
+    // The bus ends with the test program, even when that crashes.
+    _daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     _daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                                                   QStringLiteral("--print-address=1")});
     if (_daemon.waitForStarted(10000) && _daemon.waitForReadyRead(10000))
