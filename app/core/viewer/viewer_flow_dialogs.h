@@ -15,6 +15,8 @@
 #include <optional>
 
 #include "bridge/records.h"
+#include "core/fonts/font_service.h"
+#include "core/redaction/redact_save_question.h"
 #include "core/signing/certificate_choice.h"
 #include "core/viewer/locks/lock_texts.h"
 
@@ -23,14 +25,7 @@ namespace folvane::app {
 class PdfDocument;
 class MissingFontException;
 
-// A font found on this computer for a missing glyph.
-struct FoundFont {
-  QString family;
-  QString file;
-};
-
 enum class OverwriteSignedChoice { copy, overwrite };
-enum class RedactSaveChoice { copy, overwrite };
 
 // What the sending dialog gets to know of the document.
 struct SendForSigningRequest {

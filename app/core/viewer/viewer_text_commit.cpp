@@ -38,7 +38,7 @@ Async<void> ViewerFlows::commitTextTask(int page, PdfTextBlock block, QString te
   std::optional<PdfFallbackFont> font;
   if (found) {
     PdfFallbackFont fallback;
-    fallback.fontFile = found->file.toStdString();
+    fallback.fontFile = found->path.toStdString();
     fallback.bold = missing->bold();
     fallback.italic = missing->italic();
     font = fallback;

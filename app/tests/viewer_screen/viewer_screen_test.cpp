@@ -404,20 +404,16 @@ TEST_F(OnePageViewerScreen, OffersNoReordering) {
   EXPECT_FALSE(item("reorderButton")->property("offered").toBool());
 }
 
-// Commands whose parts of the program are not there yet are shown disabled,
-// and their keys do nothing.
+// The merge and properties dialogs are there and offered; sending for
+// signing still stands in: its key does nothing.
 TEST_F(ViewerScreen, CommandsStillStandingInAreDisabledAndTheirKeysInert) {
-  for (const char* name : {"reorderButton", "mergeButton", "propertiesButton"}) {
+  for (const char* name : {"mergeButton", "propertiesButton"}) {
     ASSERT_NE(item(name), nullptr) << name;
     EXPECT_TRUE(item(name)->isVisible()) << name;
-    EXPECT_FALSE(item(name)->property("offered").toBool()) << name;
+    EXPECT_TRUE(item(name)->property("offered").toBool()) << name;
   }
   QSignalSpy left(viewer_, SIGNAL(done(int)));
-  for (auto [k, mods] : {std::pair{Qt::Key_R, Qt::KeyboardModifiers(Qt::ControlModifier)},
-                         {Qt::Key_M, Qt::ControlModifier},
-                         {Qt::Key_Return, Qt::AltModifier},
-                         {Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier}})
-    key(k, mods);
+  key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
   settleFor(300);
   EXPECT_NE(item("viewer"), nullptr);
   EXPECT_EQ(left.count(), 0);

@@ -103,7 +103,7 @@ struct TextPlacementEditorModelType {
   QML_NAMED_ELEMENT(TextPlacementEditorModel)
 };
 
-struct DocumentSearchType {
+struct DocumentSearchStandinType {
   Q_GADGET
   QML_FOREIGN(folvane::app::DocumentSearchStandin)
   QML_NAMED_ELEMENT(DocumentSearchStandin)

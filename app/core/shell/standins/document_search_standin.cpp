@@ -2,12 +2,6 @@
 
 namespace folvane::app {
 
-QRectF SearchMatch::bounds() const {
-  QRectF all;
-  for (const QRectF& r : rects) all = all.isNull() ? r : all.united(r);
-  return all;
-}
-
 DocumentSearchStandin* DocumentSearchStandin::forDocument(quint32 handle, int pageCount, QObject* parent) {
   auto* search = new DocumentSearchStandin(parent);
   search->handle_ = handle;

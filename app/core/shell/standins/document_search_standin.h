@@ -11,15 +11,9 @@
 #include <functional>
 #include <optional>
 
-namespace folvane::app {
+#include "core/document_search/search_match.h"
 
-// One hit: its page and its rectangles in page fractions (top-left origin).
-struct SearchMatch {
-  int page = 0;
-  QList<QRectF> rects;
-  // The union of the rectangles.
-  QRectF bounds() const;
-};
+namespace folvane::app {
 
 class DocumentSearchStandin : public QObject {
   Q_OBJECT
