@@ -9,7 +9,7 @@
 
 #include "bridge/api/search.h"
 #include "core/async/failure_text.h"
-#include "core/shell/standins/later_services.h"
+#include "core/fonts/font_service.h"
 #include "core/shell/standins/signature_store_standin.h"
 #include "core/viewer/viewer_state.h"
 
@@ -31,7 +31,7 @@ ViewerServices ViewerServices::standard() {
   s.signatures = [] { return SignatureStoreStandin::instance().items(); };
   s.armSaved = &SignPanelStandin::armSaved;
   s.createNew = &SignPanelStandin::createNew;
-  s.documentFont = &FontServiceStandin::documentFont;
+  s.documentFont = [](const PdfTextItem& item) { return FontService::instance().documentFont(item); };
   return s;
 }
 
