@@ -101,9 +101,9 @@ class FakeWebFonts {
     if (request.path == QStringLiteral("/css2")) {
       const QString family = familyOf(request);
       if (!families_.contains(family)) return ScriptedResponse::text(400, "text/html", "<p>Bad request</p>");
-      const QString spec = request.query.queryItemValue(QStringLiteral("family")).section(u'@', 1);
-      const bool italic = spec.startsWith(u'1');
-      const bool bold = spec.endsWith(QStringLiteral("700"));
+      const QString variant = request.query.queryItemValue(QStringLiteral("family")).section(u'@', 1);
+      const bool italic = variant.startsWith(u'1');
+      const bool bold = variant.endsWith(QStringLiteral("700"));
       const QString file = fonts::downloadFileName(family, bold, italic);
       const QByteArray css = "@font-face {\n  font-family: '" + family.toUtf8() + "';\n  src: url(" +
                              server_.origin().toUtf8() + "/files/" + QUrl::toPercentEncoding(file) +
