@@ -130,6 +130,8 @@ TEST_F(MergeAndPages, TheNameComesFromTheFirstEntryAndClosingClosesWhatItOpened)
     EXPECT_EQ(merged->name(), "Rapport (samengevoegd).pdf");
     const quint32 added = state.documents().at(1)->handle();
     state.close();
+    // The close is sent at once; the core carries it out on its own thread.
+    spinUntil([&] { return !isOpenInCore(added); }, kEngineTimeoutMs);
     EXPECT_FALSE(isOpenInCore(added));
     EXPECT_TRUE(isOpenInCore(doc_->handle())) << "the open document is the viewer's";
     merged->close();
@@ -142,6 +144,7 @@ TEST_F(MergeAndPages, TheNameComesFromTheFirstEntryAndClosingClosesWhatItOpened)
   EXPECT_EQ(state.count(), 2);
   const quint32 removedLater = state.documents().at(1)->handle();
   state.remove(state.data(state.index(1), MergeDialogState::KeyRole).toInt());
+  spinUntil([&] { return !isOpenInCore(removedLater); }, kEngineTimeoutMs);
   EXPECT_FALSE(isOpenInCore(removedLater)) << "a removed entry's document closes at once";
   EXPECT_EQ(state.count(), 1);
   EXPECT_FALSE(state.canRemove());
