@@ -46,10 +46,7 @@ engine::Result<bridge::Bytes> sign_finish_document(std::uint32_t id, const bridg
   if (!write_container(session.prepared, session.contents_start, session.contents_length, *container)) {
     return refusal("de handtekening past niet in de gereserveerde ruimte");
   }
-  // The byte ranges as preparation wrote them: around "<" digits ">".
-  const std::uint64_t a = session.contents_start - 1;
-  const std::uint64_t b = session.contents_start + session.contents_length + 1;
-  if (!signature_verifies(*container, session.chain.front(), session.prepared, a, b)) {
+  if (!signature_verifies(*container, session.chain.front(), session.document_digest)) {
     return refusal("de handtekening is ongeldig");
   }
   return std::move(session.prepared);

@@ -329,7 +329,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   request.isEc = signer.is_ec;
   request.session = take_session_id();
   store_sign_session(request.session, SignSession{std::move(file), request.signedAttributes, std::move(chain), a + 1,
-                                                  digits, signer.is_ec});
+                                                  digits, signer.is_ec, digest});
   return request;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "crypto/sha256.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::sign {
@@ -17,6 +18,7 @@ struct SignSession {
   std::uint64_t contents_start = 0;      // first reserved hexadecimal digit
   std::uint64_t contents_length = 0;     // number of reserved digits
   bool is_ec = false;
+  crypto::Sha256Digest document_digest{};  // SHA-256 of the two byte ranges
 };
 
 // The next session id: 1 for the first successful preparation of the process.

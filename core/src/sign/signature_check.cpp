@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "crypto/sha256.h"
 
 namespace folvane::sign {
 namespace {
@@ -22,8 +21,7 @@ struct X509Free {
 }  // namespace
 
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
-                        std::span<const std::uint8_t> file, std::uint64_t a, std::uint64_t b) {
-  if (a > b || b > file.size()) return false;
+                        std::span<const std::uint8_t> document_digest) {
   const unsigned char* p = container.data();
   std::unique_ptr<CMS_ContentInfo, CmsFree> cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(container.size())));
   const unsigned char* q = signer_certificate.data();
@@ -37,12 +35,8 @@ bool signature_verifies(std::span<const std::uint8_t> container, std::span<const
       const ASN1_OCTET_STRING* digest = static_cast<const ASN1_OCTET_STRING*>(
           CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
       if (CMS_SignerInfo_verify(si) == 1 && digest != nullptr) {
-        crypto::Sha256 hash;
-        hash.update(file.subspan(0, a));
-        hash.update(file.subspan(b));
-        const crypto::Sha256Digest computed = hash.finish();
-        ok = ASN1_STRING_length(digest) == static_cast<int>(computed.size()) &&
-             std::memcmp(ASN1_STRING_get0_data(digest), computed.data(), computed.size()) == 0;
+        ok = !document_digest.empty() && ASN1_STRING_length(digest) == static_cast<int>(document_digest.size()) &&
+             std::memcmp(ASN1_STRING_get0_data(digest), document_digest.data(), document_digest.size()) == 0;
       }
     }
   }

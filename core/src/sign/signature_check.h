@@ -11,8 +11,9 @@ namespace folvane::sign {
 
 // Whether the container's one signer verifies over its signed attributes
 // with the key of `signer_certificate` (DER), and its messageDigest equals
-// the SHA-256 of the file's two byte ranges [0, a) and [b, end), hashed here.
+// `document_digest`: the SHA-256 the preparation took of the file's two byte
+// ranges, which finishing leaves as they were (it writes only between them).
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
-                        std::span<const std::uint8_t> file, std::uint64_t a, std::uint64_t b);
+                        std::span<const std::uint8_t> document_digest);
 
 }  // namespace folvane::sign
