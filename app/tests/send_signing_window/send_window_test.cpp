@@ -24,6 +24,7 @@
 #include "support/qt_app.h"
 #include "support/settings_sandbox.h"
 #include "support/test_services.h"
+#include "support/viewer_window.h"
 
 namespace folvane::app {
 namespace {
@@ -32,14 +33,7 @@ const QByteArray kEnvelopeJson =
     R"({"id":"e1","title":"Offerte","status":"sent","createdAt":"2026-03-28T09:00:00Z","signers":[)"
     R"({"id":"s1","order":1,"name":"Anna","email":"anna@bedrijf.nl","role":"signer","status":"pending"}]})";
 
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findIn(child, name)) return found;
-  }
-  return nullptr;
-}
+using folvane::test::findIn;
 
 class SendWindow : public ::testing::Test {
  protected:
