@@ -10,10 +10,10 @@
 #include "core/pages/reorder_pages_state.h"
 #include "core/signing/certificate_sign_dialog.h"
 #include "core/signing/envelopes_dialog.h"
+#include "core/signing/send_for_signing_dialog.h"
 #include "core/tools/compress_dialog_state.h"
 #include "core/viewer/standins/missing_font_dialog_standin.h"
 #include "core/viewer/standins/redaction_save_standin.h"
-#include "core/viewer/standins/send_for_signing_dialog_standin.h"
 #include "core/viewer/viewer_flows.h"
 
 namespace folvane::app {
@@ -145,7 +145,15 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
     if (!self || !self->context_) return QtFuture::makeReadyFuture(false);
     return showMetadataDialog(self->context_, self->flows_->viewerSession());
   };
-  if (SendForSigningDialogStandin::available) d.sendForSigning = SendForSigningDialogStandin::show;
+  d.sendForSigning = [self](const SendForSigningRequest& request) -> QFuture<std::optional<int>> {
+    EditSession* session = self ? self->flows_->viewerSession() : nullptr;
+    if (!self || !self->context_ || !session) return QtFuture::makeReadyFuture(std::optional<int>());
+    return SendForSigningDialog::show(self->context_, session->doc(), request.name, request.title, request.bytes,
+                                      request.pageCount)
+        .then([](const std::optional<Envelope>& envelope) {
+          return envelope ? std::optional<int>(envelope->signerCount()) : std::nullopt;
+        });
+  };
   return d;
 }
 

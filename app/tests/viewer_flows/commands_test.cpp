@@ -223,14 +223,14 @@ TEST(Commands, AbsentDialogsDisableTheirCommands) {
   f.run(f.flows()->propertiesFlow());
   EXPECT_TRUE(f.notices.isEmpty());
 
-  // The program's own set: the tool dialogs are there, sending still to come.
+  // The program's own set: the tool dialogs and sending for signing are there.
   FlowsFixture program;
   program.flows()->setDialogs(program.flows()->qmlDialogs()->dialogs());
   EXPECT_TRUE(program.flows()->canCompress());
   EXPECT_TRUE(program.flows()->canMerge());
   EXPECT_EQ(program.flows()->canReorderPages(), program.session()->pageCount() > 1);
   EXPECT_TRUE(program.flows()->canShowProperties());
-  EXPECT_FALSE(program.flows()->canRequestSignatures());
+  EXPECT_TRUE(program.flows()->canRequestSignatures());
   EXPECT_TRUE(program.flows()->canCompare());
 }
 

@@ -24,13 +24,14 @@ QtObject {
     readonly property bool signWithCertificateOffered: flows.canSignWithCertificate
     readonly property bool showSettingsOffered: true
 
-    // Dialogs still to come (page order, merging, properties, compression,
-    // sending for signing): present but disabled until they are there.
+    // Dialogs still to come (page order, merging, properties, compression):
+    // present but disabled until they are there. Sending for signing is
+    // there: its entry and menu go with what the account may do.
     readonly property bool reorderPagesStandin: !flows.canReorderPages
     readonly property bool mergeStandin: !flows.canMerge
     readonly property bool propertiesStandin: !flows.canShowProperties
     readonly property bool compressStandin: !flows.canCompress
-    readonly property bool requestSignaturesStandin: !flows.canRequestSignatures
+    readonly property bool requestSignaturesStandin: false
 
     function save() { flows.save() }
     function saveAs() { flows.saveAs() }
