@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app_bench.h"
 #include "bench_wait.h"
+#include "pdf_objects.h"
 #include "bridge/api/comments.h"
 #include "bridge/api/pdf.h"
 #include "bridge/core_lib.h"
@@ -27,68 +29,38 @@ namespace {
 
 constexpr int kNotes = 500, kRounds = 5;
 
+using folvane::bench::median;
+using folvane::bench::openCopy;
+using folvane::bench::spin;
 using folvane::bench::wait;
 
 // One A4 page holding `notes` sticky notes of 20 points in a grid.
 QByteArray notesPage(int notes) {
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  const auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
+  folvane::bench::PdfObjects pdf;
   std::string annots;
   for (int i = 0; i < notes; ++i) annots += std::to_string(5 + i) + " 0 R ";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
-  object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [" + annots + "] >>");
-  object("<< /Length 0 >>\nstream\n\nendstream");
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [" + annots + "] >>");
+  pdf.add("<< /Length 0 >>\nstream\n\nendstream");
   for (int i = 0; i < notes; ++i) {
     const int x = 20 + (i % 25) * 22, y = 800 - (i / 25) * 38;
-    object("<< /Type /Annot /Subtype /Text /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(x + 20) + " " + std::to_string(y + 20) + "] /NM (n" + std::to_string(i) +
-           ") /T (Anna) /M (D:20250101120000Z) /Contents (Notitie " + std::to_string(i) + ") >>");
+    pdf.add("<< /Type /Annot /Subtype /Text /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
+            std::to_string(x + 20) + " " + std::to_string(y + 20) + "] /NM (n" + std::to_string(i) +
+            ") /T (Anna) /M (D:20250101120000Z) /Contents (Notitie " + std::to_string(i) + ") >>");
   }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f\r\n";
-  char entry[24];
-  for (std::size_t offset : offsets) {
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Runs the event loop until `done` or 60 s.
-bool spin(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
+  return folvane::bench::toBytes(pdf.finish());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  folvane::bench::useOffscreen();
   QGuiApplication app(argc, argv);
-  qputenv(kCoreDirVariable, FOLVANE_DIST_DIR);
-  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
+  if (!folvane::bench::startCore()) return 1;
   QTemporaryDir dir;
-  QFile file(dir.filePath(QStringLiteral("notities.pdf")));
-  if (!file.open(QIODevice::WriteOnly)) return 1;
-  file.write(notesPage(kNotes));
-  file.close();
-  auto opened = PdfDocument::openFile(file.fileName());
-  if (!wait(opened)) return 1;
-  const std::shared_ptr<PdfDocument> doc = opened.result();
+  const std::shared_ptr<PdfDocument> doc = openCopy(dir, QStringLiteral("notities.pdf"), notesPage(kNotes));
+  if (!doc) return 1;
 
   std::vector<double> listing, layer;
   for (int round = 0; round < kRounds; ++round) {

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app_bench.h"
 #include "bench_wait.h"
+#include "pdf_objects.h"
 #include "bridge/api/pdf.h"
 #include "bridge/api/redact.h"
 #include "bridge/api/search.h"
@@ -29,6 +31,9 @@
 #include "core/redaction/redact_search_state.h"
 
 using namespace folvane::app;
+using folvane::bench::median;
+using folvane::bench::openCopy;
+using folvane::bench::spin;
 using folvane::bench::wait;
 
 namespace {
@@ -37,68 +42,32 @@ constexpr int kPages = 1000, kTarget = 700, kRounds = 3;
 
 // Text pages in Helvetica; every page holds "Kenmerk", page 700 also "Zwaluw".
 QByteArray pages() {
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  const auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
+  folvane::bench::PdfObjects pdf;
   std::string kids;
   for (int i = 0; i < kPages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
-  object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   for (int i = 0; i < kPages; ++i) {
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-           std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
     std::string content = "BT /F1 12 Tf 72 770 Td (Pagina " + std::to_string(i + 1) + " Kenmerk van het verslag) Tj ET";
     if (i == kTarget) content += " BT /F1 12 Tf 72 700 Td (Hier staat Zwaluw) Tj ET";
-    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    pdf.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f\r\n";
-  char entry[24];
-  for (std::size_t offset : offsets) {
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
-}
-
-template <class Pred>
-bool spin(Pred done) {
-  QElapsedTimer limit;
-  limit.start();
-  while (!done()) {
-    if (limit.elapsed() > 600000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return folvane::bench::toBytes(pdf.finish());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  folvane::bench::useOffscreen();
   QGuiApplication app(argc, argv);
-  qputenv(kCoreDirVariable, FOLVANE_DIST_DIR);
-  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
+  if (!folvane::bench::startCore()) return 1;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
-  QFile file(dir.filePath(QStringLiteral("verslag.pdf")));
-  if (!file.open(QIODevice::WriteOnly)) return 1;
-  file.write(pages());
-  file.close();
-  auto opened = PdfDocument::openFile(file.fileName());
-  if (!wait(opened)) return 1;
-  auto doc = opened.result();
+  const std::shared_ptr<PdfDocument> doc = openCopy(dir, QStringLiteral("verslag.pdf"), pages());
+  if (!doc) return 1;
   std::printf("a %d-page document, median of %d rounds\n", kPages, kRounds);
 
   std::vector<double> model, direct;

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app_bench.h"
 #include "bench_wait.h"
+#include "pdf_objects.h"
 #include "bridge/api/edit.h"
 #include "bridge/api/lock.h"
 #include "bridge/api/pdf.h"
@@ -36,37 +38,25 @@ namespace {
 
 constexpr int kPages = 100, kItems = 200, kRounds = 5;
 
+using folvane::bench::median;
+using folvane::bench::openCopy;
 using folvane::bench::wait;
 
 // A document of text pages, each with a line of text in Helvetica.
 QByteArray textPages(int pages) {
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  const auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
+  folvane::bench::PdfObjects pdf;
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
-  object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   for (int i = 0; i < pages; ++i) {
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-           std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
     const std::string content = "BT /F1 12 Tf 72 770 Td (Pagina " + std::to_string(i + 1) + " van het verslag) Tj ET";
-    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    pdf.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f\r\n";
-  char entry[24];
-  for (std::size_t offset : offsets) {
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
+  return folvane::bench::toBytes(pdf.finish());
 }
 
 PickedImage solid(int side, QRgb color) {
@@ -122,16 +112,6 @@ QList<PlacementPtr> mixedItems() {
 
 PdfNormRect normRect(const QRectF& r) {
   return PdfNormRect{float(r.left()), float(r.top()), float(r.width()), float(r.height())};
-}
-
-std::shared_ptr<PdfDocument> openCopy(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-  QFile file(dir.filePath(name));
-  if (!file.open(QIODevice::WriteOnly)) return nullptr;
-  file.write(bytes);
-  file.close();
-  auto opened = PdfDocument::openFile(file.fileName());
-  if (!wait(opened)) return nullptr;
-  return opened.result();
 }
 
 // The same items by the typed bridge calls, one call at a time, the form
@@ -190,18 +170,12 @@ bool writeDirectly(PdfDocument& doc, const QList<PlacementPtr>& items) {
   return wait(api::pdfSaveLocked(handle, doc.path(), PdfLock::none));
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  folvane::bench::useOffscreen();
   QGuiApplication app(argc, argv);
-  qputenv(kCoreDirVariable, FOLVANE_DIST_DIR);
-  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
+  if (!folvane::bench::startCore()) return 1;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
   const QByteArray source = textPages(kPages);

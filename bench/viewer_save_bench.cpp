@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app_bench.h"
 #include "bench_wait.h"
 #include "bridge/api/lock.h"
 #include "bridge/api/pdf.h"
@@ -27,21 +28,13 @@ struct EditSessionProbe {
 }  // namespace folvane::app
 
 using namespace folvane::app;
+using folvane::bench::median;
+using folvane::bench::openCopy;
 using folvane::bench::wait;
 
 namespace {
 
 constexpr int kRounds = 3;
-
-std::shared_ptr<PdfDocument> openCopy(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-  QFile file(dir.filePath(name));
-  if (!file.open(QIODevice::WriteOnly)) return nullptr;
-  file.write(bytes);
-  file.close();
-  auto opened = PdfDocument::openFile(file.fileName());
-  if (!wait(opened)) return nullptr;
-  return opened.result();
-}
 
 QList<PlacementPtr> fivePlacements() {
   QList<PlacementPtr> items;
@@ -54,11 +47,6 @@ QList<PlacementPtr> fivePlacements() {
     items.append(std::make_shared<InkPlacement>(0, QRectF(0.6, 0.1 + 0.1 * i, 0.03, 0.02), builtinCheck()));
   }
   return items;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Ctrl+S to notice, in ms; negative on failure.
@@ -90,10 +78,9 @@ double viewerSave(PdfDocument& doc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  folvane::bench::useOffscreen();
   QGuiApplication app(argc, argv);
-  qputenv(kCoreDirVariable, FOLVANE_DIST_DIR);
-  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
+  if (!folvane::bench::startCore()) return 1;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
   for (int megabytes : {10, 100}) {

@@ -13,6 +13,15 @@ namespace folvane::app {
 ViewerFlows::ViewerFlows(ViewerState* viewer, QObject* parent)
     : QObject(parent), viewer_(viewer), services_(Services::standard()), qmlDialogs_(new QmlFlowDialogs(this)) {
   dialogs_ = qmlDialogs_->dialogs();
+  // What the viewer offers depends on the document and on its session's state
+  // (pages, locks): the toolbar's buttons and the keys follow both.
+  if (viewer_) {
+    connect(viewer_, &ViewerState::documentChanged, this, [this] {
+      disconnect(sessionWatch_);
+      if (EditSession* s = session()) sessionWatch_ = connect(s, &EditSession::changed, this, &ViewerFlows::availabilityChanged);
+      emit availabilityChanged();
+    });
+  }
 }
 
 ViewerFlows::~ViewerFlows() = default;

@@ -215,6 +215,7 @@ class ViewerFlows : public QObject {
   QmlFlowDialogs* qmlDialogs_ = nullptr;
   bool printing_ = false;
   bool overwriteConfirmed_ = false;
+  QMetaObject::Connection sessionWatch_;  // the offers follow the session's state
 };
 
 }  // namespace folvane::app

@@ -2,7 +2,10 @@
 // to another place, or selects one and moves it with Alt + arrows or the two
 // arrow buttons. Its state (a ReorderPagesState) holds the order; the grid
 // rearranges while a card is dragged. The thumbnails come from the dialog's
-// own page renderer. A click outside closes it without a result.
+// own page renderer; only the cards of the rows in view (and the one being
+// dragged) are made, and the renderer is told which pages those are, so a
+// long document opens as fast as a short one. A click outside closes it
+// without a result.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -111,6 +114,25 @@ ThemedDialog {
                     }
                 }
 
+                // The rows in view, one row of room either side: only their
+                // cards are made and only their pictures render.
+                readonly property int firstRow: Math.max(0, Math.floor(contentY / rowPitch) - 1)
+                readonly property int lastRow: Math.floor((contentY + height) / rowPitch) + 1
+                function near(position) {
+                    const row = Math.floor(position / columns)
+                    return row >= firstRow && row <= lastRow
+                }
+                function shownPages() {
+                    const pages = []
+                    const order = dialog.orderState.order
+                    const end = Math.min(order.length, (lastRow + 1) * columns)
+                    for (let position = firstRow * columns; position < end; ++position)
+                        pages.push(order[position])
+                    return pages
+                }
+                readonly property var onScreen: width > 0 ? shownPages() : []
+                onOnScreenChanged: dialog.renderer.setVisiblePages(onScreen)
+
                 Repeater {
                     id: cards
                     model: dialog.orderState.pageCount
@@ -128,48 +150,55 @@ ThemedDialog {
                         y: grid.cellY(position)
                         width: grid.cardWidth
                         height: grid.cardHeight
-                        Behavior on x { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
-                        Behavior on y { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+                        Behavior on x { enabled: card.active; NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+                        Behavior on y { enabled: card.active; NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
 
-                        PageCard {
+                        Loader {
+                            id: card
                             anchors.fill: parent
-                            renderer: dialog.renderer
-                            page: cell.page
-                            position: cell.position
-                            aspect: dialog.orderState.aspect(cell.page)
-                            pixelWidth: (grid.slot - 24) * grid.dpr
-                            selected: dialog.orderState.selected === cell.page
-                            ghost: cell.dragging
-                            lifted: false
-                        }
-
-                        HoverHandler {
-                            cursorShape: dialog.orderState.dragged >= 0 ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                        }
-                        TapHandler {
-                            onTapped: dialog.orderState.selected = cell.page
-                        }
-                        DragHandler {
-                            id: drag
-                            target: null
-                            dragThreshold: 2
-                            onActiveChanged: {
-                                if (active) {
-                                    dialog.orderState.dragged = cell.page
-                                } else if (dialog.orderState.dragged === cell.page) {
-                                    dialog.orderState.dragged = -1
+                            active: grid.width > 0 && (cell.dragging || grid.near(cell.position))
+                            sourceComponent: Item {
+                                PageCard {
+                                    anchors.fill: parent
+                                    renderer: dialog.renderer
+                                    page: cell.page
+                                    position: cell.position
+                                    aspect: dialog.orderState.aspect(cell.page)
+                                    pixelWidth: (grid.slot - 24) * grid.dpr
+                                    selected: dialog.orderState.selected === cell.page
+                                    ghost: cell.dragging
+                                    lifted: false
                                 }
-                            }
-                            onCentroidChanged: {
-                                if (!active)
-                                    return
-                                const point = grid.contentItem.mapFromItem(null, centroid.scenePosition.x,
-                                                                           centroid.scenePosition.y)
-                                floating.x = point.x - floating.width / 2
-                                floating.y = point.y - floating.height / 2
-                                const target = grid.cellAt(point.x, point.y)
-                                if (target >= 0 && dialog.orderState.order[target] !== cell.page)
-                                    dialog.orderState.moveTo(cell.page, target)
+
+                                HoverHandler {
+                                    cursorShape: dialog.orderState.dragged >= 0 ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                                }
+                                TapHandler {
+                                    onTapped: dialog.orderState.selected = cell.page
+                                }
+                                DragHandler {
+                                    id: drag
+                                    target: null
+                                    dragThreshold: 2
+                                    onActiveChanged: {
+                                        if (active) {
+                                            dialog.orderState.dragged = cell.page
+                                        } else if (dialog.orderState.dragged === cell.page) {
+                                            dialog.orderState.dragged = -1
+                                        }
+                                    }
+                                    onCentroidChanged: {
+                                        if (!active)
+                                            return
+                                        const point = grid.contentItem.mapFromItem(null, centroid.scenePosition.x,
+                                                                                   centroid.scenePosition.y)
+                                        floating.x = point.x - floating.width / 2
+                                        floating.y = point.y - floating.height / 2
+                                        const target = grid.cellAt(point.x, point.y)
+                                        if (target >= 0 && dialog.orderState.order[target] !== cell.page)
+                                            dialog.orderState.moveTo(cell.page, target)
+                                    }
+                                }
                             }
                         }
                     }
