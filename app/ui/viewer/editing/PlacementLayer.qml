@@ -5,7 +5,7 @@ import QtQuick
 import Folvane
 
 Item {
-    id: layer
+    id: pageLayer
 
     property int page: 0
     property real pageWidth: 0
@@ -16,11 +16,11 @@ Item {
 
     PlacementLayerModel {
         id: layerModel
-        objectName: "placementLayerModel-" + layer.page
-        session: layer.session
-        page: layer.page
-        pageWidth: layer.pageWidth
-        pageHeight: layer.pageHeight
+        objectName: "placementLayerModel-" + pageLayer.page
+        session: pageLayer.session
+        page: pageLayer.page
+        pageWidth: pageLayer.pageWidth
+        pageHeight: pageLayer.pageHeight
     }
 
     // A tap on free page area clears the placement selection.
@@ -37,11 +37,11 @@ Item {
         enabled: layerModel.armed
         hoverEnabled: true
         cursorShape: Qt.CrossCursor
-        onPositionChanged: mouse => layer.hover = Qt.point(mouse.x, mouse.y)
-        onExited: layer.hover = Qt.point(-1, -1)
+        onPositionChanged: mouse => pageLayer.hover = Qt.point(mouse.x, mouse.y)
+        onExited: pageLayer.hover = Qt.point(-1, -1)
         onClicked: mouse => {
             layerModel.placeAt(mouse.x, mouse.y)
-            layer.hover = Qt.point(-1, -1)
+            pageLayer.hover = Qt.point(-1, -1)
         }
     }
 
@@ -67,7 +67,7 @@ Item {
             Component {
                 id: editorBox
                 TextPlacementEditor {
-                    session: layer.session
+                    session: pageLayer.session
                     placementId: slot.modelData
                     box: Qt.rect(slot.p.x, slot.p.y, slot.p.w, slot.p.h)
                     pointScale: layerModel.scale
@@ -87,7 +87,7 @@ Item {
                     PlacementContent {
                         width: box.p.w
                         height: box.p.h
-                        session: layer.session
+                        session: pageLayer.session
                         placementId: box.p.id
                     }
                     Rectangle {
@@ -124,15 +124,17 @@ Item {
                         border.width: 2
                         border.color: Theme.accent
                         HoverHandler { cursorShape: Qt.SizeFDiagCursor }
+                        // Counted in the scene: the handle moves with the box it resizes.
                         DragHandler {
                             target: null
                             dragThreshold: 0
                             property point last
-                            onActiveChanged: if (active) { last = Qt.point(0, 0); layerModel.resizeStart(box.p.id) }
-                            onTranslationChanged: {
+                            onActiveChanged: if (active) { last = centroid.scenePressPosition; layerModel.resizeStart(box.p.id) }
+                            onCentroidChanged: {
                                 if (!active) return
-                                layerModel.resizeUpdate(box.p.id, translation.x - last.x, translation.y - last.y)
-                                last = Qt.point(translation.x, translation.y)
+                                const now = centroid.scenePosition
+                                layerModel.resizeUpdate(box.p.id, now.x - last.x, now.y - last.y)
+                                last = now
                             }
                         }
                     }
@@ -143,9 +145,9 @@ Item {
 
     // The ghost of the armed item under the mouse.
     Rectangle {
-        readonly property rect r: layer.hovering && layerModel.armed ? layerModel.ghostRect(layer.hover.x, layer.hover.y)
+        readonly property rect r: pageLayer.hovering && layerModel.armed ? layerModel.ghostRect(pageLayer.hover.x, pageLayer.hover.y)
                                                                : Qt.rect(0, 0, 0, 0)
-        visible: layer.hovering && layerModel.armed
+        visible: pageLayer.hovering && layerModel.armed
         x: r.x; y: r.y; width: r.width; height: r.height
         radius: 3
         color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
@@ -153,7 +155,7 @@ Item {
         border.color: Qt.rgba(Theme.deepAccent.r, Theme.deepAccent.g, Theme.deepAccent.b, 0.7)
         PlacementContent {
             anchors.fill: parent
-            session: layer.session
+            session: pageLayer.session
             ghost: true
             contentOpacity: 0.6
         }
