@@ -98,7 +98,7 @@ class X11Clipboard : public ::testing::Test {
   std::unique_ptr<QProcess> owner_;
 };
 
-TEST_F(X11Clipboard, ControlAControlCPutsThePageTextOnTheClipboard) {
+TEST_F(X11Clipboard, CopiesThePageTextOutAndPastesOtherProgramsTextAsABox) {
   keys(QStringLiteral("ctrl+a"));
   ASSERT_TRUE(spinUntil([&] { return !state_->property("selectionText").toString().isEmpty(); }, 10000))
       << "Ctrl+A selected nothing";
@@ -106,9 +106,9 @@ TEST_F(X11Clipboard, ControlAControlCPutsThePageTextOnTheClipboard) {
   const QString copied = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                                        QStringLiteral("clipboard")});
   EXPECT_EQ(copied.simplified(), QStringLiteral("Klembord proef tweede regel"));
-}
 
-TEST_F(X11Clipboard, TextFromAnotherProgramIsPastedAsATextBox) {
+  // Then text from another program is pasted as a text box (one window per
+  // test program: a second viewer in the same process is not drawn in time).
   // xclip owns the clipboard in the foreground until this test ends.
   owner_ = std::make_unique<QProcess>();
   owner_->start(QStringLiteral("xclip"),
