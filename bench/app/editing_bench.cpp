@@ -1,4 +1,5 @@
-// The viewer's editing on a real window (run it under Xvfb). The application
+// The viewer's editing on a window (offscreen; under Xvfb it stopped in
+// FreeType's font loading on this machine, not looked into). The application
 // is loaded as the program loads it, from the program folder's QML module,
 // with a generated one-page PDF. Prints:
 //  - keystroke to frame (p50, p95) typing into a text box of 1000 characters
@@ -7,7 +8,7 @@
 //  - frame time (p50, p95) dragging one of 50 placements on the page, against
 //    scrolling that page (goal: at most 1.5 times).
 //
-//   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/editing_bench [--keys N]
+//   QT_QPA_PLATFORM=offscreen build/bench/editing_bench [--keys N]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,7 @@ void printFigures(const char* what, const std::vector<double>& mine, const std::
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QCommandLineParser args;
   args.addOption({QStringLiteral("keys"), QStringLiteral("Keystrokes measured in each field."), QStringLiteral("n"),
