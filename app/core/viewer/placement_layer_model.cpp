@@ -37,7 +37,20 @@ double aspectOf(const Placement& p) {
 
 }  // namespace
 
-PlacementLayerModel::PlacementLayerModel(QObject* parent) : QObject(parent) {}
+PlacementLayerModel::PlacementLayerModel(QObject* parent) : QObject(parent) {
+  connect(this, &PlacementLayerModel::itemsChanged, this, &PlacementLayerModel::refresh);
+}
+
+void PlacementLayerModel::refresh() {
+  ++revision_;
+  QStringList ids;
+  if (session_) {
+    for (const PlacementPtr& p : session_->onPage(page_)) ids.append(p->id);
+  }
+  if (ids == ids_) return;
+  ids_ = ids;
+  emit idsChanged();
+}
 
 void PlacementLayerModel::setSession(EditSession* session) {
   if (session == session_) return;
@@ -65,28 +78,57 @@ void PlacementLayerModel::setPageHeight(double height) {
   emit itemsChanged();
 }
 
+QVariantMap PlacementLayerModel::itemOf(const Placement& p) const {
+  const auto editing = session_->editingTextPlacement();
+  const auto selected = session_->selectedId();
+  const double w = p.rect.width() * size_.width();
+  const double h = p.rect.height() * size_.height();
+  const bool isSelected = selected && *selected == p.id;
+  QVariantMap item;
+  item["id"] = p.id;
+  item["kind"] = kindName(p.kind());
+  item["x"] = p.rect.left() * size_.width();
+  item["y"] = p.rect.top() * size_.height();
+  item["w"] = w;
+  item["h"] = h;
+  item["room"] = handleRoom(isSelected, w, h);
+  item["selected"] = isSelected;
+  item["editing"] = editing && editing->id == p.id;
+  return item;
+}
+
 QVariantList PlacementLayerModel::items() const {
   QVariantList list;
   if (!session_) return list;
-  const auto editing = session_->editingTextPlacement();
-  const auto selected = session_->selectedId();
-  for (const PlacementPtr& p : session_->onPage(page_)) {
-    const double w = p->rect.width() * size_.width();
-    const double h = p->rect.height() * size_.height();
-    const bool isSelected = selected && *selected == p->id;
-    QVariantMap item;
-    item["id"] = p->id;
-    item["kind"] = kindName(p->kind());
-    item["x"] = p->rect.left() * size_.width();
-    item["y"] = p->rect.top() * size_.height();
-    item["w"] = w;
-    item["h"] = h;
-    item["room"] = handleRoom(isSelected, w, h);
-    item["selected"] = isSelected;
-    item["editing"] = editing && editing->id == p->id;
-    list.append(item);
-  }
+  for (const PlacementPtr& p : session_->onPage(page_)) list.append(itemOf(*p));
   return list;
+}
+
+QVariantMap PlacementLayerModel::item(const QString& id) const {
+  if (!session_) return {};
+  for (const PlacementPtr& p : session_->onPage(page_)) {
+    if (p->id == id) return itemOf(*p);
+  }
+  return {};
+}
+
+QVariantMap PlacementLayerModel::describe(const QString& id) const {
+  QVariantMap map;
+  const PlacementPtr p = session_ ? session_->placement(id) : nullptr;
+  if (!p) return map;
+  map["kind"] = kindName(p->kind());
+  map["page"] = p->page;
+  map["rect"] = p->rect;
+  if (p->kind() == PlacementKind::text) {
+    const auto& box = static_cast<const TextPlacement&>(*p);
+    map["text"] = box.text;
+    QVariantList bold;
+    for (const RunStyle& style : box.charStyles()) bold.append(style.bold);
+    map["bold"] = bold;
+  } else if (p->kind() == PlacementKind::checkbox) {
+    map["ticked"] = static_cast<const CheckboxPlacement&>(*p).checked;
+  }
+  return map;
 }
 
 QVariantList PlacementLayerModel::covers() const {

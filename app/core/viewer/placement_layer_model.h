@@ -24,6 +24,12 @@ class PlacementLayerModel : public QObject {
   // Each: id, kind ("text", "image", "textField", "checkbox", "ink"), x, y,
   // w, h, room (the handle room), selected, editing (typed in).
   Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+  // The ids of the page's placements in the session's order; changes only
+  // when placements come or go, so the boxes on the screen (and a drag or
+  // typing in one of them) outlive a move or a keystroke. `revision` counts
+  // every change of what `item` answers.
+  Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged)
+  Q_PROPERTY(int revision READ revision NOTIFY itemsChanged)
   // Rectangles (pixels) of existing text that pending boxes replace.
   Q_PROPERTY(QVariantList covers READ covers NOTIFY itemsChanged)
   Q_PROPERTY(bool armed READ armed NOTIFY itemsChanged)
@@ -43,6 +49,13 @@ class PlacementLayerModel : public QObject {
   double pageHeight() const { return size_.height(); }
   void setPageHeight(double height);
   QVariantList items() const;
+  QStringList ids() const { return ids_; }
+  int revision() const { return revision_; }
+  // One entry of `items` by id; empty when it is not on this page.
+  Q_INVOKABLE QVariantMap item(const QString& id) const;
+  // What a placement holds: kind, text and, per character, whether it is
+  // bold (text box), ticked (checkbox). For inspection.
+  Q_INVOKABLE QVariantMap describe(const QString& id) const;
   QVariantList covers() const;
   bool armed() const { return session_ && session_->isArmed(); }
   bool selectionHere() const;
@@ -67,14 +80,19 @@ class PlacementLayerModel : public QObject {
 
  signals:
   void itemsChanged();
+  void idsChanged();
 
  private:
   QSizeF size() const { return size_; }
+  QVariantMap itemOf(const Placement& p) const;
+  void refresh();
 
   QPointer<EditSession> session_;
   QMetaObject::Connection changed_;
   int page_ = 0;
   QSizeF size_;
+  QStringList ids_;
+  int revision_ = 0;
   std::optional<QRectF> dragStart_;
   double resizeTravel_ = 0;
   double resizeStartWidth_ = 1;

@@ -36,16 +36,23 @@ void TextPlacementEditorModel::setSession(EditSession* session) {
   disconnect(changed_);
   session_ = session;
   if (session_) changed_ = connect(session_, &EditSession::changed, this, [this] { rehighlight(); emit boxChanged(); });
+  captureOriginal();
   emit boxChanged();
+}
+
+// The box's text when the editor opened, whichever of session and id came
+// first.
+void TextPlacementEditorModel::captureOriginal() {
+  if (const auto b = box(); b && !opened_) {
+    original_ = b->text;
+    opened_ = true;
+  }
 }
 
 void TextPlacementEditorModel::setPlacementId(const QString& id) {
   if (id == id_) return;
   id_ = id;
-  if (const auto b = box(); b && !opened_) {
-    original_ = b->text;
-    opened_ = true;
-  }
+  captureOriginal();
   emit boxChanged();
 }
 
@@ -93,7 +100,12 @@ QPoint TextPlacementEditorModel::openingSelection() const {
 }
 
 void TextPlacementEditorModel::typed(const QString& text, int selectionStart, int selectionEnd) {
-  if (!session_ || !box()) return;
+  // Once typing has ended (Escape put the old text back) the field's last
+  // changes while it goes are not typing.
+  // Redrawing the runs (after the old text is put back) also reports the
+  // field's text as changed.
+  const auto editing = session_ ? session_->editingTextPlacement() : nullptr;
+  if (ending_ || !editing || editing->id != id_) return;
   session_->setTyping(id_, text, TypingSelection{selectionStart, selectionEnd});
 }
 
@@ -121,10 +133,12 @@ void TextPlacementEditorModel::escape() {
 }
 
 void TextPlacementEditorModel::done() {
+  ending_ = true;
   if (session_) session_->stopPlacementTextEdit();
 }
 
 void TextPlacementEditorModel::cancel() {
+  ending_ = true;
   if (session_) session_->setText(id_, original_);
   done();
 }

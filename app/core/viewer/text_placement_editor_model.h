@@ -71,6 +71,8 @@ class TextPlacementEditorModel : public QObject {
  private:
   std::shared_ptr<TextPlacement> box() const;
   void rehighlight();
+  void captureOriginal();
+  bool ending_ = false;  // typing ends: the field's last changes are not typing
 
   QPointer<EditSession> session_;
   QMetaObject::Connection changed_;

@@ -143,6 +143,10 @@ class ViewerState : public QObject {
   Q_INVOKABLE void armSaved(int index);
   // The narrow sign sheet was closed.
   Q_INVOKABLE void signSheetClosed();
+  // A click with the text tool on free page area (page fractions): a new
+  // text box there, typed in at once; nothing while typing is under way or
+  // has just ended (the click that ended it).
+  Q_INVOKABLE void addTextAt(int page, double x, double y);
 
   // --- text selection, copy and paste
   const std::optional<TextSelection>& selection() const { return selection_; }

@@ -9,6 +9,7 @@
 
 #include "bridge/api/search.h"
 #include "core/async/failure_text.h"
+#include "core/edit_session/document_locked.h"
 #include "core/fonts/font_service.h"
 #include "core/shell/standins/signature_store_standin.h"
 #include "core/viewer/viewer_state.h"
@@ -150,6 +151,15 @@ void ViewerState::armSaved(int index) {
 
 void ViewerState::signSheetClosed() {
   if (!disposed_ && session_->isArmed()) toast(QStringLiteral("Tik op de pagina om te plaatsen"));
+}
+
+void ViewerState::addTextAt(int page, double x, double y) {
+  if (disposed_ || tool_ != ViewerTool::text || session_->busyOrJustStoppedEditing()) return;
+  try {
+    session_->addText(page, QPointF(x, y));
+  } catch (const DocumentLockedException&) {
+    toast(_lockedMessage());
+  }
 }
 
 QFuture<void> ViewerState::_armSignature(int n) {

@@ -5,6 +5,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Folvane
 
@@ -35,6 +36,69 @@ Item {
     ViewerState {
         id: viewerModel
         onNotice: text => viewer.toast(text)
+    }
+    Binding { target: viewerModel; property: "windowWidth"; value: viewer.Window.window ? viewer.Window.window.width : viewer.width }
+
+    // The editing layers of every page: the text selection, the text tool's
+    // new boxes and the pending placements.
+    pageLayers: [selectionLayer, textBoxCatcher, placementLayer]
+    Component {
+        id: selectionLayer
+        SelectionLayer {
+            viewer: viewerModel
+            onMenuRequested: position => selectionMenu.openAt(position)
+        }
+    }
+    Component {
+        id: textBoxCatcher
+        TextBoxCatcher { viewer: viewerModel }
+    }
+    Component {
+        id: placementLayer
+        PlacementLayer { session: viewerModel.session }
+    }
+    SelectionMenu {
+        id: selectionMenu
+        viewer: viewerModel
+    }
+
+    // The image picked for placing.
+    FileDialog {
+        id: imageDialog
+        objectName: "imageDialog"
+        property int ticket: 0
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Afbeeldingen (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
+        onAccepted: viewerModel.imagePicker.answerFiles(ticket, [selectedFile])
+        onRejected: viewerModel.imagePicker.cancelFiles(ticket)
+    }
+    Connections {
+        target: viewerModel.imagePicker
+        function onFilesRequested(ticket, title, extension, multiple) {
+            imageDialog.ticket = ticket
+            imageDialog.title = title
+            imageDialog.open()
+        }
+    }
+
+    // The sign panel as a bottom sheet in a narrow window.
+    Drawer {
+        id: signSheet
+        objectName: "signSheet"
+        edge: Qt.BottomEdge
+        width: viewer.width
+        height: Math.min(viewer.height * 0.6, 420)
+        onClosed: viewerModel.signSheetClosed()
+        contentItem: SignPanelStandin {
+            viewer: viewerModel
+            onClose: signSheet.close()
+        }
+    }
+    Connections {
+        target: viewerModel
+        function onSignSheetRequested() {
+            signSheet.open()
+        }
     }
 
     // The document commands of the toolbar, its menus and the keys.
@@ -204,6 +268,35 @@ Item {
                     canvas: viewerModel.canvas
                     renderer: viewerModel.pagesRenderer
                     pageLayers: viewer.pageLayers
+
+                    StatusOverlay {
+                        anchors.fill: parent
+                        viewer: viewerModel
+                        compact: !viewer.wide
+                    }
+                }
+
+                // The sign panel beside the pages in a wide window.
+                Item {
+                    id: signSlot
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: viewer.wide && viewerModel.tool === "sign" ? 300 : 0
+                    clip: true
+                    Behavior on Layout.preferredWidth {
+                        enabled: viewer.shown
+                        NumberAnimation { duration: 260; easing.type: Easing.OutCubic }
+                    }
+                    Loader {
+                        active: signSlot.width > 0
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.right: parent.right
+                        width: 300
+                        sourceComponent: SignPanelStandin {
+                            viewer: viewerModel
+                            onClose: viewerModel.chooseTool("read")
+                        }
+                    }
                 }
             }
 

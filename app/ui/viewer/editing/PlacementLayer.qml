@@ -5,7 +5,7 @@ import QtQuick
 import Folvane
 
 Item {
-    id: layer
+    id: pageLayer
 
     property int page: 0
     property real pageWidth: 0
@@ -15,38 +15,39 @@ Item {
     readonly property bool hovering: hover.x >= 0
 
     PlacementLayerModel {
-        id: model
-        session: layer.session
-        page: layer.page
-        pageWidth: layer.pageWidth
-        pageHeight: layer.pageHeight
+        id: layerModel
+        objectName: "placementLayerModel-" + pageLayer.page
+        session: pageLayer.session
+        page: pageLayer.page
+        pageWidth: pageLayer.pageWidth
+        pageHeight: pageLayer.pageHeight
     }
 
     // A tap on free page area clears the placement selection.
     TapHandler {
-        enabled: model.selectionHere
+        enabled: layerModel.selectionHere
         acceptedButtons: Qt.LeftButton
-        onTapped: model.clearSelection()
+        onTapped: layerModel.clearSelection()
     }
 
     // While armed a click on free page area places the item; boxes above
     // take their own presses.
     MouseArea {
         anchors.fill: parent
-        enabled: model.armed
+        enabled: layerModel.armed
         hoverEnabled: true
         cursorShape: Qt.CrossCursor
-        onPositionChanged: mouse => layer.hover = Qt.point(mouse.x, mouse.y)
-        onExited: layer.hover = Qt.point(-1, -1)
+        onPositionChanged: mouse => pageLayer.hover = Qt.point(mouse.x, mouse.y)
+        onExited: pageLayer.hover = Qt.point(-1, -1)
         onClicked: mouse => {
-            model.placeAt(mouse.x, mouse.y)
-            layer.hover = Qt.point(-1, -1)
+            layerModel.placeAt(mouse.x, mouse.y)
+            pageLayer.hover = Qt.point(-1, -1)
         }
     }
 
     // Existing text that a pending box replaces is hidden under white.
     Repeater {
-        model: model.covers
+        model: layerModel.covers
         Rectangle {
             required property rect modelData
             x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
@@ -54,26 +55,29 @@ Item {
         }
     }
 
+    // One box per placement, kept while the placement stays on the page.
     Repeater {
-        model: model.items
+        model: layerModel.ids
         Loader {
             id: slot
-            required property var modelData
-            sourceComponent: modelData.editing ? editorBox : placementBox
+            required property string modelData
+            readonly property var p: { layerModel.revision; return layerModel.item(slot.modelData) }
+            active: slot.p.id !== undefined
+            sourceComponent: slot.p.editing ? editorBox : placementBox
             Component {
                 id: editorBox
                 TextPlacementEditor {
-                    session: layer.session
-                    placementId: slot.modelData.id
-                    box: Qt.rect(slot.modelData.x, slot.modelData.y, slot.modelData.w, slot.modelData.h)
-                    scale: model.scale
+                    session: pageLayer.session
+                    placementId: slot.modelData
+                    box: Qt.rect(slot.p.x, slot.p.y, slot.p.w, slot.p.h)
+                    pointScale: layerModel.scale
                 }
             }
             Component {
                 id: placementBox
                 Item {
                     id: box
-                    readonly property var p: slot.modelData
+                    readonly property var p: slot.p
                     objectName: "placement-" + p.id
                     x: p.x
                     y: p.y
@@ -83,7 +87,7 @@ Item {
                     PlacementContent {
                         width: box.p.w
                         height: box.p.h
-                        session: layer.session
+                        session: pageLayer.session
                         placementId: box.p.id
                     }
                     Rectangle {
@@ -99,17 +103,17 @@ Item {
                     HoverHandler { id: hover; cursorShape: Qt.SizeAllCursor }
                     TapHandler {
                         gesturePolicy: TapHandler.DragThreshold
-                        onPressedChanged: if (pressed) model.press(box.p.id)
+                        onPressedChanged: if (pressed) layerModel.press(box.p.id)
                         onTapped: (eventPoint, button) => {
-                            if (tapCount === 2) model.doubleTap(box.p.id)
-                            else model.tap(box.p.id)
+                            if (tapCount === 2) layerModel.doubleTap(box.p.id)
+                            else layerModel.tap(box.p.id)
                         }
                     }
                     DragHandler {
                         target: null
                         dragThreshold: 2
-                        onActiveChanged: active ? model.moveStart(box.p.id) : model.moveEnd()
-                        onTranslationChanged: if (active) model.moveUpdate(box.p.id, translation.x, translation.y)
+                        onActiveChanged: active ? layerModel.moveStart(box.p.id) : layerModel.moveEnd()
+                        onTranslationChanged: if (active) layerModel.moveUpdate(box.p.id, translation.x, translation.y)
                     }
                     Rectangle {
                         visible: box.p.selected
@@ -120,15 +124,17 @@ Item {
                         border.width: 2
                         border.color: Theme.accent
                         HoverHandler { cursorShape: Qt.SizeFDiagCursor }
+                        // Counted in the scene: the handle moves with the box it resizes.
                         DragHandler {
                             target: null
                             dragThreshold: 0
                             property point last
-                            onActiveChanged: if (active) { last = Qt.point(0, 0); model.resizeStart(box.p.id) }
-                            onTranslationChanged: {
+                            onActiveChanged: if (active) { last = centroid.scenePressPosition; layerModel.resizeStart(box.p.id) }
+                            onCentroidChanged: {
                                 if (!active) return
-                                model.resizeUpdate(box.p.id, translation.x - last.x, translation.y - last.y)
-                                last = Qt.point(translation.x, translation.y)
+                                const now = centroid.scenePosition
+                                layerModel.resizeUpdate(box.p.id, now.x - last.x, now.y - last.y)
+                                last = now
                             }
                         }
                     }
@@ -139,9 +145,9 @@ Item {
 
     // The ghost of the armed item under the mouse.
     Rectangle {
-        readonly property rect r: layer.hovering && model.armed ? model.ghostRect(layer.hover.x, layer.hover.y)
+        readonly property rect r: pageLayer.hovering && layerModel.armed ? layerModel.ghostRect(pageLayer.hover.x, pageLayer.hover.y)
                                                                : Qt.rect(0, 0, 0, 0)
-        visible: layer.hovering && model.armed
+        visible: pageLayer.hovering && layerModel.armed
         x: r.x; y: r.y; width: r.width; height: r.height
         radius: 3
         color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
@@ -149,7 +155,7 @@ Item {
         border.color: Qt.rgba(Theme.deepAccent.r, Theme.deepAccent.g, Theme.deepAccent.b, 0.7)
         PlacementContent {
             anchors.fill: parent
-            session: layer.session
+            session: pageLayer.session
             ghost: true
             contentOpacity: 0.6
         }

@@ -5,7 +5,7 @@ import QtQuick
 import Folvane
 
 Item {
-    id: layer
+    id: pageLayer
 
     property int page: 0
     property real pageWidth: 0
@@ -15,35 +15,35 @@ Item {
 
     // TextSelectionHighlight: the rectangles of the selection on this page.
     Repeater {
-        model: layer.viewer.selectionPage === layer.page ? layer.viewer.selectionRects : []
+        model: pageLayer.viewer.selectionPage === pageLayer.page ? pageLayer.viewer.selectionRects : []
         Rectangle {
             required property rect modelData
-            x: modelData.x * layer.pageWidth
-            y: modelData.y * layer.pageHeight
-            width: modelData.width * layer.pageWidth
-            height: modelData.height * layer.pageHeight
+            x: modelData.x * pageLayer.pageWidth
+            y: modelData.y * pageLayer.pageHeight
+            width: modelData.width * pageLayer.pageWidth
+            height: modelData.height * pageLayer.pageHeight
             color: Qt.rgba(0.2, 0.45, 1.0, 0.28)
         }
     }
 
     MouseArea {
         anchors.fill: parent
-        enabled: layer.viewer.tool === "read"
+        enabled: pageLayer.viewer.tool === "read"
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         preventStealing: true
         property bool dragging: false
         onPressed: mouse => {
             if (mouse.button === Qt.RightButton) {
-                if (layer.viewer.selectionPage === layer.page)
-                    layer.menuRequested(layer.mapToItem(null, mouse.x, mouse.y))
+                if (pageLayer.viewer.selectionPage === pageLayer.page)
+                    pageLayer.menuRequested(pageLayer.mapToItem(null, mouse.x, mouse.y))
                 return
             }
-            layer.viewer.clearSelection()
-            layer.viewer.selStart(layer.page, mouse.x, mouse.y, layer.pageWidth, layer.pageHeight)
+            pageLayer.viewer.clearSelection()
+            pageLayer.viewer.selStart(pageLayer.page, mouse.x, mouse.y, pageLayer.pageWidth, pageLayer.pageHeight)
         }
         onPositionChanged: mouse => {
             if (pressedButtons & Qt.LeftButton)
-                layer.viewer.selUpdate(layer.page, mouse.x, mouse.y, layer.pageWidth, layer.pageHeight)
+                pageLayer.viewer.selUpdate(pageLayer.page, mouse.x, mouse.y, pageLayer.pageWidth, pageLayer.pageHeight)
         }
     }
 }

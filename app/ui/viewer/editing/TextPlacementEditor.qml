@@ -11,7 +11,8 @@ Item {
     required property EditSession session
     required property string placementId
     required property rect box
-    required property real scale
+    // Logical pixels per point of the page.
+    required property real pointScale
 
     objectName: "edit_" + placementId
     x: box.x - 2
@@ -23,7 +24,7 @@ Item {
         id: model
         session: editor.session
         placementId: editor.placementId
-        scale: editor.scale
+        scale: editor.pointScale
     }
 
     Rectangle {

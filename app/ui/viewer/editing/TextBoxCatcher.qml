@@ -1,0 +1,21 @@
+// The text tool over free page area: a click makes a new text box there and
+// starts typing in it (the viewer ignores the click that just ended typing).
+import QtQuick
+import Folvane
+
+MouseArea {
+    id: catcher
+
+    property int page: 0
+    property real pageWidth: 0
+    property real pageHeight: 0
+    required property ViewerState viewer
+
+    objectName: "textBoxCatcher-" + page
+    enabled: viewer.tool === "text"
+    cursorShape: Qt.IBeamCursor
+    onClicked: mouse => {
+        if (catcher.pageWidth > 0 && catcher.pageHeight > 0)
+            catcher.viewer.addTextAt(catcher.page, mouse.x / catcher.pageWidth, mouse.y / catcher.pageHeight)
+    }
+}
