@@ -78,6 +78,8 @@ Item {
     Component.onCompleted: {
         viewerModel.attach(viewer.document, viewer.unsaved)
         viewerModel.guardWindow(viewer.Window.window)
+        // The signature library is read once, when the first viewer opens.
+        SignatureStore.loadOnce()
     }
 
     Connections {
