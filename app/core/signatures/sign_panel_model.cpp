@@ -9,6 +9,16 @@
 
 namespace folvane::app {
 
+namespace {
+
+// The models that answer digit keys, the latest last.
+QList<QPointer<SignPanelModel>>& keyModels() {
+  static QList<QPointer<SignPanelModel>> models;
+  return models;
+}
+
+}  // namespace
+
 SignPanelModel::Services SignPanelModel::Services::program() {
   Services s;
   s.store = &SignatureStore::instance();
@@ -30,7 +40,23 @@ SignPanelModel::SignPanelModel(Services services, QObject* parent)
   _items = _services.store->items();
 }
 
-SignPanelModel::~SignPanelModel() = default;
+SignPanelModel::~SignPanelModel() { keyModels().removeAll(this); }
+
+void SignPanelModel::setKeys(bool keys) {
+  if (keys == _keys) return;
+  _keys = keys;
+  keyModels().removeAll(this);
+  if (_keys) keyModels().append(this);
+  emit sessionChanged();
+}
+
+SignPanelModel* SignPanelModel::keysFor(const EditSession* session) {
+  const QList<QPointer<SignPanelModel>>& models = keyModels();
+  for (qsizetype i = models.size() - 1; i >= 0; --i) {
+    if (models[i] && session && models[i]->session() == session) return models[i];
+  }
+  return nullptr;
+}
 
 QString SignPanelModel::suggestedName(int stored) {
   if (stored == 0) return QStringLiteral("Handtekening");
@@ -121,7 +147,12 @@ void SignPanelModel::authChanged() {
 
 void SignPanelModel::notify(const QString& text) {
   if (text.isEmpty()) return;
-  if (auto* queue = qobject_cast<NoticeQueue*>(_notices.data())) queue->show(text);
+  if (auto* queue = qobject_cast<NoticeQueue*>(_notices.data())) {
+    queue->show(text);
+  } else if (_notices) {
+    // A screen's own notice bar (the viewer's) with a show(text) function.
+    QMetaObject::invokeMethod(_notices.data(), "show", Q_ARG(QVariant, QVariant(text)));
+  }
 }
 
 void SignPanelModel::start() {
@@ -181,7 +212,8 @@ Async<bool> SignPanelModel::armSteps(Signature signature) {
   if (result == SignerAuthResult::ok) {
     if (!_session) co_return false;
     _session->arm(ArmedSignature{signature});
-    co_return true;
+    // The session refuses what its document does not allow.
+    co_return armedId() == signature.id;
   }
   notify(SignerAuth::resultText(result));
   co_return false;

@@ -33,6 +33,8 @@ class SignPanelModel : public QAbstractListModel {
   Q_PROPERTY(QString hint READ hint NOTIFY changed)
   Q_PROPERTY(bool hintIsError READ hintIsError NOTIFY changed)
   Q_PROPERTY(bool permitted READ permitted NOTIFY changed)
+  // This model answers the viewer's digit keys for its session.
+  Q_PROPERTY(bool keys READ keys WRITE setKeys NOTIFY sessionChanged)
 
  public:
   enum Role { IdRole = Qt::UserRole + 1, NameRole, BadgeRole, ArmedRole, SignatureRole };
@@ -78,6 +80,10 @@ class SignPanelModel : public QAbstractListModel {
   QString hint() const;
   bool hintIsError() const;
   bool permitted() const;
+  bool keys() const { return _keys; }
+  void setKeys(bool keys);
+  // The model that answers the digit keys for `session`, if one is shown.
+  static SignPanelModel* keysFor(const EditSession* session);
 
   // The lock's step: asks once, shows the result's text.
   Q_INVOKABLE void unlock();
@@ -127,6 +133,7 @@ class SignPanelModel : public QAbstractListModel {
   bool _open = false;
   bool _busy = false;
   bool _started = false;
+  bool _keys = false;
   QString _error;
 };
 

@@ -55,6 +55,7 @@ TEST(SignatureScreensWindow, DrawnSignatureIsStoredArmedPlacedAndSaved) {
   EXPECT_EQ(notices->property("current").toString(), QString());
   EXPECT_TRUE(spinUntil([&] { return session->property("isArmed").toBool(); }, 60000))
       << "a new signature is armed at once";
+  shoot(w.window, QStringLiteral("panel-armed-card"));
 
   // A new store reads it back from the encrypted files.
   const QString folder = w.libraryFolder();
@@ -86,6 +87,9 @@ TEST(SignatureScreensWindow, DrawnSignatureIsStoredArmedPlacedAndSaved) {
   QTest::keyClick(w.window, Qt::Key_W, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return w.item("save") != nullptr; }, 5000));
   QMetaObject::invokeMethod(w.item("save"), "clicked");
+  // A placed signature: the viewer asks whether to seal the document; not yet.
+  ASSERT_TRUE(spinUntil([&] { return w.item("choice:Nog niet vergrendelen") != nullptr; }, 10000));
+  QMetaObject::invokeMethod(w.item("choice:Nog niet vergrendelen"), "clicked");
   ASSERT_TRUE(spinUntil([&] { return w.item("viewer") == nullptr; }, 20000));
 
   QProcess render;

@@ -225,5 +225,22 @@ TEST_F(SignPanelTest, FailedLibraryRefusesAddAsANoticeAndSaysSoInTheHint) {
   EXPECT_EQ(notices.current(), SignatureStore::loadFailedText());
 }
 
+// The viewer's digit keys arm through the one model that answers them for
+// the viewer's session; a plain panel, another session or a closed viewer
+// answers nothing.
+TEST_F(SignPanelTest, DigitKeysReachOnlyTheKeysModelOfTheirSession) {
+  auto plain = panel();
+  EXPECT_EQ(SignPanelModel::keysFor(on.session.get()), nullptr);
+  auto keys = panel();
+  keys->setKeys(true);
+  EXPECT_EQ(SignPanelModel::keysFor(on.session.get()), keys.get());
+  EXPECT_EQ(SignPanelModel::keysFor(nullptr), nullptr);
+  keys->setSession(nullptr);
+  EXPECT_EQ(SignPanelModel::keysFor(on.session.get()), nullptr);
+  keys->setSession(on.session.get());
+  keys.reset();
+  EXPECT_EQ(SignPanelModel::keysFor(on.session.get()), nullptr) << "a model that is gone is forgotten";
+}
+
 }  // namespace
 }  // namespace folvane::app::test

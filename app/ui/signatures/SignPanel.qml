@@ -23,20 +23,13 @@ Rectangle {
     implicitHeight: content.implicitHeight + 32
     color: compact ? "transparent" : Theme.surfaces.panel
 
-    SignPanelModel {
+    SignPanelLogic {
         id: panelModel
+        padParent: panel
         session: panel.session
         notices: panel.notices
         compact: panel.compact
         onCloseSheet: panel.sheetCloseRequested()
-        onPadRequested: pad => padComponent.createObject(panel, { pad: pad }).open()
-    }
-
-    Component {
-        id: padComponent
-        SignaturePad {
-            onClosed: destroy()
-        }
     }
 
     // The border line on the left of the side panel.
@@ -201,8 +194,6 @@ Rectangle {
             Layout.fillHeight: true
         }
     }
-
-    PresencePromptView {}
 
     SignatureDeleteDialog {
         id: deleteDialog

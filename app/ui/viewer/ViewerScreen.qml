@@ -207,6 +207,20 @@ Item {
                     renderer: viewerModel.pagesRenderer
                     pageLayers: viewer.pageLayers
                 }
+
+                // The signature library beside the pages while signing.
+                Loader {
+                    objectName: "signPanelSlot"
+                    Layout.fillHeight: true
+                    active: viewer.wide && viewerModel.tool === "sign"
+                    visible: active
+                    sourceComponent: SignPanel {
+                        session: viewerModel.session
+                        notices: notice
+                        closable: true
+                        onCloseRequested: actions.setTool("sign")
+                    }
+                }
             }
 
             MobileToolBar {
@@ -221,6 +235,27 @@ Item {
         ViewerNotice {
             id: notice
             wide: viewer.wide
+        }
+    }
+
+    // The signature library: the model of the digit keys, and the bottom
+    // sheet of a narrow window.
+    SignPanelLogic {
+        keys: true
+        padParent: viewer
+        session: viewerModel.session
+        notices: notice
+    }
+    SignSheet {
+        id: signSheet
+        session: viewerModel.session
+        notices: notice
+        onSheetClosed: viewerModel.signSheetClosed()
+    }
+    Connections {
+        target: viewerModel
+        function onSignSheetRequested() {
+            signSheet.open()
         }
     }
 
