@@ -31,6 +31,7 @@ qt_add_qml_module(folvane_app_module
     ui/registration/redaction_types.h
     ui/registration/comment_types.h
     ui/registration/text_types.h
+    ui/registration/signature_types.h
   NO_LINT)
 target_include_directories(folvane_app_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/registration)
 target_link_libraries(folvane_app_module PRIVATE folvane_app_core Qt6::Quick Qt6::QuickControls2)

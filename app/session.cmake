@@ -6,9 +6,17 @@
 file(GLOB_RECURSE FOLVANE_APP_CORE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/bridge/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/bridge/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/*.h)
+# The fingerprint check is the one part built with Qt D-Bus (its header
+# needs none of it).
+list(FILTER FOLVANE_APP_CORE_SOURCES EXCLUDE REGEX "/core/signatures/fprint_presence\\.cpp$")
 add_library(folvane_app_core STATIC ${FOLVANE_APP_CORE_SOURCES})
 set_target_properties(folvane_app_core PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
 target_include_directories(folvane_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+add_library(folvane_app_presence STATIC ${CMAKE_CURRENT_SOURCE_DIR}/core/signatures/fprint_presence.cpp)
+set_target_properties(folvane_app_presence PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(folvane_app_presence PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(folvane_app_presence PRIVATE Qt6::Core Qt6::Concurrent Qt6::DBus)
+target_link_libraries(folvane_app_core PRIVATE folvane_app_presence)
 target_link_libraries(folvane_app_core PUBLIC
   folvane_wire
   Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Concurrent Qt6::Network Qt6::Svg
@@ -76,6 +84,10 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
   target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Some tests load the real core from the program folder.
   add_dependencies(folvane_app_${name}_tests folvane_core)
+  if(name MATCHES "^signature")
+    # The fingerprint check's tests play its daemon on a private bus.
+    target_link_libraries(folvane_app_${name}_tests PRIVATE Qt6::DBus)
+  endif()
   if(name MATCHES "_core$")
     # Tests of the real core make their PDFs with the core's own fixtures.
     find_package(OpenSSL 3 REQUIRED)

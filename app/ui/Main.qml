@@ -28,4 +28,7 @@ Item {
             initialPath: startup.initialPath
         }
     }
+
+    // The fingerprint question of the signature library, for the whole window.
+    PresencePromptView {}
 }

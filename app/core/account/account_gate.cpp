@@ -7,7 +7,7 @@
 #include "core/async/shared_promise.h"
 #include "core/async/when_finished.h"
 #include "core/shell/local_profile.h"
-#include "core/shell/standins/later_services.h"
+#include "core/signatures/signer_auth.h"
 
 namespace folvane::app {
 
@@ -20,7 +20,7 @@ AccountGate::AccountGate(KestrowAuth& auth, QObject* parent) : QObject(parent), 
     if (auto name = _auth->authorName()) return name;
     return LocalProfile::name();
   };
-  _lockSigner = SignerAuthStandin::lock;
+  _lockSigner = [] { SignerAuth::instance().lock(); };
 }
 
 AccountGate& AccountGate::instance() {

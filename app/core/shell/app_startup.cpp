@@ -11,7 +11,7 @@
 #include "core/shell/document_opener.h"
 #include "core/shell/local_profile.h"
 #include "core/shell/pdf_choice.h"
-#include "core/shell/standins/later_services.h"
+#include "core/signatures/signer_auth.h"
 #include "core/theme/theme.h"
 #include "core/updates/app_updates.h"
 
@@ -19,7 +19,7 @@ namespace folvane::app {
 
 StartupSteps StartupSteps::program() {
   return {
-      .lockSigner = SignerAuthStandin::lock,
+      .lockSigner = [] { SignerAuth::instance().lock(); },
       .restoreAccount = [] { KestrowAuth::instance().restore(); },
       .loadProfile = LocalProfile::load,
       .loadAppIcon = [] { return AppIconSettings::instance().load(); },

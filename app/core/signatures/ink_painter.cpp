@@ -1,22 +1,18 @@
 #include "core/signatures/ink_painter.h"
 
 #include <QPainter>
-#include <QPen>
 
 namespace folvane::app {
 
 void InkPainter::paint(QPainter& painter, QSizeF size) const {
   QColor ink = color;
-  ink.setAlphaF(color.alphaF() * opacity);
-  QPen pen(ink);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  pen.setWidthF(normalized ? strokeWidth * size.width() : strokeWidth);
+  ink.setAlphaF(float(ink.alphaF() * opacity));
+  QPen pen(ink, normalized ? strokeWidth * size.width() : strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  for (const QList<QPointF>& stroke : strokes) {
+  for (const auto& stroke : strokes) {
     if (stroke.isEmpty()) continue;
     if (!normalized) {
       painter.drawPath(pathFor(stroke));
@@ -32,17 +28,15 @@ void InkPainter::paint(QPainter& painter, QSizeF size) const {
 
 QPainterPath InkPainter::pathFor(const QList<QPointF>& points) {
   QPainterPath path;
-  if (points.isEmpty()) return path;
-  path.moveTo(points[0]);
   const qsizetype n = points.size();
+  if (n == 0) return path;
+  path.moveTo(points[0]);
   if (n == 1) {
-    path.lineTo(points[0].x() + 0.01, points[0].y());
+    path.lineTo(points[0] + QPointF(0.01, 0));
   } else if (n == 2) {
     path.lineTo(points[1]);
   } else {
-    for (qsizetype i = 1; i <= n - 2; ++i) {
-      path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
-    }
+    for (qsizetype i = 1; i <= n - 2; ++i) path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
     path.lineTo(points[n - 1]);
   }
   return path;
@@ -50,10 +44,16 @@ QPainterPath InkPainter::pathFor(const QList<QPointF>& points) {
 
 bool InkPainter::shouldRepaint(const InkPainter& old) const {
   if (!strokes.isSharedWith(old.strokes) || color != old.color || strokeWidth != old.strokeWidth ||
-      opacity != old.opacity) {
+      opacity != old.opacity)
     return true;
-  }
   return !normalized;
+}
+
+void paintChecker(QPainter& painter, QSizeF size) {
+  painter.fillRect(QRectF(QPointF(), size), Qt::white);
+  const QColor square = QColor::fromRgba(0xFFEDEDED);
+  for (int k = 0; k * 10 < size.height(); ++k)
+    for (double x = (k % 2) ? 10 : 0; x < size.width(); x += 20) painter.fillRect(QRectF(x, k * 10, 10, 10), square);
 }
 
 }  // namespace folvane::app

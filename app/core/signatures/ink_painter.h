@@ -24,4 +24,8 @@ struct InkPainter {
   bool shouldRepaint(const InkPainter& old) const;
 };
 
+// The checkerboard behind a picture with transparency: white, with 10-pixel
+// squares of 0xFFEDEDED.
+void paintChecker(QPainter& painter, QSizeF size);
+
 }  // namespace folvane::app

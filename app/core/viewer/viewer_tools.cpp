@@ -11,7 +11,8 @@
 #include "core/async/failure_text.h"
 #include "core/edit_session/document_locked.h"
 #include "core/fonts/font_service.h"
-#include "core/shell/standins/signature_store_standin.h"
+#include "core/signatures/sign_panel_model.h"
+#include "core/signatures/signature_store.h"
 #include "core/viewer/viewer_state.h"
 
 namespace folvane::app {
@@ -29,9 +30,16 @@ ViewerServices ViewerServices::standard() {
     return data->text();
   };
   s.writeClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-  s.signatures = [] { return SignatureStoreStandin::instance().items(); };
-  s.armSaved = &SignPanelStandin::armSaved;
-  s.createNew = &SignPanelStandin::createNew;
+  // The library's own store; arming and drawing go through the panel model
+  // the viewer keeps for its digit keys (identity check, notices, the pad).
+  s.signatures = [] { return SignatureStore::instance().items(); };
+  s.armSaved = [](EditSession* session, const Signature& signature) {
+    SignPanelModel* keys = SignPanelModel::keysFor(session);
+    return keys ? keys->armSaved(signature) : readyFuture(false);
+  };
+  s.createNew = [](EditSession* session) {
+    if (SignPanelModel* keys = SignPanelModel::keysFor(session)) keys->createNew();
+  };
   s.documentFont = [](const PdfTextItem& item) { return FontService::instance().documentFont(item); };
   return s;
 }

@@ -81,26 +81,6 @@ Item {
         }
     }
 
-    // The sign panel as a bottom sheet in a narrow window.
-    Drawer {
-        id: signSheet
-        objectName: "signSheet"
-        edge: Qt.BottomEdge
-        width: viewer.width
-        height: Math.min(viewer.height * 0.6, 420)
-        onClosed: viewerModel.signSheetClosed()
-        contentItem: SignPanelStandin {
-            viewer: viewerModel
-            onClose: signSheet.close()
-        }
-    }
-    Connections {
-        target: viewerModel
-        function onSignSheetRequested() {
-            signSheet.open()
-        }
-    }
-
     // The document commands of the toolbar, its menus and the keys.
     property QtObject commands: ViewerCommands {
         flows: viewerModel.flows
@@ -142,6 +122,8 @@ Item {
     Component.onCompleted: {
         viewerModel.attach(viewer.document, viewer.unsaved)
         viewerModel.guardWindow(viewer.Window.window)
+        // The signature library is read once, when the first viewer opens.
+        SignatureStore.loadOnce()
     }
 
     Connections {
@@ -276,26 +258,17 @@ Item {
                     }
                 }
 
-                // The sign panel beside the pages in a wide window.
-                Item {
-                    id: signSlot
+                // The signature library beside the pages while signing.
+                Loader {
+                    objectName: "signPanelSlot"
                     Layout.fillHeight: true
-                    Layout.preferredWidth: viewer.wide && viewerModel.tool === "sign" ? 300 : 0
-                    clip: true
-                    Behavior on Layout.preferredWidth {
-                        enabled: viewer.shown
-                        NumberAnimation { duration: 260; easing.type: Easing.OutCubic }
-                    }
-                    Loader {
-                        active: signSlot.width > 0
-                        anchors.top: parent.top
-                        anchors.bottom: parent.bottom
-                        anchors.right: parent.right
-                        width: 300
-                        sourceComponent: SignPanelStandin {
-                            viewer: viewerModel
-                            onClose: viewerModel.chooseTool("read")
-                        }
+                    active: viewer.wide && viewerModel.tool === "sign"
+                    visible: active
+                    sourceComponent: SignPanel {
+                        session: viewerModel.session
+                        notices: notice
+                        closable: true
+                        onCloseRequested: actions.setTool("sign")
                     }
                 }
             }
@@ -312,6 +285,27 @@ Item {
         ViewerNotice {
             id: notice
             wide: viewer.wide
+        }
+    }
+
+    // The signature library: the model of the digit keys, and the bottom
+    // sheet of a narrow window.
+    SignPanelLogic {
+        keys: true
+        padParent: viewer
+        session: viewerModel.session
+        notices: notice
+    }
+    SignSheet {
+        id: signSheet
+        session: viewerModel.session
+        notices: notice
+        onSheetClosed: viewerModel.signSheetClosed()
+    }
+    Connections {
+        target: viewerModel
+        function onSignSheetRequested() {
+            signSheet.open()
         }
     }
 

@@ -1,0 +1,269 @@
+// The signature library on disk: encrypted files, a new store reading them
+// back, damage that drops one signature or refuses the whole library, and
+// the move from the older plain files.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include "core/signatures/secure_vault.h"
+#include "core/signatures/signature_forms.h"
+#include "core/signatures/signature_image.h"
+#include "core/signatures/signature_store.h"
+#include "vault_fixture.h"
+
+namespace folvane::app::test {
+namespace {
+
+// Collects debug lines while it lives.
+class DebugLines {
+ public:
+  DebugLines() {
+    lines().clear();
+    _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+      lines().append(text);
+    });
+  }
+  ~DebugLines() { qInstallMessageHandler(_previous); }
+  static QStringList& lines() {
+    static QStringList all;
+    return all;
+  }
+  bool has(const QString& start) const {
+    for (const QString& line : lines())
+      if (line.startsWith(start)) return true;
+    return false;
+  }
+
+ private:
+  QtMessageHandler _previous = nullptr;
+};
+
+QByteArray pngOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QByteArray inkPng(int w = 120, int h = 40) {
+  QImage image(w, h, QImage::Format_RGBA8888);
+  image.fill(Qt::white);
+  for (int x = 10; x < w - 10; ++x) image.setPixelColor(x, h / 2, QColor(0, 0, 80));
+  return pngOf(image);
+}
+
+class SignatureStoreTest : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return QDir(secure.sandbox.path()).filePath(name); }
+  // A store as a fresh start of the program sees it.
+  std::unique_ptr<SignatureStore> freshStore() {
+    vaults.push_back(std::make_unique<SecureVault>(std::make_shared<PlatformVaultKeyStore>(secure.store)));
+    return std::make_unique<SignatureStore>([this] { return secure.sandbox.path(); }, *vaults.back());
+  }
+  std::unique_ptr<SignatureStore> loadedStore() {
+    auto store = freshStore();
+    EXPECT_TRUE(finished(store->load()));
+    EXPECT_TRUE(store->loaded());
+    return store;
+  }
+  Signature ink(const QString& name) {
+    return *SignatureForms::fromRaw(QColor::fromRgba(0xFF111114), name, {{QPointF(1, 2), QPointF(30, 9)}}, 3.2);
+  }
+  Signature picture(const QString& name) {
+    return SignatureForms::fromImage(resultOf(SignatureImage::process(inkPng(), true)), name);
+  }
+  QStringList names(const SignatureStore& store) {
+    QStringList out;
+    for (const Signature& s : store.items()) out.append(s.name);
+    return out;
+  }
+
+  SandboxedSecureStore secure;
+  std::vector<std::unique_ptr<SecureVault>> vaults;
+};
+
+TEST_F(SignatureStoreTest, NothingStoredLoadsEmpty) {
+  auto store = loadedStore();
+  EXPECT_TRUE(store->items().isEmpty());
+  EXPECT_FALSE(store->loadFailed());
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures.bin"))));
+}
+
+TEST_F(SignatureStoreTest, StoredEncryptedAndReadBackByANewStore) {
+  auto store = loadedStore();
+  const Signature a = ink(QStringLiteral("Paraaf Qx7"));
+  const Signature b = picture(QStringLiteral("Scan"));
+  ASSERT_EQ(errorOf(store->add(a)), QString());
+  ASSERT_EQ(errorOf(store->add(b)), QString());
+
+  const QByteArray library = fileBytes(path(QStringLiteral("signatures.bin")));
+  const QByteArray image = fileBytes(path(QStringLiteral("signatures/") + b.id + QStringLiteral(".bin")));
+  ASSERT_TRUE(library.startsWith("ZQV1"));
+  ASSERT_TRUE(image.startsWith("ZQV1"));
+  for (const QByteArray& file : {library, image}) {
+    for (const char* plain : {"Paraaf Qx7", "strokes", "\x89PNG", "IHDR", "Scan"})
+      EXPECT_FALSE(file.contains(plain)) << plain;
+  }
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures.bin.tmp"))));
+  // The vault's key is in the secure store, which shows it to nobody.
+  const auto key = secure.store.read(PlatformVaultKeyStore::keyName());
+  ASSERT_TRUE(key.has_value());
+  QDirIterator files(secure.sandbox.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) EXPECT_FALSE(fileBytes(files.next()).contains(key->toLatin1())) << files.filePath().toStdString();
+
+  auto again = loadedStore();
+  ASSERT_EQ(names(*again), (QStringList{QStringLiteral("Paraaf Qx7"), QStringLiteral("Scan")}));
+  const Signature readInk = again->items()[0];
+  EXPECT_EQ(readInk.id, a.id);
+  EXPECT_EQ(readInk.color.rgba(), 0xFF111114u);
+  EXPECT_DOUBLE_EQ(readInk.aspect, a.aspect);
+  const Signature readImage = again->items()[1];
+  ASSERT_TRUE(readImage.isImage());
+  EXPECT_EQ(readImage.image->width, b.image->width);
+  EXPECT_EQ(readImage.image->height, b.image->height);
+}
+
+TEST_F(SignatureStoreTest, ItemsAreACopyAndRemovalDeletesOnlyImageFiles) {
+  auto store = loadedStore();
+  const Signature a = ink(QStringLiteral("Handtekening"));
+  const Signature b = picture(QStringLiteral("Scan"));
+  ASSERT_EQ(errorOf(store->add(a)), QString());
+  ASSERT_EQ(errorOf(store->add(b)), QString());
+  const QList<Signature> before = store->items();
+  const QString imageFile = path(QStringLiteral("signatures/") + b.id + QStringLiteral(".bin"));
+  const int files = int(QDir(path(QStringLiteral("signatures"))).entryList(QDir::Files).size());
+
+  ASSERT_EQ(errorOf(store->remove(a.id)), QString());
+  EXPECT_EQ(before.size(), 2);
+  EXPECT_EQ(QDir(path(QStringLiteral("signatures"))).entryList(QDir::Files).size(), files);
+  ASSERT_EQ(errorOf(store->remove(b.id)), QString());
+  EXPECT_FALSE(QFileInfo::exists(imageFile));
+  EXPECT_TRUE(loadedStore()->items().isEmpty());
+}
+
+TEST_F(SignatureStoreTest, FlippedByteRefusesTheLibraryAndKeepsTheFile) {
+  {
+    auto store = loadedStore();
+    ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Handtekening")))), QString());
+    ASSERT_EQ(errorOf(store->add(picture(QStringLiteral("Scan")))), QString());
+  }
+  const QString file = path(QStringLiteral("signatures.bin"));
+  const QByteArray good = fileBytes(file);
+  QByteArray bad = good;
+  bad[good.size() / 2] = char(bad[good.size() / 2] ^ 0x10);
+  writeBytes(file, bad);
+
+  DebugLines debug;
+  auto store = loadedStore();
+  EXPECT_TRUE(store->loadFailed());
+  EXPECT_TRUE(debug.has(QStringLiteral("handtekeningen laden mislukt: ")));
+  EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), SignatureStore::loadFailedText());
+  EXPECT_EQ(errorOf(store->remove(QStringLiteral("x"))), SignatureStore::loadFailedText());
+  EXPECT_EQ(fileBytes(file), bad);
+
+  writeBytes(file, good);
+  EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Handtekening"), QStringLiteral("Scan")}));
+}
+
+TEST_F(SignatureStoreTest, DamagedImageDropsOnlyThatSignature) {
+  Signature one, two;
+  {
+    auto store = loadedStore();
+    one = picture(QStringLiteral("Een"));
+    two = picture(QStringLiteral("Twee"));
+    ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Inkt")))), QString());
+    ASSERT_EQ(errorOf(store->add(one)), QString());
+    ASSERT_EQ(errorOf(store->add(two)), QString());
+  }
+  const QString fileOne = path(QStringLiteral("signatures/") + one.id + QStringLiteral(".bin"));
+  const QString fileTwo = path(QStringLiteral("signatures/") + two.id + QStringLiteral(".bin"));
+  const QByteArray blobOne = fileBytes(fileOne), blobTwo = fileBytes(fileTwo);
+
+  {  // truncated
+    writeBytes(fileOne, blobOne.left(blobOne.size() - 5));
+    DebugLines debug;
+    auto store = loadedStore();
+    EXPECT_FALSE(store->loadFailed());
+    EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Inkt"), QStringLiteral("Twee")}));
+    EXPECT_TRUE(debug.has(QStringLiteral("afbeelding van handtekening ontbreekt: ")));
+  }
+  {  // swapped with the other id's blob
+    writeBytes(fileOne, blobTwo);
+    writeBytes(fileTwo, blobOne);
+    auto store = loadedStore();
+    EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Inkt")}));
+    // The next save writes the list without them.
+    ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Nog een")))), QString());
+    EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Inkt"), QStringLiteral("Nog een")}));
+  }
+}
+
+class LegacyLibraryTest : public SignatureStoreTest {
+ protected:
+  void writeLegacy() {
+    const QByteArray json = R"([
+      {"id":"k1","name":"Oud","aspect":3,"color":4279308564,"strokeWidth":0.02,"strokes":[[0.1,0.5,0.9,0.5]]},
+      {"id":"k2","name":"Scan","aspect":3,"color":4278190080,"strokeWidth":0,"image":"k2.png","strokes":[]},
+      {"id":"k3","name":7,"aspect":3,"color":1,"strokeWidth":0,"strokes":[]}
+    ])";
+    writeBytes(path(QStringLiteral("signatures.json")), json);
+    writeBytes(path(QStringLiteral("signatures/k2.png")), inkPng());
+  }
+};
+
+TEST_F(LegacyLibraryTest, MovesToEncryptedFilesThenRemovesTheOldOnes) {
+  writeLegacy();
+  auto store = loadedStore();
+  EXPECT_FALSE(store->loadFailed());
+  EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Oud"), QStringLiteral("Scan")}));
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures.json"))));
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures/k2.png"))));
+  EXPECT_TRUE(fileBytes(path(QStringLiteral("signatures/k2.bin"))).startsWith("ZQV1"));
+  EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Oud"), QStringLiteral("Scan")}));
+}
+
+TEST_F(LegacyLibraryTest, FailingSaveLeavesTheOldFilesAfterWritingImages) {
+  writeLegacy();
+  // The library's temporary file cannot be made.
+  QDir().mkpath(path(QStringLiteral("signatures.bin.tmp")));
+  DebugLines debug;
+  auto store = loadedStore();
+  EXPECT_TRUE(store->loadFailed());
+  EXPECT_TRUE(debug.has(QStringLiteral("handtekeningen laden mislukt: ")));
+  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures.json"))));
+  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures/k2.png"))));
+  // The images come first: written before the library failed.
+  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures/k2.bin"))));
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures.bin"))));
+}
+
+TEST_F(LegacyLibraryTest, CurrentLibraryWinsAndTheOlderFileStays) {
+  {
+    auto store = loadedStore();
+    ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString());
+  }
+  writeLegacy();
+  auto store = loadedStore();
+  EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Nieuw")}));
+  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures.json"))));
+}
+
+TEST_F(SignatureStoreTest, LostVaultKeyRefusesTheLibraryNotTheFile) {
+  {
+    auto store = loadedStore();
+    ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Handtekening")))), QString());
+  }
+  secure.store.remove(PlatformVaultKeyStore::keyName());
+  const QByteArray before = fileBytes(path(QStringLiteral("signatures.bin")));
+  auto store = loadedStore();
+  EXPECT_TRUE(store->loadFailed());
+  EXPECT_EQ(fileBytes(path(QStringLiteral("signatures.bin"))), before);
+}
+
+}  // namespace
+}  // namespace folvane::app::test
