@@ -288,7 +288,9 @@ TEST_F(ProgramQuestions, RedactionMarksAreConfirmedBeforeSaving) {
   QMetaObject::invokeMethod(dialog, "accept");
   ASSERT_TRUE(spinUntil([&] { return notice() == "Opgeslagen als brief (zwartgemaakt).pdf"; }, 30000))
       << notice().toStdString();
-  EXPECT_EQ(shownObject(window_, "redactSaveDialog"), nullptr) << "asked a second time";
+  // Asked again, it would stay open: nobody answers it.
+  EXPECT_TRUE(spinUntil([&] { return shownObject(window_, "redactSaveDialog") == nullptr; }, 3000))
+      << "asked a second time";
   EXPECT_EQ(run_tool("qpdf --check " + shellQuoted(target)).status, 0);
   EXPECT_EQ(run_tool("pdftotext " + shellQuoted(target) + " -").output.find("Hallo"), std::string::npos);
   EXPECT_NE(run_tool("pdftotext " + shellQuoted(path_) + " -").output.find("Hallo"), std::string::npos);
