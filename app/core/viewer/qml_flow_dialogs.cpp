@@ -11,14 +11,14 @@
 #include "core/signing/certificate_sign_dialog.h"
 #include "core/signing/envelopes_dialog.h"
 #include "core/signing/send_for_signing_dialog.h"
+#include "core/text_editing/missing_font_dialog_state.h"
 #include "core/tools/compress_dialog_state.h"
-#include "core/viewer/standins/missing_font_dialog_standin.h"
-#include "core/viewer/standins/redaction_save_standin.h"
 #include "core/viewer/viewer_flows.h"
 
 namespace folvane::app {
 
-QmlFlowDialogs::QmlFlowDialogs(ViewerFlows* flows) : QObject(flows), flows_(flows) {}
+QmlFlowDialogs::QmlFlowDialogs(ViewerFlows* flows)
+    : QObject(flows), flows_(flows), redactSave_(new RedactSaveQuestion(this)) {}
 
 QmlFlowDialogs::~QmlFlowDialogs() {
   // Questions still open end unanswered.
@@ -82,7 +82,11 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
           return std::nullopt;
         });
   };
-  d.confirmRedactionSave = RedactionSaveStandin::confirm;
+  d.confirmRedactionSave = [self](bool overwriteOffered) -> QFuture<std::optional<RedactSaveChoice>> {
+    if (!self || !self->flows_ || !self->flows_->viewerSession())
+      return QtFuture::makeReadyFuture(std::optional<RedactSaveChoice>());
+    return self->redactSave_->confirmRedactionSave(self->flows_->viewerSession(), overwriteOffered);
+  };
   d.seal = [self](bool signOnly) {
     return self->ask<std::optional<bool>>(QStringLiteral("seal"), {{QStringLiteral("signOnly"), signOnly}},
                                           [](const QVariant& v) -> std::optional<bool> {
@@ -126,7 +130,9 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
     if (!self || !self->context_) return QtFuture::makeReadyFuture();
     return EnvelopesDialog::show(self->context_, self->notices_);
   };
-  d.missingFont = MissingFontDialogStandin::show;
+  d.missingFont = [self](const MissingFontException& missing) {
+    return showMissingFontDialog(self ? self->context_.data() : nullptr, missing);
+  };
   d.compress = [self](std::function<QFuture<QByteArray>()> load,
                       std::function<QFuture<bool>(const QByteArray&)> save) -> QFuture<void> {
     if (!self || !self->context_) return QtFuture::makeReadyFuture();

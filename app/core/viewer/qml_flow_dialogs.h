@@ -10,6 +10,8 @@
 //   "saveLocation" {title, folder, name} -> the chosen url
 //   "certificate" {}                 -> the CertificateSignDialog state
 //   "compare" {}                     -> anything once closed
+// The confirmation before pending redaction marks are saved is the viewer's
+// RedactSaveQuestion (`redactSave`), shown by its RedactSaveDialog.
 // Text recognition and the signing status open their landed dialogs
 // directly, on the host's item.
 #pragma once
@@ -34,6 +36,7 @@ class QmlFlowDialogs : public QObject {
   // The item the landed dialogs open on, and the viewer's notice bar.
   Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY contextChanged)
   Q_PROPERTY(QObject* notices READ notices WRITE setNotices NOTIFY contextChanged)
+  Q_PROPERTY(folvane::app::RedactSaveQuestion* redactSave READ redactSave CONSTANT)
 
  public:
   explicit QmlFlowDialogs(ViewerFlows* flows);
@@ -47,6 +50,7 @@ class QmlFlowDialogs : public QObject {
   void setContext(QQuickItem* item);
   QObject* notices() const { return notices_; }
   void setNotices(QObject* notices);
+  RedactSaveQuestion* redactSave() const { return redactSave_; }
 
   Q_INVOKABLE void answer(int ticket, const QVariant& value);
   Q_INVOKABLE void dismiss(int ticket) { answer(ticket, QVariant()); }
@@ -64,6 +68,7 @@ class QmlFlowDialogs : public QObject {
   ViewerFlows* flows_;
   QPointer<QQuickItem> context_;
   QPointer<QObject> notices_;
+  RedactSaveQuestion* redactSave_ = nullptr;
   QHash<int, std::function<void(const QVariant&)>> pending_;
   int nextTicket_ = 1;
 };

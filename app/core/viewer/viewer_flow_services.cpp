@@ -6,7 +6,7 @@
 #include "core/ocr/ocr_service.h"
 #include "core/shell/recent_files.h"
 #include "core/signing/certificate_signing.h"
-#include "core/viewer/standins/font_finder_standin.h"
+#include "core/fonts/font_service.h"
 #include "core/viewer/viewer_flows.h"
 
 namespace folvane::app {
@@ -31,7 +31,9 @@ ViewerFlows::Services ViewerFlows::Services::standard() {
   s.maySendForSigning = [] { return KestrowAuth::instance().can(Permission::sendForSigning); };
   s.addRecent = [](const RecentFile& file) { RecentFiles::add(file); };
   s.now = [] { return QDateTime::currentDateTime(); };
-  s.findFont = FontFinderStandin::find;
+  s.findFont = [](const QString& family, const QString& baseFont, bool bold, bool italic) {
+    return FontService::instance().find(family, baseFont, bold, italic);
+  };
   return s;
 }
 

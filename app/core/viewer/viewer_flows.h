@@ -67,7 +67,7 @@ class ViewerFlows : public QObject {
     std::function<void()> refreshSearch;
     std::function<QDateTime()> now;
     // A font on this computer (or downloaded earlier) for a missing glyph.
-    std::function<QFuture<std::optional<FoundFont>>(const QString& name, const QString& family, bool bold,
+    std::function<QFuture<std::optional<FoundFont>>(const QString& family, const QString& baseFont, bool bold,
                                                      bool italic)>
         findFont;
     static Services standard();
@@ -137,7 +137,9 @@ class ViewerFlows : public QObject {
   QFuture<void> signingStatusFlow();
   Q_INVOKABLE void signingStatus() { signingStatusFlow(); }
 
-  // The text layer's commit of an in-place edit.
+  // The text layer's commit of an in-place edit (for TextLayerModel::setCommit):
+  // the font service and the missing-font question when the block's font lacks
+  // glyphs, the outcome as the viewer's notice. Fails when the edit failed.
   QFuture<void> commitText(int page, const PdfTextBlock& block, const QString& text);
   // The comment layer's "show this thread": the comment tool with the
   // comment selected.
@@ -207,7 +209,6 @@ class ViewerFlows : public QObject {
   Async<void> signWithCertificateTask();
   Async<void> requestSignaturesTask();
   Async<void> signingStatusTask();
-  Async<void> commitTextTask(int page, PdfTextBlock block, QString text);
 
   QPointer<ViewerState> viewer_;
   Services services_;

@@ -70,10 +70,15 @@ Async<void> ViewerFlows::saveTask() {
   if (session()->hasRedactions()) {
     if (!dialogs_.confirmRedactionSave) co_return;
     const auto choice = co_await dialogs_.confirmRedactionSave(true);
-    if (!choice || disposed()) co_return;
-    if (*choice == RedactSaveChoice::copy) {
-      co_await saveAsFlow(true);
-      co_return;
+    if (disposed()) co_return;
+    switch (saveAfter(choice)) {
+      case SaveAfterQuestion::stop:
+        co_return;
+      case SaveAfterQuestion::saveAsConfirmed:
+        co_await saveAsFlow(true);
+        co_return;
+      case SaveAfterQuestion::save:
+        break;
     }
   }
   const std::optional<bool> seal = co_await askSeal();
@@ -112,7 +117,7 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
   if (marks && !confirmed) {
     if (!dialogs_.confirmRedactionSave) co_return;
     const auto choice = co_await dialogs_.confirmRedactionSave(false);
-    if (!choice || disposed()) co_return;
+    if (!saveAsGoesOn(choice) || disposed()) co_return;
   }
   const std::optional<bool> seal = co_await askSeal();
   if (!seal || disposed()) co_return;

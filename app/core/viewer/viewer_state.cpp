@@ -59,6 +59,7 @@ void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument
   selection_.reset();
   emit selectionChanged();
   connect(session_, &EditSession::changed, flows_, &ViewerFlows::locksChanged);
+  emit flows_->locksChanged();
   former->dispose();
   former->deleteLater();
   guard_->setDocumentName(link_.name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/account/kestrow_auth.h"
+#include "core/viewer/viewer_flows.h"
 #include "support/qt_app.h"
 #include "viewer_editing/viewer_fixture.h"
 
@@ -56,21 +57,37 @@ TEST(ViewerTools, SetToolFollowsLockPermissionPdfaAndRemovableSignatures) {
       {"sealed refuses sign", ViewerTool::sign, PdfLock::sealed, true, false, false, ViewerTool::read, kSealed},
       {"signOnly refuses text", ViewerTool::text, PdfLock::signOnly, true, false, false, ViewerTool::read, kSignOnly},
       {"signOnly allows sign", ViewerTool::sign, PdfLock::signOnly, true, false, false, ViewerTool::sign, ""},
-      {"removable: the unlock is refused", ViewerTool::check, PdfLock::sealed, true, false, true, ViewerTool::read,
-       ""},
-      {"PDF/A read-only: not made editable", ViewerTool::check, PdfLock::none, true, true, false, ViewerTool::read,
-       kSealed},
+      {"removable: the unlock question dismissed", ViewerTool::check, PdfLock::sealed, true, false, true,
+       ViewerTool::read, ""},
+      {"PDF/A read-only: the question declined", ViewerTool::check, PdfLock::none, true, true, false,
+       ViewerTool::read, ""},
       {"PDF/A read-only: read never asks", ViewerTool::read, PdfLock::none, true, true, false, ViewerTool::read, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditingViewer v(recipe(c.lock, c.pdfa, c.removable));
     v.permitted = c.permitted;
+    QStringList asked;
+    ViewerFlowDialogs dialogs;
+    dialogs.signature = [&asked](bool) {
+      asked << "signature";
+      return QtFuture::makeReadyFuture(std::optional<SignatureChoice>());
+    };
+    dialogs.confirmPdfaEditing = [&asked] {
+      asked << "pdfa";
+      return QtFuture::makeReadyFuture(false);
+    };
+    v.state->flows()->setDialogs(dialogs);
     v.state->setTool(ViewerTool::read);
     auto done = v.state->_setTool(c.tool);
     ASSERT_TRUE(test::waitFor(done));
     EXPECT_EQ(v.state->tool(), c.expected);
     EXPECT_EQ(v.toasts.isEmpty() ? QString() : v.toasts.last(), c.toast);
+    const QStringList expectedQuestions = c.tool == ViewerTool::read || !c.permitted ? QStringList()
+                                          : c.removable                             ? QStringList{"signature"}
+                                          : c.pdfa                                  ? QStringList{"pdfa"}
+                                                                                    : QStringList();
+    EXPECT_EQ(asked, expectedQuestions);
     if (c.expected == ViewerTool::check) {
       ASSERT_TRUE(v.session().armed().has_value());
       EXPECT_TRUE(std::holds_alternative<ArmedMark>(*v.session().armed()));

@@ -25,41 +25,6 @@ Item {
         onNotice: text => failure.show(text)
     }
 
-    component StyleButton: ToolButton {
-        id: button
-        property string tip
-        property bool active: false
-        property string glyph
-        implicitWidth: 34
-        implicitHeight: 32
-        focusPolicy: Qt.NoFocus
-        checkable: false
-        text: glyph
-        font.bold: glyph === "B"
-        font.italic: glyph === "I"
-        font.underline: glyph === "U"
-        Material.foreground: active ? Theme.primary : Theme.onSurface
-        background: Rectangle {
-            radius: 6
-            color: button.active ? Theme.withAlpha(Theme.primary, 0.14)
-                                 : (button.hovered ? Theme.withAlpha(Theme.onSurface, 0.06) : "transparent")
-        }
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-        ToolTip.delay: 500
-    }
-
-    component StyleDivider: Item {
-        implicitWidth: 17
-        implicitHeight: 20
-        Rectangle {
-            anchors.centerIn: parent
-            width: 1
-            height: 20
-            color: Theme.surfaces.border
-        }
-    }
-
     // A menu below its face, at most 320 × 420 px; it keeps the editor open.
     component StyleMenu: Popup {
         id: menu
@@ -230,28 +195,28 @@ Item {
             }
         }
 
-        StyleDivider {}
+        BarDivider {}
 
-        StyleButton {
+        BarIconButton {
             objectName: "boldButton"
-            glyph: "B"
+            symbol: "bold"
             tip: "Vet (Ctrl+B)"
             active: barModel.bold
-            onClicked: barModel.toggleBold()
+            onTriggered: barModel.toggleBold()
         }
-        StyleButton {
+        BarIconButton {
             objectName: "italicButton"
-            glyph: "I"
+            symbol: "italic"
             tip: "Cursief (Ctrl+I)"
             active: barModel.italic
-            onClicked: barModel.toggleItalic()
+            onTriggered: barModel.toggleItalic()
         }
-        StyleButton {
+        BarIconButton {
             objectName: "underlineButton"
-            glyph: "U"
+            symbol: "underline"
             tip: "Onderstrepen (Ctrl+U)"
             active: barModel.underline
-            onClicked: barModel.toggleUnderline()
+            onTriggered: barModel.toggleUnderline()
         }
 
         // Colour picker: "A" over a bar in the current colour.

@@ -100,9 +100,9 @@ Item {
         function setZoom(zoom) { viewerModel.canvas.setZoom(zoom) }
         function leave() { viewerModel.leave(ViewerLeaveGuard.CloseShortcut) }
         function escapeStep() { viewerModel.escape() }
-        function undo() {}
+        function undo() { viewerModel.undo() }
         function removeSelected() { if (viewerModel.session) viewerModel.session.removeSelected() }
-        function duplicate() {}
+        function duplicate() { viewerModel.duplicateSelected() }
         function setTool(name) { viewerModel.chooseTool(name) }
         function armSignature(n) { viewerModel.armSignature(n) }
         function goToPage(page) { viewerModel.canvas.goToPage(page) }
@@ -201,6 +201,9 @@ Item {
                 markKindPicker: Component {
                     MarkKindPicker { session: viewerModel.session }
                 }
+                lockChip: Component {
+                    SignatureLockChip { flows: viewerModel.flows }
+                }
                 onCloseRequested: viewerModel.leave(ViewerLeaveGuard.Back)
                 onThumbsToggled: viewerModel.toggleThumbs()
                 onGoToPage: page => viewerModel.canvas.goToPage(page, true)
@@ -211,6 +214,12 @@ Item {
                 onFitPageRequested: viewerModel.canvas.fitPage()
                 onToolRequested: name => actions.setTool(name)
                 onSearchRequested: actions.openSearch()
+            }
+
+            // Signed, PDF/A or locked: what closes the document to editing.
+            LockBannerSlot {
+                Layout.fillWidth: true
+                flows: viewerModel.flows
             }
 
             RowLayout {

@@ -317,6 +317,24 @@ Rectangle {
                 readonly property string rule: bar.tool === "text" ? "text"
                                              : bar.tool === "redact" ? "redact"
                                              : bar.tool === "check" ? "check" : "hint"
+                // The bars work on the viewer's editing session itself.
+                readonly property bool editSession: bar.session instanceof EditSession
+
+                // Rule 1: the text tool's style bar; rule 2: the redaction bar.
+                Loader {
+                    objectName: "textStyleBarSlot"
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: hintArea.rule === "text" && hintArea.editSession
+                    visible: active
+                    sourceComponent: TextStyleBar { session: bar.session }
+                }
+                Loader {
+                    objectName: "redactBarSlot"
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: hintArea.rule === "redact" && hintArea.editSession
+                    visible: active
+                    sourceComponent: RedactBar { session: bar.session }
+                }
 
                 RowLayout {
                     anchors.fill: parent

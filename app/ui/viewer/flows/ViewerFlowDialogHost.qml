@@ -1,6 +1,7 @@
 // Shows the questions of the viewer's flows (ViewerFlows.dialogs) and hands
-// the answers back: the lock and seal questions, the save dialog, and the
-// certificate and comparison dialogs. Placed once in the viewer.
+// the answers back: the lock and seal questions, the save dialog, the
+// redaction confirmation, and the certificate and comparison dialogs. Placed
+// once in the viewer.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -140,6 +141,12 @@ Item {
     Component {
         id: compareDialog
         CompareDialog {}
+    }
+
+    // The confirmation before pending redaction marks are saved.
+    RedactSaveDialog {
+        parent: Overlay.overlay
+        question: host.flows ? host.flows.dialogs.redactSave : null
     }
 
     FileDialog {

@@ -1,0 +1,212 @@
+// The running program on a real window signs the open document with a
+// certificate: "Ondertekenen met certificaat…" from the tools menu, the
+// certificate from the user's NSS database (made by the test in a temporary
+// HOME with certutil, openssl and pk12util), "Ondertekenen", and the save
+// dialog. The written file is checked with pdfsig and qpdf.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "support/program_window.h"
+#include "support/qt_app.h"
+
+namespace folvane::test {
+namespace {
+
+constexpr int kCoreTimeoutMs = 60000;
+const char* const kSigner = "Jan de Tester";
+
+struct ToolRun {
+  int status = -1;
+  QString output;
+};
+
+ToolRun run(const QString& program, const QStringList& arguments, const QString& folder = QString()) {
+  QProcess process;
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  ToolRun result;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    result.output = QStringLiteral("timed out");
+    return result;
+  }
+  result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.output = QString::fromUtf8(process.readAll());
+  return result;
+}
+
+void eachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
+  visit(item);
+  for (QQuickItem* child : item->childItems()) eachItem(child, visit);
+}
+
+QQuickItem* shownItem(QQuickWindow* window, const QString& name) {
+  QQuickItem* found = nullptr;
+  eachItem(window->contentItem(), [&](QQuickItem* item) {
+    if (!found && item->objectName() == name && item->isVisible()) found = item;
+  });
+  return found;
+}
+
+QObject* shownObject(QQuickWindow* window, const QString& name) {
+  for (QObject* o : window->findChildren<QObject*>()) {
+    if (o->objectName() == name && o->property("visible").toBool()) return o;
+  }
+  for (QObject* o : window->contentItem()->findChildren<QObject*>()) {
+    if (o->objectName() == name && o->property("visible").toBool()) return o;
+  }
+  return nullptr;
+}
+
+void click(QQuickWindow* window, QQuickItem* target) {
+  const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// A temporary HOME whose NSS database holds one certificate with its key.
+class SignerHome {
+ public:
+  SignerHome() : oldHome_(qgetenv("HOME")) {}
+  ~SignerHome() { qputenv("HOME", oldHome_); }
+
+  // Empty when made, else what failed.
+  QString make() {
+    if (!dir_.isValid()) return QStringLiteral("no folder");
+    const QString db = dir_.filePath(QStringLiteral("home/.pki/nssdb"));
+    QDir().mkpath(db);
+    const QString work = dir_.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QList<std::pair<QString, QStringList>> steps = {
+        {QStringLiteral("certutil"), {"-N", "-d", "sql:" + db, "--empty-password"}},
+        {QStringLiteral("openssl"),
+         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "3",
+          "-subj", QStringLiteral("/CN=") + kSigner, "-addext", "keyUsage=critical,digitalSignature,nonRepudiation"}},
+        {QStringLiteral("openssl"),
+         {"pkcs12", "-export", "-out", "signer.p12", "-in", "cert.pem", "-inkey", "key.pem", "-passout",
+          "pass:import", "-name", kSigner}},
+        {QStringLiteral("pk12util"), {"-i", "signer.p12", "-d", "sql:" + db, "-W", "import"}},
+    };
+    for (const auto& [program, arguments] : steps) {
+      const ToolRun r = run(program, arguments, work);
+      if (r.status != 0) return program + u' ' + arguments.join(u' ') + QStringLiteral(": ") + r.output;
+    }
+    qputenv("HOME", dir_.filePath(QStringLiteral("home")).toUtf8());
+    return {};
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldHome_;
+};
+
+TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
+  SignerHome signer;
+  const QString made = signer.make();
+  ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString pdfPath = home.filePath(QStringLiteral("contract.pdf"));
+  {
+    QPdfWriter pdf(pdfPath);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(72);
+    QPainter p(&pdf);
+    p.drawText(QPointF(60, 160), QStringLiteral("Een overeenkomst om te ondertekenen"));
+  }
+
+  QQmlEngine engine;
+  QString error;
+  QPointer<QQuickWindow> window = openProgramWindow(engine, home, {pdfPath}, 1360, error);
+  ASSERT_NE(window, nullptr) << error.toStdString();
+  std::unique_ptr<QQuickWindow> owned(window.data());
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        QQuickItem* page = shownItem(window, QStringLiteral("pageImage-0"));
+        return page && page->property("hasImage").toBool();
+      },
+      kCoreTimeoutMs))
+      << "the first page was not drawn";
+  QTest::qWait(350);  // the viewer's fade-in
+
+  // The tools menu, then its certificate entry.
+  QQuickItem* menuButton = shownItem(window, QStringLiteral("toolsMenuButton"));
+  ASSERT_NE(menuButton, nullptr);
+  click(window, menuButton);
+  QQuickItem* entry = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (entry = shownItem(window, QStringLiteral("menu-signWithCertificate"))) != nullptr; }))
+      << "the tools menu did not open";
+  ASSERT_TRUE(entry->isEnabled()) << "certificate signing is not offered";
+  QTest::qWait(200);  // the menu's opening transition
+  click(window, entry);
+
+  // The certificate dialog lists the certificate, chosen; sign with it.
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (dialog = shownObject(window, QStringLiteral("certificateSignDialog"))) != nullptr; },
+                        10000))
+      << "the certificate dialog did not open";
+  QObject* model = qvariant_cast<QObject*>(dialog->property("model"));
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(spinUntil(
+      [&] { return !model->property("loading").toBool() && !model->property("tiles").toList().isEmpty(); },
+      kCoreTimeoutMs))
+      << "no certificate listed: " << model->property("errorText").toString().toStdString();
+  QQuickItem* sign = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    sign = shownItem(window, QStringLiteral("signButton"));
+    return sign && sign->isEnabled();
+  })) << "the sign button stays disabled";
+  QTest::qWait(200);  // the dialog's opening transition
+  click(window, sign);
+
+  // The save dialog proposes the signed name; choose a file.
+  QObject* save = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (save = shownObject(window, QStringLiteral("flowSaveDialog"))) != nullptr; },
+                        kCoreTimeoutMs))
+      << "no save dialog after signing";
+  EXPECT_TRUE(save->property("selectedFile").toUrl().toLocalFile().endsWith("/contract (ondertekend).pdf"))
+      << save->property("selectedFile").toUrl().toString().toStdString();
+  const QString target = home.filePath(QStringLiteral("contract (ondertekend).pdf"));
+  QMetaObject::invokeMethod(save, "accept");
+
+  const QString expected =
+      QStringLiteral("Ondertekend als ") + kSigner + QStringLiteral(" en opgeslagen als contract (ondertekend).pdf");
+  QString notice;
+  EXPECT_TRUE(spinUntil(
+      [&] {
+        QQuickItem* bar = shownItem(window, QStringLiteral("viewerNotice"));
+        notice = bar ? bar->property("text").toString() : QString();
+        return notice == expected;
+      },
+      kCoreTimeoutMs))
+      << notice.toStdString();
+  ASSERT_TRUE(QFile::exists(target));
+  const ToolRun pdfsig = run(QStringLiteral("pdfsig"), {target});
+  EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signature #1"))) << pdfsig.output.toStdString();
+  EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signer Certificate Common Name: ") + kSigner))
+      << pdfsig.output.toStdString();
+  EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
+      << pdfsig.output.toStdString();
+  EXPECT_EQ(run(QStringLiteral("qpdf"), {"--check", target}).status, 0);
+  // The original is left as it was: unsigned.
+  EXPECT_FALSE(run(QStringLiteral("pdfsig"), {pdfPath}).output.contains(QStringLiteral("Signature #1")));
+}
+
+}  // namespace
+}  // namespace folvane::test
