@@ -1,5 +1,7 @@
 #include "core/shell/open_flow_controller.h"
 
+#include <QQmlEngine>
+
 #include "core/async/when_finished.h"
 #include "core/shell/document_opener.h"
 #include "core/shell/pdf_choice.h"
@@ -78,6 +80,15 @@ QFuture<void> OpenFlowController::showViewer(std::shared_ptr<OpenedDocument> doc
   _documents.insert(ticket, document);
   emit viewerRequested(ticket, document.get());
   return future;
+}
+
+void OpenFlowController::showDocument(QObject* document) {
+  if (!document || !document->inherits("folvane::app::OpenedDocument")) return;
+  auto* opened = static_cast<OpenedDocument*>(document);
+  if (opened->closed()) return;
+  opened->setParent(nullptr);
+  QQmlEngine::setObjectOwnership(opened, QQmlEngine::CppOwnership);
+  showViewer(std::shared_ptr<OpenedDocument>(opened));
 }
 
 void OpenFlowController::answerPassword(int ticket, const QString& password) {

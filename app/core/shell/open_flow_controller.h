@@ -35,6 +35,9 @@ class OpenFlowController : public OpenFlowHost {
   Q_INVOKABLE void answerFile(int ticket, const QUrl& file);
   Q_INVOKABLE void cancelFile(int ticket);
   Q_INVOKABLE void viewerLeft(int ticket);
+  // Shows a document made elsewhere (a merge result) in a viewer of its own,
+  // taking it over; the viewer closes it when it is left.
+  Q_INVOKABLE void showDocument(QObject* document);
 
   bool screenShown() const override { return _shown; }
   void setShown(bool shown);

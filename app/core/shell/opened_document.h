@@ -16,6 +16,7 @@ class OpenedDocument : public QObject {
   Q_PROPERTY(int pageCount READ pageCount CONSTANT)
   Q_PROPERTY(QObject* document READ document CONSTANT)
   Q_PROPERTY(bool closed READ closed NOTIFY closedChanged)
+  Q_PROPERTY(bool unsaved READ unsaved CONSTANT)
 
  public:
   struct Parts {
@@ -24,6 +25,7 @@ class OpenedDocument : public QObject {
     QString name;
     int pageCount = 0;
     std::function<void()> close;        // releases the document
+    bool unsaved = false;               // it starts with unsaved changes (a merge result)
   };
 
   explicit OpenedDocument(Parts parts);
@@ -35,6 +37,7 @@ class OpenedDocument : public QObject {
   int pageCount() const { return _parts.pageCount; }
   QObject* document() const { return _parts.document.get(); }
   bool closed() const { return _closed; }
+  bool unsaved() const { return _parts.unsaved; }
 
   // Releases the document; later calls do nothing.
   Q_INVOKABLE void close();

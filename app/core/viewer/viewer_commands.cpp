@@ -4,6 +4,7 @@
 // a save or print runs, opens its dialog, and reports the outcome.
 #include "core/async/failure_text.h"
 #include "core/edit_session/edit_session.h"
+#include "core/shell/opened_document.h"
 #include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
 
@@ -153,7 +154,11 @@ Async<void> ViewerFlows::mergeTask() {
     if (!merged || disposed()) co_return;
     toast(QStringLiteral("Samengevoegd tot %1 pagina's. Sla het document op om het te bewaren.")
               .arg(merged->pageCount()));
-    emit openMerged(merged.get());
+    // The new viewer takes the document over; until then it is this one's.
+    auto* opened = new OpenedDocument({merged, std::nullopt, merged->name(), merged->pageCount(),
+                                       [merged] { merged->close(); }, true});
+    opened->setParent(this);
+    emit openMerged(opened);
   } catch (...) {
     toast(QStringLiteral("Samenvoegen mislukt: ") + failureText(std::current_exception()));
   }

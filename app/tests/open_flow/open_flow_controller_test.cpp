@@ -69,5 +69,26 @@ TEST(OpenFlowController, TheScreenAnswersEachTicketAndTheFlowEndsWhenTheViewerIs
   EXPECT_EQ(*closes, 1);
 }
 
+// A merge result comes from a viewer: it gets a viewer and a ticket of its own,
+// is taken from its maker, starts unsaved and closes once when that viewer is left.
+TEST(OpenFlowController, ADocumentMadeElsewhereGetsItsOwnViewerAndTicket) {
+  auto closes = std::make_shared<int>(0);
+  QObject maker;
+  auto* merged = new OpenedDocument({nullptr, std::nullopt, "a (samengevoegd).pdf", 3, [closes] { ++*closes; }, true});
+  merged->setParent(&maker);
+  OpenFlowController controller;
+  QSignalSpy viewers(&controller, &OpenFlowController::viewerRequested);
+  controller.showDocument(merged);
+  controller.showDocument(&maker);  // not a document: nothing
+  ASSERT_EQ(viewers.size(), 1);
+  EXPECT_EQ(viewers[0][1].value<OpenedDocument*>(), merged);
+  EXPECT_EQ(merged->parent(), nullptr);
+  EXPECT_TRUE(merged->unsaved());
+  const int ticket = viewers[0][0].toInt();
+  controller.viewerLeft(ticket);
+  controller.viewerLeft(ticket);
+  EXPECT_EQ(*closes, 1);
+}
+
 }  // namespace
 }  // namespace folvane::app

@@ -30,7 +30,7 @@ Item {
         onNotice: text => home.notices.show(text)
         onFileRequested: (ticket, title) => fileDialog.ask(ticket, title)
         onPasswordRequested: (ticket, retry) => passwordDialog.ask(ticket, retry)
-        onViewerRequested: (ticket, document) => home.routes.push(viewer, { document: document, ticket: ticket })
+        onViewerRequested: (ticket, document) => home.routes.push(viewer, { document: document, ticket: ticket, unsaved: document.unsaved })
         onFlowFinished: recent.reload()
     }
 
@@ -201,6 +201,7 @@ Item {
         ViewerScreen {
             objectName: "viewer"
             onDone: ticket => flow.viewerLeft(ticket)
+            onOpenRequested: document => flow.showDocument(document)
         }
     }
 }

@@ -19,6 +19,8 @@ Item {
     // Layers above each page image, bottom to top (see PageRow).
     property list<Component> pageLayers
     signal done(int ticket)
+    // A document of its own to show in a new viewer (a merge result).
+    signal openRequested(QtObject document)
 
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 760
     // The screen on top of the routes, also while it is still fading in.
@@ -330,9 +332,7 @@ Item {
             notice.shown = false
         }
         function onOpenMerged(document) {
-            if (viewer.StackView.view)
-                viewer.StackView.view.push(Qt.resolvedUrl("ViewerScreen.qml"),
-                                           { document: document, ticket: viewer.ticket, unsaved: true })
+            viewer.openRequested(document)
         }
     }
 
