@@ -13,6 +13,7 @@ namespace folvane::app {
 ViewerFlows::ViewerFlows(ViewerState* viewer, QObject* parent)
     : QObject(parent), viewer_(viewer), services_(Services::standard()), qmlDialogs_(new QmlFlowDialogs(this)) {
   dialogs_ = qmlDialogs_->dialogs();
+  services_.refreshSearch = [viewer] { viewer->refreshSearch(); };
 }
 
 ViewerFlows::~ViewerFlows() = default;
