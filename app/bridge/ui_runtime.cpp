@@ -54,6 +54,7 @@ UiRuntime& UiRuntime::instance() {
 }
 
 std::int64_t UiRuntime::openPort(ReplyHandler handler) {
+  addShutDownRoutine();
   std::lock_guard<std::mutex> lock(portsMu_);
   const std::int64_t port = nextPort_++;
   ports_.emplace(port, std::move(handler));
@@ -83,18 +84,35 @@ bool UiRuntime::post(std::int64_t port, FolvanePostedBytes* message) {
     rt.ports_.erase(it);
   }
   auto reply = std::make_shared<TakenReply>(*message);
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [reply, handler = std::move(handler)] {
-        try {
-          handler(reply->data(), reply->size());
-        } catch (const std::exception& e) {
-          qWarning().noquote() << "antwoord van de kern niet verwerkt:" << e.what();
-        }
-        reply->release();
-      },
-      Qt::QueuedConnection);
+  {
+    std::lock_guard<std::mutex> lock(rt.portsMu_);
+    rt.delivered_.push_back([reply, handler = std::move(handler)] {
+      try {
+        handler(reply->data(), reply->size());
+      } catch (const std::exception& e) {
+        qWarning().noquote() << "antwoord van de kern niet verwerkt:" << e.what();
+      }
+      reply->release();
+    });
+  }
+  // The queued invocation owns nothing. Qt deletes the invocations still
+  // queued when the application object goes while it holds its event-queue
+  // lock; a handler dropped there would cancel its call's future, whose
+  // watchers post to that same queue and wait for the lock for ever. The
+  // replies left behind are dropped by shutDown instead, before that.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { instance().runDelivered(); }, Qt::QueuedConnection);
   return true;
+}
+
+void UiRuntime::runDelivered() {
+  std::function<void()> next;
+  {
+    std::lock_guard<std::mutex> lock(portsMu_);
+    if (delivered_.empty()) return;
+    next = std::move(delivered_.front());
+    delivered_.pop_front();
+  }
+  next();
 }
 
 FolvaneRuntimeApi* UiRuntime::nativeApi() {
@@ -126,22 +144,31 @@ bool UiRuntime::printDialog(const std::uint8_t* req, std::int32_t reqLen, std::u
 void UiRuntime::registerShutdownCallback(FolvaneShutdownFn callback) {
   FolvaneShutdownFn expected = nullptr;
   if (!callback || !g_shutdownCallback.compare_exchange_strong(expected, callback)) return;
-  qAddPostRoutine(&UiRuntime::shutDown);
+  addShutDownRoutine();
 }
 
 void UiRuntime::shutDown() {
   UiRuntime& rt = instance();
   std::map<std::int64_t, ReplyHandler> dropped;
+  std::deque<std::function<void()>> undelivered;
   {
     std::lock_guard<std::recursive_mutex> postLock(rt.postMu_);
+    if (rt.shuttingDown_) return;
     rt.shuttingDown_ = true;
     std::lock_guard<std::mutex> lock(rt.portsMu_);
     dropped.swap(rt.ports_);
+    undelivered.swap(rt.delivered_);
   }
-  // Pending calls stay unanswered; their futures are cancelled as the
-  // handlers go.
+  // Pending calls stay unanswered, and replies not handled yet are dropped;
+  // their futures are cancelled as the handlers go.
   dropped.clear();
+  undelivered.clear();
   if (FolvaneShutdownFn callback = g_shutdownCallback.load()) callback(nullptr);
+}
+
+void UiRuntime::addShutDownRoutine() {
+  static std::once_flag added;
+  std::call_once(added, [] { qAddPostRoutine(&UiRuntime::shutDown); });
 }
 
 }  // namespace folvane::app

@@ -3,10 +3,12 @@
 // that the core calls from its worker threads, closes the port and hands the
 // reply bytes (the core's own buffer, not a copy) to the GUI thread with a
 // queued invocation; there the call's handler decodes them and the message's
-// release function is called.
+// release function is called. The runtime, not the queued invocation, keeps
+// the reply and its handler until then.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -49,11 +51,18 @@ class UiRuntime {
 
  private:
   UiRuntime() = default;
+  // Drops the open ports and the replies not handled yet, then tells the
+  // core; once, when the application object goes (a post routine).
   static void shutDown();
+  static void addShutDownRoutine();
+  // Handles the oldest reply taken from the core; one queued invocation per
+  // reply, so replies are handled in the order they came.
+  void runDelivered();
 
-  // Guards the open ports.
+  // Guards the open ports and the replies waiting for the GUI thread.
   mutable std::mutex portsMu_;
   std::map<std::int64_t, ReplyHandler> ports_;
+  std::deque<std::function<void()>> delivered_;
   std::int64_t nextPort_ = 1;
   // Held while a reply is queued to the application object and while the
   // runtime shuts down, so the two never overlap. Recursive: a handler that

@@ -71,6 +71,9 @@ class DocumentSearch : public QObject {
   void setSession(EditSession* session);
   int viewerPage() const { return viewerPage_; }
   void setViewerPage(int page);
+  // The document's page count after pages were removed or added; the next
+  // search or refresh covers that many pages.
+  void setPageCount(int pageCount) { pageCount_ = pageCount; }
   // Replaces where the viewer's current page is read (default: viewerPage).
   void setCurrentPage(std::function<int()> currentPage) { currentPage_ = std::move(currentPage); }
   // Called with a hit to bring into view (besides the reveal signal).

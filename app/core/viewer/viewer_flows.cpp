@@ -22,6 +22,7 @@ ViewerFlows::ViewerFlows(ViewerState* viewer, QObject* parent)
       emit availabilityChanged();
     });
   }
+  services_.refreshSearch = [viewer] { viewer->refreshSearch(); };
 }
 
 ViewerFlows::~ViewerFlows() = default;

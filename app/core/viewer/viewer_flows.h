@@ -143,7 +143,7 @@ class ViewerFlows : public QObject {
   QFuture<void> commitText(int page, const PdfTextBlock& block, const QString& text);
   // The comment layer's "show this thread": the comment tool with the
   // comment selected.
-  void showThread(const QString& commentKey);
+  Q_INVOKABLE void showThread(const QString& commentKey);
 
   bool canCompress() const;
   bool canRecognizeText() const;

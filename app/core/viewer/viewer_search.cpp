@@ -6,14 +6,24 @@
 
 namespace folvane::app {
 
-DocumentSearchStandin* ViewerState::search() {
+DocumentSearch* ViewerState::search() {
   if (!search_) {
-    const quint32 handle = session_->doc() ? session_->doc()->handle() : 0;
-    search_ = DocumentSearchStandin::forDocument(handle, pageCount(), this);
-    search_->currentPage = [this] { return canvas_->currentPage(); };
-    search_->onReveal = [this](const SearchMatch& match) { revealArea(match.page, match.bounds()); };
+    if (services_.searchPage) {
+      search_ = new DocumentSearch(pageCount(), services_.searchPage, nullptr, this);
+    } else {
+      const quint32 handle = session_->doc() ? session_->doc()->handle() : 0;
+      search_ = DocumentSearch::forDocument(handle, pageCount(), this).release();
+    }
+    search_->setCurrentPage([this] { return canvas_->currentPage(); });
+    search_->setOnReveal([this](const SearchMatch& match) { revealArea(match.page, match.bounds()); });
   }
   return search_;
+}
+
+void ViewerState::refreshSearch() {
+  if (disposed_ || !search_) return;
+  search_->setPageCount(pageCount());
+  search_->refresh();
 }
 
 void ViewerState::openSearch() {
@@ -36,7 +46,7 @@ void ViewerState::openSearch() {
 
 void ViewerState::closeSearch() {
   if (disposed_) return;
-  DocumentSearchStandin* s = search();
+  DocumentSearch* s = search();
   if (!s->query().isEmpty()) lastQuery_ = s->query();
   s->clear();
   if (searchOpen_) {

@@ -14,6 +14,7 @@
 
 #include "core/viewer/control_key_watcher.h"
 #include "core/async/async_task.h"
+#include "core/document_search/document_search.h"
 #include "core/edit_session/edit_session.h"
 #include "core/viewer/escape_chain.h"
 #include "core/viewer/page_canvas_model.h"
@@ -23,7 +24,6 @@
 #include "core/viewer/viewer_leave_guard.h"
 #include "core/viewer/viewer_tool.h"
 #include "core/merge/file_picker.h"
-#include "core/shell/standins/document_search_standin.h"
 #include "core/updates/app_updates.h"
 
 namespace folvane::app {
@@ -46,6 +46,8 @@ struct ViewerServices {
   std::function<void(EditSession*)> createNew;
   // The font lookup new text adopts the document's style with.
   EditSession::DocumentFontLookup documentFont;
+  // One page's search hits; none: the core's page search of the document.
+  DocumentSearch::SearchPage searchPage;
   static ViewerServices standard();
 };
 
@@ -108,6 +110,10 @@ class ViewerState : public QObject {
   QString title() const { return link_.title.isEmpty() ? link_.name : link_.title; }
   QObject* pagesRenderer() const { return link_.pagesRenderer; }
   QObject* thumbsRenderer() const { return link_.thumbsRenderer; }
+  // The width of a page in points (0 for no such page).
+  Q_INVOKABLE double pageWidthPt(int page) const {
+    return page >= 0 && page < pageCount() ? link_.pages[static_cast<size_t>(page)].width : 0;
+  }
   ViewerTool tool() const { return tool_; }
   QString toolName() const;
   void setTool(ViewerTool tool);
@@ -184,14 +190,16 @@ class ViewerState : public QObject {
   Q_INVOKABLE void startTypingSelected();
 
   // --- search and reveal
-  DocumentSearchStandin* search();
+  DocumentSearch* search();
+  // The open search runs again after the document changed (save, edits).
+  void refreshSearch();
   QObject* searchObject() { return searchOpen_ ? search() : search_; }
   bool searchOpen() const { return searchOpen_; }
   const QString& lastQuery() const { return lastQuery_; }
   Q_INVOKABLE void openSearch();
   Q_INVOKABLE void closeSearch();
   Q_INVOKABLE void findNext(bool back = false);
-  void revealArea(int page, const QRectF& rect);
+  Q_INVOKABLE void revealArea(int page, const QRectF& rect);
   bool showThumbs() const { return showThumbs_; }
   EscapeChain& escapeChain() { return escape_; }
   ViewerFlows* flows() const { return flows_; }
@@ -283,7 +291,7 @@ class ViewerState : public QObject {
   bool selAgain_ = false;
   bool selAll_ = false;  // what was asked last: the whole page's text
 
-  DocumentSearchStandin* search_ = nullptr;
+  DocumentSearch* search_ = nullptr;
   bool searchOpen_ = false;
   QString lastQuery_;
 };

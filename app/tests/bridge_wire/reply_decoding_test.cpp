@@ -2,7 +2,9 @@
 // runtime's ports and synchronous from core memory.
 #include <gtest/gtest.h>
 
+#include <QFutureWatcher>
 #include <QThread>
+#include <cstdlib>
 
 #include "bridge/core_lib_api.h"
 #include "support/fake_core.h"
@@ -152,6 +154,23 @@ TEST_F(ReplyDecoding, SyncLockLevelDecodesTheEnum) {
   FakeCore::get().syncAnswer = [](int, const Bytes&) { return std::optional<Bytes>(Bytes{0, 2, 0, 0, 0}); };
   EXPECT_EQ(api.call<28>(9u), PdfLock::sealed);
   EXPECT_EQ(FakeCore::get().last().message, wireBytes(std::uint32_t{9}));
+}
+
+// The application object goes while a reply still waits in its event queue
+// and the call's future is watched: the program ends instead of waiting for
+// ever on the event queue's lock.
+TEST_F(ReplyDecoding, TheApplicationEndsWhileAReplyWaitsForTheGuiThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        QFuture<void> future = api.call<25>(std::optional<QString>());
+        auto* watcher = new QFutureWatcher<void>();
+        watcher->setFuture(future);
+        FakeCore::reply(FakeCore::get().last().port, Bytes{0});
+        delete QCoreApplication::instance();
+        std::_Exit(future.isCanceled() ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -94,11 +94,7 @@ TEST_F(TextLayerOnCore, APageScrolledPastNeverAsksAndASettledOneShowsHotspots) {
   EXPECT_EQ(again->hotspots().size(), 2);
 }
 
-// Disabled: on the merged program this test can hang at its end, when a font
-// lookup still waiting in the core is dropped while the application object
-// goes (the dropped promise posts to an event list that is locked). To be
-// enabled again once that teardown is mended.
-TEST_F(TextLayerOnCore, DISABLED_EditingHidesTheBlocksHotspotAndFinishesOnce) {
+TEST_F(TextLayerOnCore, EditingHidesTheBlocksHotspotAndFinishesOnce) {
   auto model = layer();
   ASSERT_TRUE(spinUntil([&] { return model->hotspots().size() == 2; }, kEngineTimeoutMs));
   const int first = model->hotspots()[0].toMap().value(QStringLiteral("block")).toInt();

@@ -3,6 +3,8 @@
 // preset and stepping, and revealing an area.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "core/viewer/page_layout.h"
 #include "core/viewer/reveal_area.h"
 #include "core/viewer/search_preset.h"
@@ -201,20 +203,33 @@ TEST(ViewerSearch, PresetFromTheSelection) {
 
 TEST(ViewerSearch, OpeningClosingAndStepping) {
   EditingViewer v;
+  // "offerte" is found once on page 2 and once on page 3.
+  QList<int> searched;
+  ViewerServices services = v.state->services();
+  services.searchPage = [&searched](int page, const QString& query, bool) {
+    searched.append(page);
+    QList<SearchMatch> hits;
+    if (query.compare("offerte", Qt::CaseInsensitive) == 0 && page > 0)
+      hits.append({page, {QRectF(0.1, page == 1 ? 0.5 : 0.1, 0.2, 0.02)}});
+    return readyFuture(hits);
+  };
+  v.state->setServices(services);
   QSignalSpy field(v.state.get(), &ViewerState::searchFieldRequested);
   v.state->openSearch();
   EXPECT_TRUE(v.state->searchOpen());
   ASSERT_EQ(field.size(), 1);
   EXPECT_EQ(field.last()[0].toString(), "");
-  v.state->search()->setHits("offerte", {{1, {QRectF(0.1, 0.5, 0.2, 0.02)}}, {2, {QRectF(0.1, 0.1, 0.2, 0.02)}}});
-  v.state->search()->search("offerte");
-  EXPECT_EQ(v.state->search()->currentIndex(), 0);
+  v.state->search()->setQuery("offerte", true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !v.state->search()->searching(); }, 5000));
+  EXPECT_EQ(searched, (QList<int>{0, 1, 2}));
+  ASSERT_EQ(v.state->search()->count(), 2);
+  EXPECT_EQ(v.state->search()->current(), 0);
   v.state->findNext();
-  EXPECT_EQ(v.state->search()->currentIndex(), 1);
+  EXPECT_EQ(v.state->search()->current(), 1);
   v.state->findNext();
-  EXPECT_EQ(v.state->search()->currentIndex(), 0);  // wraps
+  EXPECT_EQ(v.state->search()->current(), 0);  // wraps
   v.state->findNext(true);
-  EXPECT_EQ(v.state->search()->currentIndex(), 1);
+  EXPECT_EQ(v.state->search()->current(), 1);
   v.state->closeSearch();
   EXPECT_FALSE(v.state->searchOpen());
   EXPECT_EQ(v.state->search()->query(), "");

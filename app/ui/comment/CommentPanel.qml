@@ -165,7 +165,7 @@ Rectangle {
                 }
                 Component {
                     id: cardComponent
-                    CommentCard { cardData: modelData; panel: panel }
+                    CommentCard { cardData: modelData; panel: panelView.model }
                 }
             }
         }

@@ -7,7 +7,7 @@ import QtQuick.Controls
 import Folvane
 
 Item {
-    id: layer
+    id: redactLayer
 
     property EditSession session
     property int page
@@ -21,15 +21,15 @@ Item {
     property point _to
     property bool _dragging: false
 
-    visible: active || model.hasMarks
+    visible: active || marksModel.hasMarks
     clip: true
 
     RedactLayerModel {
-        id: model
-        session: layer.session
-        page: layer.page
-        active: layer.active
-        onNotice: text => layer.notice(text)
+        id: marksModel
+        session: redactLayer.session
+        page: redactLayer.page
+        active: redactLayer.active
+        onNotice: text => redactLayer.notice(text)
     }
 
     // Drags start on pointer down; a press without movement is a click.
@@ -37,48 +37,51 @@ Item {
         id: gestures
         objectName: "redact-gestures"
         anchors.fill: parent
-        enabled: layer.active
-        visible: layer.active
+        enabled: redactLayer.active
+        visible: redactLayer.active
         cursorShape: Qt.CrossCursor
         preventStealing: true
         onPressed: mouse => {
-            model.beginDrag()
-            layer._from = Qt.point(mouse.x, mouse.y)
-            layer._to = layer._from
-            layer._dragging = true
+            marksModel.beginDrag()
+            redactLayer._from = Qt.point(mouse.x, mouse.y)
+            redactLayer._to = redactLayer._from
+            redactLayer._dragging = true
         }
         onPositionChanged: mouse => {
-            if (layer._dragging)
-                layer._to = Qt.point(mouse.x, mouse.y)
+            if (redactLayer._dragging)
+                redactLayer._to = Qt.point(mouse.x, mouse.y)
         }
         onReleased: mouse => {
-            if (!layer._dragging)
+            if (!redactLayer._dragging)
                 return
-            layer._dragging = false
-            const dx = Math.abs(mouse.x - layer._from.x)
-            const dy = Math.abs(mouse.y - layer._from.y)
+            redactLayer._dragging = false
+            const dx = Math.abs(mouse.x - redactLayer._from.x)
+            const dy = Math.abs(mouse.y - redactLayer._from.y)
             if (Math.max(dx, dy) < redactMinDrag)
-                model.tapAt(mouse.x, mouse.y, layer.width, layer.height)
+                marksModel.tapAt(mouse.x, mouse.y, redactLayer.width, redactLayer.height)
             else
-                model.finishDrag(layer._from.x, layer._from.y, mouse.x, mouse.y, layer.width, layer.height)
+                marksModel.finishDrag(redactLayer._from.x, redactLayer._from.y, mouse.x, mouse.y, redactLayer.width, redactLayer.height)
         }
-        onCanceled: layer._dragging = false
+        onCanceled: redactLayer._dragging = false
         readonly property real redactMinDrag: 4
     }
 
     Repeater {
-        model: model.marks
-        delegate: MarkBox {}
+        model: marksModel.marks
+        delegate: MarkBox {
+            host: redactLayer
+            layerModel: marksModel
+        }
     }
 
     Rectangle {
-        visible: layer._dragging
-        x: Math.min(layer._from.x, layer._to.x)
-        y: Math.min(layer._from.y, layer._to.y)
-        width: Math.abs(layer._to.x - layer._from.x)
-        height: Math.abs(layer._to.y - layer._from.y)
+        visible: redactLayer._dragging
+        x: Math.min(redactLayer._from.x, redactLayer._to.x)
+        y: Math.min(redactLayer._from.y, redactLayer._to.y)
+        width: Math.abs(redactLayer._to.x - redactLayer._from.x)
+        height: Math.abs(redactLayer._to.y - redactLayer._from.y)
         color: Qt.rgba(0, 0, 0, 0.35)
-        border.color: layer.red
+        border.color: redactLayer.red
         border.width: 1.5
         enabled: false
     }
@@ -86,25 +89,29 @@ Item {
     component MarkBox: Item {
         id: mark
         required property var modelData
+        // The layer and its model (an inline component does not see the
+        // ids of the file).
+        required property Item host
+        required property RedactLayerModel layerModel
         readonly property string markId: modelData.id
         readonly property bool selected: modelData.selected
-        readonly property real grow: layer.active ? 12 : 0
+        readonly property real grow: mark.host.active ? 12 : 0
         property bool hovered: false
         property point _press
         property point _last
         property bool _moving: false
 
         objectName: "mark-" + markId
-        x: modelData.left * layer.width - grow
-        y: modelData.top * layer.height - grow
-        width: (modelData.right - modelData.left) * layer.width + 2 * grow
-        height: (modelData.bottom - modelData.top) * layer.height + 2 * grow
+        x: modelData.left * mark.host.width - grow
+        y: modelData.top * mark.host.height - grow
+        width: (modelData.right - modelData.left) * mark.host.width + 2 * grow
+        height: (modelData.bottom - modelData.top) * mark.host.height + 2 * grow
 
         Rectangle {
             anchors.fill: parent
             anchors.margins: mark.grow
             color: Qt.rgba(0, 0, 0, mark.hovered || mark.selected ? 0.75 : 0.55)
-            border.color: layer.red
+            border.color: mark.host.red
             border.width: mark.selected ? 2 : 1.2
             Behavior on color { ColorAnimation { duration: 120 } }
             Behavior on border.width { NumberAnimation { duration: 120 } }
@@ -112,38 +119,38 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            enabled: layer.active
-            visible: layer.active
+            enabled: mark.host.active
+            visible: mark.host.active
             hoverEnabled: true
             cursorShape: Qt.SizeAllCursor
             preventStealing: true
             onEntered: mark.hovered = true
             onExited: mark.hovered = false
             onPressed: mouse => {
-                mark._press = mapToItem(layer, mouse.x, mouse.y)
+                mark._press = mapToItem(mark.host, mouse.x, mouse.y)
                 mark._moving = false
             }
             onPositionChanged: mouse => {
                 if (!pressed)
                     return
-                const p = mapToItem(layer, mouse.x, mouse.y)
+                const p = mapToItem(mark.host, mouse.x, mouse.y)
                 if (!mark._moving) {
                     if (p.x === mark._press.x && p.y === mark._press.y)
                         return
                     mark._moving = true
-                    model.beginMove(mark.markId)
+                    mark.layerModel.beginMove(mark.markId)
                 }
-                model.moveBy(mark.markId, p.x - mark._press.x, p.y - mark._press.y, layer.width, layer.height)
+                mark.layerModel.moveBy(mark.markId, p.x - mark._press.x, p.y - mark._press.y, mark.host.width, mark.host.height)
             }
             onReleased: {
                 if (mark._moving)
-                    model.endMove(mark.markId)
+                    mark.layerModel.endMove(mark.markId)
                 else
-                    model.select(mark.markId)
+                    mark.layerModel.select(mark.markId)
                 mark._moving = false
             }
             onCanceled: {
-                model.endMove(mark.markId)
+                mark.layerModel.endMove(mark.markId)
                 mark._moving = false
             }
             ToolTip.visible: containsMouse && !pressed
@@ -153,24 +160,24 @@ Item {
 
         // The resize handle on the box's bottom-right corner.
         Rectangle {
-            visible: layer.active && mark.selected
+            visible: mark.host.active && mark.selected
             x: mark.width - 18
             y: mark.height - 18
             width: 12
             height: 12
             radius: 3
             color: "white"
-            border.color: layer.red
+            border.color: mark.host.red
             border.width: 2
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -4
                 cursorShape: Qt.SizeFDiagCursor
                 preventStealing: true
-                onPressed: mouse => mark._last = mapToItem(layer, mouse.x, mouse.y)
+                onPressed: mouse => mark._last = mapToItem(mark.host, mouse.x, mouse.y)
                 onPositionChanged: mouse => {
-                    const p = mapToItem(layer, mouse.x, mouse.y)
-                    model.resizeBy(mark.markId, p.x - mark._last.x, p.y - mark._last.y, layer.width, layer.height)
+                    const p = mapToItem(mark.host, mouse.x, mouse.y)
+                    mark.layerModel.resizeBy(mark.markId, p.x - mark._last.x, p.y - mark._last.y, mark.host.width, mark.host.height)
                     mark._last = p
                 }
             }
@@ -178,13 +185,13 @@ Item {
 
         // The remove button at the top-right corner.
         Rectangle {
-            visible: layer.active && mark.selected
+            visible: mark.host.active && mark.selected
             x: mark.width - 22
             y: 0
             width: 22
             height: 22
             radius: 11
-            color: layer.red
+            color: mark.host.red
             Symbol {
                 anchors.centerIn: parent
                 name: "close"
@@ -195,7 +202,7 @@ Item {
                 id: removeArea
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: model.remove(mark.markId)
+                onClicked: mark.layerModel.remove(mark.markId)
                 ToolTip.visible: containsMouse
                 ToolTip.delay: 700
                 ToolTip.text: "Markering weghalen (Delete)"

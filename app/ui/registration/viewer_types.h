@@ -10,7 +10,6 @@
 #include "core/viewer/placement_content.h"
 #include "core/viewer/placement_layer_model.h"
 #include "core/viewer/text_placement_editor_model.h"
-#include "core/shell/standins/document_search_standin.h"
 #include "core/viewer/thumbnail_column_model.h"
 #include "core/viewer/viewer_leave_guard.h"
 #include "core/viewer/qml_flow_dialogs.h"
@@ -101,13 +100,6 @@ struct TextPlacementEditorModelType {
   Q_GADGET
   QML_FOREIGN(folvane::app::TextPlacementEditorModel)
   QML_NAMED_ELEMENT(TextPlacementEditorModel)
-};
-
-struct DocumentSearchStandinType {
-  Q_GADGET
-  QML_FOREIGN(folvane::app::DocumentSearchStandin)
-  QML_NAMED_ELEMENT(DocumentSearchStandin)
-  QML_UNCREATABLE("Die hoort bij een ViewerState.")
 };
 
 }  // namespace folvane::app::qml

@@ -12,6 +12,7 @@ Item {
     property real pageWidth
     property real pageHeight
 
+    objectName: "searchHighlights-" + page
     enabled: false
 
     Repeater {

@@ -17,7 +17,8 @@ Item {
     // A document that starts with unsaved changes (a merge result).
     property bool unsaved: false
     // Layers above each page image, bottom to top (see PageRow).
-    property list<Component> pageLayers
+    property list<Component> pageLayers: [searchHighlightLayer, selectionLayer, readTextLayer, textBoxCatcher,
+                                          placementLayer, redactLayer, commentLayer, toolTextLayer]
     signal done(int ticket)
     // A document of its own to show in a new viewer (a merge result).
     signal openRequested(QtObject document)
@@ -43,7 +44,6 @@ Item {
 
     // The editing layers of every page: the text selection, the text tool's
     // new boxes and the pending placements.
-    pageLayers: [selectionLayer, textBoxCatcher, placementLayer]
     Component {
         id: selectionLayer
         SelectionLayer {
@@ -116,6 +116,57 @@ Item {
         function copy(cut) { if (cut) viewerModel.cut(); else viewerModel.copy() }
         function paste() { viewerModel.paste() }
         function selectAll() { viewerModel.selectAll() }
+    }
+
+    // The page layers of the search, text editing, redaction and comments.
+    Component {
+        id: searchHighlightLayer
+        SearchHighlightLayer { search: viewerModel.search }
+    }
+    Component {
+        id: readTextLayer
+        ToolTextLayer {
+            session: viewerModel.session
+            shown: viewerModel.tool === "read"
+            doubleTap: true
+            pageWidthPt: viewerModel.pageWidthPt(page)
+            onNotice: text => viewer.toast(text)
+        }
+    }
+    Component {
+        id: redactLayer
+        RedactLayer {
+            session: viewerModel.session
+            active: viewerModel.tool === "redact"
+            onNotice: text => viewer.toast(text)
+        }
+    }
+    Component {
+        id: commentLayer
+        CommentLayer {
+            session: viewerModel.session
+            readTool: viewerModel.tool === "read"
+            commentTool: viewerModel.tool === "comment"
+            threadsInPanel: viewer.commentsInPanel
+            onShowThread: key => viewerModel.flows.showThread(key)
+            onNotice: text => viewer.toast(text)
+        }
+    }
+    Component {
+        id: toolTextLayer
+        ToolTextLayer {
+            session: viewerModel.session
+            shown: viewerModel.tool === "text"
+            doubleTap: false
+            pageWidthPt: viewerModel.pageWidthPt(page)
+            onNotice: text => viewer.toast(text)
+        }
+    }
+    // A tapped comment opens its thread in the side panel (a wide window
+    // whose document allows the comment tool).
+    readonly property bool commentsInPanel: {
+        const lock = viewerModel.session ? viewerModel.session.toolLock : 0
+        return viewer.wide && viewerModel.toolAllowedForLock("comment")
     }
 
     // True after the first frame: the start layout is not animated.
@@ -267,6 +318,46 @@ Item {
                         viewer: viewerModel
                         compact: !viewer.wide
                     }
+
+                    SearchPanel {
+                        id: searchPanel
+                        visible: viewerModel.searchOpen
+                        search: viewerModel.search
+                        compact: !viewer.wide
+                        anchors.top: parent.top
+                        anchors.topMargin: 10
+                        anchors.right: parent.right
+                        anchors.rightMargin: viewer.wide ? 18 : 8
+                        anchors.left: viewer.wide ? undefined : parent.left
+                        anchors.leftMargin: 8
+                        onClose: viewerModel.closeSearch()
+                    }
+                }
+
+                // The comment threads beside the pages while the comment
+                // tool is active in a wide window.
+                Item {
+                    id: commentSlot
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: viewer.wide && viewerModel.tool === "comment" ? 340 : 0
+                    clip: true
+                    Behavior on Layout.preferredWidth {
+                        enabled: viewer.shown
+                        NumberAnimation { duration: 260; easing.type: Easing.OutCubic }
+                    }
+
+                    Loader {
+                        active: commentSlot.width > 0
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.right: parent.right
+                        sourceComponent: CommentPanel {
+                            session: viewerModel.session
+                            onReveal: (page, area) => viewerModel.revealArea(page, area)
+                            onCloseRequested: viewerModel.chooseTool("read")
+                            onNotice: text => viewer.toast(text)
+                        }
+                    }
                 }
 
                 // The signature library beside the pages while signing.
@@ -326,6 +417,21 @@ Item {
         flows: viewerModel.flows
         notices: notice
     }
+    // Ctrl+F and the other ways of opening the search: the panel takes the
+    // query after this frame and focuses its field.
+    Connections {
+        target: viewerModel
+        function onSearchFieldRequested(query) {
+            Qt.callLater(() => {
+                if (!viewerModel.searchOpen)
+                    return
+                if (query !== "")
+                    searchPanel.setQuery(query)
+                searchPanel.focusField()
+            })
+        }
+    }
+
     Connections {
         target: viewerModel.flows
         function onHideNotice() {

@@ -1,0 +1,218 @@
+// The layers over the pages and the panels beside them in the running
+// program, on the real core: searching with Ctrl+F highlights the hit,
+// redaction marks are drawn and removed, a comment placed with the comment
+// tool shows in the side panel, and a double click on text opens the editor.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/program_window.h"
+#include "support/qt_app.h"
+
+namespace folvane::test {
+namespace {
+
+constexpr int kPages = 4;
+
+// A4 pages, each with "Pagina n" in large letters near the top.
+void writePdf(const QString& path) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setResolution(72);
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&pdf);
+  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
+  for (int i = 0; i < kPages; ++i) {
+    if (i > 0) pdf.newPage();
+    p.drawText(QPointF(60, 160), QStringLiteral("Pagina %1").arg(i + 1));
+  }
+}
+
+QQuickItem* findIn(QQuickItem* item, const std::function<bool(QQuickItem*)>& match) {
+  if (match(item)) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findIn(child, match)) return found;
+  }
+  return nullptr;
+}
+
+class ViewerLayers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    const QString path = home_.filePath("document.pdf");
+    writePdf(path);
+    engine_ = std::make_unique<QQmlEngine>();
+    QString error;
+    window_ = openProgramWindow(*engine_, home_, {path}, 1360, error);
+    ASSERT_NE(window_, nullptr) << error.toStdString();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return image(0) && image(0)->property("hasImage").toBool(); }, 30000))
+        << "the first page was not drawn";
+    QQuickItem* viewer = item("viewer");
+    ASSERT_NE(viewer, nullptr);
+    state_ = viewer->property("viewerState").value<QObject*>();
+    session_ = state_->property("session").value<QObject*>();
+    spinUntil([] { return false; }, 350);  // the viewer's fade-in
+  }
+
+  void TearDown() override {
+    delete window_.data();
+    engine_.reset();
+  }
+
+  QQuickItem* item(const QString& name) const {
+    return window_ ? findIn(window_->contentItem(), [&](QQuickItem* i) { return i->objectName() == name; })
+                   : nullptr;
+  }
+  QQuickItem* itemStartingWith(const QString& prefix) const {
+    return window_ ? findIn(window_->contentItem(),
+                            [&](QQuickItem* i) { return i->objectName().startsWith(prefix) && i->isVisible(); })
+                   : nullptr;
+  }
+  QQuickItem* image(int page) const { return item(QStringLiteral("pageImage-%1").arg(page)); }
+  // A point of a page (fractions of its width and height) in the window.
+  QPoint onPage(int page, double fx, double fy) const {
+    QQuickItem* tile = image(page);
+    return tile->mapToScene(QPointF(fx * tile->width(), fy * tile->height())).toPoint();
+  }
+  static QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(window_, k, mods); }
+  QString tool() const { return state_->property("tool").toString(); }
+  // Runs a button's click as a tap would.
+  static void click(QQuickItem* button) { QMetaObject::invokeMethod(button, "clicked"); }
+
+  QTemporaryDir home_;
+  std::unique_ptr<QQmlEngine> engine_;
+  QPointer<QQuickWindow> window_;
+  QObject* state_ = nullptr;
+  QObject* session_ = nullptr;
+};
+
+TEST_F(ViewerLayers, ControlFSearchesTheDocumentAndHighlightsTheHit) {
+  key(Qt::Key_F, Qt::ControlModifier);
+  QQuickItem* panel = item("searchPanel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return panel->isVisible(); }, 2000));
+  QQuickItem* field = item("search-field");
+  ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus(); }, 2000));
+  for (const char c : std::string("pagina 3")) QTest::keyClick(window_, c);
+  QObject* search = state_->property("search").value<QObject*>();
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(spinUntil(
+      [&] { return search->property("count").toInt() == 1 && !search->property("searching").toBool(); }, 20000));
+  EXPECT_EQ(search->property("current").toInt(), 0);
+  EXPECT_EQ(item("search-status")->property("text").toString(), "1 van 1");
+  // The view went to the hit's page, where its highlight lies over the words.
+  QObject* canvas = state_->property("canvas").value<QObject*>();
+  ASSERT_TRUE(spinUntil([&] { return canvas->property("currentPage").toInt() == 2; }, 5000));
+  QQuickItem* highlights = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (highlights = item("searchHighlights-2")) != nullptr; }, 5000));
+  ASSERT_TRUE(spinUntil([&] { return !highlights->childItems().isEmpty(); }, 5000));
+  QQuickItem* box = nullptr;
+  for (QQuickItem* child : highlights->childItems()) {
+    if (child->width() > 0) box = child;
+  }
+  ASSERT_NE(box, nullptr);
+  const double pageWidth = highlights->width(), pageHeight = highlights->height();
+  EXPECT_GT(box->x(), 0.05 * pageWidth);
+  EXPECT_LT(box->x(), 0.15 * pageWidth);
+  EXPECT_LT(box->y(), 160.0 / 842 * pageHeight);
+  EXPECT_GT(box->y() + box->height(), 140.0 / 842 * pageHeight);
+
+  // Escape in the field closes the panel; the highlights go with the query.
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(spinUntil([&] { return !panel->isVisible(); }, 2000));
+  EXPECT_EQ(search->property("count").toInt(), 0);
+}
+
+TEST_F(ViewerLayers, ARedactionMarkIsDrawnSelectedAndRemovedWithDelete) {
+  key(Qt::Key_Z);
+  ASSERT_TRUE(spinUntil([&] { return tool() == "redact"; }, 5000));
+  ASSERT_TRUE(spinUntil([&] { return item("redact-gestures") && item("redact-gestures")->isVisible(); }, 2000));
+  const QPoint from = onPage(0, 0.1, 0.3), to = onPage(0, 0.5, 0.4);
+  QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 8; ++i) QTest::mouseMove(window_, from + (to - from) * i / 8, 5);
+  QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, to);
+  ASSERT_TRUE(spinUntil([&] { return session_->property("redactionCount").toInt() == 1; }, 2000));
+  QQuickItem* mark = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (mark = itemStartingWith("mark-")) != nullptr; }, 2000));
+  // The mark lies where it was drawn (once its entry animation ended).
+  spinUntil([] { return false; }, 300);
+  const QPoint centre = centreOf(mark);
+  EXPECT_NEAR(centre.x(), (from.x() + to.x()) / 2, 3);
+  EXPECT_NEAR(centre.y(), (from.y() + to.y()) / 2, 3);
+
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(spinUntil([&] { return !session_->property("selectedRedactionId").toString().isEmpty(); }, 2000));
+  key(Qt::Key_Delete);
+  ASSERT_TRUE(spinUntil([&] { return session_->property("redactionCount").toInt() == 0; }, 2000));
+  EXPECT_TRUE(spinUntil([&] { return itemStartingWith("mark-") == nullptr; }, 2000));
+}
+
+TEST_F(ViewerLayers, ACommentPlacedWithTheCommentToolShowsInThePanel) {
+  EXPECT_EQ(item("commentPanel"), nullptr);
+  key(Qt::Key_O);
+  ASSERT_TRUE(spinUntil([&] { return tool() == "comment"; }, 5000));
+  QQuickItem* panel = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (panel = item("commentPanel")) && panel->width() == 340; }, 3000));
+  ASSERT_TRUE(spinUntil([&] { return item("commentEmptyState") && item("commentEmptyState")->isVisible(); }, 5000));
+
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, onPage(0, 0.6, 0.5));
+  // The first comment asks for the writer's name.
+  QQuickItem* name = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (name = item("nameField")) && name->isVisible(); }, 5000));
+  name->setProperty("text", QStringLiteral("Cees"));
+  click(item("nameSave"));
+  QQuickItem* text = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (text = item("commentText")) && text->isVisible(); }, 5000));
+  text->setProperty("text", QStringLiteral("Klopt dit bedrag?"));
+  click(item("commentSave"));
+
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (card = itemStartingWith("commentCard-")) != nullptr; }, 10000));
+  EXPECT_NE(findIn(card, [](QQuickItem* i) { return i->property("text").toString() == "Klopt dit bedrag?"; }),
+            nullptr);
+  EXPECT_NE(findIn(card, [](QQuickItem* i) { return i->property("text").toString().contains("Cees"); }), nullptr);
+  // Its marker sits on the page where it was placed.
+  EXPECT_NE(itemStartingWith("commentLayer-0"), nullptr);
+
+  // Closing the panel goes back to the read tool and the panel slides away.
+  click(item("commentPanelClose"));
+  ASSERT_TRUE(spinUntil([&] { return tool() == "read"; }, 2000));
+  EXPECT_TRUE(spinUntil([&] { return item("commentPanel") == nullptr; }, 3000));
+}
+
+TEST_F(ViewerLayers, ADoubleClickOnTextOpensTheTextEditor) {
+  ASSERT_EQ(tool(), "read");
+  QQuickItem* hotspot = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (hotspot = itemStartingWith("textHotspot")) != nullptr; }, 20000));
+  EXPECT_EQ(item("textInlineEditor"), nullptr);
+  QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
+  QQuickItem* editor = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (editor = item("textInlineEditor")) && editor->isVisible(); }, 5000));
+  QQuickItem* field = item("inlineTextField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->property("text").toString().startsWith("Pagina")) << field->property("text").toString().toStdString();
+  // Escape ends the edit without a change.
+  ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus(); }, 2000));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(spinUntil([&] { return item("textInlineEditor") == nullptr; }, 2000));
+  EXPECT_FALSE(session_->property("dirty").toBool());
+}
+
+}  // namespace
+}  // namespace folvane::test
