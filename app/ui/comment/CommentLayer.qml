@@ -6,7 +6,7 @@ import QtQuick.Controls
 import Folvane
 
 Item {
-    id: layer
+    id: pageLayer
 
     property int page: -1
     property real pageWidth
@@ -29,15 +29,15 @@ Item {
     CommentLayerModel {
         id: layerModel
         screen: layer
-        session: layer.session
-        page: layer.page
-        pageWidth: layer.pageWidth
-        pageHeight: layer.pageHeight
-        readTool: layer.readTool
-        commentTool: layer.commentTool
-        threadsInPanel: layer.threadsInPanel
-        onShowThread: key => layer.showThread(key)
-        onNotice: text => layer.notice(text)
+        session: pageLayer.session
+        page: pageLayer.page
+        pageWidth: pageLayer.pageWidth
+        pageHeight: pageLayer.pageHeight
+        readTool: pageLayer.readTool
+        commentTool: pageLayer.commentTool
+        threadsInPanel: pageLayer.threadsInPanel
+        onShowThread: key => pageLayer.showThread(key)
+        onNotice: text => pageLayer.notice(text)
     }
 
     MouseArea {

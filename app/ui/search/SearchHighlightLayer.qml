@@ -5,7 +5,7 @@ import QtQuick
 import Folvane
 
 Item {
-    id: layer
+    id: pageLayer
 
     property DocumentSearch search
     property int page
@@ -17,10 +17,10 @@ Item {
 
     Repeater {
         model: {
-            if (!layer.search)
+            if (!pageLayer.search)
                 return []
-            layer.search.revision
-            return layer.search.highlightsOn(layer.page, layer.pageWidth, layer.pageHeight)
+            pageLayer.search.revision
+            return pageLayer.search.highlightsOn(pageLayer.page, pageLayer.pageWidth, pageLayer.pageHeight)
         }
         Rectangle {
             required property var modelData

@@ -9,7 +9,7 @@ import QtQuick.Controls.Material
 import Folvane
 
 Item {
-    id: layer
+    id: pageLayer
 
     required property EditSession session
     required property int page
@@ -24,14 +24,14 @@ Item {
 
     TextLayerModel {
         id: textModel
-        session: layer.session
-        page: layer.page
-        renderedWidth: layer.width
-        renderedHeight: layer.height
-        pageWidthPt: layer.pageWidthPt
-        doubleTap: layer.doubleTap
+        session: pageLayer.session
+        page: pageLayer.page
+        renderedWidth: pageLayer.width
+        renderedHeight: pageLayer.height
+        pageWidthPt: pageLayer.pageWidthPt
+        doubleTap: pageLayer.doubleTap
         context: layer
-        onNotice: text => layer.notice(text)
+        onNotice: text => pageLayer.notice(text)
     }
 
     Component.onDestruction: textModel.leave()
@@ -46,17 +46,17 @@ Item {
             y: modelData.y
             width: modelData.width
             height: modelData.height
-            hoverEnabled: !layer.doubleTap
+            hoverEnabled: !pageLayer.doubleTap
             cursorShape: Qt.IBeamCursor
-            onClicked: if (!layer.doubleTap) textModel.startEdit(modelData.block)
-            onDoubleClicked: if (layer.doubleTap) textModel.startEdit(modelData.block)
+            onClicked: if (!pageLayer.doubleTap) textModel.startEdit(modelData.block)
+            onDoubleClicked: if (pageLayer.doubleTap) textModel.startEdit(modelData.block)
 
             Rectangle {
                 anchors.fill: parent
                 radius: 3
                 color: Theme.withAlpha(Theme.primary, 0.08)
                 border.color: Theme.withAlpha(Theme.primary, 0.5)
-                opacity: hotspot.containsMouse && !layer.doubleTap ? 1 : 0
+                opacity: hotspot.containsMouse && !pageLayer.doubleTap ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 160 } }
             }
         }
