@@ -321,7 +321,8 @@ Popup {
                         }
                     }
                 }
-                Label {
+                // A plain Text: one is built for every page scrolled into view.
+                Text {
                     id: caption
                     anchors.top: tile.bottom
                     anchors.topMargin: 6
