@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +80,13 @@ class ViewerToolDialogs : public ::testing::Test {
   }
   QObject* viewerState() const { return viewer()->property("viewerState").value<QObject*>(); }
   QObject* session() const { return viewerState()->property("session").value<QObject*>(); }
+  static QObject* stateOf(QQuickItem* viewer) { return viewer->property("viewerState").value<QObject*>(); }
+  static QObject* sessionOf(QQuickItem* viewer) { return stateOf(viewer)->property("session").value<QObject*>(); }
+  // The question host of the top viewer's flows (ViewerFlows.dialogs).
+  QObject* flowDialogs() const {
+    QObject* flows = viewerState()->property("flows").value<QObject*>();
+    return flows ? flows->property("dialogs").value<QObject*>() : nullptr;
+  }
 
   static void pause(int ms) { spinUntil([] { return false; }, ms); }
 
@@ -170,7 +179,38 @@ TEST_F(ViewerToolDialogs, TheToolsMenuOpensCompressionWhichShrinksACopyAndLeaves
   EXPECT_EQ(readFile(documentPath_), before);
 }
 
-TEST_F(ViewerToolDialogs, TheMergeButtonOpensTheDialogThatTakesDroppedPdfsInDropOrder) {
+TEST_F(ViewerToolDialogs, SavingTheCompressedCopyAsksWhereAndWritesItThere) {
+  openViewer("foto.pdf", largeImagePdf(1800));
+  const QByteArray before = readFile(documentPath_);
+  QObject* host = flowDialogs();
+  ASSERT_NE(host, nullptr);
+  QSignalSpy questions(host, SIGNAL(question(int,QString,QVariantMap)));
+  ASSERT_TRUE(questions.isValid());
+  menuCommand("toolsMenuButton", "compress");
+  ASSERT_NE(dialog("compressDialog"), nullptr);
+  clickNamed("compress-run");
+  ASSERT_TRUE(spinUntil([&] { return shown("compress-save") && shown("compress-save")->isEnabled(); }, kTimeoutMs));
+  pause(200);  // the footer lays out the button that replaced "Verkleinen"
+  clickNamed("compress-save");
+  ASSERT_TRUE(spinUntil([&] { return !questions.isEmpty(); }, kTimeoutMs)) << "no question asked";
+  const QList<QVariant> asked = questions.takeFirst();
+  ASSERT_EQ(asked.at(1).toString(), "saveLocation");
+  const QVariantMap args = asked.at(2).toMap();
+  EXPECT_EQ(args.value("name").toString(), "foto (verkleind).pdf");
+  EXPECT_EQ(args.value("folder").toUrl(), QUrl::fromLocalFile(home_.path()));
+  // The chosen file is the answer (the file dialog itself is the platform's).
+  const QString target = home_.filePath("klein.pdf");
+  QMetaObject::invokeMethod(host, "answer", Q_ARG(int, asked.at(0).toInt()),
+                            Q_ARG(QVariant, QVariant(QUrl::fromLocalFile(target))));
+  ASSERT_TRUE(spinUntil([&] { return !isOpen("compressDialog"); }, kTimeoutMs)) << "the dialog stays after saving";
+  ASSERT_TRUE(QFileInfo::exists(target));
+  expectChecked(target);
+  EXPECT_LT(QFileInfo(target).size(), before.size());
+  EXPECT_EQ(readFile(documentPath_), before);
+  EXPECT_FALSE(session()->property("dirty").toBool());
+}
+
+TEST_F(ViewerToolDialogs, TheMergeButtonTakesDroppedPdfsInDropOrderAndOpensTheResultInAViewerOfItsOwn) {
   openViewer("Rapport.PDF", textPdf("Rapport", 2));
   const QString alfa = home_.filePath("alfa.pdf");
   const QString bravo = home_.filePath("BRAVO.PDF");
@@ -203,8 +243,46 @@ TEST_F(ViewerToolDialogs, TheMergeButtonOpensTheDialogThatTakesDroppedPdfsInDrop
   EXPECT_EQ(text("merge-name-1"), "alfa.pdf");
   EXPECT_EQ(text("merge-name-2"), "BRAVO.PDF");
   EXPECT_EQ(text("merge-status"), "3 bestanden · 6 pagina's");
-  key(Qt::Key_Escape);
-  EXPECT_TRUE(spinUntil([&] { return !isOpen("mergeDialog"); }));
+
+  // The result opens in a viewer of its own, with unsaved changes.
+  QQuickItem* first = viewer();
+  clickNamed("merge-run");
+  ASSERT_TRUE(spinUntil([&] { return all("viewer").size() == 2; }, kTimeoutMs)) << "no viewer for the merged document";
+  ASSERT_TRUE(spinUntil([&] { return !isOpen("mergeDialog"); }));
+  QQuickItem* merged = viewer();
+  ASSERT_NE(merged, first);
+  EXPECT_EQ(stateOf(merged)->property("pageCount").toInt(), 6);
+  EXPECT_TRUE(sessionOf(merged)->property("dirty").toBool());
+  QPointer<QObject> mergedDocument = merged->property("document").value<QObject*>();
+  ASSERT_FALSE(mergedDocument.isNull());
+  EXPECT_TRUE(mergedDocument->property("unsaved").toBool());
+  ASSERT_TRUE(spinUntil([&] {
+    QList<QQuickItem*> pages;
+    collect(merged, QStringLiteral("pageImage-0"), pages);
+    return !pages.isEmpty() && pages.first()->property("hasImage").toBool();
+  }, kTimeoutMs)) << "the merged document's first page was not drawn";
+  // The first viewer keeps its own document, unchanged.
+  EXPECT_EQ(stateOf(first)->property("pageCount").toInt(), 2);
+  EXPECT_EQ(stateOf(first)->property("documentName").toString(), "Rapport.PDF");
+  EXPECT_FALSE(sessionOf(first)->property("dirty").toBool());
+
+  // Leaving it asks about the unsaved result; not saving closes it.
+  pause(350);
+  clickNamed("closeViewer");
+  // Each viewer has its own question; the merged one's is asked.
+  ASSERT_TRUE(spinUntil([&] {
+    for (QObject* question : window_->findChildren<QObject*>("discardDialog"))
+      if (question->property("opened").toBool()) return true;
+    return false;
+  }, 10000)) << "leaving the unsaved result asked nothing";
+  pause(150);
+  clickNamed("dontSave");
+  ASSERT_TRUE(spinUntil([&] { return all("viewer").size() == 1; }, kTimeoutMs));
+  EXPECT_EQ(viewer(), first);
+  EXPECT_TRUE(spinUntil([&] { return mergedDocument.isNull() || mergedDocument->property("closed").toBool(); }))
+      << "the merged document stays open after its viewer is left";
+  EXPECT_EQ(stateOf(first)->property("pageCount").toInt(), 2);
+  EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(ViewerToolDialogs, CtrlRReordersTheViewersPagesAndSavingKeepsTheOrder) {

@@ -275,6 +275,9 @@ Popup {
             // that the list would keep).
             cacheBuffer: 400
             currentIndex: -1
+            // A page scrolled away hands its items to the next one instead
+            // of being destroyed and built again.
+            reuseItems: true
             spacing: 16
             header: Item { height: 24 }
             footer: Item { height: 24 }
@@ -318,7 +321,8 @@ Popup {
                         }
                     }
                 }
-                Label {
+                // A plain Text: one is built for every page scrolled into view.
+                Text {
                     id: caption
                     anchors.top: tile.bottom
                     anchors.topMargin: 6
