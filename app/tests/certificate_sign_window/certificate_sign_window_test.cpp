@@ -1,12 +1,14 @@
 // The running program on a real window signs the open document with a
 // certificate: "Ondertekenen met certificaat…" from the tools menu, the
 // certificate from the user's NSS database (made by the test in a temporary
-// HOME with certutil, openssl and pk12util), "Ondertekenen", and the save
-// dialog. The written file is checked with pdfsig and qpdf.
+// HOME with certutil, openssl and pk12util), a reason, "Ondertekenen", and the
+// save dialog. The written file is checked with pdfsig and qpdf; the dialog is
+// photographed (FOLVANE_SCREENSHOT_DIR, else ./screenshots/certificate).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -28,6 +31,7 @@ namespace {
 
 constexpr int kCoreTimeoutMs = 60000;
 const char* const kSigner = "Jan de Tester";
+const char* const kReason = "Akkoord met de voorwaarden";
 
 struct ToolRun {
   int status = -1;
@@ -167,12 +171,25 @@ TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
       [&] { return !model->property("loading").toBool() && !model->property("tiles").toList().isEmpty(); },
       kCoreTimeoutMs))
       << "no certificate listed: " << model->property("errorText").toString().toStdString();
+  QTest::qWait(200);  // the dialog's opening transition
+  QQuickItem* reason = shownItem(window, QStringLiteral("reasonField"));
+  ASSERT_NE(reason, nullptr);
+  click(window, reason);
+  for (const char* c = kReason; *c; ++c) QTest::keyClick(window, *c);
+  EXPECT_EQ(model->property("reason").toString(), QString::fromUtf8(kReason));
+  {
+    QString dir = qEnvironmentVariable("FOLVANE_SCREENSHOT_DIR");
+    if (dir.isEmpty()) dir = QDir::current().filePath(QStringLiteral("screenshots/certificate"));
+    QDir().mkpath(dir);
+    const QImage shot = window->grabWindow();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("certificate-dialog.png"))));
+  }
   QQuickItem* sign = nullptr;
   ASSERT_TRUE(spinUntil([&] {
     sign = shownItem(window, QStringLiteral("signButton"));
     return sign && sign->isEnabled();
   })) << "the sign button stays disabled";
-  QTest::qWait(200);  // the dialog's opening transition
   click(window, sign);
 
   // The save dialog proposes the signed name; choose a file.
@@ -204,6 +221,12 @@ TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
   EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
       << pdfsig.output.toStdString();
   EXPECT_EQ(run(QStringLiteral("qpdf"), {"--check", target}).status, 0);
+  // The typed reason is the signature's /Reason.
+  const QString json = run(QStringLiteral("qpdf"), {"--json", target}).output;
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\"/Reason\": \"(u:)?") + QString::fromUtf8(kReason) + u'"')
+                  .match(json)
+                  .hasMatch())
+      << "no /Reason with the typed text";
   // The original is left as it was: unsigned.
   EXPECT_FALSE(run(QStringLiteral("pdfsig"), {pdfPath}).output.contains(QStringLiteral("Signature #1")));
 }

@@ -1,5 +1,8 @@
 // The document commands and the lock operations: preconditions, the
 // dialogs they open and what they report.
+#include <QSignalSpy>
+
+#include "core/shell/opened_document.h"
 #include "core/viewer/qml_flow_dialogs.h"
 #include "viewer_flows/flows_fixture.h"
 
@@ -119,6 +122,35 @@ TEST(RecognizeText, ReportsWords) {
     EXPECT_EQ(f.notices, c.notices);
     EXPECT_EQ(f.searches, c.words ? 1 : 0);
   }
+}
+
+// The merge result goes to a viewer of its own: unsaved, held by the flows
+// until the open flow takes it over, closed with its last holder.
+TEST(Merge, TheResultIsHandedOverUnsavedAndClosedWithItsHolder) {
+  FlowsFixture f;
+  std::shared_ptr<PdfDocument> merged = folvane::test::openFakeDocument({}, f.dir.filePath("samen.pdf"));
+  ASSERT_NE(merged, nullptr);
+  const std::weak_ptr<PdfDocument> watch = merged;
+  f.script->merged.push_back(merged);
+  QSignalSpy opened(f.flows(), &ViewerFlows::openMerged);
+  f.run(f.flows()->mergeFlow());
+  ASSERT_EQ(opened.size(), 1);
+  auto* handed = qobject_cast<OpenedDocument*>(opened[0][0].value<QObject*>());
+  ASSERT_NE(handed, nullptr);
+  EXPECT_TRUE(handed->unsaved());
+  EXPECT_FALSE(handed->path().has_value());
+  EXPECT_EQ(handed->document(), merged.get());
+  EXPECT_EQ(handed->parent(), f.flows());
+  EXPECT_EQ(f.notices, QStringList{"Samengevoegd tot 1 pagina's. Sla het document op om het te bewaren."});
+  merged.reset();
+  EXPECT_FALSE(watch.expired()) << "the handed-over document keeps it";
+  delete handed;
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(f.doc->isClosed()) << "the open document is not touched";
+
+  // Cancelled: nothing is opened.
+  f.run(f.flows()->mergeFlow());
+  EXPECT_EQ(opened.size(), 1);
 }
 
 TEST(ReorderPages, KeepsThePageInViewAndRebuildsThumbnails) {

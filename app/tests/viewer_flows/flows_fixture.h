@@ -44,6 +44,7 @@ struct Script {
   std::deque<std::optional<CertificateChoice>> certificate;
   std::deque<std::optional<QList<int>>> order;
   std::deque<std::optional<int>> signers;
+  std::deque<std::shared_ptr<PdfDocument>> merged;
   QStringList asked;
   QStringList proposed;  // names proposed by save dialogs
   QStringList titles;    // titles of save dialogs
@@ -188,6 +189,10 @@ struct FlowsFixture {
     d.compress = [s](std::function<QFuture<QByteArray>()>, std::function<QFuture<bool>(const QByteArray&)>) {
       s->asked.append(QStringLiteral("compress"));
       return succeeded();
+    };
+    d.merge = [s] {
+      s->asked.append(QStringLiteral("merge"));
+      return succeeded(next(s->merged, std::shared_ptr<PdfDocument>()));
     };
     d.reorderPages = [s](int, int) {
       s->asked.append(QStringLiteral("reorder"));
