@@ -1,6 +1,6 @@
 // The check tool (K) and the image tool (I) on the program's screen: the
 // pill, marks placed, removed and ticked by clicks; a picked PNG placed,
-// moved against the page edge.
+// moved against the page edge and resized by its handle.
 #include <QImage>
 #include <QQuickItem>
 #include <QUrl>
@@ -113,6 +113,36 @@ TEST_F(EditingScreen, APickedImageIsPlacedAndStopsAtThePageEdge) {
   }
   ASSERT_NE(handle, nullptr);
   EXPECT_TRUE(handle->isVisible());
+
+  // Its handle resizes it from the top-left corner: only the horizontal
+  // travel counts and the picture keeps its 2 : 1 shape.
+  const double pageW = page()->width(), pageH = page()->height();
+  const QRectF before = describe(id).value("rect").toRectF();
+  const double width0 = before.width() * pageW;
+  ASSERT_GT(width0, 80);
+  const QPoint grip = handle->mapToScene(QPointF(4, 4)).toPoint();
+  drag(grip, grip + QPoint(-40, 30));
+  r = describe(id).value("rect").toRectF();
+  EXPECT_NEAR(r.width() * pageW, width0 - 40, 1.5);
+  EXPECT_NEAR(r.width() * pageW / (r.height() * pageH), 2.0, 0.02);
+  EXPECT_NEAR(r.left(), before.left(), 1e-9);
+  EXPECT_NEAR(r.top(), before.top(), 1e-9);
+
+  // Dragged far to the left it stops at 24 px wide.
+  drag(centreOf(handle), QPoint(4, centreOf(handle).y()));
+  r = describe(id).value("rect").toRectF();
+  EXPECT_NEAR(r.width() * pageW, 24, 0.01);
+  EXPECT_NEAR(r.height() * pageH, 12, 0.01);
+  EXPECT_NEAR(r.left(), before.left(), 1e-9);
+  EXPECT_NEAR(r.top(), before.top(), 1e-9);
+
+  // And grows again from there.
+  drag(centreOf(handle), centreOf(handle) + QPoint(36, 0));
+  r = describe(id).value("rect").toRectF();
+  EXPECT_NEAR(r.width() * pageW, 60, 1.5);
+  EXPECT_NEAR(r.width() * pageW / (r.height() * pageH), 2.0, 0.05);
+  EXPECT_EQ(pending(), 1);
+  EXPECT_TRUE(state_->property("selectionText").toString().isEmpty());  // no text was selected
 }
 
 }  // namespace

@@ -56,6 +56,30 @@ TEST_F(SelectionScreen, ADragOverALineSelectsThatLine) {
   EXPECT_TRUE(spinUntil([&] { return selection().isEmpty(); }));
 }
 
+// The read tool's text hotspots lie over the selection: a drag that starts
+// on a word still selects, a double click on it still edits it.
+TEST_F(SelectionScreen, ADragFromInsideTheTextSelectsAndADoubleClickEditsIt) {
+  const QString line = pdftotextLine(pdfPath_, QStringLiteral("Tweede"));
+  ASSERT_FALSE(line.isEmpty()) << "pdftotext did not read the line";
+  ASSERT_TRUE(spinUntil([&] { return item(QStringLiteral("textHotspot")) != nullptr; }, 20000))
+      << "no hotspots over the text";
+  const double y = 194.0 / 842;
+  drag(at(110.0 / 595, y), at(215.0 / 595, y));
+  ASSERT_TRUE(spinUntil([&] { return !selection().isEmpty(); }, 10000)) << "a drag that started on text selected nothing";
+  EXPECT_TRUE(line.contains(folded(selection()))) << selection().toStdString();
+  EXPECT_LT(folded(selection()).size(), line.size());  // only the part dragged over
+  EXPECT_EQ(item(QStringLiteral("textInlineEditor")), nullptr);
+
+  QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, at(110.0 / 595, y));
+  QQuickItem* editor = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (editor = item(QStringLiteral("textInlineEditor"))) && editor->isVisible(); },
+                        5000))
+      << "a double click on text opened no editor";
+  QQuickItem* field = item(QStringLiteral("inlineTextField"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->property("text").toString().contains(QStringLiteral("Tweede")));
+}
+
 TEST_F(SelectionScreen, TheMenuOfTheSelectionCopiesItAndNoSelectionHasNoMenu) {
   rightClick(at(0.5, 0.5));
   EXPECT_FALSE(menuOpen()) << "a menu without a selection";

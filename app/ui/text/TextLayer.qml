@@ -36,28 +36,47 @@ Item {
 
     Component.onDestruction: textModel.leave()
 
+    // A double click at (x, y) with the read tool: edits the block there.
+    function editAt(x, y) {
+        if (!pageLayer.doubleTap) return
+        for (const spot of textModel.hotspots) {
+            if (x >= spot.x && x <= spot.x + spot.width && y >= spot.y && y <= spot.y + spot.height) {
+                textModel.startEdit(spot.block)
+                return
+            }
+        }
+    }
+
     Repeater {
         model: textModel.hotspots
-        delegate: MouseArea {
-            id: hotspot
+        delegate: Item {
+            id: hotspotBox
             required property var modelData
-            objectName: "textHotspot"
             x: modelData.x
             y: modelData.y
             width: modelData.width
             height: modelData.height
-            hoverEnabled: !pageLayer.doubleTap
-            cursorShape: Qt.IBeamCursor
-            onClicked: if (!pageLayer.doubleTap) textModel.startEdit(modelData.block)
-            onDoubleClicked: if (pageLayer.doubleTap) textModel.startEdit(modelData.block)
 
-            Rectangle {
+            // With the read tool the press goes on to the text selection
+            // below (a drag that starts on text selects it); its double click
+            // comes back through editAt.
+            MouseArea {
+                id: hotspot
+                objectName: "textHotspot"
                 anchors.fill: parent
-                radius: 3
-                color: Theme.withAlpha(Theme.primary, 0.08)
-                border.color: Theme.withAlpha(Theme.primary, 0.5)
-                opacity: hotspot.containsMouse && !pageLayer.doubleTap ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 160 } }
+                hoverEnabled: !pageLayer.doubleTap
+                cursorShape: Qt.IBeamCursor
+                acceptedButtons: pageLayer.doubleTap ? Qt.NoButton : Qt.LeftButton
+                onClicked: textModel.startEdit(hotspotBox.modelData.block)
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 3
+                    color: Theme.withAlpha(Theme.primary, 0.08)
+                    border.color: Theme.withAlpha(Theme.primary, 0.5)
+                    opacity: hotspot.containsMouse && !pageLayer.doubleTap ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 160 } }
+                }
             }
         }
     }

@@ -18,7 +18,12 @@ Item {
     property real pageWidthPt
     signal notice(string text)
 
+    function editAt(x, y) {
+        if (layerLoader.item) layerLoader.item.editAt(x, y)
+    }
+
     Loader {
+        id: layerLoader
         anchors.fill: parent
         active: slot.shown && slot.session !== null && slot.pageWidthPt > 0
         sourceComponent: TextLayer {

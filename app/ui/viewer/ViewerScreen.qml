@@ -22,6 +22,8 @@ Item {
     signal done(int ticket)
     // A document of its own to show in a new viewer (a merge result).
     signal openRequested(QtObject document)
+    // A double click on a page with the read tool, in the page's drawn pixels.
+    signal pageDoubleClicked(int page, real x, real y)
 
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 760
     // The screen on top of the routes, also while it is still fading in.
@@ -49,6 +51,8 @@ Item {
         SelectionLayer {
             viewer: viewerModel
             onMenuRequested: position => selectionMenu.openAt(position)
+            // (its own `viewer` is the ViewerState)
+            onDoubleClicked: (x, y) => pageDoubleClicked(page, x, y)
         }
     }
     Component {
@@ -126,9 +130,14 @@ Item {
     Component {
         id: readTextLayer
         ToolTextLayer {
+            id: readText
             session: viewerModel.session
             shown: viewerModel.tool === "read"
             doubleTap: true
+            Connections {
+                target: viewer
+                function onPageDoubleClicked(page, x, y) { if (page === readText.page) readText.editAt(x, y) }
+            }
             pageWidthPt: viewerModel.pageWidthPt(page)
             onNotice: text => viewer.toast(text)
         }

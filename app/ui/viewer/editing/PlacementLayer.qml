@@ -123,16 +123,22 @@ Item {
                         color: "white"
                         border.width: 2
                         border.color: Theme.accent
-                        HoverHandler { cursorShape: Qt.SizeFDiagCursor }
-                        // Counted in the scene: the handle moves with the box it resizes.
-                        DragHandler {
-                            target: null
-                            dragThreshold: 0
+                        // Counted in the scene from the point where the pointer
+                        // went down: the handle moves with the box it resizes.
+                        // Its press is its own (a drag here neither moves the box
+                        // nor selects text).
+                        MouseArea {
+                            objectName: "resizeGrip"
+                            anchors.fill: parent
+                            preventStealing: true
+                            cursorShape: Qt.SizeFDiagCursor
                             property point last
-                            onActiveChanged: if (active) { last = centroid.scenePressPosition; layerModel.resizeStart(box.p.id) }
-                            onCentroidChanged: {
-                                if (!active) return
-                                const now = centroid.scenePosition
+                            onPressed: mouse => {
+                                last = mapToItem(null, mouse.x, mouse.y)
+                                layerModel.resizeStart(box.p.id)
+                            }
+                            onPositionChanged: mouse => {
+                                const now = mapToItem(null, mouse.x, mouse.y)
                                 layerModel.resizeUpdate(box.p.id, now.x - last.x, now.y - last.y)
                                 last = now
                             }

@@ -12,6 +12,8 @@ Item {
     property real pageHeight: 0
     required property ViewerState viewer
     signal menuRequested(point windowPosition)
+    // A double click with the read tool (the text above edits its block).
+    signal doubleClicked(real x, real y)
 
     // TextSelectionHighlight: the rectangles of the selection on this page.
     Repeater {
@@ -40,6 +42,9 @@ Item {
             }
             pageLayer.viewer.clearSelection()
             pageLayer.viewer.selStart(pageLayer.page, mouse.x, mouse.y, pageLayer.pageWidth, pageLayer.pageHeight)
+        }
+        onDoubleClicked: mouse => {
+            if (mouse.button === Qt.LeftButton) pageLayer.doubleClicked(mouse.x, mouse.y)
         }
         onPositionChanged: mouse => {
             if (pressedButtons & Qt.LeftButton)

@@ -1,0 +1,121 @@
+// The signature library inside the viewer, with a library on disk written
+// before the program starts: the sign tool in a wide window shows the
+// library beside the pages, a tap on its card arms the saved signature (after
+// the fake fingerprint's yes) and a click places it; in a narrow window the sign
+// tool opens the library as a bottom sheet, which closes once a card is
+// tapped and armed.
+#include "core/secure_store/secure_store.h"
+#include "core/settings/settings_store.h"
+#include "core/signatures/secure_vault.h"
+#include "core/signatures/signature_forms.h"
+#include "core/signatures/signature_store.h"
+#include "support/signature_window.h"
+
+namespace folvane::app::test {
+namespace {
+
+// An object that belongs to an item of the scene, by name.
+QObject* objectNamed(QQuickItem* item, const QString& name) {
+  if (QObject* own = item->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return own;
+  for (QQuickItem* child : item->childItems())
+    if (QObject* found = objectNamed(child, name)) return found;
+  return nullptr;
+}
+
+QPoint pagePoint(QQuickItem* page, double fx, double fy) {
+  return page->mapToScene(QPointF(fx * page->width(), fy * page->height())).toPoint();
+}
+
+TEST(SignatureViewerWindow, TheSignToolShowsTheLibraryBesideThePagesOrAsASheet) {
+  SignatureWindow w;
+  // One saved signature in the user's library, as an earlier run left it.
+  {
+    SecureVault vault(std::make_shared<PlatformVaultKeyStore>(SecureStore::instance()));
+    SignatureStore store(SettingsStore::folder, vault);
+    ASSERT_TRUE(folvane::test::waitFor(store.load(), 60000));
+    const auto paraaf = SignatureForms::fromRaw(QColor(20, 20, 120), QStringLiteral("Paraaf"),
+                                                {{QPointF(2, 30), QPointF(40, 4), QPointF(80, 30), QPointF(120, 6)}}, 3);
+    ASSERT_TRUE(paraaf.has_value());
+    ASSERT_TRUE(folvane::test::waitFor(store.add(*paraaf), 60000));
+    ASSERT_EQ(store.items().size(), 1);
+  }
+
+  const QString pdf = w.home.filePath("document.pdf");
+  writePdf(pdf);
+  QQmlComponent component(&w.engine);
+  component.setData("import QtQuick\nimport Folvane\n"
+                    "Window { id: win; width: 1280; height: 880; visible: true\n"
+                    "  required property list<string> arguments\n"
+                    "  Main { arguments: win.arguments } }\n",
+                    QUrl());
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  w.window = qobject_cast<QQuickWindow*>(
+      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdf}}}));
+  ASSERT_NE(w.window, nullptr);
+  w.window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
+  ASSERT_TRUE(spinUntil([&] { return w.item("pageImage-0") && w.item("pageImage-0")->property("hasImage").toBool(); },
+                        30000));
+  QQuickItem* viewer = w.item("viewer");
+  ASSERT_NE(viewer, nullptr);
+  QObject* state = viewer->property("viewerState").value<QObject*>();
+  QObject* session = state->property("session").value<QObject*>();
+  ASSERT_NE(session, nullptr);
+  QTest::qWait(400);  // the viewer's fade-in
+
+  // Wide: the sign tool shows the library in the slot beside the pages.
+  QTest::keyClick(w.window, Qt::Key_S);
+  ASSERT_TRUE(spinUntil([&] { return state->property("tool").toString() == "sign"; }, 5000));
+  QQuickItem* slot = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (slot = w.item("signPanelSlot")) != nullptr; }, 5000)) << "no side panel";
+  ASSERT_TRUE(spinUntil([&] { return w.item("sign-card-0") != nullptr; }, 30000)) << "the saved signature is not shown";
+  EXPECT_TRUE(slot->isAncestorOf(w.item("sign-card-0")));
+  EXPECT_EQ(w.item("sign-card-1"), nullptr);
+  EXPECT_FALSE(session->property("isArmed").toBool());
+  shoot(w.window, QStringLiteral("viewer-sign-panel"));
+
+  // A tap on its card arms the saved signature; a click on the page places it.
+  clickItem(w.window, w.item("sign-card-0"), QPointF(w.item("sign-card-0")->width() / 2, 30));
+  ASSERT_TRUE(spinUntil([&] { return session->property("isArmed").toBool(); }, 30000)) << "the card armed nothing";
+  QTest::mouseMove(w.window, pagePoint(w.item("pageImage-0"), 0.5, 0.45));
+  QTest::qWait(50);
+  QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier, pagePoint(w.item("pageImage-0"), 0.5, 0.5));
+  ASSERT_TRUE(spinUntil([&] { return session->property("pendingCount").toInt() == 1; }, 5000)) << "nothing placed";
+  EXPECT_FALSE(session->property("isArmed").toBool());
+  QObject* layer = objectNamed(w.window->contentItem(), QStringLiteral("placementLayerModel-0"));
+  ASSERT_NE(layer, nullptr);
+  const QStringList ids = layer->property("ids").toStringList();
+  ASSERT_EQ(ids.size(), 1);
+  QVariantMap placed;
+  QMetaObject::invokeMethod(layer, "describe", Q_RETURN_ARG(QVariantMap, placed), Q_ARG(QString, ids.first()));
+  EXPECT_EQ(placed.value("kind").toString(), "ink");
+  const QRectF rect = placed.value("rect").toRectF();
+  EXPECT_NEAR(rect.center().x(), 0.5, 0.02);
+  EXPECT_NEAR(rect.center().y(), 0.5, 0.02);
+
+  // The panel's close button leaves the tool and the panel goes.
+  clickItem(w.window, w.item("sign-panel-close"));
+  ASSERT_TRUE(spinUntil([&] { return state->property("tool").toString() == "read"; }, 5000));
+  EXPECT_TRUE(spinUntil([&] { return w.item("signPanelSlot") == nullptr; }, 3000));
+
+  // Narrow: the sign tool opens the library as a bottom sheet instead.
+  w.window->setWidth(700);
+  ASSERT_TRUE(spinUntil([&] { return !viewer->property("wide").toBool(); }, 5000));
+  QObject* sheet = viewer->findChild<QObject*>(QStringLiteral("signSheet"));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->property("visible").toBool());
+  QTest::keyClick(w.window, Qt::Key_S);
+  ASSERT_TRUE(spinUntil([&] { return sheet->property("opened").toBool(); }, 5000)) << "no sheet";
+  EXPECT_EQ(w.item("signPanelSlot"), nullptr);
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (card = w.item("sign-card-0")) != nullptr; }, 30000));
+  EXPECT_FALSE(slot && slot->isVisible());
+  shoot(w.window, QStringLiteral("viewer-sign-sheet"));
+  // A tap on the card arms it and the sheet makes way for the page.
+  clickItem(w.window, card, QPointF(card->width() / 2, 30));
+  ASSERT_TRUE(spinUntil([&] { return session->property("isArmed").toBool(); }, 30000));
+  EXPECT_TRUE(spinUntil([&] { return !sheet->property("visible").toBool(); }, 5000));
+}
+
+}  // namespace
+}  // namespace folvane::app::test
