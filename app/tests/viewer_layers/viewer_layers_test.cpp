@@ -1,7 +1,9 @@
 // The layers over the pages and the panels beside them in the running
 // program, on the real core: searching with Ctrl+F highlights the hit,
 // redaction marks are drawn and removed, a comment placed with the comment
-// tool shows in the side panel, and a double click on text opens the editor.
+// tool shows in the side panel, and text opens in the editor on a double click
+// with the read tool (a single click leaves it alone) and on a single click
+// with the text tool.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -201,6 +203,10 @@ TEST_F(ViewerLayers, ADoubleClickOnTextOpensTheTextEditor) {
   QQuickItem* hotspot = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (hotspot = itemStartingWith("textHotspot")) != nullptr; }, 20000));
   EXPECT_EQ(item("textInlineEditor"), nullptr);
+  // With the read tool a single click leaves the text alone.
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
+  spinUntil([] { return false; }, 700);
+  EXPECT_EQ(item("textInlineEditor"), nullptr) << "a single click with the read tool opened the editor";
   QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
   QQuickItem* editor = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (editor = item("textInlineEditor")) && editor->isVisible(); }, 5000));
@@ -208,6 +214,24 @@ TEST_F(ViewerLayers, ADoubleClickOnTextOpensTheTextEditor) {
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(field->property("text").toString().startsWith("Pagina")) << field->property("text").toString().toStdString();
   // Escape ends the edit without a change.
+  ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus(); }, 2000));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(spinUntil([&] { return item("textInlineEditor") == nullptr; }, 2000));
+  EXPECT_FALSE(session_->property("dirty").toBool());
+}
+
+TEST_F(ViewerLayers, ASingleClickOnTextOpensTheEditorWithTheTextTool) {
+  key(Qt::Key_T);
+  ASSERT_TRUE(spinUntil([&] { return tool() == "text"; }, 2000));
+  QQuickItem* hotspot = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (hotspot = itemStartingWith("textHotspot")) != nullptr; }, 20000));
+  EXPECT_EQ(item("textInlineEditor"), nullptr);
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
+  QQuickItem* editor = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (editor = item("textInlineEditor")) && editor->isVisible(); }, 5000));
+  QQuickItem* field = item("inlineTextField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->property("text").toString().startsWith("Pagina")) << field->property("text").toString().toStdString();
   ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus(); }, 2000));
   key(Qt::Key_Escape);
   EXPECT_TRUE(spinUntil([&] { return item("textInlineEditor") == nullptr; }, 2000));

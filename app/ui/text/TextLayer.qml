@@ -30,7 +30,7 @@ Item {
         renderedHeight: pageLayer.height
         pageWidthPt: pageLayer.pageWidthPt
         doubleTap: pageLayer.doubleTap
-        context: layer
+        context: pageLayer
         onNotice: text => pageLayer.notice(text)
     }
 
