@@ -28,7 +28,7 @@ Item {
 
     CommentLayerModel {
         id: layerModel
-        screen: layer
+        screen: pageLayer
         session: pageLayer.session
         page: pageLayer.page
         pageWidth: pageLayer.pageWidth
@@ -100,11 +100,11 @@ Item {
                 anchors.fill: parent
                 hoverEnabled: true
                 cursorShape: hit.modelData.mayDrag ? Qt.SizeAllCursor : Qt.PointingHandCursor
-                onPressed: mouse => hit.pressAt = mapToItem(layer, mouse.x, mouse.y)
+                onPressed: mouse => hit.pressAt = mapToItem(pageLayer, mouse.x, mouse.y)
                 onPositionChanged: mouse => {
                     if (!pressed || !hit.modelData.mayDrag)
                         return
-                    const p = mapToItem(layer, mouse.x, mouse.y)
+                    const p = mapToItem(pageLayer, mouse.x, mouse.y)
                     hit.dragging = true
                     hit.dragX += p.x - hit.pressAt.x
                     hit.dragY += p.y - hit.pressAt.y
