@@ -2,6 +2,12 @@
 // built, less the layer's 250 ms start delay, against the core's listing of
 // the page's comments alone (same run, same machine). Prints the medians of a
 // few rounds. Goal: 1.5 times the listing.
+//
+// The delay is taken off as it really passed: the clock restarts when the
+// layer's start timer fires. (On a loaded machine the timer fires well after
+// its 250 ms; taking off the nominal delay counted that lateness as the
+// layer's own time, ratios of 1.0 to 5 in runs a minute apart.) The time
+// from page shown to the timer firing is printed beside it.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -27,7 +33,7 @@ using namespace folvane::app;
 
 namespace {
 
-constexpr int kNotes = 500, kRounds = 5;
+constexpr int kNotes = 500, kRounds = 15;
 
 using folvane::bench::median;
 using folvane::bench::openCopy;
@@ -62,7 +68,7 @@ int main(int argc, char** argv) {
   const std::shared_ptr<PdfDocument> doc = openCopy(dir, QStringLiteral("notities.pdf"), notesPage(kNotes));
   if (!doc) return 1;
 
-  std::vector<double> listing, layer;
+  std::vector<double> listing, layer, delay;
   for (int round = 0; round < kRounds; ++round) {
     QElapsedTimer t;
     t.start();
@@ -75,16 +81,24 @@ int main(int argc, char** argv) {
     model.setPageWidth(595 * 4.0 / 3);
     model.setPageHeight(842 * 4.0 / 3);
     model.setReadTool(true);
+    auto* startTimer = model.findChild<QTimer*>();
+    if (!startTimer) return 1;
+    double waited = -1;
+    QObject::connect(startTimer, &QTimer::timeout, &model, [&] {
+      waited = t.nsecsElapsed() / 1e6;
+      t.restart();
+    });
     t.restart();
     model.setSession(&session);
     model.setPage(0);
-    if (!spin([&] { return model.markerBoxes().size() == kNotes; })) return 1;
-    layer.push_back(t.nsecsElapsed() / 1e6 - CommentLayerModel::kStartDelayMs);
+    if (!spin([&] { return model.markerBoxes().size() == kNotes; }) || waited < 0) return 1;
+    layer.push_back(t.nsecsElapsed() / 1e6);
+    delay.push_back(waited);
   }
   const double l = median(listing), m = median(layer);
   std::printf("comment listing of %d notes (id 27): %.1f ms\n", kNotes, l);
-  std::printf("layer: page shown to %d markers, less the %d ms delay: %.1f ms\n", kNotes,
-              CommentLayerModel::kStartDelayMs, m);
+  std::printf("layer: page shown to %d markers, less the %d ms delay: %.1f ms (the delay took %.1f ms)\n", kNotes,
+              CommentLayerModel::kStartDelayMs, m, median(delay));
   std::printf("ratio %.2f (goal <= 1.5)\n", m / l);
   doc->close();
   return 0;

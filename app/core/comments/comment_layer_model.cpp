@@ -36,6 +36,7 @@ bool sameAuthor(const DocComment& c, const std::optional<QString>& me) {
 
 CommentLayerModel::CommentLayerModel(QObject* parent, CommentScreens screens)
     : QObject(parent), _screens(std::move(screens)) {
+  _startTimer.setParent(this);  // found by the benchmark, which times the load from its firing
   _startTimer.setSingleShot(true);
   _startTimer.setTimerType(Qt::PreciseTimer);
   _startTimer.setInterval(kStartDelayMs);

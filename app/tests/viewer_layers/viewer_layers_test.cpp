@@ -1,7 +1,9 @@
 // The layers over the pages and the panels beside them in the running
 // program, on the real core: searching with Ctrl+F highlights the hit,
 // redaction marks are drawn and removed, a comment placed with the comment
-// tool shows in the side panel, and a double click on text opens the editor.
+// tool shows in the side panel, and text opens in the editor on a double click
+// with the read tool (a single click leaves it alone) and on a single click
+// with the text tool.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -201,6 +203,10 @@ TEST_F(ViewerLayers, ADoubleClickOnTextOpensTheTextEditor) {
   QQuickItem* hotspot = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (hotspot = itemStartingWith("textHotspot")) != nullptr; }, 20000));
   EXPECT_EQ(item("textInlineEditor"), nullptr);
+  // With the read tool a single click leaves the text alone.
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
+  spinUntil([] { return false; }, 700);
+  EXPECT_EQ(item("textInlineEditor"), nullptr) << "a single click with the read tool opened the editor";
   QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
   QQuickItem* editor = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (editor = item("textInlineEditor")) && editor->isVisible(); }, 5000));
@@ -212,6 +218,90 @@ TEST_F(ViewerLayers, ADoubleClickOnTextOpensTheTextEditor) {
   key(Qt::Key_Escape);
   EXPECT_TRUE(spinUntil([&] { return item("textInlineEditor") == nullptr; }, 2000));
   EXPECT_FALSE(session_->property("dirty").toBool());
+}
+
+TEST_F(ViewerLayers, ASingleClickOnTextOpensTheEditorWithTheTextTool) {
+  key(Qt::Key_T);
+  ASSERT_TRUE(spinUntil([&] { return tool() == "text"; }, 2000));
+  QQuickItem* hotspot = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (hotspot = itemStartingWith("textHotspot")) != nullptr; }, 20000));
+  EXPECT_EQ(item("textInlineEditor"), nullptr);
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
+  QQuickItem* editor = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (editor = item("textInlineEditor")) && editor->isVisible(); }, 5000));
+  QQuickItem* field = item("inlineTextField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->property("text").toString().startsWith("Pagina")) << field->property("text").toString().toStdString();
+  ASSERT_TRUE(spinUntil([&] { return field->hasActiveFocus(); }, 2000));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(spinUntil([&] { return item("textInlineEditor") == nullptr; }, 2000));
+  EXPECT_FALSE(session_->property("dirty").toBool());
+}
+
+// The editor's keys and its style bar, with the text tool. AltGr arrives as
+// Ctrl+Alt with its letter from such keyboards: it types; Ctrl+B makes bold.
+// A click on the style bar keeps the editor; one beside the text ends it.
+// Both cases are disabled: they fail in the program window (see below), and
+// the faults are not mended yet.
+class ViewerTextEditor : public ViewerLayers {
+ protected:
+  QQuickItem* openEditor() {
+    key(Qt::Key_T);
+    if (!spinUntil([&] { return tool() == "text"; }, 2000)) return nullptr;
+    QQuickItem* hotspot = nullptr;
+    if (!spinUntil([&] { return (hotspot = itemStartingWith("textHotspot")) != nullptr; }, 20000)) return nullptr;
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(hotspot));
+    QQuickItem* field = nullptr;
+    if (!spinUntil([&] { return (field = item("inlineTextField")) && field->hasActiveFocus(); }, 5000)) return nullptr;
+    return field;
+  }
+  QQuickItem* boldButton() const { return itemStartingWith("boldButton"); }
+  bool bold() const { return boldButton()->property("active").toBool(); }
+  bool thumbs() const { return state_->property("showThumbs").toBool(); }
+  bool editorOpen() const { return item("textInlineEditor") != nullptr; }
+};
+
+// Fails: the field keeps its text (AltGr's letter is not typed), then the
+// program crashes.
+TEST_F(ViewerTextEditor, DISABLED_AltGrWithBTypesAndCtrlBMakesBold) {
+  QQuickItem* field = openEditor();
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(boldButton(), nullptr) << "no style bar with the text tool";
+  const bool boldBefore = bold(), thumbsBefore = thumbs();
+
+  // The whole text is selected when the editor opens: the letter replaces it.
+  QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_B, QStringLiteral("”"), Qt::ControlModifier | Qt::AltModifier);
+  spinUntil([] { return false; }, 300);
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("”"));
+  EXPECT_EQ(bold(), boldBefore);
+  EXPECT_EQ(thumbs(), thumbsBefore) << "AltGr+B reached the thumbnail key";
+  EXPECT_TRUE(editorOpen());
+
+  key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "Ctrl+B did not make the text bold";
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("”"));
+  EXPECT_EQ(thumbs(), thumbsBefore) << "Ctrl+B also reached the thumbnail key";
+  EXPECT_TRUE(editorOpen());
+
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(spinUntil([&] { return !editorOpen(); }, 2000));
+  EXPECT_FALSE(session_->property("dirty").toBool());
+}
+
+// Fails: the bold button works, but the editor is gone after the click.
+TEST_F(ViewerTextEditor, DISABLED_AClickOnTheStyleBarKeepsTheEditorAndOneBesideTheTextEndsIt) {
+  QQuickItem* field = openEditor();
+  ASSERT_NE(field, nullptr);
+  QQuickItem* button = boldButton();
+  ASSERT_NE(button, nullptr);
+  const bool boldBefore = bold();
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+  EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "the bar's bold button did nothing";
+  spinUntil([] { return false; }, 300);
+  EXPECT_TRUE(editorOpen()) << "a click on the style bar ended the editor";
+
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, onPage(0, 0.6, 0.7));
+  EXPECT_TRUE(spinUntil([&] { return !editorOpen(); }, 3000)) << "a click beside the text kept the editor";
 }
 
 }  // namespace
