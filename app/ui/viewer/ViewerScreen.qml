@@ -127,6 +127,7 @@ Item {
         id: readTextLayer
         ToolTextLayer {
             session: viewerModel.session
+            flows: viewerModel.flows
             shown: viewerModel.tool === "read"
             doubleTap: true
             pageWidthPt: viewerModel.pageWidthPt(page)
@@ -156,6 +157,7 @@ Item {
         id: toolTextLayer
         ToolTextLayer {
             session: viewerModel.session
+            flows: viewerModel.flows
             shown: viewerModel.tool === "text"
             doubleTap: false
             pageWidthPt: viewerModel.pageWidthPt(page)
