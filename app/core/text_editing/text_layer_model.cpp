@@ -7,6 +7,7 @@
 #include "core/async/when_finished.h"
 #include "core/text_editing/text_commit.h"
 #include "core/text_editing/text_layer_rules.h"
+#include "core/viewer/viewer_flows.h"
 
 namespace folvane::app {
 
@@ -87,6 +88,27 @@ void TextLayerModel::setDoubleTap(bool doubleTap) {
 void TextLayerModel::setContext(QQuickItem* context) {
   if (context_ == context) return;
   context_ = context;
+  emit inputsChanged();
+}
+
+ViewerFlows* TextLayerModel::flows() const { return flows_.data(); }
+
+QObject* TextLayerModel::flowsObject() const { return flows_.data(); }
+
+void TextLayerModel::setFlowsObject(QObject* flows) { setFlows(qobject_cast<ViewerFlows*>(flows)); }
+
+void TextLayerModel::setFlows(ViewerFlows* flows) {
+  if (flows_ == flows) return;
+  flows_ = flows;
+  if (flows) {
+    QPointer<ViewerFlows> held(flows);
+    commit_ = [held](int page, const PdfTextBlock& block, const QString& text) {
+      if (!held) return QtFuture::makeReadyFuture();
+      return held->commitText(page, block, text);
+    };
+  } else {
+    commit_ = nullptr;
+  }
   emit inputsChanged();
 }
 

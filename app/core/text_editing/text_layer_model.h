@@ -25,6 +25,8 @@
 
 namespace folvane::app {
 
+class ViewerFlows;
+
 class TextLayerModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(folvane::app::EditSession* session READ session WRITE setSession NOTIFY inputsChanged)
@@ -34,6 +36,9 @@ class TextLayerModel : public QObject {
   Q_PROPERTY(double pageWidthPt READ pageWidthPt WRITE setPageWidthPt NOTIFY inputsChanged)
   Q_PROPERTY(bool doubleTap READ doubleTap WRITE setDoubleTap NOTIFY inputsChanged)
   Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY inputsChanged)
+  // The viewer's flows: set, a finished edit commits through them.
+  // (A ViewerFlows; QML knows it only as an object.)
+  Q_PROPERTY(QObject* flows READ flowsObject WRITE setFlowsObject NOTIFY inputsChanged)
   Q_PROPERTY(bool settled READ settled NOTIFY changed)
   Q_PROPERTY(QVariantList hotspots READ hotspots NOTIFY changed)
   Q_PROPERTY(QVariantList pendingBoxes READ pendingBoxes NOTIFY changed)
@@ -66,6 +71,10 @@ class TextLayerModel : public QObject {
   // The viewer's commit; without one, the font service and the dialog over
   // `context` with floating notices through `notice`.
   void setCommit(Commit commit) { commit_ = std::move(commit); }
+  ViewerFlows* flows() const;
+  void setFlows(ViewerFlows* flows);
+  QObject* flowsObject() const;
+  void setFlowsObject(QObject* flows);
   void setFind(Find find) { find_ = std::move(find); }
 
   double scale() const;
@@ -114,6 +123,7 @@ class TextLayerModel : public QObject {
   double pageWidthPt_ = 0;
   bool doubleTap_ = false;
   QPointer<QQuickItem> context_;
+  QPointer<ViewerFlows> flows_;
   Commit commit_;
   Find find_;
 

@@ -199,5 +199,50 @@ TEST_F(SealQuestions, OtherAnswersAndDismissals) {
   }
 }
 
+// A seal that failed and was cancelled has already written the signature
+// into the open document; the next save still offers the seal, and locking
+// then writes the signed document.
+TEST_F(SealQuestions, ACancelledFailedSealIsOfferedAgain) {
+  struct Case {
+    const char* name;
+    bool firstAsCopy;  // the first try is "Opslaan als"
+  };
+  const Case cases[] = {{"save", false}, {"save as", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(QStringLiteral("again-%1.pdf").arg(++n));
+    if (HasFatalFailure()) return;
+    notices_.clear();
+    const QByteArray before = ft::readAll(doc_->path());
+    QFuture<void> first = c.firstAsCopy ? viewer_->flows()->saveAsFlow() : viewer_->flows()->saveFlow();
+    ASSERT_NE(waitShown("sealDialog"), nullptr);
+    ASSERT_TRUE(clickChoice(window_, "Vergrendelen en opslaan"));
+    ASSERT_NE(waitShown("sealFailedDialog"), nullptr);
+    ASSERT_TRUE(ft::spinUntil([&] { return !shownObject(window_, "sealDialog"); }, 5000));
+    ASSERT_TRUE(clickChoice(window_, "Annuleren"));
+    ASSERT_TRUE(ft::waitFor(first, ft::kEngineTimeoutMs));
+    ft::settle();
+    EXPECT_EQ(ft::readAll(doc_->path()), before);
+    EXPECT_TRUE(session().dirty());
+    EXPECT_TRUE(session().hasPendingSignatures());
+
+    QFuture<void> again = viewer_->flows()->saveFlow();
+    ASSERT_NE(waitShown("sealDialog"), nullptr) << "the seal was not offered again";
+    ASSERT_TRUE(clickChoice(window_, "Vergrendelen en opslaan"));
+    ASSERT_NE(waitShown("sealFailedDialog"), nullptr);
+    ASSERT_TRUE(ft::spinUntil([&] { return !shownObject(window_, "sealDialog"); }, 5000));
+    ASSERT_TRUE(clickChoice(window_, "Vergrendelen zonder zegel"));
+    ASSERT_TRUE(ft::waitFor(again, ft::kEngineTimeoutMs));
+    ft::settle();
+    ASSERT_FALSE(notices_.isEmpty());
+    EXPECT_EQ(notices_.last(), QStringLiteral("Vergrendeld (zonder zegel) en opgeslagen in again-%1.pdf").arg(n));
+    EXPECT_TRUE(encrypted());
+    EXPECT_FALSE(session().dirty());
+    EXPECT_FALSE(session().hasPendingSignatures());
+    EXPECT_EQ(ft::run_tool("qpdf --check " + shellQuoted(doc_->path())).status, 0);
+  }
+}
+
 }  // namespace
 }  // namespace folvane::app

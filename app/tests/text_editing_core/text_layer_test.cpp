@@ -14,6 +14,7 @@
 #include "core/fonts/font_service.h"
 #include "core/text_editing/text_commit.h"
 #include "core/text_editing/text_layer_model.h"
+#include "core/viewer/viewer_state.h"
 #include "support/qt_app.h"
 #include "text_editing_core/core_checks.h"
 #include "support/real_core.h"
@@ -171,6 +172,70 @@ TEST_F(TextLayerOnCore, LettersTheSubsetLacksComeFromTheWholeFontOnThisComputer)
   EXPECT_TRUE(toolOutput(QStringLiteral("pdffonts"), {doc_->path()}).contains(QStringLiteral("DejaVuSans")));
   const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc_->path()}, &code);
   EXPECT_EQ(code, 0) << check.toStdString();
+}
+
+// The viewer's text layer commits through the viewer's flows: their font
+// finder, the viewer's notice and the search refresh; once the viewer has
+// gone while the finder was still looking, nothing is written or shown.
+TEST_F(TextLayerOnCore, TheViewersLayerCommitsThroughItsFlows) {
+  struct Case {
+    const char* name;
+    bool viewerGoes;
+  };
+  // The viewer that goes first: the other one's edit reaches the document.
+  const Case cases[] = {{"viewer gone during the lookup", true}, {"viewer stays", false}};
+  app::FontService fonts(app::FontService::Core::bridge(), dir_.filePath(QStringLiteral("fonts")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::ViewerState viewer;
+    app::ViewerDocumentLink link;
+    link.pages = app::pageSizesFrom(doc_->pageSizes());
+    link.name = doc_->name();
+    viewer.setDocument(std::move(link), false, doc_.get());
+    QStringList notices;
+    QObject::connect(&viewer, &app::ViewerState::notice, [&notices](const QString& t) { notices << t; });
+    QStringList asked;
+    int refreshed = 0;
+    app::SharedPromise<std::optional<app::FoundFont>> lookup;
+    app::ViewerFlows::Services fs = app::ViewerFlows::Services::standard();
+    fs.findFont = [&](const QString& family, const QString& baseFont, bool bold, bool italic) {
+      asked << family;
+      if (c.viewerGoes) return lookup.future();
+      return fonts.find(family, baseFont, bold, italic);
+    };
+    fs.refreshSearch = [&refreshed] { ++refreshed; };
+    viewer.flows()->setServices(fs);
+
+    TextLayerModel model;
+    model.setRenderedWidth(595);
+    model.setRenderedHeight(842);
+    model.setPageWidthPt(595);
+    model.setSession(viewer.session());
+    model.setFlowsObject(viewer.flows());
+    EXPECT_EQ(model.flows(), viewer.flows());
+    model.setPage(0);
+    ASSERT_TRUE(spinUntil([&] { return model.hotspots().size() == 2; }, kEngineTimeoutMs));
+    model.startEdit(model.hotspots()[0].toMap().value(QStringLiteral("block")).toInt());
+    ASSERT_EQ(model.editor().value(QStringLiteral("text")).toString(), QStringLiteral("Hallo wereld"));
+    auto finished = model.finishEdit(QStringLiteral("Hallo Folvane"));
+    if (c.viewerGoes) {
+      ASSERT_TRUE(spinUntil([&] { return !asked.isEmpty(); }, kEngineTimeoutMs));
+      viewer.leaveGuard()->dispose();
+      lookup.resolve(std::nullopt);
+    }
+    // The edit of a viewer that went may end as cancelled.
+    const QString failed = failureTextOf(finished);
+    if (!c.viewerGoes) ASSERT_EQ(failed, QString());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("DejaVu Sans")});
+    if (c.viewerGoes) {
+      EXPECT_TRUE(notices.isEmpty());
+      EXPECT_EQ(refreshed, 0);
+      continue;
+    }
+    EXPECT_EQ(notices, QStringList{QStringLiteral("DejaVu Sans van je pc gebruikt en in de PDF ingesloten")});
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(viewer.session()->dirty());
+  }
 }
 
 }  // namespace

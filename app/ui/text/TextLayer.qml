@@ -17,6 +17,8 @@ Item {
     required property real pageWidthPt
     // Set with the read tool: editing starts on a double tap.
     property bool doubleTap: false
+    // The viewer's flows (commits go through them when set).
+    property var flows: null  // a ViewerFlows
 
     signal notice(string text)
 
@@ -30,6 +32,7 @@ Item {
         renderedHeight: pageLayer.height
         pageWidthPt: pageLayer.pageWidthPt
         doubleTap: pageLayer.doubleTap
+        flows: pageLayer.flows
         context: pageLayer
         onNotice: text => pageLayer.notice(text)
     }

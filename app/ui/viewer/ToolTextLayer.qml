@@ -11,6 +11,7 @@ Item {
     property real pageWidth
     property real pageHeight
     property EditSession session: null
+    property var flows: null  // a ViewerFlows
     // The tool this layer belongs to is the current one.
     property bool shown: false
     property bool doubleTap: false
@@ -31,6 +32,7 @@ Item {
             page: slot.page
             pageWidthPt: slot.pageWidthPt
             doubleTap: slot.doubleTap
+            flows: slot.flows
             onNotice: text => slot.notice(text)
         }
     }

@@ -132,6 +132,7 @@ Item {
         ToolTextLayer {
             id: readText
             session: viewerModel.session
+            flows: viewerModel.flows
             shown: viewerModel.tool === "read"
             doubleTap: true
             Connections {
@@ -165,6 +166,7 @@ Item {
         id: toolTextLayer
         ToolTextLayer {
             session: viewerModel.session
+            flows: viewerModel.flows
             shown: viewerModel.tool === "text"
             doubleTap: false
             pageWidthPt: viewerModel.pageWidthPt(page)
