@@ -183,6 +183,8 @@ TEST_F(CompareDialogCore, ClosingWhileReadingClosesBothDocumentsWithoutError) {
   EXPECT_FALSE(statuses_.contains("Tekst lezen: 4 van 60 pagina’s")) << "reading stops before the next page";
   // Handles are given out in order: the chosen file, then the copy, right
   // after the open document's. Neither is still open; the open one is.
+  spinUntil([&] { return !isOpenInCore(older_->handle() + 1) && !isOpenInCore(older_->handle() + 2); },
+            kEngineTimeoutMs);
   EXPECT_FALSE(isOpenInCore(older_->handle() + 1));
   EXPECT_FALSE(isOpenInCore(older_->handle() + 2));
   EXPECT_TRUE(isOpenInCore(older_->handle()));

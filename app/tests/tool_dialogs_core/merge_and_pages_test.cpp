@@ -193,7 +193,9 @@ TEST_F(MergeAndPages, ClosingWhileAFileOpensLeavesTheCoreAsItWas) {
   EXPECT_EQ(result.result(), nullptr);
   ASSERT_TRUE(waitFor(dropped, kEngineTimeoutMs));
   settle();
-  // Handles are given out in order: the file dropped had the next one.
+  // Handles are given out in order: the file dropped had the next one. Its
+  // close is carried out on the core's own thread.
+  spinUntil([&] { return !isOpenInCore(doc_->handle() + 1); }, kEngineTimeoutMs);
   EXPECT_FALSE(isOpenInCore(doc_->handle() + 1));
   EXPECT_TRUE(isOpenInCore(doc_->handle()));
 }

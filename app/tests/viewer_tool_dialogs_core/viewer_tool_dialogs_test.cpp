@@ -291,10 +291,15 @@ TEST_F(ViewerToolDialogs, CtrlRReordersTheViewersPagesAndSavingKeepsTheOrder) {
   QMetaObject::invokeMethod(canvas, "goToPage", Q_ARG(int, 2));
   ASSERT_TRUE(spinUntil([&] { return canvas->property("currentPage").toInt() == 2; }));
   key(Qt::Key_R, Qt::ControlModifier);
-  ASSERT_NE(dialog("reorderPagesDialog"), nullptr);
-  EXPECT_EQ(text("reorder-position-2"), "3");
+  QObject* orderDialog = dialog("reorderPagesDialog");
+  ASSERT_NE(orderDialog, nullptr);
+  QObject* order = orderDialog->property("orderState").value<QObject*>();
+  ASSERT_NE(order, nullptr);
+  // The page in view is the selected one once the dialog has settled.
+  ASSERT_TRUE(spinUntil([&] { return order->property("selected").toInt() == 2 && text("reorder-position-2") == "3"; }))
+      << text("reorder-position-2").toStdString();
   key(Qt::Key_Left, Qt::AltModifier);
-  EXPECT_EQ(text("reorder-position-2"), "2");
+  EXPECT_TRUE(spinUntil([&] { return text("reorder-position-2") == "2"; })) << text("reorder-position-2").toStdString();
   clickNamed("reorder-apply");
   ASSERT_TRUE(spinUntil([&] { return session()->property("dirty").toBool(); }, kTimeoutMs));
   ASSERT_TRUE(spinUntil([&] { return !isOpen("reorderPagesDialog"); }));
