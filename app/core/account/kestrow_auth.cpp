@@ -243,7 +243,9 @@ QString KestrowAuth::recordText() const {
 QFuture<std::optional<QString>> KestrowAuth::accessToken() {
   if (_accessToken && _expiresAt && _clock() < *_expiresAt - kRefreshMargin) return readyFuture(_accessToken);
   if (!_refreshToken) return readyFuture(std::optional<QString>());
-  if (_refreshInFlight) return *_refreshInFlight;
+  // A refresh that has ended is not joined: its answer may be a failure, and
+  // its own clean-up runs only on a later turn of the event loop.
+  if (_refreshInFlight && !_refreshInFlight->isFinished()) return *_refreshInFlight;
   const int serial = ++_refreshSerial;
   auto future = refresh();
   _refreshInFlight = future;
