@@ -26,7 +26,7 @@ find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(folvane_app_core PRIVATE nlohmann_json::nlohmann_json)
 # The program folder, for tests that load the real core from it (through
 # FOLVANE_CORE_DIR); the library itself never uses a built-in path.
-target_compile_definitions(folvane_app_core PUBLIC FOLVANE_DIST_DIR="${FOLVANE_DIST}")
+target_compile_definitions(folvane_app_core INTERFACE FOLVANE_DIST_DIR="${FOLVANE_DIST}")
 
 # The secure store: AES-256-GCM through OpenSSL, its key in the Secret Service
 # through libsecret.
