@@ -1,7 +1,8 @@
 // The signature library inside the viewer, with a library on disk written
 // before the program starts: the sign tool in a wide window shows the
 // library beside the pages, a tap on its card arms the saved signature (after
-// the fake fingerprint's yes) and a click places it; in a narrow window the sign
+// the fake fingerprint's yes) and a click places it; the viewer's keys (digits,
+// S) keep working beside the open panel; in a narrow window the sign
 // tool opens the library as a bottom sheet, which closes once a card is
 // tapped and armed.
 #include "core/secure_store/secure_store.h"
@@ -92,6 +93,52 @@ TEST(SignatureViewerWindow, TheSignToolShowsTheLibraryBesideThePagesOrAsASheet) 
   const QRectF rect = placed.value("rect").toRectF();
   EXPECT_NEAR(rect.center().x(), 0.5, 0.02);
   EXPECT_NEAR(rect.center().y(), 0.5, 0.02);
+
+  // The viewer's keys keep working while the panel is open: a digit with no
+  // saved signature at its number arms nothing, key 1 arms the first one and
+  // a click places it.
+  const auto armed = [&] { return session->property("isArmed").toBool(); };
+  QTest::keyClick(w.window, Qt::Key_2);
+  QTest::qWait(600);
+  EXPECT_FALSE(armed()) << "key 2 armed a signature that is not there";
+  EXPECT_EQ(state->property("tool").toString(), "sign");
+  QTest::keyClick(w.window, Qt::Key_1);
+  ASSERT_TRUE(spinUntil(armed, 10000)) << "key 1 armed nothing while the panel is open";
+  QTest::mouseMove(w.window, pagePoint(w.item("pageImage-0"), 0.5, 0.2));
+  QTest::qWait(50);
+  QTest::mouseClick(w.window, Qt::LeftButton, Qt::NoModifier, pagePoint(w.item("pageImage-0"), 0.5, 0.25));
+  ASSERT_TRUE(spinUntil([&] { return session->property("pendingCount").toInt() == 2; }, 5000)) << "key 1's not placed";
+  EXPECT_FALSE(armed());
+  const QStringList both = layer->property("ids").toStringList();
+  ASSERT_EQ(both.size(), 2);
+  for (const QString& id : both) {
+    if (id == ids.first()) continue;
+    QMetaObject::invokeMethod(layer, "describe", Q_RETURN_ARG(QVariantMap, placed), Q_ARG(QString, id));
+    EXPECT_EQ(placed.value("kind").toString(), "ink");
+    EXPECT_NEAR(placed.value("rect").toRectF().center().y(), 0.25, 0.02);
+  }
+
+  // A real text field keeps its plain keys: with the search field focused a
+  // digit is typed, not armed. Once the search is closed the keys return.
+  QTest::keyClick(w.window, Qt::Key_F, Qt::ControlModifier);
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (field = w.item("search-field")) && field->hasActiveFocus(); }, 5000));
+  QTest::keyClick(w.window, Qt::Key_1);
+  QTest::qWait(300);
+  EXPECT_EQ(field->property("text").toString(), "1");
+  EXPECT_FALSE(armed()) << "a digit typed into the search field armed a signature";
+  QTest::keyClick(w.window, Qt::Key_Escape);
+  ASSERT_TRUE(spinUntil([&] { return w.item("search-field") == nullptr; }, 5000)) << "the search stayed open";
+  EXPECT_EQ(state->property("tool").toString(), "sign");
+
+  // Key S in the sign tool goes back to reading and the panel goes; again,
+  // it comes back with the library still open.
+  QTest::keyClick(w.window, Qt::Key_S);
+  ASSERT_TRUE(spinUntil([&] { return state->property("tool").toString() == "read"; }, 5000)) << "S left the tool on";
+  EXPECT_TRUE(spinUntil([&] { return w.item("signPanelSlot") == nullptr; }, 3000));
+  QTest::keyClick(w.window, Qt::Key_S);
+  ASSERT_TRUE(spinUntil([&] { return state->property("tool").toString() == "sign"; }, 5000));
+  ASSERT_TRUE(spinUntil([&] { return w.item("sign-card-0") != nullptr; }, 10000));
 
   // The panel's close button leaves the tool and the panel goes.
   clickItem(w.window, w.item("sign-panel-close"));

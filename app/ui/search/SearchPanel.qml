@@ -32,6 +32,8 @@ Rectangle {
     }
 
     objectName: "searchPanel"
+    // A closed panel gives up the keys: its hidden field would keep them.
+    onVisibleChanged: if (!visible && field.activeFocus) field.focus = false
     width: compact ? (parent ? parent.width : 380) : 380
     implicitHeight: column.implicitHeight + 12
     radius: 12
@@ -179,7 +181,9 @@ Rectangle {
                 Layout.fillWidth: true
                 placeholderText: "Zoeken in document"
                 text: panel.search ? panel.search.query : ""
-                focus: true
+                // No standing focus: the closed panel's field would take the
+                // keys whenever the viewer gets the focus back (focusField
+                // gives it the focus when the panel opens).
                 selectByMouse: true
                 background: null
                 onTextEdited: if (panel.search) panel.search.setQuery(text)
