@@ -8,6 +8,7 @@
 #include "file_chooser_theme.h"
 #include "host_window.h"
 #include "large_page_memory.h"
+#include "native_plugins.h"
 #include "program_arguments.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Folvane"));
   QGuiApplication::setDesktopFileName(QStringLiteral("folvane"));
   QQuickStyle::setStyle(QStringLiteral("Material"));
+  folvane::runner::registerNativePlugins(&app);
 
   folvane::runner::HostWindow window(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
                                      folvane::runner::DeveloperOptions::fromEnvironment());

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "appearance_channel.h"
+#include "core/signatures/presence_host.h"
 #include "desktop_entries.h"
+#include "native_plugins.h"
 #include "program_arguments.h"
 
 namespace folvane::runner {
@@ -34,6 +36,20 @@ TEST(ProgramArguments, ArgumentsAfterTheProgramPathAreHandedOnAndBadUtf8BecomesE
             (QStringList{QStringLiteral("/home/an/Mijn stukken/één.pdf"), QString(), "-platform", QString()}));
   const char* only[] = {"/opt/Folvane"};
   EXPECT_TRUE(programArguments(1, only).isEmpty());
+}
+
+TEST(NativePlugins, ThePresenceCheckIsOfferedOnceUnderTheApplication) {
+  QObject application;
+  EXPECT_EQ(application.findChild<QObject*>(presence::kHostName), nullptr);
+  registerNativePlugins(&application);
+  registerNativePlugins(&application);
+  EXPECT_EQ(application.findChildren<QObject*>(presence::kHostName, Qt::FindDirectChildrenOnly).size(), 1);
+  // The application looks for it under the application object itself.
+  EXPECT_FALSE(presence::hosted());
+  registerNativePlugins(QCoreApplication::instance());
+  EXPECT_TRUE(presence::hosted());
+  delete QCoreApplication::instance()->findChild<QObject*>(presence::kHostName);
+  EXPECT_FALSE(presence::hosted());
 }
 
 TEST(DesktopEntries, TheProgramOfAnExecLineIsItsFirstWord) {

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "core/async/user_error.h"
+#include "core/signatures/presence_host.h"
 
 namespace folvane::app {
 
@@ -38,11 +39,11 @@ bool unreachable(const UserPresenceError& e) {
 
 }  // namespace
 
-FprintPresence::FprintPresence(QString busAddress, QObject* parent)
-    : QObject(parent), _busAddress(std::move(busAddress)) {}
+FprintPresence::FprintPresence(QString busAddress, QObject* parent, Offer offer)
+    : QObject(parent), _busAddress(std::move(busAddress)), _offer(offer) {}
 
 FprintPresence& FprintPresence::program() {
-  static FprintPresence* presence = new FprintPresence();
+  static FprintPresence* presence = new FprintPresence({}, nullptr, Offer::whenHosted);
   return *presence;
 }
 
@@ -62,6 +63,10 @@ QDBusConnection FprintPresence::bus() {
 QFuture<QDBusMessage> FprintPresence::call(const QString& path, const QString& interface, const QString& method,
                                            const QList<QVariant>& args) {
   SharedPromise<QDBusMessage> answer;
+  if (_offer == Offer::whenHosted && !presence::hosted()) {
+    answer.fail(UserPresenceError(Kind::noHardware, QStringLiteral("het programma biedt geen vingerafdrukcontrole")));
+    return answer.future();
+  }
   QDBusConnection connection = bus();
   if (!connection.isConnected()) {
     answer.fail(UserPresenceError(Kind::noHardware, QStringLiteral("geen verbinding met de D-Bus")));

@@ -4,7 +4,8 @@
 // enrolled finger; a request claims the reader, verifies any finger and
 // releases it. While a request waits, `prompting` is true and the screen
 // shows the reason with "Leg je vinger op de lezer." and "Annuleren"
-// (cancel(), which answers no).
+// (cancel(), which answers no). The program's own check answers only once
+// the desktop program has registered it (presence_host.h).
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -26,10 +27,15 @@ class FprintPresence : public QObject, public UserPresence {
   Q_PROPERTY(QString reason READ reason NOTIFY promptChanged)
 
  public:
+  // `always` asks the daemon; `whenHosted` only while the desktop program
+  // offers the check, and is unavailable otherwise.
+  enum class Offer { always, whenHosted };
+
   // An empty address is the system bus.
-  explicit FprintPresence(QString busAddress = {}, QObject* parent = nullptr);
+  explicit FprintPresence(QString busAddress = {}, QObject* parent = nullptr, Offer offer = Offer::always);
   ~FprintPresence() override;
-  // The program's check on the system bus, whose prompt the screen shows.
+  // The program's check on the system bus, whose prompt the screen shows;
+  // offered when hosted.
   static FprintPresence& program();
 
   static QString service() { return QStringLiteral("net.reactivated.Fprint"); }
@@ -58,6 +64,7 @@ class FprintPresence : public QObject, public UserPresence {
   void finishPrompt();
 
   QString _busAddress;
+  Offer _offer;
   QString _connectionName;
   QString _reason;
   QString _device;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/signatures/fprint_presence.h"
+#include "core/signatures/presence_host.h"
 #include "support/fake_fprintd.h"
 #include "vault_fixture.h"
 
@@ -64,6 +65,27 @@ TEST_F(FprintPresenceTest, UnavailableWithoutReaderOrFinger) {
   } catch (const UserPresenceError& e) {
     EXPECT_EQ(e.kind(), UserPresenceError::Kind::noHardware);
   }
+}
+
+TEST_F(FprintPresenceTest, TheProgramsCheckAnswersOnlyWhileTheDesktopProgramOffersIt) {
+  FprintPresence presence(bus.address, nullptr, FprintPresence::Offer::whenHosted);
+  ASSERT_FALSE(presence::hosted());
+  EXPECT_FALSE(resultOf(presence.available()));
+  auto refused = presence.request(QStringLiteral("r"));
+  ASSERT_TRUE(finished(refused));
+  try {
+    refused.waitForFinished();
+    FAIL() << "no error";
+  } catch (const UserPresenceError& e) {
+    EXPECT_EQ(e.kind(), UserPresenceError::Kind::noHardware);
+  }
+  EXPECT_TRUE(device.calls.isEmpty()) << "the reader was asked without the program's offer";
+
+  std::unique_ptr<QObject> host(new QObject(QCoreApplication::instance()));
+  host->setObjectName(presence::kHostName);
+  EXPECT_TRUE(resultOf(presence.available()));
+  device.statuses = {QStringLiteral("verify-match")};
+  EXPECT_TRUE(resultOf(presence.request(QStringLiteral("r"))));
 }
 
 TEST(FprintPresenceNoDaemonTest, NoDaemonIsUnavailable) {

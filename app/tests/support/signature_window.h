@@ -20,6 +20,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "core/signatures/presence_host.h"
 #include "support/fake_fprintd.h"
 #include "support/qt_app.h"
 
@@ -93,8 +94,9 @@ inline void writePdf(const QString& path) {
 }
 
 // The program's environment: settings in a temporary home, the secure store
-// on its key file (no keyring on the private bus), and the fingerprint
-// daemon's fake on the system bus's address.
+// on its key file (no keyring on the private bus), the fingerprint daemon's
+// fake on the system bus's address, and the check offered as the desktop
+// program offers it.
 struct SignatureWindow {
   SignatureWindow() {
     EXPECT_TRUE(bus.serve(fprintd));
@@ -104,9 +106,12 @@ struct SignatureWindow {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address.toUtf8());
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
     engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
+    presenceHost.setObjectName(presence::kHostName);
+    presenceHost.setParent(QCoreApplication::instance());
   }
   ~SignatureWindow() {
     delete window.data();
+    presenceHost.setParent(nullptr);
     qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
@@ -126,6 +131,7 @@ struct SignatureWindow {
     return it.hasNext() ? QFileInfo(it.next()).absolutePath() : QString();
   }
 
+  QObject presenceHost;
   QTemporaryDir home;
   folvane::test::PrivateBus bus;
   folvane::test::FakeFprintd fprintd;
