@@ -162,6 +162,18 @@ TEST(SignatureViewerWindow, TheSignToolShowsTheLibraryBesideThePagesOrAsASheet) 
   clickItem(w.window, card, QPointF(card->width() / 2, 30));
   ASSERT_TRUE(spinUntil([&] { return session->property("isArmed").toBool(); }, 30000));
   EXPECT_TRUE(spinUntil([&] { return !sheet->property("visible").toBool(); }, 5000));
+
+  // Narrow, key 1 arms the first signature as well, without the sheet and
+  // without a change of tool; key 2 still arms nothing.
+  QMetaObject::invokeMethod(session, "disarm");
+  ASSERT_FALSE(armed());
+  QTest::keyClick(w.window, Qt::Key_2);
+  QTest::qWait(600);
+  EXPECT_FALSE(armed());
+  QTest::keyClick(w.window, Qt::Key_1);
+  ASSERT_TRUE(spinUntil(armed, 10000)) << "key 1 armed nothing in the narrow window";
+  EXPECT_FALSE(sheet->property("visible").toBool());
+  EXPECT_EQ(state->property("tool").toString(), "read");
 }
 
 }  // namespace
