@@ -2,6 +2,8 @@
 // message bus: a match, no match, a cancel, and no reader.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/signatures/fprint_presence.h"
 #include "core/signatures/presence_host.h"
 #include "support/fake_fprintd.h"
@@ -9,6 +11,17 @@
 
 namespace folvane::app::test {
 namespace {
+
+// The error kind a request failed with; nothing when it did not fail so.
+std::optional<UserPresenceError::Kind> failureKind(QFuture<bool> request) {
+  if (!finished(request)) return std::nullopt;
+  try {
+    request.waitForFinished();
+  } catch (const UserPresenceError& e) {
+    return e.kind();
+  }
+  return std::nullopt;
+}
 
 class FprintPresenceTest : public ::testing::Test {
  protected:
@@ -57,28 +70,14 @@ TEST_F(FprintPresenceTest, UnavailableWithoutReaderOrFinger) {
   EXPECT_FALSE(resultOf(presence.available()));
   device.hasDevice = false;
   EXPECT_FALSE(resultOf(presence.available()));
-  auto failed = presence.request(QStringLiteral("r"));
-  ASSERT_TRUE(finished(failed));
-  try {
-    failed.waitForFinished();
-    FAIL() << "no error";
-  } catch (const UserPresenceError& e) {
-    EXPECT_EQ(e.kind(), UserPresenceError::Kind::noHardware);
-  }
+  EXPECT_EQ(failureKind(presence.request(QStringLiteral("r"))), UserPresenceError::Kind::noHardware);
 }
 
 TEST_F(FprintPresenceTest, TheProgramsCheckAnswersOnlyWhileTheDesktopProgramOffersIt) {
   FprintPresence presence(bus.address, nullptr, FprintPresence::Offer::whenHosted);
   ASSERT_FALSE(presence::hosted());
   EXPECT_FALSE(resultOf(presence.available()));
-  auto refused = presence.request(QStringLiteral("r"));
-  ASSERT_TRUE(finished(refused));
-  try {
-    refused.waitForFinished();
-    FAIL() << "no error";
-  } catch (const UserPresenceError& e) {
-    EXPECT_EQ(e.kind(), UserPresenceError::Kind::noHardware);
-  }
+  EXPECT_EQ(failureKind(presence.request(QStringLiteral("r"))), UserPresenceError::Kind::noHardware);
   EXPECT_TRUE(device.calls.isEmpty()) << "the reader was asked without the program's offer";
 
   std::unique_ptr<QObject> host(new QObject(QCoreApplication::instance()));
