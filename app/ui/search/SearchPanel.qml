@@ -32,6 +32,9 @@ Rectangle {
     }
 
     objectName: "searchPanel"
+    // A hidden field keeps the keyboard focus unless told: the viewer's
+    // one-letter keys would stay blocked after closing.
+    onVisibleChanged: if (!visible && field.activeFocus) field.focus = false
     width: compact ? (parent ? parent.width : 380) : 380
     implicitHeight: column.implicitHeight + 12
     radius: 12
@@ -299,10 +302,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: ResultRow {
-                match: {
-                    panel.search.revision
-                    return panel.search.matchAt(index)
-                }
+                match: panel.search.revision >= 0 ? panel.search.matchAt(index) : ({})
                 selected: panel.search.current === index
                 onTap: panel.search.select(index)
             }
