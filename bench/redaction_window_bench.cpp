@@ -119,6 +119,14 @@ class Program {
     QMetaObject::invokeMethod(canvas(), "goToPage", Q_ARG(int, 0), Q_ARG(bool, false));
     return spin([&] { return canvas()->property("currentPage").toInt() == 0; }, 10000);
   }
+  int searchCurrent() const {
+    QObject* search = viewerState()->property("search").value<QObject*>();
+    return search ? search->property("current").toInt() : -1;
+  }
+  int marks() const {
+    QObject* session = viewerState()->property("session").value<QObject*>();
+    return session ? session->property("redactionCount").toInt() : -1;
+  }
   bool hitDrawnOn(int page) const {
     QQuickItem* layer = item(QStringLiteral("searchHighlights-%1").arg(page));
     if (!layer || !layer->isVisible()) return false;
@@ -207,7 +215,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     program.type(spellings[round]);
-    if (!program.untilDrawn([&] { return program.hitDrawnOn(kTarget); })) {
+    // The cheap test first: walking the items at every turn of the loop
+    // would take the time it measures.
+    if (!program.untilDrawn([&] { return program.searchCurrent() >= 0 && program.hitDrawnOn(kTarget); })) {
       std::fprintf(stderr, "the hit on page %d was not drawn\n", kTarget + 1);
       return 1;
     }
@@ -247,7 +257,8 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     program.click(QStringLiteral("redact-main"));
-    if (!program.untilDrawn([&] { return program.badge() == badge && program.marksDrawn(); })) {
+    if (!program.untilDrawn(
+            [&] { return program.marks() == kPages && program.badge() == badge && program.marksDrawn(); })) {
       std::fprintf(stderr, "the badge shows \"%s\"\n", qPrintable(program.badge()));
       return 1;
     }
