@@ -20,7 +20,7 @@
 
 #include "app_bench.h"
 #include "bench_wait.h"
-#include "pdf_objects.h"
+#include "report_pages.h"
 #include "bridge/api/pdf.h"
 #include "bridge/api/redact.h"
 #include "bridge/api/search.h"
@@ -40,24 +40,6 @@ namespace {
 
 constexpr int kPages = 1000, kTarget = 700, kRounds = 3;
 
-// Text pages in Helvetica; every page holds "Kenmerk", page 700 also "Zwaluw".
-QByteArray pages() {
-  folvane::bench::PdfObjects pdf;
-  std::string kids;
-  for (int i = 0; i < kPages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  for (int i = 0; i < kPages; ++i) {
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-            std::to_string(5 + 2 * i) + " 0 R >>");
-    std::string content = "BT /F1 12 Tf 72 770 Td (Pagina " + std::to_string(i + 1) + " Kenmerk van het verslag) Tj ET";
-    if (i == kTarget) content += " BT /F1 12 Tf 72 700 Td (Hier staat Zwaluw) Tj ET";
-    pdf.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-  }
-  return folvane::bench::toBytes(pdf.finish());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +48,8 @@ int main(int argc, char** argv) {
   if (!folvane::bench::startCore()) return 1;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
-  const std::shared_ptr<PdfDocument> doc = openCopy(dir, QStringLiteral("verslag.pdf"), pages());
+  const std::shared_ptr<PdfDocument> doc =
+      openCopy(dir, QStringLiteral("verslag.pdf"), folvane::bench::toBytes(folvane::bench::reportPages(kPages, kTarget)));
   if (!doc) return 1;
   std::printf("a %d-page document, median of %d rounds\n", kPages, kRounds);
 

@@ -215,6 +215,8 @@ void DocumentSearch::searchNext(Run r) {
 }
 
 void DocumentSearch::pageAnswered(Run r, QList<SearchMatch> hits) {
+  const qsizetype countBefore = matches_.size();
+  const int currentBefore = current_;
   for (const SearchMatch& hit : hits) {
     if (!hit.rects.isEmpty()) matches_.append(hit);
   }
@@ -233,7 +235,9 @@ void DocumentSearch::pageAnswered(Run r, QList<SearchMatch> hits) {
       current_ = r.keep;
     }
   }
-  notify();
+  // A page without hits changes nothing shown: telling the screens anyway
+  // would redraw the panel and the page layers once per page searched.
+  if (matches_.size() != countBefore || current_ != currentBefore) notify();
   if (revealIndex >= 0) reveal(revealIndex);
   if (r.generation != generation_) return;  // a listener restarted the search
   ++r.page;

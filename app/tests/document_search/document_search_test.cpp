@@ -226,6 +226,24 @@ TEST(DocumentSearch, LateAnswersOfAStoppedSearchAreDropped) {
   }
 }
 
+TEST(DocumentSearch, OnlyPagesWithHitsAndTheEndAreTold) {
+  SearchOn s(5);
+  s.pages.hits[3] = {hitOn(3)};
+  s.search->setQuery(QStringLiteral("x"), true);
+  int notified = 0;
+  QObject::connect(s.search.get(), &DocumentSearch::changed, [&] { ++notified; });
+  for (int page = 0; page < 3; ++page) s.pages.answerOne();
+  EXPECT_EQ(notified, 0);
+  EXPECT_TRUE(s.search->searching());
+  s.pages.answerOne();  // page 4's hit
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(s.search->status(), QStringLiteral("1 van 1+"));
+  s.pages.answerOne();  // page 5: nothing new
+  EXPECT_EQ(notified, 2);  // the end: no longer searching
+  EXPECT_FALSE(s.search->searching());
+  EXPECT_EQ(s.search->status(), QStringLiteral("1 van 1"));
+}
+
 TEST(DocumentSearch, AFailingPageCountsAsEmpty) {
   SearchOn s(3);
   s.pages.hits[0] = {hitOn(0)};

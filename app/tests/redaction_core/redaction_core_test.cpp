@@ -7,8 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/async/failure_text.h"
@@ -18,6 +16,7 @@
 #include "core/redaction/redact_layer_model.h"
 #include "core/redaction/redact_save_question.h"
 #include "core/redaction/redact_search_state.h"
+#include "support/dossier_pdf.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 
@@ -36,78 +35,11 @@ using app::RedactLayerModel;
 using app::RedactSaveQuestion;
 using app::RedactSearchState;
 
-// Three pages in Helvetica: the name twice on page 1 in lines with the
-// city, an IBAN on page 2, the name alone on a line of page 3 (turned a
-// quarter); the name also in the title.
-const char kFixture[] = R"(%!PS
-<< /PageSize [595 842] >> setpagedevice
-[ /Title (Dossier Jansen) /DOCINFO pdfmark
-/Helvetica findfont 14 scalefont setfont
-72 760 moveto (Jansen woont sinds 2019 in Utrecht.) show
-72 730 moveto (In Utrecht werkt Jansen bij de gemeente.) show
-72 700 moveto (Utrecht is een mooie stad.) show
-showpage
-/Helvetica findfont 14 scalefont setfont
-72 760 moveto (Rekening: NL91ABNA0417164300) show
-72 730 moveto (Utrecht blijft staan.) show
-showpage
-[ {ThisPage} << /Rotate 90 >> /PUT pdfmark
-/Helvetica findfont 14 scalefont setfont
-72 760 moveto (Jansen) show
-72 730 moveto (Tot ziens uit Utrecht.) show
-showpage
-)";
+using Tool = DossierTool;
 
-struct Tool {
-  int exitCode = -1;
-  QByteArray out;
-};
+Tool run(const QString& program, const QStringList& args) { return runDossierTool(program, args); }
 
-Tool run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(120000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          p.readAllStandardOutput() + p.readAllStandardError()};
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The words of `pdftotext -bbox` named `word`, per page, as fractions of the
-// page as shown (poppler gives word boxes in the turned frame).
-QList<std::pair<int, QRectF>> wordBoxes(const QString& pdf, const QString& word) {
-  const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).out);
-  QList<std::pair<int, QRectF>> boxes;
-  static const QRegularExpression pageRe(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
-  static const QRegularExpression wordRe(
-      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-  const QStringList pages = html.split(QStringLiteral("</page>"));
-  for (int i = 0; i < pages.size(); ++i) {
-    const auto pm = pageRe.match(pages[i]);
-    if (!pm.hasMatch()) continue;
-    double w = pm.captured(1).toDouble(), h = pm.captured(2).toDouble();
-    QList<QRectF> raw;
-    auto it = wordRe.globalMatch(pages[i]);
-    bool turned = false;
-    QList<std::pair<QRectF, QString>> words;
-    while (it.hasNext()) {
-      const auto m = it.next();
-      const QRectF r(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-      if (r.right() > w + 1) turned = true;
-      words.append({r, m.captured(5)});
-    }
-    if (turned) std::swap(w, h);
-    for (const auto& [r, text] : words) {
-      if (text != word) continue;
-      boxes.append({i, QRectF(r.left() / w, r.top() / h, r.width() / w, r.height() / h)});
-    }
-  }
-  return boxes;
-}
+QByteArray fileBytes(const QString& path) { return dossierFileBytes(path); }
 
 // Whether `inner` lies within `outer` grown by `slack`.
 bool within(const QRectF& inner, const QRectF& outer, double slack) {
@@ -120,15 +52,9 @@ class RedactionOnTheRealCore : public ::testing::Test {
     startEngine();
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(dir_.isValid());
-    QFile ps(dir_.filePath(QStringLiteral("dossier.ps")));
-    ASSERT_TRUE(ps.open(QIODevice::WriteOnly));
-    ps.write(kFixture);
-    ps.close();
     original_ = dir_.filePath(QStringLiteral("dossier.pdf"));
-    const Tool gs = run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                                               QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"),
-                                               QStringLiteral("-o"), original_, ps.fileName()});
-    ASSERT_EQ(gs.exitCode, 0) << gs.out.toStdString();
+    const QString made = writeDossierPdf(original_);
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     originalBytes_ = fileBytes(original_);
     auto opened = app::PdfDocument::openFile(original_);
     ASSERT_TRUE(waitFor(opened, kEngineTimeoutMs));
@@ -175,21 +101,9 @@ class RedactionOnTheRealCore : public ::testing::Test {
   }
 
   void expectWordGone(const QString& copy, const QStringList& gone) {
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {copy, QStringLiteral("-")}).out);
-    for (const QString& word : gone) EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << word.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Utrecht"))) << text.toStdString();
-    const QString qdf = dir_.filePath(QStringLiteral("qdf.pdf"));
-    const Tool q = run(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                QStringLiteral("--decode-level=all"), copy, qdf});
-    EXPECT_TRUE(q.exitCode == 0 || q.exitCode == 3) << q.out.toStdString();
-    const QByteArray streams = fileBytes(qdf);
-    EXPECT_FALSE(streams.isEmpty());
-    for (const QString& word : gone) {
-      EXPECT_FALSE(streams.contains(word.toLatin1())) << word.toStdString();
-      EXPECT_FALSE(streams.toLower().contains(word.toLatin1().toHex())) << word.toStdString();
-    }
-    const Tool check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), copy});
-    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const QStringList faults =
+        redactedCopyFaults(copy, gone, QStringLiteral("Utrecht"), dir_.filePath(QStringLiteral("qdf.pdf")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(fileBytes(original_), originalBytes_);
   }
 

@@ -17,9 +17,11 @@ Item {
 
     Repeater {
         model: {
-            if (!pageLayer.search)
+            // The revision is used, not only read: a read whose value is
+            // dropped may be compiled away, and the hits would then stay as
+            // they were when the layer was made.
+            if (!pageLayer.search || pageLayer.search.revision < 0)
                 return []
-            pageLayer.search.revision
             return pageLayer.search.highlightsOn(pageLayer.page, pageLayer.pageWidth, pageLayer.pageHeight)
         }
         Rectangle {

@@ -303,10 +303,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: ResultRow {
-                match: {
-                    panel.search.revision
-                    return panel.search.matchAt(index)
-                }
+                match: panel.search.revision >= 0 ? panel.search.matchAt(index) : ({})
                 selected: panel.search.current === index
                 onTap: panel.search.select(index)
             }
