@@ -61,7 +61,9 @@ Item {
         Loader {
             id: slot
             required property string modelData
-            readonly property var p: { layerModel.revision; return layerModel.item(slot.modelData) }
+            // The revision is used, not only read: a read whose value is
+            // dropped may be compiled away, and the box would keep its first state.
+            readonly property var p: layerModel.revision >= 0 ? layerModel.item(slot.modelData) : ({})
             active: slot.p.id !== undefined
             sourceComponent: slot.p.editing ? editorBox : placementBox
             Component {
