@@ -288,8 +288,11 @@ TEST_F(ViewerToolDialogs, TheMergeButtonTakesDroppedPdfsInDropOrderAndOpensTheRe
 TEST_F(ViewerToolDialogs, CtrlRReordersTheViewersPagesAndSavingKeepsTheOrder) {
   openViewer("vijf.pdf", textPdf("Pagina", 5));
   QObject* canvas = viewerState()->property("canvas").value<QObject*>();
-  QMetaObject::invokeMethod(canvas, "goToPage", Q_ARG(int, 2));
+  // Without the scroll animation: the page in view is settled before Ctrl+R.
+  QMetaObject::invokeMethod(canvas, "goToPage", Q_ARG(int, 2), Q_ARG(bool, false));
   ASSERT_TRUE(spinUntil([&] { return canvas->property("currentPage").toInt() == 2; }));
+  pause(300);
+  ASSERT_EQ(canvas->property("currentPage").toInt(), 2) << "the viewer left the page it was sent to";
   key(Qt::Key_R, Qt::ControlModifier);
   QObject* orderDialog = dialog("reorderPagesDialog");
   ASSERT_NE(orderDialog, nullptr);
@@ -297,7 +300,8 @@ TEST_F(ViewerToolDialogs, CtrlRReordersTheViewersPagesAndSavingKeepsTheOrder) {
   ASSERT_NE(order, nullptr);
   // The page in view is the selected one once the dialog has settled.
   ASSERT_TRUE(spinUntil([&] { return order->property("selected").toInt() == 2 && text("reorder-position-2") == "3"; }))
-      << text("reorder-position-2").toStdString();
+      << "selected " << order->property("selected").toInt() << ", in view " << canvas->property("currentPage").toInt()
+      << ", position 2 shows " << text("reorder-position-2").toStdString();
   key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_TRUE(spinUntil([&] { return text("reorder-position-2") == "2"; })) << text("reorder-position-2").toStdString();
   clickNamed("reorder-apply");
