@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -185,7 +186,8 @@ double reorderRatio(const QTemporaryDir& dir) {
   };
   std::vector<double> pictures;
   int frames = 0;
-  double inFrames = 0, frameStart = -1;
+  double inFrames = 0;
+  std::atomic<double> frameStart{-1};  // set on the render thread when there is one
   QEventLoop loop;
   QObject::connect(renderer, &PageRenderer::pageStored, &loop, [&] {
     pictures.push_back(seconds(timer));
@@ -194,10 +196,9 @@ double reorderRatio(const QTemporaryDir& dir) {
   QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, &loop, [&] { frameStart = seconds(timer); },
                    Qt::DirectConnection);
   QObject::connect(window.get(), &QQuickWindow::frameSwapped, &loop, [&] {
-    if (frameStart >= 0) {
+    if (const double start = frameStart.exchange(-1); start >= 0) {
       ++frames;
-      inFrames += seconds(timer) - frameStart;
-      frameStart = -1;
+      inFrames += seconds(timer) - start;
     }
     if (firstScreenShown()) loop.quit();
   });
