@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -53,6 +55,26 @@ inline bool spin(const std::function<bool()>& done, int limitMs = 600000) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+// Waits as the program's own event loop does, sleeping until something
+// arrives (a busy loop takes a core from the threads it waits for): until
+// `done` holds, checked whenever `sender` emits `signal`, or `limitMs` passed.
+// Whether it holds.
+template <typename Sender, typename Signal>
+bool waitForSignal(Sender* sender, Signal signal, const std::function<bool()>& done, int limitMs = 600000) {
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(sender, signal, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  if (!done()) {
+    limit.start(limitMs);
+    loop.exec();
+  }
   return done();
 }
 

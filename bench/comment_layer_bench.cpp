@@ -37,7 +37,7 @@ constexpr int kNotes = 500, kRounds = 15;
 
 using folvane::bench::median;
 using folvane::bench::openCopy;
-using folvane::bench::spin;
+using folvane::bench::waitForSignal;
 using folvane::bench::wait;
 
 // One A4 page holding `notes` sticky notes of 20 points in a grid.
@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
     t.restart();
     model.setSession(&session);
     model.setPage(0);
-    if (!spin([&] { return model.markerBoxes().size() == kNotes; }) || waited < 0) return 1;
+    if (!waitForSignal(&model, &CommentLayerModel::markersChanged, [&] { return model.markerBoxes().size() == kNotes; }) ||
+        waited < 0)
+      return 1;
     layer.push_back(t.nsecsElapsed() / 1e6);
     delay.push_back(waited);
   }

@@ -3,7 +3,15 @@
 // `qpdf --empty --pages … --` on the same files (goal: at most 1.5), and the
 // page order dialog filling its first screen of thumbnails against pdftoppm
 // of those pages at the same pixel width (goal: at most 0.5). Prints its
-// figures; needs gs, qpdf and pdftoppm.
+// figures; needs gs, qpdf and pdftoppm. "merge" or "reorder" as the argument
+// runs that part alone.
+//
+// The page order dialog's clock starts with a window like the program's
+// already drawn, and the bench waits for the pictures in a sleeping event loop, as
+// the program does (a busy loop takes a core from the render threads). It
+// also prints where the time went: the dialog made, the first and last
+// picture, and the frames drawn meanwhile (offscreen the window draws on the
+// GUI thread, and the renderer's next request waits for it).
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,9 +22,12 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "bench_wait.h"
 #include "bridge/api/edit.h"
@@ -129,7 +140,12 @@ double reorderRatio(const QTemporaryDir& dir) {
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
   QQmlComponent component(&engine);
-  component.setData("import QtQuick\nimport Folvane\nWindow { width: 1200; height: 900; visible: true\n"
+  // A window as the program's is when the dialog opens: its controls, in
+  // the program's style, are loaded and drawn.
+  component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                    "import QtQuick.Layouts\nimport Folvane\n"
+                    "ApplicationWindow { width: 1200; height: 900; visible: true\n"
+                    "RowLayout { Button { text: \"Openen\" } Label { text: \"orde.pdf\" } }\n"
                     "Item { objectName: \"host\"; anchors.fill: parent } }",
                     QUrl());
   std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
@@ -138,29 +154,56 @@ double reorderRatio(const QTemporaryDir& dir) {
     return -1;
   }
   QQuickItem* host = findItem(window->contentItem(), QStringLiteral("host"));
+  {
+    QEventLoop shown;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &shown, &QEventLoop::quit);
+    QTimer::singleShot(30000, &shown, &QEventLoop::quit);
+    shown.exec();
+  }
   QElapsedTimer timer;
   timer.start();
   auto order = showReorderPagesDialog(host, doc.get(), 0);
-  QQuickItem* grid = nullptr;
+  const double made = seconds(timer);
+  QObject* dialog = window->contentItem()->findChild<QObject*>(QStringLiteral("reorderPagesDialog"));
+  // The pictures as the dialog's own renderer holds them.
+  auto* renderer = dialog ? qobject_cast<PageRenderer*>(dialog->property("renderer").value<QObject*>()) : nullptr;
+  QQuickItem* grid = findItem(window->contentItem(), QStringLiteral("reorder-grid"));
+  if (!renderer || !grid) {
+    std::fprintf(stderr, "no page order dialog\n");
+    return -1;
+  }
   int firstScreen = 0;
   int pixelWidth = 0;
-  QElapsedTimer limit;
-  limit.start();
-  while (limit.elapsed() < 120000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!grid) grid = findItem(window->contentItem(), QStringLiteral("reorder-grid"));
-    if (!grid || grid->width() <= 0) continue;
+  const auto firstScreenShown = [&] {
+    if (grid->width() <= 0) return false;
     const int columns = grid->property("columns").toInt();
     const double rowPitch = grid->property("rowPitch").toDouble();
     firstScreen = std::min(kPages, columns * static_cast<int>(std::ceil(grid->height() / rowPitch)));
     pixelWidth = roundRenderWidth((grid->property("slot").toDouble() - 24) * window->devicePixelRatio());
-    // The pictures as the dialog's own renderer holds them.
-    QObject* dialog = window->contentItem()->findChild<QObject*>(QStringLiteral("reorderPagesDialog"));
-    auto* renderer = dialog ? qobject_cast<PageRenderer*>(dialog->property("renderer").value<QObject*>()) : nullptr;
-    bool all = renderer != nullptr;
+    bool all = firstScreen > 0;
     for (int page = 0; page < firstScreen && all; ++page) all = renderer->isCurrent(page);
-    if (all && firstScreen > 0) break;
-  }
+    return all;
+  };
+  std::vector<double> pictures;
+  int frames = 0;
+  double inFrames = 0;
+  std::atomic<double> frameStart{-1};  // set on the render thread when there is one
+  QEventLoop loop;
+  QObject::connect(renderer, &PageRenderer::pageStored, &loop, [&] {
+    pictures.push_back(seconds(timer));
+    if (firstScreenShown()) loop.quit();
+  });
+  QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, &loop, [&] { frameStart = seconds(timer); },
+                   Qt::DirectConnection);
+  QObject::connect(window.get(), &QQuickWindow::frameSwapped, &loop, [&] {
+    if (const double start = frameStart.exchange(-1); start >= 0) {
+      ++frames;
+      inFrames += seconds(timer) - start;
+    }
+    if (firstScreenShown()) loop.quit();
+  });
+  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+  if (!firstScreenShown()) loop.exec();
   const double ours = seconds(timer);
   QMetaObject::invokeMethod(findItem(window->contentItem(), QStringLiteral("reorder-cancel")), "clicked");
   const double theirs =
@@ -169,6 +212,10 @@ double reorderRatio(const QTemporaryDir& dir) {
   std::printf("page order dialog, first screen of %d thumbnails at %d px: ours %.3f s, pdftoppm %.3f s, "
               "ratio %.2f (goal <= 0.5)\n",
               firstScreen, pixelWidth, ours, theirs, ours / theirs);
+  std::printf("  dialog made in %.3f s; pictures: first at %.3f s, last at %.3f s (%zu stored); "
+              "%d frames drawn meanwhile, %.3f s in all\n",
+              made, pictures.empty() ? -1.0 : pictures.front(), pictures.empty() ? -1.0 : pictures.back(),
+              pictures.size(), frames, inFrames);
   window.reset();
   doc->close();
   return ours / theirs;
@@ -183,7 +230,8 @@ int main(int argc, char** argv) {
   if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
-  const double merge = mergeRatio(dir);
-  const double reorder = reorderRatio(dir);
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const double merge = only.isEmpty() || only == "merge" ? mergeRatio(dir) : 0;
+  const double reorder = only.isEmpty() || only == "reorder" ? reorderRatio(dir) : 0;
   return merge < 0 || reorder < 0 ? 1 : 0;
 }

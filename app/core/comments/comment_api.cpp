@@ -13,6 +13,7 @@ QFuture<DocComment> CommentApi::add(quint32 handle, int page, QPointF point, con
 QFuture<QList<DocComment>> CommentApi::list(quint32 handle, int page) const {
   return api::pdfListComments(handle, static_cast<quint32>(page)).then([page](const QList<PdfComment>& comments) {
     QList<DocComment> out;
+    out.reserve(comments.size());
     for (const PdfComment& c : comments) out.append(DocComment::fromCore(page, c));
     return out;
   });

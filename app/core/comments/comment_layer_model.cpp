@@ -149,11 +149,10 @@ void CommentLayerModel::onSessionChanged() {
 
 void CommentLayerModel::rebuild() {
   const QList<CommentThread> threads = CommentThread::from(_comments);
-  QHash<QString, const CommentThread*> byRoot;
-  for (const CommentThread& t : threads) byRoot.insert(t.root.key(), &t);
   const std::optional<QString> me = commentAuthor();
   const bool mayComment = _screens.canComment && _screens.canComment();
   QList<CommentMarkerBox> markers;
+  markers.reserve(threads.size());
   for (const CommentThread& t : threads) {
     const DocComment& c = t.root;
     if (c.inReplyTo || !(_commentTool || c.isNote)) continue;
@@ -181,7 +180,7 @@ void CommentLayerModel::rebuild() {
     m.resolved = t.resolved();
     m.replies = static_cast<int>(t.replies.size());
     m.mayDrag = _commentTool && c.isNote && sameAuthor(c, me) && mayComment;
-    markers.append(m);
+    markers.append(std::move(m));
   }
   QVariantList rows;
   rows.reserve(markers.size());

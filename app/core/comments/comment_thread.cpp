@@ -16,6 +16,7 @@ QList<CommentThread> CommentThread::from(const QList<DocComment>& comments) {
     }
   }
   QList<CommentThread> threads;
+  threads.reserve(comments.size());
   for (const DocComment& c : comments) {
     if (c.inReplyTo && roots.contains(*c.inReplyTo)) continue;
     CommentThread thread{c, {}, std::nullopt};
@@ -28,7 +29,7 @@ QList<CommentThread> CommentThread::from(const QList<DocComment>& comments) {
         }
       }
     }
-    threads.append(thread);
+    threads.append(std::move(thread));
   }
   return threads;
 }

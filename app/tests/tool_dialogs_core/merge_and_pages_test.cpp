@@ -303,6 +303,44 @@ TEST_F(MergeAndPages, TheGridKeepsTwoToEightColumns) {
   ASSERT_TRUE(waitFor(order, 5000));
 }
 
+TEST_F(MergeAndPages, DraggingACardMakesRoomWhileItMovesAndTheDropKeepsThatOrder) {
+  open("vijf.pdf", textPdf("Pagina", 5));
+  DialogHost ui;
+  auto order = app::showReorderPagesDialog(ui.host(), doc_.get(), 4);
+  QQuickItem* first = ui.shown("reorder-card-0");
+  QQuickItem* fourth = ui.shown("reorder-card-3");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(fourth, nullptr);
+  const auto centre = [](QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 3)).toPoint();
+  };
+  const QPoint from = centre(first);
+  const QPoint to = centre(fourth);
+  const QPointF fourthAt = fourth->position();
+  QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, from);
+  for (int step = 1; step <= 12; ++step) {
+    QTest::mouseMove(ui.window(), from + (to - from) * step / 12);
+    DialogHost::pause(15);
+  }
+  // Held over the fourth card: page 1 takes its place, pages 2 to 4 move up
+  // one place, and the card the page came from is its ghost.
+  DialogHost::pause(300);
+  EXPECT_TRUE(ui.item("reorder-floating")->isVisible());
+  EXPECT_EQ(ui.text("reorder-position-0"), "4");
+  for (const auto& [page, position] : {std::pair{1, "1"}, std::pair{2, "2"}, std::pair{3, "3"}, std::pair{4, "5"}})
+    EXPECT_EQ(ui.text(QStringLiteral("reorder-position-%1").arg(page)), position) << "page " << page + 1;
+  EXPECT_EQ(ui.item("reorder-card-0")->position(), fourthAt) << "the ghost sits in the place it was dragged to";
+  EXPECT_NE(ui.item("reorder-card-3")->position(), fourthAt);
+  QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, to);
+  DialogHost::pause(300);
+  EXPECT_FALSE(ui.item("reorder-floating")->isVisible());
+  EXPECT_TRUE(ui.item("reorder-was-0")->isVisible());
+  ui.clickNamed("reorder-apply");
+  ASSERT_TRUE(waitFor(order, 5000));
+  ASSERT_TRUE(order.result().has_value());
+  EXPECT_EQ(*order.result(), QList<int>({1, 2, 3, 0, 4}));
+}
+
 TEST_F(MergeAndPages, SettingsShowThreeIconsAndAFailedSwitchKeepsTheChoice) {
   // The program's own icon settings; with no desktop program to answer the
   // appearance channel every switch fails.

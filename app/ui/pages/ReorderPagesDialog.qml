@@ -21,6 +21,16 @@ ThemedDialog {
     required property QtObject document
 
     objectName: "reorderPagesDialog"
+    // Position of every page (by page index), made once per change of the
+    // order: each card looks its place up here instead of converting the
+    // whole order for itself.
+    readonly property var positions: {
+        const order = orderState.order
+        const out = new Array(order.length)
+        for (let position = 0; position < order.length; ++position)
+            out[order[position]] = position
+        return out
+    }
     width: Overlay.overlay ? Math.min(1100, Overlay.overlay.width - 48) : 900
     height: Overlay.overlay ? Overlay.overlay.height - 48 : 700
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -80,8 +90,13 @@ ThemedDialog {
                 id: grid
                 objectName: "reorder-grid"
 
-                readonly property int columns: dialog.orderState.columnsFor(width)
-                readonly property real slot: width / columns
+                // The size the layout gives the grid, known from the dialog's
+                // own size before the first layout pass: the first cards, and
+                // the requests for their pictures, do not wait for a frame.
+                readonly property real gridWidth: width > 0 ? width : Math.max(0, dialog.availableWidth - 12)
+                readonly property real gridHeight: height > 0 ? height : Math.max(0, dialog.availableHeight)
+                readonly property int columns: dialog.orderState.columnsFor(gridWidth)
+                readonly property real slot: gridWidth / columns
                 readonly property real cardWidth: slot - 12
                 readonly property real cardHeight: cardWidth / 0.72
                 readonly property real rowPitch: cardHeight + 12
@@ -117,7 +132,7 @@ ThemedDialog {
                 // The rows in view, one row of room either side: only their
                 // cards are made and only their pictures render.
                 readonly property int firstRow: Math.max(0, Math.floor(contentY / rowPitch) - 1)
-                readonly property int lastRow: Math.floor((contentY + height) / rowPitch) + 1
+                readonly property int lastRow: Math.floor((contentY + gridHeight) / rowPitch) + 1
                 function near(position) {
                     const row = Math.floor(position / columns)
                     return row >= firstRow && row <= lastRow
@@ -130,7 +145,7 @@ ThemedDialog {
                         pages.push(order[position])
                     return pages
                 }
-                readonly property var onScreen: width > 0 ? shownPages() : []
+                readonly property var onScreen: gridWidth > 0 ? shownPages() : []
                 onOnScreenChanged: dialog.renderer.setVisiblePages(onScreen)
 
                 Repeater {
@@ -142,7 +157,7 @@ ThemedDialog {
 
                         required property int index
                         readonly property int page: index
-                        readonly property int position: dialog.orderState.order.indexOf(page)
+                        readonly property int position: dialog.positions[page]
                         readonly property bool dragging: dialog.orderState.dragged === page
 
                         objectName: "reorder-card-" + page
@@ -156,7 +171,7 @@ ThemedDialog {
                         Loader {
                             id: card
                             anchors.fill: parent
-                            active: grid.width > 0 && (cell.dragging || grid.near(cell.position))
+                            active: grid.gridWidth > 0 && (cell.dragging || grid.near(cell.position))
                             sourceComponent: Item {
                                 PageCard {
                                     anchors.fill: parent
@@ -213,7 +228,7 @@ ThemedDialog {
                     height: (grid.slot - 12) / 0.72
                     renderer: dialog.renderer
                     page: Math.max(0, dialog.orderState.dragged)
-                    position: dialog.orderState.order.indexOf(page)
+                    position: dialog.positions[page]
                     aspect: dialog.orderState.aspect(page)
                     pixelWidth: (grid.slot - 24) * grid.dpr
                     selected: false
