@@ -32,6 +32,10 @@ Rectangle {
     }
 
     objectName: "searchPanel"
+    // A hidden panel keeps no keyboard focus: a hidden field would still take
+    // the keys (the viewer's one-key shortcuts among them). The field is
+    // focused only through focusField, never by a dialog giving focus back.
+    onVisibleChanged: if (!visible && field.activeFocus) field.focus = false
     width: compact ? (parent ? parent.width : 380) : 380
     implicitHeight: column.implicitHeight + 12
     radius: 12
@@ -179,7 +183,6 @@ Rectangle {
                 Layout.fillWidth: true
                 placeholderText: "Zoeken in document"
                 text: panel.search ? panel.search.query : ""
-                focus: true
                 selectByMouse: true
                 background: null
                 onTextEdited: if (panel.search) panel.search.setQuery(text)
