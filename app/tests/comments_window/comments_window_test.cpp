@@ -181,6 +181,9 @@ class CommentsWindow : public ::testing::Test {
     }
     ASSERT_TRUE(
         spinUntil([&] { return dialogIn(window_, QStringLiteral("commentDialog"), "visible") == nullptr; }, 5000));
+    // The keys go back to the viewer, not to a hidden field.
+    QQuickItem* focused = window_->activeFocusItem();
+    EXPECT_TRUE(!focused || focused->isVisible()) << "a hidden item has the keys: " << qPrintable(focused->objectName());
   }
 
   // The panel's card of Anna's note (not her highlight).
