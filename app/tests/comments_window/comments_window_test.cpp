@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QLineF>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTest>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "support/commented_pdf.h"
@@ -133,20 +136,27 @@ class CommentsWindow : public ::testing::Test {
     click(target, QPointF(target->width() / 2, target->height() / 2));
   }
 
-  // Waits until `target` has stayed put on the screen for a moment: the
-  // pages have stopped scrolling.
-  bool settledOnScreen(QQuickItem* target) {
+  // Waits until the item that `find` gives has stayed put on the screen for
+  // a moment (the pages have stopped scrolling, the layout has settled) and
+  // returns it. Items may be made again meanwhile: each look finds it anew.
+  QQuickItem* settledOnScreen(const std::function<QQuickItem*()>& find) {
     QPointF last(-1e9, -1e9);
     int still = 0;
-    return spinUntil(
+    QQuickItem* found = nullptr;
+    const bool settled = spinUntil(
         [&] {
-          const QPointF now = target->mapToScene(QPointF(0, 0));
-          still = now == last ? still + 1 : 0;
+          found = find();
+          const QPointF now = found ? found->mapToScene(QPointF(0, 0)) : QPointF(-1e9, -1e9);
+          still = found && now == last ? still + 1 : 0;
           last = now;
           QTest::qWait(20);
           return still >= 10;
         },
         10000);
+    return settled ? find() : nullptr;
+  }
+  QQuickItem* settledOnScreen(const QString& name) {
+    return settledOnScreen([this, name] { return item(name); });
   }
 
   // The comment layer of `page` and its model.
@@ -157,6 +167,20 @@ class CommentsWindow : public ::testing::Test {
   qsizetype markers(int page) const {
     QObject* model = layerModel(page);
     return model ? model->property("markers").toList().size() : -1;
+  }
+
+  // The first marker row of `page` that may be dragged (one's own note).
+  QVariantMap ownMarker(int page) const {
+    QObject* model = layerModel(page);
+    if (!model) return {};
+    for (const QVariant& row : model->property("markers").toList()) {
+      if (row.toMap().value(QStringLiteral("mayDrag")).toBool()) return row.toMap();
+    }
+    return {};
+  }
+  static QPointF centreOf(const QVariantMap& row) {
+    return QPointF(row.value(QStringLiteral("x")).toDouble() + row.value(QStringLiteral("width")).toDouble() / 2,
+                   row.value(QStringLiteral("y")).toDouble() + row.value(QStringLiteral("height")).toDouble() / 2);
   }
 
   // The new-note dialog after a click: `text` typed, then "Plaatsen" or
@@ -273,6 +297,28 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
   writeNote(QStringLiteral("Nieuwe notitie"), false);
   ASSERT_TRUE(spinUntil([&] { return markers(0) == 3; }, 30000)) << "the new note has no marker";
 
+  // The own note follows a drag of 40 pixels to the right; no dialog opens.
+  const QVariantMap own = ownMarker(0);
+  ASSERT_FALSE(own.isEmpty()) << "the own note may not be dragged";
+  const QPointF before = centreOf(own);
+  const QPointF clickedAt(firstPage->width() * 0.6, firstPage->height() * 0.3);
+  EXPECT_LT(QLineF(before, clickedAt).length(), 2) << "the note is not centred on the click";
+  const QPoint grab = firstPage->mapToScene(before).toPoint();
+  QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, grab);
+  for (int dx = 5; dx <= 40; dx += 5) QTest::mouseMove(window_, grab + QPoint(dx, 0), 15);
+  QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, grab + QPoint(40, 0), 15);
+  EXPECT_TRUE(spinUntil(
+      [&] {
+        const QVariantMap moved = ownMarker(0);
+        return !moved.isEmpty() && std::abs(centreOf(moved).x() - (before.x() + 40)) < 2 &&
+               std::abs(centreOf(moved).y() - before.y()) < 2;
+      },
+      30000))
+      << "the dragged note did not move 40 pixels";
+  EXPECT_EQ(dialogIn(window_, QStringLiteral("commentDialog"), "visible"), nullptr) << "a drag opened the dialog";
+  // Where it lies on the page, in points of the unturned page.
+  const QPointF movedTo((before.x() + 40) / firstPage->width() * 595, 842 - before.y() / firstPage->height() * 842);
+
   // The turned page, shown 842 wide and 595 high, reached by End: a click
   // there places a note without asking the name again, by Ctrl+Enter.
   QTest::keyClick(window_, Qt::Key_End);
@@ -286,7 +332,7 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
       },
       10000))
       << "End did not bring the second page into view";
-  ASSERT_TRUE(settledOnScreen(turned));
+  ASSERT_TRUE((turned = settledOnScreen(QStringLiteral("commentLayer-1"))));
   ASSERT_NEAR(turned->width() / turned->height(), 842.0 / 595.0, 0.01) << "the turned page is shown wide";
   ASSERT_TRUE(spinUntil([&] { return markers(1) == 0; }, 30000));
   const QPointF local(turned->width() * 0.7, turned->height() * 0.25);
@@ -312,7 +358,7 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
       },
       10000))
       << "Home did not bring Anna's marker into view";
-  ASSERT_TRUE(settledOnScreen(marker));
+  ASSERT_TRUE((marker = settledOnScreen(QStringLiteral("commentHit-") + key)));
   click(marker);
   ASSERT_TRUE(spinUntil(
       [&] {
@@ -324,7 +370,10 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
   QQuickItem* replyField = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (replyField = findIn(card, QStringLiteral("replyField"))) != nullptr; }, 5000))
       << "the selected card shows no reply field";
-  ASSERT_TRUE(settledOnScreen(replyField));
+  ASSERT_TRUE((replyField = settledOnScreen([&]() -> QQuickItem* {
+    QQuickItem* selected = item(QStringLiteral("commentCard-") + key);
+    return selected ? findIn(selected, QStringLiteral("replyField")) : nullptr;
+  })));
   click(replyField);
   ASSERT_TRUE(spinUntil([&] { return replyField->hasActiveFocus(); }, 3000));
   typeText(QStringLiteral("Akkoord"));
@@ -376,7 +425,11 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
     if (annotationText(a, "/T") != QStringLiteral("Cees")) continue;
     const QString name = annotationText(a, "/NM");
     const QString contents = annotationText(a, "/Contents");
-    if (contents == QStringLiteral("Nieuwe notitie")) newNote = true;
+    if (contents == QStringLiteral("Nieuwe notitie")) {
+      const QJsonArray r = a.value(QStringLiteral("/Rect")).toArray();
+      newNote = r.size() == 4 && std::abs((r[0].toDouble() + r[2].toDouble()) / 2 - movedTo.x()) < 1.5 &&
+                std::abs((r[1].toDouble() + r[3].toDouble()) / 2 - movedTo.y()) < 1.5;
+    }
     if (contents == QStringLiteral("Op de gedraaide pagina")) {
       for (const QJsonValue& v : a.value(QStringLiteral("/Rect")).toArray()) turnedRect.append(v.toDouble());
     }
@@ -389,7 +442,8 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
       state = true;
     }
   }
-  EXPECT_TRUE(newNote) << "no note by Cees in\n" << seen.toStdString();
+  EXPECT_TRUE(newNote) << "no note by Cees centred on " << movedTo.x() << ", " << movedTo.y() << " in\n"
+                       << seen.toStdString();
   EXPECT_TRUE(reply) << "no reply to n1 in\n" << seen.toStdString();
   EXPECT_TRUE(state) << "no state reply Completed in the Review model in\n" << seen.toStdString();
   EXPECT_TRUE(turnedRectHolds(turnedRect, shownPoint))
@@ -402,11 +456,17 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
   ASSERT_TRUE(spinUntil(
       [&] { return !(listed = textsShowing(item("home"), QStringLiteral("opmerkingen.pdf"))).isEmpty(); }, 5000))
       << "the file is not listed on the home screen";
-  ASSERT_TRUE(settledOnScreen(listed.first()));
-  click(listed.first());
+  QQuickItem* tile = settledOnScreen([&]() -> QQuickItem* {
+    const QList<QQuickItem*> shown = textsShowing(item("home"), QStringLiteral("opmerkingen.pdf"));
+    return shown.isEmpty() ? nullptr : shown.first();
+  });
+  ASSERT_NE(tile, nullptr);
+  click(tile);
   ASSERT_TRUE(spinUntil([&] { return item("pageImage-0") && item("pageImage-0")->property("hasImage").toBool(); },
                         30000))
       << "the saved file did not open again" << (shoot(QStringLiteral("reopen")), "");
+  state_ = item("viewer")->property("viewerState").value<QObject*>();
+  ASSERT_NE(state_, nullptr);
   QTest::qWait(400);  // the viewer's fade-in
   QTest::keyClick(window_, Qt::Key_O);
   ASSERT_TRUE(spinUntil([&] { return annasCard().value(QStringLiteral("resolved")).toBool(); }, 30000))
@@ -414,6 +474,28 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
   EXPECT_TRUE(annasCard().value(QStringLiteral("resolvedBy")).toString().startsWith(QStringLiteral("Opgelost door Cees")));
   EXPECT_TRUE(spinUntil([&] { return markers(0) == 3 && markers(1) == 1; }, 30000)) << "the saved notes have no markers";
   EXPECT_EQ(openDialog(window_, QStringLiteral("nameDialog")), nullptr);
+
+  // In a narrow window with the read tool, a tap on Anna's note opens it
+  // read-only in the dialog, its markup as written.
+  QTest::keyClick(window_, Qt::Key_V);
+  ASSERT_TRUE(spinUntil([&] { return state_->property("tool").toString() == QStringLiteral("read"); }, 5000));
+  window_->setWidth(700);
+  ASSERT_TRUE(spinUntil([&] { return !item("viewer")->property("wide").toBool(); }, 5000));
+  ASSERT_TRUE(spinUntil([&] { return (marker = item(QStringLiteral("commentHit-") + key)) != nullptr; }, 30000));
+  ASSERT_TRUE((marker = settledOnScreen(QStringLiteral("commentHit-") + key)));
+  click(marker);
+  ASSERT_TRUE(spinUntil([&] { return openDialog(window_, QStringLiteral("commentDialog")) != nullptr; }, 10000))
+      << "no dialog for Anna's note";
+  QQuickItem* shownText = item("commentText");
+  ASSERT_NE(shownText, nullptr);
+  EXPECT_EQ(shownText->property("text").toString(), markup);
+  EXPECT_EQ(shownText->property("textFormat").toInt(), Qt::PlainText);
+  EXPECT_TRUE(shownText->property("readOnly").toBool()) << "another's note is editable";
+  EXPECT_EQ(item("commentSave"), nullptr);
+  EXPECT_EQ(item("commentDelete"), nullptr);
+  click(item("commentClose"));
+  EXPECT_TRUE(
+      spinUntil([&] { return dialogIn(window_, QStringLiteral("commentDialog"), "visible") == nullptr; }, 5000));
   EXPECT_EQ(connections, 0) << "the note's image was fetched";
 }
 
