@@ -1,13 +1,14 @@
 // Comments in the program's window on a private X server, with the real
 // core: the comment tool by its key, the name asked once, notes placed by a
-// click and "Plaatsen" (one on a page turned a quarter), a reply and a
-// resolve from the side panel, Ctrl+S, and the saved file as qpdf reads it
-// and as the program shows it when opened again.
+// click and "Plaatsen" or Ctrl+Enter (one on a page turned a quarter), an
+// own note dragged, a reply and a resolve from the side panel, Ctrl+S, and
+// the saved file as qpdf reads it and as the program shows it when opened
+// again; markup in a note's text shows as written and fetches nothing.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QLineF>
 #include <QJsonObject>
+#include <QLineF>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
