@@ -4,15 +4,9 @@
 // under the click.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "core/account/account_gate.h"
 #include "core/async/failure_text.h"
@@ -22,6 +16,7 @@
 #include "core/comments/comment_panel_model.h"
 #include "core/edit_session/edit_session.h"
 #include "core/shell/local_profile.h"
+#include "support/commented_pdf.h"
 #include "support/core_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
@@ -31,68 +26,6 @@ namespace folvane::test {
 namespace {
 
 using namespace app;
-
-// Two A4 pages, the second turned 90 degrees. Page 1 holds Anna's note
-// "n1", Bram's reply to it and a highlight with a comment.
-QByteArray fixture() {
-  QPDF pdf;
-  pdf.emptyPDF();
-  QPDFPageDocumentHelper pages(pdf);
-  for (int rotate : {0, 90}) {
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "q Q\n"));
-    if (rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
-    pages.addPage(QPDFPageObjectHelper(page), false);
-  }
-  QPDFObjectHandle note = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Annot /Subtype /Text /Rect [100 700 120 720] /NM (n1) /T (Anna) /Contents (Klopt dit?)"
-      " /M (D:20250101120000Z) >>"));
-  QPDFObjectHandle reply = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Annot /Subtype /Text /Rect [100 700 120 720] /NM (folvane-re:1:n1) /T (Bram)"
-      " /Contents (Ja) >>"));
-  reply.replaceKey("/IRT", note);
-  QPDFObjectHandle highlight = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Annot /Subtype /Highlight /Rect [100 600 300 620] /QuadPoints [100 620 300 620 100 600 300 600]"
-      " /NM (h1) /T (Anna) /Contents (Let hierop) >>"));
-  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-  annots.appendItem(note);
-  annots.appendItem(reply);
-  annots.appendItem(highlight);
-  pages.getAllPages()[0].getObjectHandle().replaceKey("/Annots", annots);
-  QPDFWriter writer(pdf);
-  writer.setOutputMemory();
-  writer.write();
-  auto buffer = writer.getBufferSharedPointer();
-  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
-}
-
-// The annotation dictionaries of the file, as qpdf's JSON (version 1) gives
-// them: objects of their own and dictionaries inside a page's /Annots.
-QList<QJsonObject> annotationsOf(const QString& path) {
-  const QJsonObject json =
-      QJsonDocument::fromJson(run(QStringLiteral("qpdf"), {QStringLiteral("--json=1"), QStringLiteral("--json-key=objects"), path}).toUtf8())
-          .object();
-  QList<QJsonObject> out;
-  const QJsonObject objects = json.value(QStringLiteral("objects")).toObject();
-  for (auto it = objects.begin(); it != objects.end(); ++it) {
-    const QJsonObject o = it.value().toObject();
-    if (o.contains(QStringLiteral("/Subtype")) && o.contains(QStringLiteral("/Rect"))) out.append(o);
-    // An annotation may also stand directly in its page's /Annots.
-    for (const QJsonValue& entry : o.value(QStringLiteral("/Annots")).toArray()) {
-      if (entry.isObject()) out.append(entry.toObject());
-    }
-  }
-  return out;
-}
-
-// A string value of an annotation (qpdf marks Unicode strings "u:" in its
-// newer JSON; the older form gives the text itself).
-QString text(const QJsonObject& a, const char* key) {
-  QString v = a.value(QLatin1String(key)).toString();
-  if (v.startsWith(QStringLiteral("u:"))) v = v.mid(2);
-  return v;
-}
 
 class RealCoreComments : public ::testing::Test {
  protected:
@@ -134,7 +67,7 @@ class RealCoreComments : public ::testing::Test {
 };
 
 TEST_F(RealCoreComments, ANamedNoteAReplyAndAResolveReachTheFile) {
-  auto doc = openWritten(dir_, QStringLiteral("opmerkingen.pdf"), fixture());
+  auto doc = openWritten(dir_, QStringLiteral("opmerkingen.pdf"), commentedPdf());
   ASSERT_TRUE(doc);
   EditSession session(doc.get(), false);
 
@@ -185,18 +118,18 @@ TEST_F(RealCoreComments, ANamedNoteAReplyAndAResolveReachTheFile) {
   EXPECT_EQ(code, 0) << check.toStdString();
 
   bool newNote = false, reply = false, state = false;
-  QString seen;
-  for (const QJsonObject& a : annotationsOf(doc->path())) {
-    seen += QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)) + u'\n';
-    const QString name = text(a, "/NM");
-    const QString contents = text(a, "/Contents");
-    if (text(a, "/T") != QStringLiteral("Cees")) continue;
+  const QList<QJsonObject> annotations = annotationsOf(doc->path());
+  const QString seen = describeAnnotations(annotations);
+  for (const QJsonObject& a : annotations) {
+    const QString name = annotationText(a, "/NM");
+    const QString contents = annotationText(a, "/Contents");
+    if (annotationText(a, "/T") != QStringLiteral("Cees")) continue;
     if (contents == QStringLiteral("Nieuwe notitie")) newNote = true;
     const bool answersN1 = name.contains(QStringLiteral(":n1")) && a.contains(QStringLiteral("/IRT"));
     if (answersN1 && name.contains(QStringLiteral("folvane-re:")) && contents == QStringLiteral("Akkoord")) {
       reply = true;
     }
-    if (answersN1 && text(a, "/State") == QStringLiteral("Completed") && text(a, "/StateModel") == QStringLiteral("Review")) {
+    if (answersN1 && annotationText(a, "/State") == QStringLiteral("Completed") && annotationText(a, "/StateModel") == QStringLiteral("Review")) {
       state = true;
     }
   }
@@ -206,7 +139,7 @@ TEST_F(RealCoreComments, ANamedNoteAReplyAndAResolveReachTheFile) {
 }
 
 TEST_F(RealCoreComments, ANoteOnATurnedPageLandsUnderTheClick) {
-  auto doc = openWritten(dir_, QStringLiteral("gedraaid.pdf"), fixture());
+  auto doc = openWritten(dir_, QStringLiteral("gedraaid.pdf"), commentedPdf());
   ASSERT_TRUE(doc);
   LocalProfile::setName(QStringLiteral("Cees"));
   EditSession session(doc.get(), false);
@@ -229,20 +162,15 @@ TEST_F(RealCoreComments, ANoteOnATurnedPageLandsUnderTheClick) {
   // The /Rect in user space, turned by /Rotate 90 into the page as shown:
   // a point (X, Y) of a 595 x 842 page shows at (Y, X).
   QList<double> rect;
-  QString seen;
-  for (const QJsonObject& a : annotationsOf(doc->path())) {
-    seen += QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)) + u'\n';
-    if (text(a, "/Contents") == QStringLiteral("Nieuwe notitie")) {
+  const QList<QJsonObject> annotations = annotationsOf(doc->path());
+  const QString seen = describeAnnotations(annotations);
+  for (const QJsonObject& a : annotations) {
+    if (annotationText(a, "/Contents") == QStringLiteral("Nieuwe notitie")) {
       for (const QJsonValue& v : a.value(QStringLiteral("/Rect")).toArray()) rect.append(v.toDouble());
     }
   }
   ASSERT_EQ(rect.size(), 4) << seen.toStdString();
-  const double left = std::min(rect[1], rect[3]), right = std::max(rect[1], rect[3]);
-  const double top = std::min(rect[0], rect[2]), bottom = std::max(rect[0], rect[2]);
-  EXPECT_LE(left, click.x());
-  EXPECT_GE(right, click.x());
-  EXPECT_LE(top, click.y());
-  EXPECT_GE(bottom, click.y());
+  EXPECT_TRUE(turnedRectHolds(rect, click)) << seen.toStdString();
 }
 
 }  // namespace
