@@ -15,7 +15,11 @@ ThemedDialog {
     title: "Welke naam zet je bij je opmerkingen?"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: field.text = model ? model.initialText : ""
-    onOpened: field.forceActiveFocus()
+    // The suggestion is selected: typing a name replaces it.
+    onOpened: {
+        field.forceActiveFocus()
+        field.selectAll()
+    }
     onClosed: if (model) model.cancel()
 
     function save() {
