@@ -291,8 +291,11 @@ TEST_F(CommentsWindow, NotesARepliedAndResolvedThreadAndANoteOnATurnedPageReachT
   QQuickItem* nameField = item("nameField");
   ASSERT_NE(nameField, nullptr);
   ASSERT_TRUE(spinUntil([&] { return nameField->hasActiveFocus(); }, 3000));
-  // The field offers the login name; it is replaced.
-  QTest::keyClick(window_, Qt::Key_A, Qt::ControlModifier);
+  // The field offers the login name, selected: typing replaces it.
+  EXPECT_FALSE(nameField->property("text").toString().isEmpty());
+  ASSERT_TRUE(spinUntil([&] {
+    return nameField->property("selectedText").toString() == nameField->property("text").toString();
+  }, 3000)) << "the suggested name is not selected";
   typeText(QStringLiteral("Cees"));
   click(item("nameSave"));
   writeNote(QStringLiteral("Nieuwe notitie"), false);
