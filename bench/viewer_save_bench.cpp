@@ -4,13 +4,15 @@
 // items written by the same core calls, then pdfSaveLocked. The first text
 // written in a process and the first change to a document (the core reads
 // every object of it then) cost the same on both sides; a warm-up round is
-// left out and the two sides take turns going first. Also printed: the bare
+// left out, the two sides take turns going first and each starts with the
+// file data written before it on disk (sync). Also printed: the bare
 // pdfSaveLocked of an unchanged copy, for scale. Prints the median of the
 // rounds. Goal: 1.2 times the core doing the same work.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -39,7 +41,7 @@ using folvane::bench::wait;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 6;  // even: each side goes first as often
 
 QList<PlacementPtr> fivePlacements() {
   QList<PlacementPtr> items;
@@ -109,14 +111,20 @@ bool round(const QTemporaryDir& dir, const QByteArray& source, int number, Times
   auto viaCore = openCopy(dir, QStringLiteral("core-%1.pdf").arg(number), source);
   auto bare = openCopy(dir, QStringLiteral("bare-%1.pdf").arg(number), source);
   if (!viaViewer || !viaCore || !bare) return false;
+  // Each side starts with no file data of the others waiting to be written.
   double viewerMs = 0, coreMs = 0;
   if (number % 2 == 0) {
+    ::sync();
     viewerMs = viewerSave(*viaViewer);
+    ::sync();
     coreMs = coreSave(*viaCore);
   } else {
+    ::sync();
     coreMs = coreSave(*viaCore);
+    ::sync();
     viewerMs = viewerSave(*viaViewer);
   }
+  ::sync();
   const double bareMs = bareSave(*bare);
   for (const auto& doc : {viaViewer, viaCore, bare}) {
     doc->close();
