@@ -388,6 +388,10 @@ class EditSession : public QObject {
   bool disposed_ = false;
   quint64 commits_ = 0;  // committed changes made so far
   std::optional<quint64> bytesRequestedAt_;  // commits_ when saveBytes asked for the bytes
+  // A signature written into the document that has not reached a file yet
+  // (a seal that failed and was cancelled, a copy that was not kept): it
+  // still counts as pending, so the next save offers the seal again.
+  bool signatureUnsaved_ = false;
 
   friend struct EditSessionProbe;  // tests
 };

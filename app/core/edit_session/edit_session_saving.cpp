@@ -17,10 +17,6 @@ namespace {
 
 const QString kNoLocation = QStringLiteral("Dit document heeft nog geen bestandslocatie.");
 const QString kBusy = QStringLiteral("Wacht tot opslaan klaar is en probeer het opnieuw.");
-// Set on the session while a signature it wrote into the document has not
-// reached a file yet (a seal that failed and was cancelled, a copy that was
-// not kept): it still counts as pending, so the next save offers the seal.
-const char* const kSignatureUnsaved = "signatureUnsaved";
 
 bool isFormField(const Placement& p) {
   return p.kind() == PlacementKind::checkbox || p.kind() == PlacementKind::textField;
@@ -47,7 +43,7 @@ struct SnapshotReleaser {
 }  // namespace
 
 bool EditSession::hasPendingSignatures() const {
-  if (property(kSignatureUnsaved).toBool()) return true;
+  if (signatureUnsaved_) return true;
   for (const PlacementPtr& p : placements_) {
     if (p->isSignature()) return true;
   }
@@ -86,7 +82,7 @@ void EditSession::sealedNow() {
   selectedId_.reset();
   textTarget_.reset();
   editingId_.reset();
-  setProperty(kSignatureUnsaved, false);
+  signatureUnsaved_ = false;
 }
 
 Async<void> EditSession::applyPending() {
@@ -99,7 +95,7 @@ Async<void> EditSession::applyPending() {
   for (const PlacementPtr& item : items) {
     if (isFormField(*item)) continue;
     co_await writePlacement(handle, item);
-    if (item->isSignature()) setProperty(kSignatureUnsaved, true);
+    if (item->isSignature()) signatureUnsaved_ = true;
     if (item->kind() == PlacementKind::text && static_cast<const TextPlacement&>(*item).replaces) {
       forgetText(item->page);
       if (doc_) doc_->invalidatePage(item->page);
@@ -153,7 +149,7 @@ Async<void> EditSession::saveTask(bool seal) {
     const quint64 commitsAtRequest = commits_;
     co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), seal ? PdfLock::sealed : lock());
     requestedAt = commitsAtRequest;
-    setProperty(kSignatureUnsaved, false);
+    signatureUnsaved_ = false;
     if (seal) sealedNow();
   } catch (...) {
     failure = std::current_exception();
@@ -192,7 +188,7 @@ void EditSession::savedAs(const std::optional<QString>& path, bool sealed) {
   // What was committed after the bytes were asked for is not in that file.
   if (!bytesRequestedAt_ || *bytesRequestedAt_ == commits_) changed_ = false;
   bytesRequestedAt_.reset();
-  setProperty(kSignatureUnsaved, false);
+  signatureUnsaved_ = false;
   if (sealed) sealedNow();
   notify();
 }

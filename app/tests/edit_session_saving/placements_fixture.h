@@ -31,6 +31,17 @@ inline PlacementPtr checkMarkAt(int page) {
   return std::make_shared<InkPlacement>(page, QRectF(0.6, 0.1, 0.03, 0.02), builtinCheck());
 }
 
+// A drawn signature from the library, pending on `page`.
+inline PlacementPtr signatureAt(int page) {
+  Signature sig;
+  sig.id = QStringLiteral("sig-1");
+  sig.name = QStringLiteral("Handtekening");
+  sig.strokes = {{QPointF(0, 0), QPointF(0.5, 1), QPointF(1, 0)}};
+  sig.color = QColor(Qt::black);
+  sig.strokeWidth = 1;
+  return std::make_shared<InkPlacement>(page, QRectF(0.2, 0.6, 0.3, 0.1), sig);
+}
+
 inline PlacementPtr textFieldAt(int page, double top) {
   return std::make_shared<TextFieldPlacement>(page, QRectF(0.1, top, 0.3, 0.04));
 }

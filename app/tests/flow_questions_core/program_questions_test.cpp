@@ -99,6 +99,44 @@ class ProgramQuestions : public ::testing::Test {
   QString placed_;
 };
 
+// A text box typed with the text tool and a check mark placed with the check
+// tool, then Ctrl+S: the notice names the file, the text is in it, the file
+// passes qpdf's check and no temporary file stays beside it.
+TEST_F(ProgramQuestions, TextBoxAndCheckMarkAreSavedByCtrlS) {
+  open(QStringLiteral("brief.pdf"));
+  if (HasFatalFailure()) return;
+  auto onPage = [&](double fx, double fy) {
+    QQuickItem* page = findItem(window_, "pageImage-0");
+    return page->mapToScene(QPointF(fx * page->width(), fy * page->height())).toPoint();
+  };
+  auto typing = [&] {
+    QQuickItem* field = findItem(window_, "placementTextField");
+    return field && field->hasActiveFocus();
+  };
+  key(Qt::Key_T);
+  ASSERT_TRUE(spinUntil([&] { return state_->property("tool").toString() == "text"; }, 5000));
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, onPage(0.3, 0.6));
+  ASSERT_TRUE(spinUntil(typing, 5000)) << "typing did not start";
+  for (const char c : std::string("Geachte heer")) QTest::keyClick(window_, c);
+  key(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return !typing(); }, 5000));
+  key(Qt::Key_K);
+  ASSERT_TRUE(spinUntil([&] { return state_->property("tool").toString() == "check"; }, 5000));
+  settleFor(450);  // clear of the click that ended typing
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, onPage(0.6, 0.3));
+  ASSERT_TRUE(spinUntil([&] { return session_->property("pendingCount").toInt() == 2; }, 5000))
+      << session_->property("pendingCount").toInt();
+
+  key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return notice() == "Opgeslagen in brief.pdf"; }, 30000)) << notice().toStdString();
+  EXPECT_FALSE(dirty());
+  EXPECT_EQ(openQuestions(), 0);
+  const auto text = run_tool("pdftotext " + shellQuoted(path_) + " -");
+  EXPECT_NE(text.output.find("Geachte heer"), std::string::npos) << text.output;
+  EXPECT_EQ(run_tool("qpdf --check " + shellQuoted(path_)).status, 0);
+  EXPECT_EQ(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files), QStringList{"brief.pdf"});
+}
+
 // Ctrl+Shift+S opens the save dialog in the document's folder with the
 // proposed name; dismissing it writes nothing, choosing a file writes the
 // document with its new mark there and leaves the original alone.

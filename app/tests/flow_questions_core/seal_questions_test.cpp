@@ -22,6 +22,7 @@
 #include "support/qt_app.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
+#include "support/viewer_on_core.h"
 
 namespace folvane::app {
 namespace {
@@ -31,15 +32,7 @@ namespace ft = folvane::test;
 using ft::clickChoice;
 using ft::shellQuoted;
 using ft::shownObject;
-
-PlacementPtr signatureAt(int page) {
-  Signature sig;
-  sig.name = QStringLiteral("Handtekening");
-  sig.strokes = {{QPointF(0, 0), QPointF(0.5, 1), QPointF(1, 0)}};
-  sig.color = QColor(Qt::black);
-  sig.strokeWidth = 1;
-  return std::make_shared<InkPlacement>(page, QRectF(0.2, 0.6, 0.3, 0.1), sig);
-}
+using test::signatureAt;
 
 class SealQuestions : public ::testing::Test {
  protected:
@@ -58,24 +51,8 @@ class SealQuestions : public ::testing::Test {
     delete window_;
     window_ = nullptr;
     viewer_.reset();
-    const bridge::Bytes bytes = ft::make_pdf(ft::PdfRecipe{});
-    doc_ = ft::openWritten(
-        dir_, name,
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    ASSERT_TRUE(doc_);
-    EditSession::Services services = EditSession::Services::standard();
-    services.serverSeal = [](const QByteArray&, const QString&, int) {
-      return test::failedWith<QByteArray>(SealException(QStringLiteral("De Kestrow-server is niet bereikbaar.")));
-    };
-    viewer_ = std::make_unique<ViewerState>();
-    ViewerDocumentLink link;
-    link.pages = pageSizesFrom(doc_->pageSizes());
-    link.name = doc_->name();
-    viewer_->setDocument(std::move(link), false, doc_.get(), services);
-    QObject::connect(viewer_.get(), &ViewerState::notice, [this](const QString& t) { notices_.append(t); });
-    ViewerFlows::Services fs = ViewerFlows::Services::standard();
-    fs.addRecent = [](const RecentFile&) {};
-    viewer_->flows()->setServices(fs);
+    ASSERT_NO_FATAL_FAILURE(
+        test::openViewerOnCore(dir_, name, ft::PdfRecipe{}, doc_, viewer_, notices_, [](const RecentFile&) {}));
 
     QQmlComponent component(&engine_);
     component.setData(

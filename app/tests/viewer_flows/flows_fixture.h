@@ -21,16 +21,6 @@
 
 namespace folvane::app::test {
 
-inline PlacementPtr signatureAt(int page) {
-  Signature sig;
-  sig.id = QStringLiteral("sig-1");
-  sig.name = QStringLiteral("Handtekening");
-  sig.strokes = {{QPointF(0, 0), QPointF(1, 1)}};
-  sig.color = QColor(Qt::black);
-  sig.strokeWidth = 1;
-  return std::make_shared<InkPlacement>(page, QRectF(0.2, 0.7, 0.3, 0.1), sig);
-}
-
 // Answers in the order given, per question.
 struct Script {
   std::deque<std::optional<SignatureChoice>> signature;

@@ -15,24 +15,16 @@
 #include "support/await.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
+#include "support/viewer_on_core.h"
 
 namespace folvane::app {
 namespace {
 
 using test::checkMarkAt;
+using test::signatureAt;
 using test::textBox;
 
 std::string quoted(const QString& path) { return "'" + path.toStdString() + "'"; }
-
-PlacementPtr signatureAt(int page) {
-  Signature sig;
-  sig.id = QStringLiteral("sig-1");
-  sig.name = QStringLiteral("Handtekening");
-  sig.strokes = {{QPointF(0, 0), QPointF(0.5, 1), QPointF(1, 0)}};
-  sig.color = QColor(Qt::black);
-  sig.strokeWidth = 1;
-  return std::make_shared<InkPlacement>(page, QRectF(0.2, 0.6, 0.3, 0.1), sig);
-}
 
 class FlowsOnCore : public ::testing::Test {
  protected:
@@ -43,23 +35,8 @@ class FlowsOnCore : public ::testing::Test {
   }
 
   void open(const QString& name, const folvane::test::PdfRecipe& recipe) {
-    const bridge::Bytes bytes = folvane::test::make_pdf(recipe);
-    doc_ = folvane::test::openWritten(
-        dir_, name, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    ASSERT_TRUE(doc_);
-    EditSession::Services services = EditSession::Services::standard();
-    services.serverSeal = [](const QByteArray&, const QString&, int) {
-      return test::failedWith<QByteArray>(SealException(QStringLiteral("De Kestrow-server is niet bereikbaar.")));
-    };
-    viewer_ = std::make_unique<ViewerState>();
-    ViewerDocumentLink link;
-    link.pages = pageSizesFrom(doc_->pageSizes());
-    link.name = doc_->name();
-    viewer_->setDocument(std::move(link), false, doc_.get(), services);
-    QObject::connect(viewer_.get(), &ViewerState::notice, [this](const QString& t) { notices_.append(t); });
-    ViewerFlows::Services fs = ViewerFlows::Services::standard();
-    fs.addRecent = [this](const RecentFile& file) { recent_.append(file); };
-    viewer_->flows()->setServices(fs);
+    ASSERT_NO_FATAL_FAILURE(test::openViewerOnCore(dir_, name, recipe, doc_, viewer_, notices_,
+                                                    [this](const RecentFile& file) { recent_.append(file); }));
     ViewerFlowDialogs d;
     d.signature = [this](bool) { asked_.append("signature"); return test::succeeded(std::optional(SignatureChoice::unlock)); };
     d.confirmOverwriteSigned = [this](const QString&) {
