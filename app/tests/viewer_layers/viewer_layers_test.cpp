@@ -279,6 +279,9 @@ TEST_F(ViewerTextEditor, DISABLED_AltGrWithBTypesAndCtrlBMakesBold) {
 
   key(Qt::Key_B, Qt::ControlModifier);
   EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "Ctrl+B did not make the text bold";
+  ASSERT_TRUE(editorOpen());
+  field = item("inlineTextField");  // the field may be made again in the new style
+  ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("”"));
   EXPECT_EQ(thumbs(), thumbsBefore) << "Ctrl+B also reached the thumbnail key";
   EXPECT_TRUE(editorOpen());
