@@ -240,9 +240,8 @@ TEST_F(ViewerLayers, ASingleClickOnTextOpensTheEditorWithTheTextTool) {
 
 // The editor's keys and its style bar, with the text tool. AltGr arrives as
 // Ctrl+Alt with its letter from such keyboards: it types; Ctrl+B makes bold.
-// A click on the style bar keeps the editor; one beside the text ends it.
-// Both cases are disabled: they fail in the program window (see below), and
-// the faults are not mended yet.
+// A click on the style bar keeps an editor open (a style change turns the
+// block into a text box with its own editor); one beside the text ends it.
 class ViewerTextEditor : public ViewerLayers {
  protected:
   QQuickItem* openEditor() {
@@ -258,12 +257,16 @@ class ViewerTextEditor : public ViewerLayers {
   QQuickItem* boldButton() const { return itemStartingWith("boldButton"); }
   bool bold() const { return boldButton()->property("active").toBool(); }
   bool thumbs() const { return state_->property("showThumbs").toBool(); }
-  bool editorOpen() const { return item("textInlineEditor") != nullptr; }
+  // A style change turns the block edited in place into a text box that
+  // replaces it; typing goes on in that box's own editor.
+  QQuickItem* textField() const {
+    if (item("textInlineEditor")) return item("inlineTextField");
+    return itemStartingWith("placementTextField");
+  }
+  bool editorOpen() const { return textField() != nullptr; }
 };
 
-// Fails: the field keeps its text (AltGr's letter is not typed), then the
-// program crashes.
-TEST_F(ViewerTextEditor, DISABLED_AltGrWithBTypesAndCtrlBMakesBold) {
+TEST_F(ViewerTextEditor, AltGrWithBTypesAndCtrlBMakesBold) {
   QQuickItem* field = openEditor();
   ASSERT_NE(field, nullptr);
   ASSERT_NE(boldButton(), nullptr) << "no style bar with the text tool";
@@ -280,19 +283,23 @@ TEST_F(ViewerTextEditor, DISABLED_AltGrWithBTypesAndCtrlBMakesBold) {
   key(Qt::Key_B, Qt::ControlModifier);
   EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "Ctrl+B did not make the text bold";
   ASSERT_TRUE(editorOpen());
-  field = item("inlineTextField");  // the field may be made again in the new style
+  field = textField();
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("”"));
   EXPECT_EQ(thumbs(), thumbsBefore) << "Ctrl+B also reached the thumbnail key";
   EXPECT_TRUE(editorOpen());
 
+  // AltGr types in the text box's editor too.
+  QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_E, QStringLiteral("€"), Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(spinUntil([&] { return field->property("text").toString() == QStringLiteral("”€"); }, 2000))
+      << field->property("text").toString().toStdString();
+
   key(Qt::Key_Escape);
   EXPECT_TRUE(spinUntil([&] { return !editorOpen(); }, 2000));
-  EXPECT_FALSE(session_->property("dirty").toBool());
+  EXPECT_TRUE(session_->property("dirty").toBool()) << "the restyled text was dropped";
 }
 
-// Fails: the bold button works, but the editor is gone after the click.
-TEST_F(ViewerTextEditor, DISABLED_AClickOnTheStyleBarKeepsTheEditorAndOneBesideTheTextEndsIt) {
+TEST_F(ViewerTextEditor, AClickOnTheStyleBarKeepsTheEditorAndOneBesideTheTextEndsIt) {
   QQuickItem* field = openEditor();
   ASSERT_NE(field, nullptr);
   QQuickItem* button = boldButton();
@@ -302,9 +309,15 @@ TEST_F(ViewerTextEditor, DISABLED_AClickOnTheStyleBarKeepsTheEditorAndOneBesideT
   EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "the bar's bold button did nothing";
   spinUntil([] { return false; }, 300);
   EXPECT_TRUE(editorOpen()) << "a click on the style bar ended the editor";
+  QQuickItem* boxEditor = itemStartingWith("edit_");
+  ASSERT_NE(boxEditor, nullptr) << "the restyled text has no editor of its own";
+  const QString boxEditorName = boxEditor->objectName();
 
+  // With the text tool a click on an empty spot starts a new text there;
+  // the restyled text's editor ends either way.
   QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, onPage(0, 0.6, 0.7));
-  EXPECT_TRUE(spinUntil([&] { return !editorOpen(); }, 3000)) << "a click beside the text kept the editor";
+  EXPECT_TRUE(spinUntil([&] { return item(boxEditorName) == nullptr; }, 3000))
+      << "a click beside the text kept its editor";
 }
 
 }  // namespace
