@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,6 +16,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/text_pdf.h"
 
 namespace folvane::test {
 namespace {
@@ -45,15 +44,7 @@ TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QString path = home.filePath("brief.pdf");
-  {
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(72);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&pdf);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
-    p.drawText(QPointF(60, 160), QStringLiteral("Hallo wereld"));
-  }
+  writeTextPdf(path, {QStringLiteral("Hallo wereld")});
   QQmlEngine engine;
   QString error;
   QPointer<QQuickWindow> window = openProgramWindow(engine, home, {path}, 1360, error);
@@ -70,6 +61,7 @@ TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
 
   ASSERT_TRUE(spinUntil([&] { return named("pageImage-0") && named("pageImage-0")->property("hasImage").toBool(); },
                         30000));
+  spinUntil([] { return false; }, 350);  // the viewer's fade-in
   QTest::keyClick(window, Qt::Key_T);
   QQuickItem* hotspot = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (hotspot = named("textHotspot")) != nullptr; }, 20000));

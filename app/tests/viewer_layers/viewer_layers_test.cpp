@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,6 +19,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/text_pdf.h"
 
 namespace folvane::test {
 namespace {
@@ -29,16 +28,9 @@ constexpr int kPages = 4;
 
 // A4 pages, each with "Pagina n" in large letters near the top.
 void writePdf(const QString& path) {
-  QPdfWriter pdf(path);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setResolution(72);
-  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&pdf);
-  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
-  for (int i = 0; i < kPages; ++i) {
-    if (i > 0) pdf.newPage();
-    p.drawText(QPointF(60, 160), QStringLiteral("Pagina %1").arg(i + 1));
-  }
+  QStringList lines;
+  for (int i = 0; i < kPages; ++i) lines << QStringLiteral("Pagina %1").arg(i + 1);
+  writeTextPdf(path, lines);
 }
 
 QQuickItem* findIn(QQuickItem* item, const std::function<bool(QQuickItem*)>& match) {
