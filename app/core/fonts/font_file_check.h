@@ -8,4 +8,12 @@ namespace folvane::app::fonts {
 
 bool isUsableFontFile(const QString& path);
 
+// The family and style names of the file's face 0 ("DejaVu Sans", "Bold");
+// empty when FreeType cannot open it.
+struct FaceNames {
+  QString family;
+  QString style;
+};
+FaceNames faceNames(const QString& path);
+
 }  // namespace folvane::app::fonts

@@ -1,8 +1,9 @@
 #include "core/fonts/loaded_faces.h"
 
+#include "core/fonts/font_file_check.h"
+
 #include <QFontDatabase>
 #include <QHash>
-#include <QRawFont>
 #include <QStringList>
 
 namespace folvane::app::fonts {
@@ -19,16 +20,16 @@ std::optional<LoadedFace> loadFaceFile(const QString& path) {
   auto& map = faces();
   if (const auto it = map.constFind(key); it != map.cend()) return *it;
   std::optional<LoadedFace> face;
-  const int id = QFontDatabase::addApplicationFont(path);
-  if (id >= 0) {
+  const FaceNames names = faceNames(path);
+  if (!names.family.isEmpty() && QFontDatabase::hasFamily(names.family) &&
+      QFontDatabase::styles(names.family).contains(names.style)) {
+    // An installed face the database lists already: adding it again would
+    // only make a second entry and reset the database under the text being
+    // edited.
+    face = LoadedFace{names.family, names.style};
+  } else if (const int id = QFontDatabase::addApplicationFont(path); id >= 0) {
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) {
-      const QString family = families.first();
-      // The file's own style name, as the database lists it for the family.
-      const QRawFont raw(path, 12);
-      const QString style = raw.isValid() ? raw.styleName() : QString();
-      face = LoadedFace{family, style};
-    }
+    if (!families.isEmpty()) face = LoadedFace{families.first(), names.style};
   }
   map.insert(key, face);
   return face;

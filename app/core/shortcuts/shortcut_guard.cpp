@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <array>
 
 namespace folvane::app {
@@ -24,6 +25,14 @@ bool allowedInText(QKeyCombination combination) {
   const Qt::KeyboardModifiers commanding = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   if (!(combination.keyboardModifiers() & commanding)) return false;
   return std::find(kTextEditingKeys.begin(), kTextEditingKeys.end(), combination.key()) == kTextEditingKeys.end();
+}
+
+bool typesAltGrText(Qt::KeyboardModifiers modifiers, const QString& text) {
+  if (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier) || (modifiers & Qt::MetaModifier)) {
+    return false;
+  }
+  if (text.isEmpty()) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
 }
 
 bool isEditableText(const QObject* object) {
@@ -65,6 +74,10 @@ void ShortcutGuard::focusObjectChanged(QObject* object) {
 bool ShortcutGuard::allowedInText(const QString& sequence) const {
   const QKeySequence keys(sequence);
   return !keys.isEmpty() && folvane::app::allowedInText(keys[0]);
+}
+
+bool ShortcutGuard::typesText(int modifiers, const QString& text) const {
+  return typesAltGrText(Qt::KeyboardModifiers(modifiers), text);
 }
 
 bool ShortcutGuard::mayFire(const QString& sequence) const { return !_textFocused || allowedInText(sequence); }

@@ -14,6 +14,11 @@ namespace folvane::app {
 // Whether a binding for `combination` may fire while a text field has the focus.
 bool allowedInText(QKeyCombination combination);
 
+// Whether a key pressed with Control and Alt types its text. On Linux the
+// AltGr keys (”, @, €) arrive as Ctrl+Alt carrying the character they make;
+// Qt's text fields drop such keys, so editors type the text themselves.
+bool typesAltGrText(Qt::KeyboardModifiers modifiers, const QString& text);
+
 // Whether `object` is an editable text item or lies inside one.
 bool isEditableText(const QObject* object);
 
@@ -33,6 +38,8 @@ class ShortcutGuard : public QObject {
   // Whether a binding for `sequence` (its first combination) may fire now.
   Q_INVOKABLE bool mayFire(const QString& sequence) const;
   Q_INVOKABLE bool allowedInText(const QString& sequence) const;
+  // typesAltGrText for a QML key event's modifiers and text.
+  Q_INVOKABLE bool typesText(int modifiers, const QString& text) const;
   // Gives `wrapper` the focus after the next frame, when shouldReclaimFocus
   // still holds then.
   Q_INVOKABLE void reclaimLater(QQuickItem* wrapper);

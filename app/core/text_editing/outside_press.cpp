@@ -3,30 +3,22 @@
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTouchEvent>
+#include <algorithm>
 
 namespace folvane::app {
 
 namespace {
 
-bool keepsEditing(QQuickItem* item) {
-  for (QQuickItem* it = item; it; it = it->parentItem()) {
-    if (it->property("keepsTextEditing").toBool()) return true;
-  }
-  return false;
-}
-
-// The items under a point, front to back along one path (the deepest last).
-QQuickItem* deepestAt(QQuickItem* root, const QPointF& scenePos) {
-  QQuickItem* found = nullptr;
-  QQuickItem* current = root;
-  while (current) {
-    const QPointF local = current->mapFromScene(scenePos);
-    QQuickItem* child = current->childAt(local.x(), local.y());
-    if (!child) break;
-    found = child;
-    current = child;
-  }
-  return found;
+// Whether a shown item that keeps the editing (the style bar, its menus)
+// lies under the point. Every shown item is looked at, not only the topmost
+// one: a passive item drawn over the window (a backdrop, a fading cover)
+// takes no presses but would hide the bar from a topmost-only search.
+bool keepsEditingAt(QQuickItem* item, const QPointF& scenePos) {
+  if (!item->isVisible() || item->opacity() <= 0) return false;
+  if (item->property("keepsTextEditing").toBool() && item->contains(item->mapFromScene(scenePos))) return true;
+  const QList<QQuickItem*> children = item->childItems();
+  return std::any_of(children.begin(), children.end(),
+                     [&](QQuickItem* child) { return keepsEditingAt(child, scenePos); });
 }
 
 }  // namespace
@@ -63,8 +55,7 @@ void OutsidePressWatcher::watchWindow() {
 bool OutsidePressWatcher::isOutside(QQuickItem* item, const QPointF& scenePos) {
   if (!item || !item->window()) return false;
   if (item->contains(item->mapFromScene(scenePos))) return false;
-  QQuickItem* under = deepestAt(item->window()->contentItem(), scenePos);
-  return !keepsEditing(under);
+  return !keepsEditingAt(item->window()->contentItem(), scenePos);
 }
 
 bool OutsidePressWatcher::eventFilter(QObject* watched, QEvent* event) {

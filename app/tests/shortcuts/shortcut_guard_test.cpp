@@ -31,6 +31,30 @@ TEST(ShortcutGuardRule, OnlyCommandingCombinationsThatDoNotEditTextFireInText) {
   }
 }
 
+TEST(ShortcutGuardRule, CtrlAltWithAPrintableTextIsAltGrTyping) {
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool types;
+  };
+  const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+  const Case cases[] = {
+      {ctrlAlt, QStringLiteral("”"), true},
+      {ctrlAlt, QStringLiteral("@"), true},
+      {ctrlAlt | Qt::ShiftModifier, QStringLiteral("€"), true},
+      {ctrlAlt, QStringLiteral("𝄞"), true},  // a character outside the basic plane
+      {ctrlAlt, QString(), false},                    // Ctrl+Alt+letter without text: a shortcut
+      {ctrlAlt, QStringLiteral("\x02"), false},       // a control character
+      {ctrlAlt | Qt::MetaModifier, QStringLiteral("b"), false},
+      {Qt::ControlModifier, QStringLiteral("b"), false},
+      {Qt::AltModifier, QStringLiteral("b"), false},
+      {Qt::NoModifier, QStringLiteral("b"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(typesAltGrText(c.modifiers, c.text), c.types) << c.text.toStdString() << " " << c.modifiers.toInt();
+  }
+}
+
 class FocusedWindow : public ::testing::Test {
  protected:
   QQuickItem* load(const QByteArray& qml) {

@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,6 +19,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/text_pdf.h"
 
 namespace folvane::test {
 namespace {
@@ -29,16 +28,9 @@ constexpr int kPages = 4;
 
 // A4 pages, each with "Pagina n" in large letters near the top.
 void writePdf(const QString& path) {
-  QPdfWriter pdf(path);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setResolution(72);
-  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&pdf);
-  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
-  for (int i = 0; i < kPages; ++i) {
-    if (i > 0) pdf.newPage();
-    p.drawText(QPointF(60, 160), QStringLiteral("Pagina %1").arg(i + 1));
-  }
+  QStringList lines;
+  for (int i = 0; i < kPages; ++i) lines << QStringLiteral("Pagina %1").arg(i + 1);
+  writeTextPdf(path, lines);
 }
 
 QQuickItem* findIn(QQuickItem* item, const std::function<bool(QQuickItem*)>& match) {
@@ -240,9 +232,8 @@ TEST_F(ViewerLayers, ASingleClickOnTextOpensTheEditorWithTheTextTool) {
 
 // The editor's keys and its style bar, with the text tool. AltGr arrives as
 // Ctrl+Alt with its letter from such keyboards: it types; Ctrl+B makes bold.
-// A click on the style bar keeps the editor; one beside the text ends it.
-// Both cases are disabled: they fail in the program window (see below), and
-// the faults are not mended yet.
+// A click on the style bar keeps an editor open (a style change turns the
+// block into a text box with its own editor); one beside the text ends it.
 class ViewerTextEditor : public ViewerLayers {
  protected:
   QQuickItem* openEditor() {
@@ -258,12 +249,16 @@ class ViewerTextEditor : public ViewerLayers {
   QQuickItem* boldButton() const { return itemStartingWith("boldButton"); }
   bool bold() const { return boldButton()->property("active").toBool(); }
   bool thumbs() const { return state_->property("showThumbs").toBool(); }
-  bool editorOpen() const { return item("textInlineEditor") != nullptr; }
+  // A style change turns the block edited in place into a text box that
+  // replaces it; typing goes on in that box's own editor.
+  QQuickItem* textField() const {
+    if (item("textInlineEditor")) return item("inlineTextField");
+    return itemStartingWith("placementTextField");
+  }
+  bool editorOpen() const { return textField() != nullptr; }
 };
 
-// Fails: the field keeps its text (AltGr's letter is not typed), then the
-// program crashes.
-TEST_F(ViewerTextEditor, DISABLED_AltGrWithBTypesAndCtrlBMakesBold) {
+TEST_F(ViewerTextEditor, AltGrWithBTypesAndCtrlBMakesBold) {
   QQuickItem* field = openEditor();
   ASSERT_NE(field, nullptr);
   ASSERT_NE(boldButton(), nullptr) << "no style bar with the text tool";
@@ -279,17 +274,24 @@ TEST_F(ViewerTextEditor, DISABLED_AltGrWithBTypesAndCtrlBMakesBold) {
 
   key(Qt::Key_B, Qt::ControlModifier);
   EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "Ctrl+B did not make the text bold";
+  ASSERT_TRUE(editorOpen());
+  field = textField();
+  ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("”"));
   EXPECT_EQ(thumbs(), thumbsBefore) << "Ctrl+B also reached the thumbnail key";
   EXPECT_TRUE(editorOpen());
 
+  // AltGr types in the text box's editor too.
+  QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_E, QStringLiteral("€"), Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(spinUntil([&] { return field->property("text").toString() == QStringLiteral("”€"); }, 2000))
+      << field->property("text").toString().toStdString();
+
   key(Qt::Key_Escape);
   EXPECT_TRUE(spinUntil([&] { return !editorOpen(); }, 2000));
-  EXPECT_FALSE(session_->property("dirty").toBool());
+  EXPECT_TRUE(session_->property("dirty").toBool()) << "the restyled text was dropped";
 }
 
-// Fails: the bold button works, but the editor is gone after the click.
-TEST_F(ViewerTextEditor, DISABLED_AClickOnTheStyleBarKeepsTheEditorAndOneBesideTheTextEndsIt) {
+TEST_F(ViewerTextEditor, AClickOnTheStyleBarKeepsTheEditorAndOneBesideTheTextEndsIt) {
   QQuickItem* field = openEditor();
   ASSERT_NE(field, nullptr);
   QQuickItem* button = boldButton();
@@ -299,9 +301,15 @@ TEST_F(ViewerTextEditor, DISABLED_AClickOnTheStyleBarKeepsTheEditorAndOneBesideT
   EXPECT_TRUE(spinUntil([&] { return bold() != boldBefore; }, 3000)) << "the bar's bold button did nothing";
   spinUntil([] { return false; }, 300);
   EXPECT_TRUE(editorOpen()) << "a click on the style bar ended the editor";
+  QQuickItem* boxEditor = itemStartingWith("edit_");
+  ASSERT_NE(boxEditor, nullptr) << "the restyled text has no editor of its own";
+  const QString boxEditorName = boxEditor->objectName();
 
+  // With the text tool a click on an empty spot starts a new text there;
+  // the restyled text's editor ends either way.
   QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, onPage(0, 0.6, 0.7));
-  EXPECT_TRUE(spinUntil([&] { return !editorOpen(); }, 3000)) << "a click beside the text kept the editor";
+  EXPECT_TRUE(spinUntil([&] { return item(boxEditorName) == nullptr; }, 3000))
+      << "a click beside the text kept its editor";
 }
 
 }  // namespace

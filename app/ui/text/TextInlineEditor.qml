@@ -1,7 +1,7 @@
 // The inline editor over one text block: its text field lies exactly over
 // the block's text, in the block's font; below it the font chip. Esc
-// cancels, Ctrl+Enter or a tap outside finishes, Ctrl+B/I/U restyle (AltGr
-// keeps typing). Taps on the text style bar or its menus are not outside.
+// cancels, Ctrl+Enter or a tap outside finishes, Ctrl+B/I/U restyle (AltGr,
+// Ctrl+Alt with a character, types it). Taps on the text style bar or its menus are not outside.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -40,7 +40,6 @@ Item {
             x: 4
             y: 3
             width: editor.info.multiLine ? editor.info.width + 2 : Math.max(implicitWidth, 1)
-            text: editor.info.text
             textFormat: TextEdit.PlainText
             wrapMode: editor.info.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
             enabled: !editor.busy
@@ -57,7 +56,11 @@ Item {
                 color: editor.info.color
             }
 
+            // The block's text is set once: the editor's details are sent
+            // again whenever the session changes, and a binding would undo
+            // what was typed.
             Component.onCompleted: {
+                text = editor.info.text
                 selectAll()
                 editor.layerModel.reportTyping(text, selectionStart, selectionEnd)
                 Qt.callLater(() => { if (!field.activeFocus) field.forceActiveFocus() })
@@ -72,10 +75,18 @@ Item {
                 const alt = (event.modifiers & Qt.AltModifier) !== 0
                 if (event.key === Qt.Key_Escape
                         || (ctrl && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
-                        || (ctrl && !alt && (event.key === Qt.Key_B || event.key === Qt.Key_I || event.key === Qt.Key_U)))
+                        || (ctrl && !alt && (event.key === Qt.Key_B || event.key === Qt.Key_I || event.key === Qt.Key_U))
+                        || ShortcutGuard.typesText(event.modifiers, event.text))
                     event.accepted = true
             }
             Keys.onPressed: event => {
+                if (ShortcutGuard.typesText(event.modifiers, event.text)) {
+                    // AltGr: the field itself drops keys with Control.
+                    event.accepted = true
+                    field.remove(field.selectionStart, field.selectionEnd)
+                    field.insert(field.cursorPosition, event.text)
+                    return
+                }
                 if (event.isAutoRepeat)
                     return
                 const ctrl = (event.modifiers & Qt.ControlModifier) !== 0

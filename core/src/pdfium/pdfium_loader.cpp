@@ -20,6 +20,20 @@ std::string join_path(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
+// PDFium carries its own FreeType and exports its functions under FreeType's
+// names; its calls to them go through the symbol table. A plain local load
+// binds those calls to the system FreeType whenever that is already loaded
+// (the GUI toolkit loads it), so PDFium's fonts end up half in one FreeType
+// and half in the other, which corrupts the heap and crashes the toolkit's
+// text drawing later. The library is loaded so that it binds to its own
+// symbols first. The address sanitizer's runtime refuses that flag; its
+// builds carry no GUI and keep the plain load.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPdfiumOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#else
+constexpr int kPdfiumOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 std::string last_dl_error() {
   const char* e = dlerror();
   return e ? std::string(e) : std::string("onbekende fout");
@@ -29,7 +43,7 @@ std::string last_dl_error() {
 // closed again and the reason returned.
 std::variant<std::unique_ptr<Pdfium>, std::string> try_bind(const std::string& path) {
   dlerror();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(path.c_str(), kPdfiumOpenFlags);
   if (!handle) return last_dl_error();
   auto api = std::make_unique<Pdfium>();
   std::string missing;

@@ -27,6 +27,14 @@ Item {
         scale: editor.pointScale
     }
 
+    // A press elsewhere ends typing even where nothing takes the focus (the
+    // page itself); presses on the text style bar and its menus do not.
+    OutsidePressWatcher {
+        item: editor
+        enabled: field.activeFocus
+        onPressedOutside: model.done()
+    }
+
     Rectangle {
         id: frame
         width: Math.max(field.width + 4, editor.box.width + 4 + 8)
@@ -69,12 +77,18 @@ Item {
                 const ctrl = (event.modifiers & Qt.ControlModifier) && !(event.modifiers & Qt.AltModifier)
                 if (event.key === Qt.Key_Escape
                         || (ctrl && (event.key === Qt.Key_B || event.key === Qt.Key_I || event.key === Qt.Key_U
-                                     || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)))
+                                     || event.key === Qt.Key_Return || event.key === Qt.Key_Enter))
+                        || ShortcutGuard.typesText(event.modifiers, event.text))
                     event.accepted = true
             }
             Keys.onPressed: event => {
                 const ctrl = (event.modifiers & Qt.ControlModifier) && !(event.modifiers & Qt.AltModifier)
-                if (event.key === Qt.Key_Escape) {
+                if (ShortcutGuard.typesText(event.modifiers, event.text)) {
+                    // AltGr: the field itself drops keys with Control.
+                    event.accepted = true
+                    field.remove(field.selectionStart, field.selectionEnd)
+                    field.insert(field.cursorPosition, event.text)
+                } else if (event.key === Qt.Key_Escape) {
                     event.accepted = true
                     model.escape()
                 } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
