@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "core/edit_session/edit_session.h"
 #include "viewer_editing_screen/editing_screen.h"
 
 namespace folvane::test {
@@ -145,13 +146,17 @@ TEST_F(TextBoxScreen, ComposedTextInsideABoldRunIsBoldAndACancelledOneChangesNot
 // default is 12 pt).
 TEST_F(TextBoxScreen, PastedTextTakesTheDocumentsTextSize) {
   EXPECT_EQ(tool(), "read");
+  // The session is made by the QML module's copy of the code.
+  ASSERT_TRUE(session_->inherits("folvane::app::EditSession"));
+  const auto* session = static_cast<const app::EditSession*>(session_);
+  ASSERT_TRUE(spinUntil([&] { return std::abs(session->newTextSize() - 16) < 0.5; }, 20000))
+      << "new text stayed at " << session->newTextSize() << " pt";
   QGuiApplication::clipboard()->setText(QStringLiteral("Geplakte tekst"));
   key(Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return pending() == 1; })) << "Ctrl+V made no text box";
   const QString id = ids().first();
   EXPECT_EQ(text(id), "Geplakte tekst");
-  EXPECT_TRUE(spinUntil([&] { return std::abs(describe(id).value("size").toDouble() - 16) < 0.5; }, 10000))
-      << "size " << describe(id).value("size").toDouble();
+  EXPECT_NEAR(describe(id).value("size").toDouble(), 16, 0.5);
   EXPECT_EQ(tool(), "read");
 }
 
