@@ -198,12 +198,7 @@ int main(int argc, char** argv) {
       // The plain field's focus ended typing in the box: the box, still
       // selected, is opened again.
       QMetaObject::invokeMethod(state, "startTypingSelected");
-      if (!spinUntil(
-              [&] {
-                field = findIn(root, QStringLiteral("placementTextField"));
-                return field && field->hasActiveFocus();
-              },
-              10000)) {
+      if (!(field = focusedItem(window, QStringLiteral("placementTextField"), 10000))) {
         std::fprintf(stderr, "het tekstvak ging niet weer open\n");
         return 1;
       }

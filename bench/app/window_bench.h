@@ -207,19 +207,25 @@ inline void writeA4Pdf(const QString& path, int pages, const std::function<void(
   }
 }
 
+// Waits until the item named `name` has the focus; null when it does not
+// come.
+inline QQuickItem* focusedItem(QQuickWindow* window, const QString& name, int ms) {
+  QQuickItem* item = nullptr;
+  spinUntil(
+      [&] {
+        item = findIn(window->contentItem(), name);
+        return item && item->hasActiveFocus();
+      },
+      ms);
+  return item && item->hasActiveFocus() ? item : nullptr;
+}
+
 // Clicks at `at` (scene coordinates) and waits until the item named `name`
 // has the focus; null when it does not come.
 inline QQuickItem* clickForFocus(QQuickWindow* window, QPointF at, const QString& name, int ms) {
   sendMouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
   sendMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
-  QQuickItem* field = nullptr;
-  spinUntil(
-      [&] {
-        field = findIn(window->contentItem(), name);
-        return field && field->hasActiveFocus();
-      },
-      ms);
-  return field && field->hasActiveFocus() ? field : nullptr;
+  return focusedItem(window, name, ms);
 }
 
 // Waits until the viewer in `window` has drawn its first page.

@@ -197,7 +197,6 @@ Item {
             firstFrame.enabled = false
             viewer.shown = true
             viewerModel.guardWindow(viewer.Window.window)
-            viewerModel.firstFrameShown()
         }
     }
     StackView.onRemoved: {
