@@ -20,23 +20,18 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <numeric>
 #include <vector>
 
+#include "app/window_bench.h"
 #include "core/signing/field_editor_state.h"
+
+using namespace folvane::bench;
 
 namespace {
 
 // `pages` A4 pages, each with a heading, lines of text and a shape.
 void writeDocument(const QString& path, int pages) {
-  QPdfWriter pdf(path);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setResolution(72);
-  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&pdf);
-  for (int i = 0; i < pages; ++i) {
-    if (i > 0) pdf.newPage();
+  writeA4Pdf(path, pages, [](QPainter& p, int i) {
     p.setPen(Qt::black);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
     p.drawText(QPointF(50, 90), QStringLiteral("Overeenkomst, pagina %1").arg(i + 1));
@@ -48,73 +43,22 @@ void writeDocument(const QString& path, int pages) {
     }
     p.setBrush(QColor(30, 120, 90));
     p.drawRect(QRectF(50, 790, 200, 20));
-  }
+  });
 }
-
-bool spinUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findIn(child, name)) return found;
-  }
-  return nullptr;
-}
-
-struct Frames {
-  std::vector<double> ms;
-  double at(double q) const {
-    if (ms.empty()) return 0;
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5))];
-  }
-  double mean() const { return ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size()); }
-};
 
 // Scrolls `column` from top to bottom, half its height per drawn frame.
-Frames scrollThrough(QQuickWindow* window, QQuickItem* column) {
-  Frames frames;
+std::vector<double> scrollThrough(QQuickWindow* window, QQuickItem* column) {
   column->setProperty("contentY", 0.0);
-  spinUntil([] { return false; }, 500);
-  const double step = column->height() / 2;
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = -1;
-  bool finished = false;
-  auto conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0) frames.ms.push_back(static_cast<double>(now - last) / 1e6);
-    last = now;
-    const double end = column->property("contentHeight").toDouble() - column->height();
-    const double y = column->property("contentY").toDouble();
-    if (y >= end - 1) {
-      finished = true;
-      return;
-    }
-    column->setProperty("contentY", std::min(y + step, end));
-    window->update();
-  });
-  window->update();
-  spinUntil([&] { return finished; }, 20 * 60 * 1000);
-  QObject::disconnect(conn);
-  return frames;
+  settle(500);
+  return scrollFrameTimes(window, column, column->height() / 2);
 }
 
-void print(const char* title, const Frames& f) {
+void print(const char* title, const std::vector<double>& ms) {
   std::printf("%s\n", title);
-  std::printf("  frames:          %8zu\n", f.ms.size());
-  std::printf("  frame time p50:  %8.2f ms\n", f.at(0.5));
-  std::printf("  frame time p95:  %8.2f ms\n", f.at(0.95));
-  std::printf("  frame time mean: %8.2f ms\n", f.mean());
+  std::printf("  frames:          %8zu\n", ms.size());
+  std::printf("  frame time p50:  %8.2f ms\n", percentile(ms, 0.5));
+  std::printf("  frame time p95:  %8.2f ms\n", percentile(ms, 0.95));
+  std::printf("  frame time mean: %8.2f ms\n", mean(ms));
 }
 
 }  // namespace
@@ -131,23 +75,10 @@ int main(int argc, char** argv) {
   QTemporaryDir tmp;
   const QString pdfPath = tmp.filePath(QStringLiteral("velden-%1.pdf").arg(pageCount));
   writeDocument(pdfPath, pageCount);
-  if (qEnvironmentVariableIsEmpty("FOLVANE_CORE_DIR")) qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
 
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent windowComponent(&engine);
-  windowComponent.setData(
-      "import QtQuick\nimport Folvane\n"
-      "Window { id: win; width: 1360; height: 880; visible: true\n"
-      "  required property list<string> arguments\n"
-      "  Main { arguments: win.arguments } }\n",
-      QUrl());
-  auto* window = qobject_cast<QQuickWindow*>(
-      windowComponent.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdfPath}}}));
-  if (!window) {
-    std::fprintf(stderr, "het venster kon niet worden geladen: %s\n", qPrintable(windowComponent.errorString()));
-    return 1;
-  }
+  QQuickWindow* window = openProgramWindow(engine, {pdfPath});
+  if (!window) return 1;
   QQuickItem* column = nullptr;
   QObject* state = nullptr;
   const bool opened = spinUntil([&] {
@@ -162,9 +93,9 @@ int main(int argc, char** argv) {
   }
   QObject* canvas = state->property("canvas").value<QObject*>();
   QMetaObject::invokeMethod(canvas, "fitWidth");
-  spinUntil([] { return false; }, 800);
+  settle(800);
   std::printf("%d pages, window %d x %d\n", pageCount, window->width(), window->height());
-  const Frames viewerFrames = scrollThrough(window, column);
+  const std::vector<double> viewerFrames = scrollThrough(window, column);
   print("viewer page column", viewerFrames);
 
   // The editor over the same document and the same page cache.
@@ -193,13 +124,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "de paginakolom van de veldeditor ontbreekt\n");
     return 1;
   }
-  spinUntil([] { return false; }, 800);
-  const Frames editorFrames = scrollThrough(window, pages);
+  settle(800);
+  const std::vector<double> editorFrames = scrollThrough(window, pages);
   print("field editor page column", editorFrames);
-  const double p95 = viewerFrames.at(0.95) > 0 ? editorFrames.at(0.95) / viewerFrames.at(0.95) : 0;
-  const double mean = viewerFrames.mean() > 0 ? editorFrames.mean() / viewerFrames.mean() : 0;
+  const double p95 = percentile(viewerFrames, 0.95) > 0
+                         ? percentile(editorFrames, 0.95) / percentile(viewerFrames, 0.95)
+                         : 0;
+  const double means = mean(viewerFrames) > 0 ? mean(editorFrames) / mean(viewerFrames) : 0;
   std::printf("editor / viewer, p95:  %6.2f (goal <= 1.2)\n", p95);
-  std::printf("editor / viewer, mean: %6.2f (goal <= 1.2)\n", mean);
+  std::printf("editor / viewer, mean: %6.2f (goal <= 1.2)\n", means);
   delete view;
   delete window;
   return 0;

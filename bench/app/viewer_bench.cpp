@@ -11,7 +11,6 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/bench/viewer_bench [--pages N] [--shots DIR]
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include <QCommandLineParser>
@@ -21,24 +20,21 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+#include "window_bench.h"
+
+using namespace folvane::bench;
 
 namespace {
 
 // A PDF of `pages` A4 pages, each with a large page number, lines of text and
 // a few filled shapes, so that sharpness and rendering cost are realistic.
 void writeFixture(const QString& path, int pages) {
-  QPdfWriter pdf(path);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setResolution(72);
-  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter p(&pdf);
-  for (int i = 0; i < pages; ++i) {
-    if (i > 0) pdf.newPage();
+  writeA4Pdf(path, pages, [](QPainter& p, int i) {
     p.fillRect(QRectF(40, 40, 515, 90), QColor(40, 90, 170));
     p.setPen(Qt::white);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 40, QFont::Bold));
@@ -53,39 +49,7 @@ void writeFixture(const QString& path, int pages) {
     }
     p.setBrush(QColor(220, 60, 60));
     p.drawEllipse(QPointF(480, 780), 30, 30);
-  }
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool spinUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void settle(int ms) {
-  spinUntil([] { return false; }, ms);
-}
-
-double percentile(std::vector<double> values, double q) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
-
-// Items of the scene by name, through the visual tree (rows that a
-// Repeater makes are not children of anything in the object tree).
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findIn(child, name)) return found;
-  }
-  return nullptr;
+  });
 }
 
 QQuickItem* findItem(QQuickWindow* window, const char* name) {
@@ -117,27 +81,7 @@ ScrollFigures scrollThrough(QQuickWindow* window, QQuickItem* column, QObject* v
   column->setProperty("contentY", 0.0);
   settle(300);
   const CacheFigures before = cacheFigures(viewerState);
-  const double end = column->property("contentHeight").toDouble() - column->height();
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = -1;
-  bool finished = false;
-  auto conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0) figures.frameMs.push_back(static_cast<double>(now - last) / 1e6);
-    last = now;
-    // The column keeps whole pixels, so the end counts as reached within one.
-    const double y = column->property("contentY").toDouble();
-    if (y >= end - 1) {
-      finished = true;
-      return;
-    }
-    column->setProperty("contentY", std::min(y + step, end));
-    window->update();
-  });
-  window->update();
-  spinUntil([&] { return finished; }, 20 * 60 * 1000);
-  QObject::disconnect(conn);
+  figures.frameMs = scrollFrameTimes(window, column, step);
   const CacheFigures after = cacheFigures(viewerState);
   figures.cache = {after.requests - before.requests, after.renders - before.renders, after.peakBytes,
                    after.budgetBytes};
@@ -174,28 +118,9 @@ int main(int argc, char** argv) {
   const QString pdfPath = tmp.filePath(QStringLiteral("bench-%1.pdf").arg(pageCount));
   writeFixture(pdfPath, pageCount);
 
-  // The core lies in the program folder, not beside this program.
-  if (qEnvironmentVariableIsEmpty("FOLVANE_CORE_DIR")) qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
-
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent windowComponent(&engine);
-  windowComponent.setData(
-      "import QtQuick\nimport Folvane\n"
-      "Window { id: win; width: 1360; height: 880; visible: true\n"
-      "  required property list<string> arguments\n"
-      "  Main { arguments: win.arguments } }\n",
-      QUrl());
-  if (!windowComponent.isReady()) {
-    std::fprintf(stderr, "het venster kon niet worden geladen: %s\n", qPrintable(windowComponent.errorString()));
-    return 1;
-  }
-  QObject* created = windowComponent.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdfPath}}});
-  auto* window = qobject_cast<QQuickWindow*>(created);
-  if (!window) {
-    std::fprintf(stderr, "het venster kon niet worden geladen: %s\n", qPrintable(windowComponent.errorString()));
-    return 1;
-  }
+  QQuickWindow* window = openProgramWindow(engine, {pdfPath});
+  if (!window) return 1;
 
   // The home screen opens the argument after its first frame.
   QElapsedTimer openClock;
@@ -263,6 +188,6 @@ int main(int argc, char** argv) {
   printScroll("scroll through all pages at zoom 4", scrollThrough(window, column, state, step), pageCount, step);
   if (!shots.isEmpty()) window->grabWindow().save(QDir(shots).filePath(QStringLiteral("last-page-zoom-4.png")));
 
-  delete created;
+  delete window;
   return 0;
 }

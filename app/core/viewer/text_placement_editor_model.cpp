@@ -1,6 +1,8 @@
 #include "core/viewer/text_placement_editor_model.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <utility>
 
 #include "core/edit_session/text_box_font.h"
 #include "core/edit_session/text_placement.h"
@@ -10,20 +12,56 @@ namespace folvane::app {
 TextRunHighlighter::TextRunHighlighter(QTextDocument* document, std::function<std::shared_ptr<TextPlacement>()> box)
     : QSyntaxHighlighter(document), box_(std::move(box)) {}
 
+namespace {
+
+using BlockRuns = QList<std::pair<RunStyle, int>>;
+
+// What a block was last drawn with: its stretches of one style and the size.
+struct DrawnRuns : QTextBlockUserData {
+  BlockRuns runs;
+  double pixels = 0;
+};
+
+// The stretches of one style of the `length` characters from `offset`. Formats
+// change no text: only the characters the box knows are styled.
+BlockRuns blockRuns(const QList<RunStyle>& styles, int offset, int length) {
+  BlockRuns runs;
+  for (int i = 0; i < length && offset + i < styles.size();) {
+    const RunStyle& style = styles[offset + i];
+    int end = i + 1;
+    while (end < length && offset + end < styles.size() && styles[offset + end] == style) ++end;
+    runs.append({style, end - i});
+    i = end;
+  }
+  return runs;
+}
+
+}  // namespace
+
 void TextRunHighlighter::highlightBlock(const QString& text) {
   const auto box = box_ ? box_() : nullptr;
   if (!box) return;
-  const int offset = currentBlock().position();
+  auto* drawn = new DrawnRuns;
+  drawn->runs = blockRuns(box->charStyles(), currentBlock().position(), static_cast<int>(text.size()));
+  drawn->pixels = box->sizePt * scale;
+  int at = 0;
+  for (const auto& [style, length] : drawn->runs) {
+    setFormat(at, length, textBoxFormat(style, drawn->pixels));
+    at += length;
+  }
+  setCurrentBlockUserData(drawn);
+}
+
+void TextRunHighlighter::refresh() {
+  const auto box = box_ ? box_() : nullptr;
+  if (!box || !document()) return;
   const QList<RunStyle> styles = box->charStyles();
-  // Formats change no text: only the characters the box knows are styled.
-  for (int i = 0; i < text.size(); ++i) {
-    const int at = offset + i;
-    if (at >= styles.size()) break;
-    int end = i + 1;
-    while (end < text.size() && offset + end < styles.size() && styles[offset + end] == styles[at]) ++end;
-    QTextCharFormat format = textBoxFormat(styles[at], box->sizePt * scale);
-    setFormat(i, end - i, format);
-    i = end - 1;
+  const double pixels = box->sizePt * scale;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    const auto* drawn = static_cast<const DrawnRuns*>(block.userData());
+    if (!drawn || drawn->pixels != pixels ||
+        drawn->runs != blockRuns(styles, block.position(), static_cast<int>(block.text().size())))
+      rehighlightBlock(block);
   }
 }
 
@@ -88,7 +126,7 @@ void TextPlacementEditorModel::attach(QQuickTextDocument* document) {
 }
 
 void TextPlacementEditorModel::rehighlight() {
-  if (highlighter_ && document_) highlighter_->rehighlight();
+  if (highlighter_ && document_) highlighter_->refresh();
 }
 
 QPoint TextPlacementEditorModel::openingSelection() const {

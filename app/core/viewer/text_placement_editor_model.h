@@ -19,6 +19,9 @@ class TextRunHighlighter : public QSyntaxHighlighter {
  public:
   TextRunHighlighter(QTextDocument* document, std::function<std::shared_ptr<TextPlacement>()> box);
   double scale = 1;
+  // Draws again only the blocks whose runs or size differ from what they
+  // show: typing a character relays out its own line, not the whole box.
+  void refresh();
 
  protected:
   void highlightBlock(const QString& text) override;

@@ -266,6 +266,14 @@ TEST(ViewerSearch, RevealArea) {
       {"bottom band of 24", top3 + 0.5 * h3 - 800 + 20, QRectF(0.1, 0.5, 0.2, 0.0), 16, top3 + 0.5 * h3 - 800.0 / 3,
        false},
       {"far away: a jump", 0, QRectF(0.1, 0.1, 0.2, 0.02), 16, top3 + 0.1 * h3 - 800.0 / 3, true},
+      // The jump starts at three heights of the page area.
+      {"just over three heights: a jump", top3 + 0.1 * h3 - 800.0 / 3 - 2401, QRectF(0.1, 0.1, 0.2, 0.02), 16,
+       top3 + 0.1 * h3 - 800.0 / 3, true},
+      {"just under three heights: a scroll", top3 + 0.1 * h3 - 800.0 / 3 - 2399, QRectF(0.1, 0.1, 0.2, 0.02), 16,
+       top3 + 0.1 * h3 - 800.0 / 3, false},
+      {"above the view, over three heights back: a jump", top3 + 0.1 * h3 - 800.0 / 3 + 2401, QRectF(0.1, 0.1, 0.2, 0.02),
+       16, top3 + 0.1 * h3 - 800.0 / 3, true},
+      {"just below the top band: visible", top3 + 0.1 * h3 - 81, QRectF(0.1, 0.1, 0.2, 0.02), 80, std::nullopt, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

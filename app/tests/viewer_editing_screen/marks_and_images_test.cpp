@@ -62,8 +62,25 @@ TEST_F(NarrowEditingScreen, TheCheckPillHoldsTheDarkKindPicker) {
   key(Qt::Key_K);
   ASSERT_TRUE(spinUntil([&] { return item("statusPill") && item("statusPill")->isVisible(); }));
   EXPECT_EQ(item("statusPillText")->property("text").toString(), "Klik op de pagina om een vinkje te zetten");
-  ASSERT_NE(item("pillMarkKindPicker"), nullptr);
-  EXPECT_TRUE(item("pillMarkKindPicker")->isVisible());
+  QQuickItem* picker = item("pillMarkKindPicker");
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->isVisible());
+
+  // Its toggles pick the kind: the box toggle makes the box current, the
+  // pill says so and the next click places a checkbox.
+  QQuickItem* boxToggle = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (boxToggle = findIn(picker, QStringLiteral("markKind-box"))) != nullptr; }));
+  ASSERT_TRUE(spinUntil([&] { return boxToggle->width() > 0 && boxToggle->isVisible(); }));
+  click(centreOf(boxToggle));
+  EXPECT_TRUE(spinUntil([&] { return session_->property("markKind").toInt() == 2; }))
+      << "the pill's box toggle did not pick the box";
+  EXPECT_TRUE(spinUntil([&] {
+    return item("statusPillText")->property("text").toString().startsWith("Klik op de pagina om een selectievakje");
+  }));
+  click(at(0.5, 0.3));
+  ASSERT_EQ(pending(), 1);
+  EXPECT_EQ(describe(ids().first()).value("kind").toString(), "checkbox");
+  EXPECT_EQ(tool(), "check");
 }
 
 TEST_F(EditingScreen, APickedImageIsPlacedAndStopsAtThePageEdge) {

@@ -102,6 +102,24 @@ TEST_F(SelectionScreen, TheMenuOfTheSelectionCopiesItAndNoSelectionHasNoMenu) {
   EXPECT_TRUE(spinUntil([&] { return !menuOpen(); }));
   EXPECT_TRUE(spinUntil([&] { return toast() == "Tekst gekopieerd"; })) << toast().toStdString();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), selection());
+
+  // A right click on the other page, with the selection kept on the first,
+  // opens no menu either.
+  ASSERT_FALSE(selection().isEmpty());
+  QObject* canvas = state_->property("canvas").value<QObject*>();
+  QMetaObject::invokeMethod(canvas, "goToPage", Q_ARG(int, 1), Q_ARG(bool, false));
+  QQuickItem* second = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    second = item(QStringLiteral("pageImage-1"));
+    if (!second || !second->isVisible()) return false;
+    const QRectF shown = second->mapRectToScene(second->boundingRect()).intersected(QRectF(0, 0, window_->width(), window_->height()));
+    return shown.height() > 100;
+  })) << "the second page did not come into view";
+  const QRectF shown =
+      second->mapRectToScene(second->boundingRect()).intersected(QRectF(0, 0, window_->width(), window_->height()));
+  rightClick(shown.center().toPoint());
+  EXPECT_FALSE(menuOpen()) << "a menu on a page without the selection";
+  EXPECT_EQ(state_->property("selectionPage").toInt(), 0);
 }
 
 TEST_F(SelectionScreen, ControlFTakesTheSelectionAsTheQuery) {
