@@ -122,6 +122,7 @@ QVariantMap PlacementLayerModel::describe(const QString& id) const {
   if (p->kind() == PlacementKind::text) {
     const auto& box = static_cast<const TextPlacement&>(*p);
     map["text"] = box.text;
+    map["size"] = box.sizePt;
     QVariantList bold;
     for (const RunStyle& style : box.charStyles()) bold.append(style.bold);
     map["bold"] = bold;

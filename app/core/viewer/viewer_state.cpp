@@ -120,6 +120,11 @@ void ViewerState::leave(ViewerLeaveGuard::LeaveWay way) { guard_->requestLeave(w
 
 void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().add(window, guard_); }
 
+void ViewerState::firstFrameShown() {
+  if (disposed_ || !session_ || !services_.documentFont) return;
+  session_->adoptDocumentTextStyle(services_.documentFont);
+}
+
 void ViewerState::setWindowWidth(double width) {
   if (width == windowWidth_) return;
   windowWidth_ = width;

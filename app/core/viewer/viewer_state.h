@@ -219,6 +219,9 @@ class ViewerState : public QObject {
   Q_INVOKABLE void leave(folvane::app::ViewerLeaveGuard::LeaveWay way);
   // Closing this window asks first while this viewer has unsaved work.
   Q_INVOKABLE void guardWindow(QWindow* window);
+  // After the viewer's first frame: new text takes the document's dominant
+  // font and size (read in the background).
+  Q_INVOKABLE void firstFrameShown();
   // Figures of the page cache for measurements: requests, rendersStarted,
   // peakBytes and budgetBytes.
   Q_INVOKABLE QVariantMap pageCacheFigures() const;

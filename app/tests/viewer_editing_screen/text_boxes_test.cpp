@@ -1,13 +1,17 @@
 // The text tool (T) on the program's screen: a box made by a click, typed
 // into, styled with Ctrl+B while the thumbnail key stays untouched, ended,
 // reopened by a double click, cancelled and kept; input-method composing.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cmath>
 
+#include "core/edit_session/edit_session.h"
 #include "viewer_editing_screen/editing_screen.h"
 
 namespace folvane::test {
@@ -135,6 +139,25 @@ TEST_F(TextBoxScreen, ComposedTextInsideABoldRunIsBoldAndACancelledOneChangesNot
   EXPECT_EQ(text(id), QStringLiteral("aéb"));
   EXPECT_EQ(bold(id), (QList<bool>{true, true, true}));
   EXPECT_EQ(field()->property("text").toString(), QStringLiteral("aéb"));
+}
+
+// The page's text is 16 pt: once the viewer has shown its first frame, new
+// text takes that size without the text tool ever being chosen (the
+// default is 12 pt).
+TEST_F(TextBoxScreen, PastedTextTakesTheDocumentsTextSize) {
+  EXPECT_EQ(tool(), "read");
+  // The session is made by the QML module's copy of the code.
+  ASSERT_TRUE(session_->inherits("folvane::app::EditSession"));
+  const auto* session = static_cast<const app::EditSession*>(session_);
+  ASSERT_TRUE(spinUntil([&] { return std::abs(session->newTextSize() - 16) < 0.5; }, 20000))
+      << "new text stayed at " << session->newTextSize() << " pt";
+  QGuiApplication::clipboard()->setText(QStringLiteral("Geplakte tekst"));
+  key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return pending() == 1; })) << "Ctrl+V made no text box";
+  const QString id = ids().first();
+  EXPECT_EQ(text(id), "Geplakte tekst");
+  EXPECT_NEAR(describe(id).value("size").toDouble(), 16, 0.5);
+  EXPECT_EQ(tool(), "read");
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ Item {
             firstFrame.enabled = false
             viewer.shown = true
             viewerModel.guardWindow(viewer.Window.window)
+            viewerModel.firstFrameShown()
         }
     }
     StackView.onRemoved: {
