@@ -2,8 +2,10 @@
 // Only the engine thread ever touches these.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ class EngineDoc {
   const std::optional<std::string>& password() const { return password_; }
   void set_password(std::optional<std::string> password) { password_ = std::move(password); }
 
+  // The subset-tagged font names of source_bytes()' pages, by the name after
+  // the tag; read from the file by the first job that needs them and kept,
+  // since the source bytes never change.
+  using TaggedFontNames = std::map<std::string, std::set<std::string>>;
+  const std::optional<TaggedFontNames>& source_tagged_fonts() const { return source_tagged_fonts_; }
+  void keep_source_tagged_fonts(TaggedFontNames names) const { source_tagged_fonts_ = std::move(names); }
+
  private:
   const Pdfium* api_;
   pdfium::FPDF_DOCUMENT document_;
@@ -64,6 +73,7 @@ class EngineDoc {
   bool signatures_from_source_ = false;
   bool changed_ = false;
   std::optional<std::string> password_;
+  mutable std::optional<TaggedFontNames> source_tagged_fonts_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

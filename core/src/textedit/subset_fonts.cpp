@@ -8,7 +8,30 @@
 
 namespace folvane::textedit {
 
+namespace {
+SubsetNames read_subset_font_names(const pdfium::Pdfium& api, const engine::EngineDoc& doc);
+}  // namespace
+
 SubsetNames subset_font_names(const pdfium::Pdfium& api, const engine::EngineDoc& doc) {
+  if (doc.source_tagged_fonts()) return *doc.source_tagged_fonts();
+  SubsetNames names = read_subset_font_names(api, doc);
+  if (!doc.source_bytes().empty()) doc.keep_source_tagged_fonts(names);
+  return names;
+}
+
+void mark_subset_items(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                       std::vector<bridge::PdfTextItem>& items) {
+  std::optional<SubsetNames> names;
+  for (bridge::PdfTextItem& item : items) {
+    if (!item.embedded || item.subset) continue;
+    if (!names) names = subset_font_names(api, doc);
+    if (names->count(item.baseFont)) item.subset = true;
+  }
+}
+
+namespace {
+
+SubsetNames read_subset_font_names(const pdfium::Pdfium& api, const engine::EngineDoc& doc) {
   SubsetNames names;
   bridge::Bytes written;
   if (doc.source_bytes().empty()) {
@@ -42,5 +65,7 @@ SubsetNames subset_font_names(const pdfium::Pdfium& api, const engine::EngineDoc
   }
   return names;
 }
+
+}  // namespace
 
 }  // namespace folvane::textedit

@@ -2,6 +2,7 @@
 // items, with their names, style, size, colour and box.
 #include <gtest/gtest.h>
 
+#include "fixtures/tool_run.h"
 #include "text_fixtures/bridge_calls.h"
 #include "text_fixtures/text_pdf.h"
 
@@ -67,6 +68,32 @@ TEST(TextItemsBridge, MixedPage) {
     EXPECT_FALSE(item.embedded) << i;
     EXPECT_FALSE(item.family.empty()) << i;
   }
+}
+
+// An embedded font named with a subset tag, as a PDF maker writes it
+// ("XXXXXX+DejaVuSans"): PDFium reports the name without the tag, yet the
+// item is a subset. The same words in a font that is not embedded are not.
+TEST(TextItemsBridge, AnEmbeddedSubsetIsASubsetThoughItsNameLostTheTag) {
+  const std::string ps = write_scratch("subset.ps", [] {
+    const std::string text =
+        "/DejaVuSans findfont 20 scalefont setfont 72 700 moveto (Hallo wereld) show\n"
+        "/Helvetica findfont 20 scalefont setfont 72 600 moveto (Tweede regel) show\nshowpage\n";
+    return bridge::Bytes(text.begin(), text.end());
+  }());
+  const std::string pdf = scratch_path("subset.pdf");
+  const ToolResult made = run_tool("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sFONTPATH=/usr/share/fonts/truetype/dejavu "
+                                   "-sOutputFile=" + pdf + " " + ps);
+  ASSERT_EQ(made.status, 0) << made.output;
+  ASSERT_EQ(made.output.find("Substituting"), std::string::npos) << made.output;
+  const u32 doc = open_pdf(read_file(pdf));
+  const auto items = answer<List<PdfTextItem>>(call(kTextItems, doc, u32{0}));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "Hallo wereld");
+  EXPECT_EQ(items[0].baseFont, "DejaVuSans");
+  EXPECT_TRUE(items[0].embedded);
+  EXPECT_TRUE(items[0].subset);
+  EXPECT_EQ(items[1].text, "Tweede regel");
+  EXPECT_FALSE(items[1].subset);
 }
 
 TEST(TextItemsBridge, BoldAndItalicFromTheFontDescriptor) {
