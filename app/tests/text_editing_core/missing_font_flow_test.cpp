@@ -27,8 +27,6 @@ namespace {
 
 using app::EditSession;
 
-
-
 // "Hallo wereld" in a subset of DejaVu Serif renamed "Georgia".
 QByteArray georgiaPage(const QTemporaryDir& dir) {
   app::test::RenamedFonts::shared().makeFromSerif(QStringLiteral("Georgia"));
@@ -37,16 +35,7 @@ QByteArray georgiaPage(const QTemporaryDir& dir) {
   EXPECT_TRUE(font.open(QIODevice::WriteOnly));
   font.write(app::test::RenamedFonts::shared().bytes(QStringLiteral("Georgia"), false, false));
   font.close();
-  const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
-  int code = -1;
-  const QString said = toolOutput(QStringLiteral("/usr/bin/python3"),
-                              {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
-                               fontFile, QStringLiteral("Georgia"), target},
-                              &code);
-  EXPECT_EQ(code, 0) << said.toStdString();
-  QFile pdf(target);
-  if (!pdf.open(QIODevice::ReadOnly)) return {};
-  return pdf.readAll();
+  return subsetPage(dir, dir.path(), QStringLiteral("Georgia-Regular"));
 }
 
 TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
