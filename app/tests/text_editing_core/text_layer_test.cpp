@@ -16,7 +16,7 @@
 #include "core/text_editing/text_layer_model.h"
 #include "core/viewer/viewer_state.h"
 #include "support/qt_app.h"
-#include "text_editing_core/core_checks.h"
+#include "support/text_edit_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 

@@ -1,7 +1,7 @@
-// Shared by the tests of in-place editing on the real core: running an
-// outside tool (Ghostscript for fixtures; pdftotext, pdffonts and qpdf for
-// the saved file), the fixture page itself, and the failure text of a
-// finished call.
+// Shared by the tests of in-place editing on the real core, offscreen and in
+// a real window: running an outside tool (Ghostscript for fixtures;
+// pdftotext, pdffonts and qpdf for the saved file), the fixture page itself,
+// and the failure text of a finished call.
 #pragma once
 
 #include <gtest/gtest.h>
