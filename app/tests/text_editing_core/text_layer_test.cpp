@@ -16,7 +16,7 @@
 #include "core/text_editing/text_layer_model.h"
 #include "core/viewer/viewer_state.h"
 #include "support/qt_app.h"
-#include "text_editing_core/core_checks.h"
+#include "support/text_edit_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 
@@ -27,19 +27,6 @@ using app::EditSession;
 using app::TextLayerModel;
 
 
-// "Hallo wereld" and "Tweede blok" in a subset of a TrueType font.
-QByteArray subsetPage(const QTemporaryDir& dir, const QString& fontFile, const QString& family) {
-  const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
-  int code = -1;
-  const QString output = toolOutput(QStringLiteral("/usr/bin/python3"),
-                             {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
-                              fontFile, family, target},
-                             &code);
-  EXPECT_EQ(code, 0) << output.toStdString();
-  QFile file(target);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
 
 
 class TextLayerOnCore : public ::testing::Test {
@@ -48,7 +35,7 @@ class TextLayerOnCore : public ::testing::Test {
     startEngine();
     if (HasFatalFailure() || IsSkipped()) return;
     doc_ = openWritten(dir_, QStringLiteral("tekst.pdf"),
-                       subsetPage(dir_, QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                       subsetPage(dir_, QStringLiteral("/usr/share/fonts/truetype/dejavu"),
                                   QStringLiteral("DejaVuSans")));
     ASSERT_TRUE(doc_);
     session_ = std::make_unique<EditSession>(doc_.get(), false);

@@ -1,7 +1,9 @@
-// An in-place edit whose subset font is not on this computer, on the real
-// core: DejaVu Serif renamed "Georgia" in the PDF, a fake web font service
-// that offers only the look-alike "Gelasio"; the missing-font dialog's
-// choices decide the replacement font, and the saved file holds the text.
+// In-place edits of Ghostscript subset pages on the real core, in a real
+// window's application: a font that is on this computer (DejaVu Sans) is used
+// without asking; DejaVu Serif renamed "Georgia" is not, and a fake web font
+// service offers only the look-alike "Gelasio": the missing-font dialog's
+// choices decide the replacement font. The saved file holds the text and the
+// font, and passes qpdf's check.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,17 +19,16 @@
 #include "core/text_editing/text_layer_model.h"
 #include "support/fake_web_fonts.h"
 #include "support/qt_app.h"
-#include "text_editing_core/core_checks.h"
+#include "support/text_edit_checks.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 #include "support/test_services.h"
+#include "support/text_edit_checks.h"
 
 namespace folvane::test {
 namespace {
 
 using app::EditSession;
-
-
 
 // "Hallo wereld" in a subset of DejaVu Serif renamed "Georgia".
 QByteArray georgiaPage(const QTemporaryDir& dir) {
@@ -37,19 +38,10 @@ QByteArray georgiaPage(const QTemporaryDir& dir) {
   EXPECT_TRUE(font.open(QIODevice::WriteOnly));
   font.write(app::test::RenamedFonts::shared().bytes(QStringLiteral("Georgia"), false, false));
   font.close();
-  const QString target = dir.filePath(QStringLiteral("fixture.pdf"));
-  int code = -1;
-  const QString said = toolOutput(QStringLiteral("/usr/bin/python3"),
-                              {QStringLiteral(FOLVANE_SOURCE_DIR "/app/tests/text_editing_core/make_subset_pdf.py"),
-                               fontFile, QStringLiteral("Georgia"), target},
-                              &code);
-  EXPECT_EQ(code, 0) << said.toStdString();
-  QFile pdf(target);
-  if (!pdf.open(QIODevice::ReadOnly)) return {};
-  return pdf.readAll();
+  return subsetPage(dir, dir.path(), QStringLiteral("Georgia-Regular"));
 }
 
-TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
+TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
   startEngine();
   if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   app::test::RenamedFonts::shared().makeFromSerif(QStringLiteral("Gelasio"));
@@ -60,23 +52,31 @@ TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
   app::test::TestServicesFile services(QMap<QString, QString>{{"webFonts", server.origin()}});
 
   const struct {
-    const char* choose;
+    const char* family;
+    const char* choose;  // the dialog's answer; none when it must not open
+    const char* chip;
     const char* notice;
     int filesWritten;
+    const char* savedFont;  // in pdffonts' list of the saved file
   } cases[] = {
-      {"substitute", "Lettertype gedownload en in de PDF ingesloten", 4},
-      {"builtin", "Standaardletter gebruikt", 0},
+      {"DejaVu Sans", nullptr, "op je pc", "DejaVu Sans van je pc gebruikt en in de PDF ingesloten", 0,
+       "DejaVuSans"},
+      {"Georgia", "substitute", "deels ingesloten", "Lettertype gedownload en in de PDF ingesloten", 4, "Gelasio"},
+      {"Georgia", "builtin", "deels ingesloten", "Standaardletter gebruikt", 0, "Times"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.choose);
+    const bool onThisComputer = c.choose == nullptr;
+    SCOPED_TRACE(onThisComputer ? c.family : c.choose);
     QTemporaryDir dir;
-    auto doc = openWritten(dir, QStringLiteral("georgia.pdf"), georgiaPage(dir));
+    auto doc = openWritten(dir, QStringLiteral("tekst.pdf"),
+                           onThisComputer ? subsetPage(dir, QStringLiteral("/usr/share/fonts/truetype/dejavu"),
+                                                       QStringLiteral("DejaVuSans"))
+                                          : georgiaPage(dir));
     ASSERT_TRUE(doc);
     EditSession session(doc.get(), false);
     app::FontService fonts(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
 
-    // The editor's chip: not on this computer, only in the PDF ("deels
-    // ingesloten" where the core reports the subset).
+    // The editor's chip: where the font was found.
     app::TextLayerModel layer;
     layer.setFind([&fonts](const QString& family, const QString& baseFont, bool bold, bool italic) {
       return fonts.find(family, baseFont, bold, italic);
@@ -89,12 +89,16 @@ TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
     ASSERT_TRUE(spinUntil([&] { return layer.hotspots().size() == 2; }, kEngineTimeoutMs));
     const app::PdfTextBlock block = layer.blocks().first();
     ASSERT_EQ(app::fromWire(block.first.text), QStringLiteral("Hallo wereld"));
+    EXPECT_EQ(app::fromWire(block.first.family), QString::fromUtf8(c.family));
     layer.startEdit(0);
     ASSERT_TRUE(spinUntil([&] { return layer.editor().value("status") != QStringLiteral("zoeken…"); },
                           kEngineTimeoutMs));
     EXPECT_TRUE(block.first.embedded);
-    EXPECT_EQ(layer.editor().value("status").toString(),
-              block.first.subset ? QStringLiteral("deels ingesloten") : QStringLiteral("ingesloten"));
+    // PDFium drops the subset tag from a font's base name, so until the core
+    // reads the tag from the file it reports Georgia as wholly embedded.
+    const QString chip =
+        !onThisComputer && !block.first.subset ? QStringLiteral("ingesloten") : QString::fromUtf8(c.chip);
+    EXPECT_EQ(layer.editor().value("status").toString(), chip);
 
     QString title;
     QStringList choices;
@@ -120,7 +124,7 @@ TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
                 for (const auto& choice : state->choiceList()) {
                   choices << choice.title + (choice.recommended ? QStringLiteral(" (Aanbevolen)") : QString());
                 }
-                state->choose(QString::fromLatin1(c.choose));
+                if (c.choose) state->choose(QString::fromLatin1(c.choose));
               });
               state->start();
               return answer.future();
@@ -131,9 +135,13 @@ TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
     };
     auto written = app::commitTextEdit(&session, 0, block, QStringLiteral("Hallo Folvane"), commit);
     ASSERT_EQ(failureTextOf(written), QString());
-    EXPECT_EQ(title, QStringLiteral("Lettertype Georgia ontbreekt"));
-    EXPECT_EQ(choices, QStringList({QStringLiteral("Vervangen door Gelasio (Aanbevolen)"),
-                                    QStringLiteral("Standaardletter Times")}));
+    if (onThisComputer) {
+      EXPECT_EQ(title, QString());
+    } else {
+      EXPECT_EQ(title, QStringLiteral("Lettertype Georgia ontbreekt"));
+      EXPECT_EQ(choices, QStringList({QStringLiteral("Vervangen door Gelasio (Aanbevolen)"),
+                                      QStringLiteral("Standaardletter Times")}));
+    }
     EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.notice)});
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).size(), c.filesWritten);
 
@@ -141,6 +149,8 @@ TEST(MissingFontFlow, TheDialogsChoiceReplacesTheFontAndTheFileHoldsTheText) {
     int code = -1;
     EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
                     .contains(QStringLiteral("Hallo Folvane")));
+    const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc->path()});
+    EXPECT_TRUE(fontList.contains(QString::fromLatin1(c.savedFont))) << fontList.toStdString();
     const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
     EXPECT_EQ(code, 0) << check.toStdString();
   }
