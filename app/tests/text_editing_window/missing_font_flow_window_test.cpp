@@ -93,12 +93,10 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
     layer.startEdit(0);
     ASSERT_TRUE(spinUntil([&] { return layer.editor().value("status") != QStringLiteral("zoeken…"); },
                           kEngineTimeoutMs));
+    // Ghostscript embeds a subset ("XXXXXX+…"), which PDFium's name no longer shows.
     EXPECT_TRUE(block.first.embedded);
-    // PDFium drops the subset tag from a font's base name, so until the core
-    // reads the tag from the file it reports Georgia as wholly embedded.
-    const QString chip =
-        !onThisComputer && !block.first.subset ? QStringLiteral("ingesloten") : QString::fromUtf8(c.chip);
-    EXPECT_EQ(layer.editor().value("status").toString(), chip);
+    EXPECT_TRUE(block.first.subset);
+    EXPECT_EQ(layer.editor().value("status").toString(), QString::fromUtf8(c.chip));
 
     QString title;
     QStringList choices;
