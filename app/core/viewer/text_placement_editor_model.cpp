@@ -73,8 +73,22 @@ void TextPlacementEditorModel::setSession(EditSession* session) {
   if (session == session_) return;
   disconnect(changed_);
   session_ = session;
-  if (session_) changed_ = connect(session_, &EditSession::changed, this, [this] { rehighlight(); emit boxChanged(); });
+  if (session_) changed_ = connect(session_, &EditSession::changed, this, &TextPlacementEditorModel::sessionChanged);
   captureOriginal();
+  emit boxChanged();
+}
+
+// Once the session no longer types in this box the editor is on its way
+// out (its item is only deleted later): it stops following the session, or
+// every change would restyle its stale text until then, and closed editors
+// would add up.
+void TextPlacementEditorModel::sessionChanged() {
+  const auto editing = session_ ? session_->editingTextPlacement() : nullptr;
+  if (opened_ && (!editing || editing->id != id_)) {
+    disconnect(changed_);
+    return;
+  }
+  rehighlight();
   emit boxChanged();
 }
 

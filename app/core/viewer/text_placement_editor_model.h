@@ -75,6 +75,7 @@ class TextPlacementEditorModel : public QObject {
   std::shared_ptr<TextPlacement> box() const;
   void rehighlight();
   void captureOriginal();
+  void sessionChanged();
   bool ending_ = false;  // typing ends: the field's last changes are not typing
 
   QPointer<EditSession> session_;
