@@ -234,6 +234,8 @@ TEST_F(EnvelopesWindow, InProgressDetailRingsOnlyWhereAReminderHelps) {
   QTest::qWait(300);
   EXPECT_TRUE(shown("cancelYes"));
   click("cancelNo");
+  // The question has gone (its closing fade ended) before it is asked again.
+  ASSERT_TRUE(test::spinUntil([&] { return !shown("cancelNo"); }, 10000));
   QTest::qWait(300);
   EXPECT_EQ(server.requests().size(), before);
   click("cancelEnvelope");
