@@ -17,6 +17,7 @@
 #include "app_bench.h"
 #include "bench_wait.h"
 #include "pdf_objects.h"
+#include "report_pages.h"
 #include "bridge/api/edit.h"
 #include "bridge/api/lock.h"
 #include "bridge/api/pdf.h"
@@ -43,21 +44,7 @@ using folvane::bench::openCopy;
 using folvane::bench::wait;
 
 // A document of text pages, each with a line of text in Helvetica.
-QByteArray textPages(int pages) {
-  folvane::bench::PdfObjects pdf;
-  std::string kids;
-  for (int i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "] >>");
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  for (int i = 0; i < pages; ++i) {
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-            std::to_string(5 + 2 * i) + " 0 R >>");
-    const std::string content = "BT /F1 12 Tf 72 770 Td (Pagina " + std::to_string(i + 1) + " van het verslag) Tj ET";
-    pdf.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-  }
-  return folvane::bench::toBytes(pdf.finish());
-}
+QByteArray textPages(int pages) { return folvane::bench::toBytes(folvane::bench::reportPages(pages, -1)); }
 
 PickedImage solid(int side, QRgb color) {
   PickedImage image;

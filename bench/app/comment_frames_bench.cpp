@@ -98,28 +98,11 @@ int measure(int notes, int steps) {
   }
 
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent windowComponent(&engine);
-  windowComponent.setData(
-      "import QtQuick\nimport Folvane\n"
-      "Window { id: win; width: 1360; height: 880; visible: true\n"
-      "  required property list<string> arguments\n"
-      "  Main { arguments: win.arguments } }\n",
-      QUrl());
-  auto* window = qobject_cast<QQuickWindow*>(
-      windowComponent.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdfPath}}}));
-  if (!window) {
-    std::fprintf(stderr, "het venster kon niet worden geladen: %s\n", qPrintable(windowComponent.errorString()));
-    return 1;
-  }
+  QQuickWindow* window = openProgramWindow(engine, QStringList{pdfPath});
+  if (!window) return 1;
   window->requestActivate();
   QQuickItem* root = window->contentItem();
-  if (!spinUntil(
-          [&] {
-            QQuickItem* page = findIn(root, QStringLiteral("pageImage-0"));
-            return page && page->property("hasImage").toBool();
-          },
-          60000)) {
+  if (!firstPageDrawn(window, 60000)) {
     std::fprintf(stderr, "de eerste pagina werd niet getekend\n");
     return 1;
   }

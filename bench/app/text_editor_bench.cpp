@@ -77,30 +77,14 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
 
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent windowComponent(&engine);
-  windowComponent.setData(
-      "import QtQuick\nimport QtQuick.Controls\nimport Folvane\n"
-      "Window { id: win; width: 1360; height: 880; visible: true\n"
-      "  required property list<string> arguments\n"
-      "  Main { arguments: win.arguments }\n"
-      "  TextArea { objectName: 'plainField'; x: 20; y: 200; width: 600; wrapMode: TextEdit.Wrap\n"
-      "    textFormat: TextEdit.PlainText; visible: false } }\n",
-      QUrl());
-  auto* window = qobject_cast<QQuickWindow*>(
-      windowComponent.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdfPath}}}));
-  if (!window) {
-    std::fprintf(stderr, "het venster kon niet worden geladen: %s\n", qPrintable(windowComponent.errorString()));
-    return 1;
-  }
+  QQuickWindow* window = openProgramWindow(engine, QStringList{pdfPath},
+                                           "  TextArea { objectName: 'plainField'; x: 20; y: 200; width: 600; wrapMode: TextEdit.Wrap\n"
+                                           "    textFormat: TextEdit.PlainText; visible: false }\n",
+                                           "import QtQuick.Controls\n");
+  if (!window) return 1;
   window->requestActivate();
   QQuickItem* root = window->contentItem();
-  if (!spinUntil(
-          [&] {
-            QQuickItem* page = findIn(root, QStringLiteral("pageImage-0"));
-            return page && page->property("hasImage").toBool();
-          },
-          60000)) {
+  if (!firstPageDrawn(window, 60000)) {
     std::fprintf(stderr, "de eerste pagina werd niet getekend\n");
     return 1;
   }
