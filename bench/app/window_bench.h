@@ -35,7 +35,12 @@ inline bool spinUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-inline void settle(int ms) { spinUntil([] { return false; }, ms); }
+// Lets the window run for `ms`, then carries out the deletions the program's
+// own event loop would have done meanwhile (processEvents alone leaves them).
+inline void settle(int ms) {
+  spinUntil([] { return false; }, ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 inline double percentile(std::vector<double> values, double q) {
   if (values.empty()) return 0;
