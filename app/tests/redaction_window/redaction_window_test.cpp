@@ -198,6 +198,9 @@ class RedactionWindow : public ::testing::Test {
         },
         kCoreTimeoutMs))
         << notice.toStdString();
+    // The question closes with a short animation; while it is still on screen
+    // it is modal and holds the viewer's keys.
+    EXPECT_TRUE(spinUntil([&] { return shownObject(window_, "redactSaveDialog") == nullptr; })) << "the question stays";
     return target;
   }
 
