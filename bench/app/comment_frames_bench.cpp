@@ -98,17 +98,10 @@ int measure(int notes, int steps) {
   }
 
   QQmlEngine engine;
-  QQuickWindow* window = openProgramWindow(engine, QStringList{pdfPath});
+  QQuickWindow* window = openOnFirstPage(engine, QStringList{pdfPath});
   if (!window) return 1;
-  window->requestActivate();
   QQuickItem* root = window->contentItem();
-  if (!firstPageDrawn(window, 60000)) {
-    std::fprintf(stderr, "de eerste pagina werd niet getekend\n");
-    return 1;
-  }
-  settle(400);
-  QQuickItem* viewer = findIn(root, QStringLiteral("viewer"));
-  QObject* state = viewer->property("viewerState").value<QObject*>();
+  QObject* state = viewerStateIn(window);
   if (notes > 0 && !spinUntil([&] { return findPrefix(root, QStringLiteral("commentHit-")) != nullptr; }, 30000)) {
     std::fprintf(stderr, "de notities kwamen niet op de pagina\n");
     return 1;

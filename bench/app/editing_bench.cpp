@@ -137,19 +137,12 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
 
   QQmlEngine engine;
-  QQuickWindow* window = openProgramWindow(
+  QQuickWindow* window = openOnFirstPage(
       engine, {pdfPath},
       "  TextEdit { objectName: 'plainField'; textFormat: TextEdit.PlainText; visible: false }\n");
   if (!window) return 1;
-  window->requestActivate();
   QQuickItem* root = window->contentItem();
-  if (!firstPageDrawn(window, 60000)) {
-    std::fprintf(stderr, "de eerste pagina werd niet getekend\n");
-    return 1;
-  }
-  settle(400);
-  QQuickItem* viewer = findIn(root, QStringLiteral("viewer"));
-  QObject* state = viewer->property("viewerState").value<QObject*>();
+  QObject* state = viewerStateIn(window);
   QObject* session = state->property("session").value<QObject*>();
   QQuickItem* page = findIn(root, QStringLiteral("pageImage-0"));
 

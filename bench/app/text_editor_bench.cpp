@@ -77,20 +77,13 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
 
   QQmlEngine engine;
-  QQuickWindow* window = openProgramWindow(engine, QStringList{pdfPath},
+  QQuickWindow* window = openOnFirstPage(engine, QStringList{pdfPath},
                                            "  TextArea { objectName: 'plainField'; x: 20; y: 200; width: 600; wrapMode: TextEdit.Wrap\n"
                                            "    textFormat: TextEdit.PlainText; visible: false }\n",
                                            "import QtQuick.Controls\n");
   if (!window) return 1;
-  window->requestActivate();
   QQuickItem* root = window->contentItem();
-  if (!firstPageDrawn(window, 60000)) {
-    std::fprintf(stderr, "de eerste pagina werd niet getekend\n");
-    return 1;
-  }
-  settle(400);
-  QQuickItem* viewer = findIn(root, QStringLiteral("viewer"));
-  QObject* state = viewer->property("viewerState").value<QObject*>();
+  QObject* state = viewerStateIn(window);
 
   // --- the block's editor, opened with the text tool
   QMetaObject::invokeMethod(state, "chooseTool", Q_ARG(QString, QStringLiteral("text")));

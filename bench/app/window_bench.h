@@ -243,4 +243,28 @@ inline bool firstPageDrawn(QQuickWindow* window, int ms) {
       ms);
 }
 
+// The viewer state of the program's viewer in `window`; null without one.
+inline QObject* viewerStateIn(QQuickWindow* window) {
+  QQuickItem* viewer = findIn(window->contentItem(), QStringLiteral("viewer"));
+  return viewer ? viewer->property("viewerState").value<QObject*>() : nullptr;
+}
+
+#ifdef FOLVANE_DIST_DIR
+// The program's window opened as openProgramWindow opens it, activated,
+// once its first page is drawn and the window has settled. Null when it does
+// not load or draw (the reason is printed).
+inline QQuickWindow* openOnFirstPage(QQmlEngine& engine, const QStringList& arguments, const QByteArray& extra = {},
+                                     const QByteArray& imports = {}) {
+  QQuickWindow* window = openProgramWindow(engine, arguments, extra, imports);
+  if (!window) return nullptr;
+  window->requestActivate();
+  if (!firstPageDrawn(window, 60000)) {
+    std::fprintf(stderr, "de eerste pagina werd niet getekend\n");
+    return nullptr;
+  }
+  settle(400);
+  return window;
+}
+#endif
+
 }  // namespace folvane::bench

@@ -289,6 +289,9 @@ class EditSession : public QObject {
   void changed();
 
  private:
+  // The box's text replaced as typing replaces it, without telling listeners;
+  // false when it was the same.
+  bool replaceText(TextPlacement& box, const QString& text);
   void notify();
   bool validPage(int page) const;
   int toolLockIndex() const { return static_cast<int>(toolLock()); }

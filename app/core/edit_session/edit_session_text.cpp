@@ -132,13 +132,10 @@ void EditSession::setTyping(const QString& id, const QString& text, const Typing
   }
   const auto box = editingTextPlacement();
   if (!box) return;
-  const bool textChanged = box->text != text;
+  // One key changes text and selection together: listeners hear of it once.
+  const bool textChanged = replaceText(*box, text);
   const bool selectionChanged = typingSelection_ != selection;
-  if (textChanged) {
-    setText(id, text);
-  } else if (selectionChanged) {
-    typingStyle_.reset();
-  }
+  if (!textChanged && selectionChanged) typingStyle_.reset();
   if (textChanged || selectionChanged) {
     typingSelection_ = selection;
     notify();
@@ -149,13 +146,16 @@ void EditSession::setText(const QString& id, const QString& text) {
   if (disposed_) return;
   const PlacementPtr p = placement(id);
   if (!p || p->kind() != PlacementKind::text) return;
-  auto& box = static_cast<TextPlacement&>(*p);
-  if (box.text == text) return;
-  const bool typing = editingId_ == id;
+  if (replaceText(static_cast<TextPlacement&>(*p), text)) notify();
+}
+
+bool EditSession::replaceText(TextPlacement& box, const QString& text) {
+  if (box.text == text) return false;
+  const bool typing = editingId_ == box.id;
   box.replaceText(text, typing ? typingStyle_ : std::nullopt);
   if (typing) typingStyle_.reset();
   remeasure(box);
-  notify();
+  return true;
 }
 
 bool EditSession::busyOrJustStoppedEditing() const {

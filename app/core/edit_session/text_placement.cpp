@@ -42,6 +42,22 @@ QList<RunStyle> TextPlacement::charStyles() const {
   return styles;
 }
 
+QList<TextRun> TextPlacement::coveringRuns() const {
+  const qsizetype length = text.size();
+  QList<TextRun> exact;
+  qsizetype covered = 0;
+  for (const TextRun& run : effectiveRuns()) {
+    const qsizetype part = std::min<qsizetype>(run.length, length - covered);
+    if (part > 0) exact.append(TextRun{static_cast<int>(part), run.style});
+    covered += std::max<qsizetype>(part, 0);
+  }
+  if (covered < length) {
+    const RunStyle tail = exact.isEmpty() ? baseStyle() : exact.last().style;
+    exact.append(TextRun{static_cast<int>(length - covered), tail});
+  }
+  return exact;
+}
+
 void TextPlacement::setCharStyles(const QList<RunStyle>& styles) {
   QList<TextRun> merged;
   for (const RunStyle& style : styles) {
@@ -121,21 +137,7 @@ void TextPlacement::replaceText(const QString& newText, const std::optional<RunS
          old.at(oldLength - 1 - suffix) == newText.at(newLength - 1 - suffix)) {
     ++suffix;
   }
-  // The old runs made to cover the old text exactly, as charStyles() reads
-  // them: runs that fall short end in the last run's style.
-  QList<TextRun> exact;
-  {
-    qsizetype covered = 0;
-    for (const TextRun& run : effectiveRuns()) {
-      const qsizetype length = std::min<qsizetype>(run.length, oldLength - covered);
-      if (length > 0) exact.append(TextRun{static_cast<int>(length), run.style});
-      covered += std::max<qsizetype>(length, 0);
-    }
-    if (covered < oldLength) {
-      const RunStyle tail = exact.isEmpty() ? baseStyle() : exact.last().style;
-      exact.append(TextRun{static_cast<int>(oldLength - covered), tail});
-    }
-  }
+  const QList<TextRun> exact = coveringRuns();
   const RunStyle inserted =
       style ? *style : (oldLength == 0 ? baseStyle() : styleOfChar(prefix > 0 ? static_cast<int>(prefix - 1) : 0));
   QList<TextRun> pieces;

@@ -58,6 +58,9 @@ class TextPlacement : public Placement {
   QList<TextRun> effectiveRuns() const;
   // One style per UTF-16 unit of the text.
   QList<RunStyle> charStyles() const;
+  // The runs cut or lengthened to cover the text exactly, as charStyles()
+  // reads them: runs that fall short end in the last run's style.
+  QList<TextRun> coveringRuns() const;
   // Neighbouring equal styles merge into runs; one style left becomes the
   // base style.
   void setCharStyles(const QList<RunStyle>& styles);

@@ -22,19 +22,40 @@ struct DrawnRuns : QTextBlockUserData {
   double pixels = 0;
 };
 
-// The stretches of one style of the `length` characters from `offset`. Formats
-// change no text: only the characters the box knows are styled.
-BlockRuns blockRuns(const QList<RunStyle>& styles, int offset, int length) {
-  BlockRuns runs;
-  for (int i = 0; i < length && offset + i < styles.size();) {
-    const RunStyle& style = styles[offset + i];
-    int end = i + 1;
-    while (end < length && offset + end < styles.size() && styles[offset + end] == style) ++end;
-    runs.append({style, end - i});
-    i = end;
+// The stretches of one style of a text's blocks, read from the runs that
+// cover it, block after block. Formats change no text: only the characters
+// the box knows are styled.
+class BlockRunReader {
+ public:
+  explicit BlockRunReader(QList<TextRun> runs) : runs_(std::move(runs)) {}
+
+  // The stretches of the `length` characters from `offset`; offsets only
+  // grow from one call to the next.
+  BlockRuns at(int offset, int length) {
+    while (run_ < runs_.size() && start_ + runs_[run_].length <= offset) start_ += runs_[run_++].length;
+    BlockRuns out;
+    int i = run_;
+    int from = offset;
+    const int end = offset + length;
+    for (int runStart = start_; i < runs_.size() && from < end; runStart += runs_[i++].length) {
+      const int runEnd = runStart + runs_[i].length;
+      const int count = std::min(runEnd, end) - from;
+      if (count <= 0) continue;
+      if (!out.isEmpty() && out.last().first == runs_[i].style) {
+        out.last().second += count;
+      } else {
+        out.append({runs_[i].style, count});
+      }
+      from += count;
+    }
+    return out;
   }
-  return runs;
-}
+
+ private:
+  QList<TextRun> runs_;
+  qsizetype run_ = 0;  // the first run that may reach the next offset
+  int start_ = 0;      // where it starts
+};
 
 }  // namespace
 
@@ -42,7 +63,7 @@ void TextRunHighlighter::highlightBlock(const QString& text) {
   const auto box = box_ ? box_() : nullptr;
   if (!box) return;
   auto* drawn = new DrawnRuns;
-  drawn->runs = blockRuns(box->charStyles(), currentBlock().position(), static_cast<int>(text.size()));
+  drawn->runs = BlockRunReader(box->coveringRuns()).at(currentBlock().position(), static_cast<int>(text.size()));
   drawn->pixels = box->sizePt * scale;
   int at = 0;
   for (const auto& [style, length] : drawn->runs) {
@@ -55,12 +76,12 @@ void TextRunHighlighter::highlightBlock(const QString& text) {
 void TextRunHighlighter::refresh() {
   const auto box = box_ ? box_() : nullptr;
   if (!box || !document()) return;
-  const QList<RunStyle> styles = box->charStyles();
+  BlockRunReader reader(box->coveringRuns());
   const double pixels = box->sizePt * scale;
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
     const auto* drawn = static_cast<const DrawnRuns*>(block.userData());
     if (!drawn || drawn->pixels != pixels ||
-        drawn->runs != blockRuns(styles, block.position(), static_cast<int>(block.text().size())))
+        drawn->runs != reader.at(block.position(), static_cast<int>(block.text().size())))
       rehighlightBlock(block);
   }
 }
@@ -134,13 +155,52 @@ double TextPlacementEditorModel::wrapPixels() const {
 void TextPlacementEditorModel::attach(QQuickTextDocument* document) {
   if (!document || document == document_) return;
   delete highlighter_;
+  disconnect(edited_);
+  disconnect(settled_);
   document_ = document;
+  reporting_ = false;
+  // Heard before the highlighter: the session has the new text by the time
+  // the highlighter formats the changed lines, so they are drawn once.
+  edited_ = connect(document->textDocument(), &QTextDocument::contentsChange, this,
+                    &TextPlacementEditorModel::documentEdited);
+  settled_ = connect(document->textDocument(), &QTextDocument::contentsChanged, this, [this] {
+    if (std::exchange(refreshAfterEdit_, false)) rehighlight();
+  });
   highlighter_ = new TextRunHighlighter(document->textDocument(), [this] { return box(); });
   highlighter_->scale = scale_;
 }
 
+void TextPlacementEditorModel::reportEdits() { reporting_ = document_ != nullptr; }
+
+// A change of the field's text goes to the session at once, with the
+// field's selection: one change per key. Format changes (the highlighter's,
+// the input method's pre-edit) leave the text as the session has it.
+void TextPlacementEditorModel::documentEdited() {
+  const auto editing = session_ ? session_->editingTextPlacement() : nullptr;
+  if (!reporting_ || ending_ || !editing || editing->id != id_ || !document_) return;
+  const QString text = document_->textDocument()->toPlainText();
+  if (text == editing->text) return;
+  // The field's cursor has moved with the edit (it has none while its whole
+  // text is set: its selection is told later then).
+  TypingSelection selection = session_->typingSelection().value_or(TypingSelection{});
+  if (const QObject* field = document_->parent()) {
+    const int start = field->property("selectionStart").toInt(), end = field->property("selectionEnd").toInt();
+    if (start >= 0 && end >= 0) selection = TypingSelection{start, end};
+  }
+  // The highlighter formats the edited lines next; the rest is checked
+  // once the document has settled.
+  inEdit_ = true;
+  session_->setTyping(id_, text, selection);
+  inEdit_ = false;
+}
+
 void TextPlacementEditorModel::rehighlight() {
-  if (highlighter_ && document_) highlighter_->refresh();
+  if (!highlighter_ || !document_) return;
+  if (inEdit_) {
+    refreshAfterEdit_ = true;
+    return;
+  }
+  highlighter_->refresh();
 }
 
 QPoint TextPlacementEditorModel::openingSelection() const {
@@ -158,7 +218,10 @@ void TextPlacementEditorModel::typed(const QString& text, int selectionStart, in
   // field's text as changed.
   const auto editing = session_ ? session_->editingTextPlacement() : nullptr;
   if (ending_ || !editing || editing->id != id_) return;
-  session_->setTyping(id_, text, TypingSelection{selectionStart, selectionEnd});
+  // The field's text property lags behind its document while an edit is
+  // reported (the selection is told first): the document has the text.
+  const QString current = document_ ? document_->textDocument()->toPlainText() : text;
+  session_->setTyping(id_, current, TypingSelection{selectionStart, selectionEnd});
 }
 
 bool TextPlacementEditorModel::styleKey(int key) {

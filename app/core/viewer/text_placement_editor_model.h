@@ -57,6 +57,9 @@ class TextPlacementEditorModel : public QObject {
 
   // Shows the runs in the editor's document.
   Q_INVOKABLE void attach(QQuickTextDocument* document);
+  // From here on every edit of the attached document goes to the session as
+  // it happens (the field has its opening text and selection).
+  Q_INVOKABLE void reportEdits();
   // The selection the editor opens with: the remembered typing selection
   // when it lies in the text, else all of it.
   Q_INVOKABLE QPoint openingSelection() const;
@@ -76,6 +79,7 @@ class TextPlacementEditorModel : public QObject {
   void rehighlight();
   void captureOriginal();
   void sessionChanged();
+  void documentEdited();
   bool ending_ = false;  // typing ends: the field's last changes are not typing
 
   QPointer<EditSession> session_;
@@ -86,6 +90,11 @@ class TextPlacementEditorModel : public QObject {
   bool opened_ = false;
   QPointer<QQuickTextDocument> document_;
   TextRunHighlighter* highlighter_ = nullptr;
+  QMetaObject::Connection edited_;
+  QMetaObject::Connection settled_;
+  bool reporting_ = false;
+  bool inEdit_ = false;            // the field's own edit is being reported
+  bool refreshAfterEdit_ = false;  // a restyle waits for the edit to settle
 };
 
 }  // namespace folvane::app

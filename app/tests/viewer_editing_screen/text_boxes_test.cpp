@@ -141,6 +141,23 @@ TEST_F(TextBoxScreen, ComposedTextInsideABoldRunIsBoldAndACancelledOneChangesNot
   EXPECT_EQ(field()->property("text").toString(), QStringLiteral("aéb"));
 }
 
+// Ctrl+B with nothing selected styles what is typed next. A key moves the
+// field's selection before its text property follows: the box must not take
+// the field's old text back then (that dropped the waiting style).
+TEST_F(TextBoxScreen, CtrlBWithNothingSelectedMakesTheLettersTypedNextBold) {
+  const QString id = newBox(0.3, 0.36);
+  ASSERT_FALSE(id.isEmpty());
+  type("ab");
+  key(Qt::Key_B, Qt::ControlModifier);
+  wait(50);
+  ASSERT_EQ(bold(id), (QList<bool>{false, false})) << "Ctrl+B without a selection restyled the text";
+
+  type("cd");
+  EXPECT_EQ(text(id), "abcd");
+  EXPECT_EQ(bold(id), (QList<bool>{false, false, true, true}));
+  EXPECT_TRUE(drawnFont(2) != drawnFont(1) && drawnFont(3) == drawnFont(2)) << "the editor does not draw cd bold";
+}
+
 // The page's text is 16 pt: once the viewer has shown its first frame, new
 // text takes that size without the text tool ever being chosen (the
 // default is 12 pt).

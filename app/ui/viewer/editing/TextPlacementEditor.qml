@@ -64,6 +64,7 @@ Item {
                 const sel = model.openingSelection()
                 select(sel.x, sel.y)
                 ready = true
+                model.reportEdits()
                 Qt.callLater(() => { if (!field.activeFocus) field.forceActiveFocus() })
             }
             onTextChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
