@@ -17,7 +17,8 @@ std::size_t CoreLibApi::SyncResult::size() const {
   return static_cast<std::size_t>(result_.len);
 }
 
-void CoreLibApi::dispatchAsync(int id, const Encoder& encode, UiRuntime::ReplyHandler handler) {
+void CoreLibApi::dispatchAsync(int id, const Encoder& encode, UiRuntime::ReplyHandler handler,
+                               UiRuntime::Delivery delivery) {
   ArgumentBuffer::Message message{};
   try {
     ArgumentBuffer buffer(exports_.vec_new, exports_.vec_resize);
@@ -26,7 +27,7 @@ void CoreLibApi::dispatchAsync(int id, const Encoder& encode, UiRuntime::ReplyHa
   } catch (const std::exception& e) {
     throw asBridgeError(e);
   }
-  const std::int64_t port = UiRuntime::instance().openPort(std::move(handler));
+  const std::int64_t port = UiRuntime::instance().openPort(std::move(handler), delivery);
   exports_.dispatch_async(id, port, message.ptr, message.capacity, message.written);
 }
 

@@ -44,25 +44,23 @@ class CoreLibApi {
   auto call(const A&... args) {
     using F = bridge::Fn<Id>;
     using R = typename F::Result;
-    using T = wire::AppResultT<R>;
-    const Encoder encode = [&](ArgumentBuffer& b) { wire::putArgs<typename F::Args>(b, args...); };
     if constexpr (F::mode == bridge::Mode::Async) {
-      auto promise = std::make_shared<QPromise<T>>();
-      QFuture<T> future = promise->future();
-      promise->start();
-      try {
-        dispatchAsync(Id, encode, [promise](const std::uint8_t* data, std::size_t size) {
-          complete<R>(*promise, data, size, F::can_fail);
-        });
-      } catch (const BridgeError& e) {
-        promise->setException(e);
-        promise->finish();
-      }
-      return future;
+      return callAsync<Id>(UiRuntime::Delivery::GuiThread, args...);
     } else {
+      const Encoder encode = [&](ArgumentBuffer& b) { wire::putArgs<typename F::Args>(b, args...); };
       const SyncResult result(exports_.free_sync_result, dispatchSync(Id, encode));
       return decodeReply<R>(result.data(), result.size(), F::can_fail);
     }
+  }
+
+  // An asynchronous call whose future completes on the core's thread that
+  // answers it (continuations made with QtFuture::Launch::Sync run there),
+  // so that a caller can start its next call without a turn of the GUI
+  // thread. May be called from any thread.
+  template <int Id, class... A>
+  auto callAnsweredOnCoreThread(const A&... args) {
+    static_assert(bridge::Fn<Id>::mode == bridge::Mode::Async, "only asynchronous calls are answered later");
+    return callAsync<Id>(UiRuntime::Delivery::PostingThread, args...);
   }
 
 #define FOLVANE_APP_METHOD_0(ID, APP) \
@@ -111,9 +109,30 @@ class CoreLibApi {
     promise.finish();
   }
 
-  // Writes the arguments and dispatches; the reply reaches `handler` on the
-  // GUI thread. Throws BridgeError when the arguments cannot be written.
-  void dispatchAsync(int id, const Encoder& encode, UiRuntime::ReplyHandler handler);
+  template <int Id, class... A>
+  auto callAsync(UiRuntime::Delivery delivery, const A&... args) {
+    using F = bridge::Fn<Id>;
+    using R = typename F::Result;
+    using T = wire::AppResultT<R>;
+    const Encoder encode = [&](ArgumentBuffer& b) { wire::putArgs<typename F::Args>(b, args...); };
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    try {
+      dispatchAsync(
+          Id, encode,
+          [promise](const std::uint8_t* data, std::size_t size) { complete<R>(*promise, data, size, F::can_fail); },
+          delivery);
+    } catch (const BridgeError& e) {
+      promise->setException(e);
+      promise->finish();
+    }
+    return future;
+  }
+
+  // Writes the arguments and dispatches; the reply reaches `handler` where
+  // `delivery` says. Throws BridgeError when the arguments cannot be written.
+  void dispatchAsync(int id, const Encoder& encode, UiRuntime::ReplyHandler handler, UiRuntime::Delivery delivery);
   // Writes the arguments and runs the call on this thread. A failure on the
   // way becomes a panic whose text starts with "EXECUTE_SYNC_ABORT ".
   CoreSyncResult dispatchSync(int id, const Encoder& encode);

@@ -53,11 +53,11 @@ UiRuntime& UiRuntime::instance() {
   return *runtime;
 }
 
-std::int64_t UiRuntime::openPort(ReplyHandler handler) {
+std::int64_t UiRuntime::openPort(ReplyHandler handler, Delivery delivery) {
   addShutDownRoutine();
   std::lock_guard<std::mutex> lock(portsMu_);
   const std::int64_t port = nextPort_++;
-  ports_.emplace(port, std::move(handler));
+  ports_.emplace(port, Port{std::move(handler), delivery});
   return port;
 }
 
@@ -76,14 +76,26 @@ bool UiRuntime::post(std::int64_t port, FolvanePostedBytes* message) {
   }
   if (!QCoreApplication::instance()) return false;
   ReplyHandler handler;
+  Delivery delivery = Delivery::GuiThread;
   {
     std::lock_guard<std::mutex> lock(rt.portsMu_);
     const auto it = rt.ports_.find(port);
     if (it == rt.ports_.end()) return false;
-    handler = std::move(it->second);
+    handler = std::move(it->second.handler);
+    delivery = it->second.delivery;
     rt.ports_.erase(it);
   }
   auto reply = std::make_shared<TakenReply>(*message);
+  if (delivery == Delivery::PostingThread) {
+    // Still under postMu_: the runtime cannot shut down while it runs.
+    try {
+      handler(reply->data(), reply->size());
+    } catch (const std::exception& e) {
+      qWarning().noquote() << "antwoord van de kern niet verwerkt:" << e.what();
+    }
+    reply->release();
+    return true;
+  }
   {
     std::lock_guard<std::mutex> lock(rt.portsMu_);
     rt.delivered_.push_back([reply, handler = std::move(handler)] {
@@ -149,7 +161,7 @@ void UiRuntime::registerShutdownCallback(FolvaneShutdownFn callback) {
 
 void UiRuntime::shutDown() {
   UiRuntime& rt = instance();
-  std::map<std::int64_t, ReplyHandler> dropped;
+  std::map<std::int64_t, Port> dropped;
   std::deque<std::function<void()>> undelivered;
   {
     std::lock_guard<std::recursive_mutex> postLock(rt.postMu_);

@@ -22,11 +22,16 @@ class UiRuntime {
   // Runs on the GUI thread with the reply frame; the bytes are valid only
   // during the call.
   using ReplyHandler = std::function<void(const std::uint8_t* data, std::size_t size)>;
+  // Where a port's handler runs: on the GUI thread (the default), or on the
+  // core's thread that posts the reply, for calls chained one after the
+  // other without a turn of the GUI thread between them. Such a handler must
+  // be quick and must not block on the GUI thread.
+  enum class Delivery { GuiThread, PostingThread };
 
   static UiRuntime& instance();
 
-  // Opens a one-shot port for a call. GUI thread.
-  std::int64_t openPort(ReplyHandler handler);
+  // Opens a one-shot port for a call. Any thread.
+  std::int64_t openPort(ReplyHandler handler, Delivery delivery = Delivery::GuiThread);
   std::size_t openPortCount() const;
 
   // The post function handed to the core. Returns true when the port was
@@ -61,7 +66,11 @@ class UiRuntime {
 
   // Guards the open ports and the replies waiting for the GUI thread.
   mutable std::mutex portsMu_;
-  std::map<std::int64_t, ReplyHandler> ports_;
+  struct Port {
+    ReplyHandler handler;
+    Delivery delivery;
+  };
+  std::map<std::int64_t, Port> ports_;
   std::deque<std::function<void()>> delivered_;
   std::int64_t nextPort_ = 1;
   // Held while a reply is queued to the application object and while the

@@ -18,7 +18,10 @@ DocumentSearch::DocumentSearch(int pageCount, SearchPage searchPage, std::unique
       pageCount_(std::max(0, pageCount)),
       searchPage_(std::move(searchPage)),
       timer_(timer ? std::move(timer) : std::make_unique<QtSearchTimer>()),
-      currentPage_([this] { return viewerPage_; }) {}
+      link_(std::make_shared<Link>()),
+      currentPage_([this] { return viewerPage_; }) {
+  link_->owner = this;
+}
 
 DocumentSearch::DocumentSearch(QObject* parent) : DocumentSearch(0, nullptr, nullptr, parent) {}
 
@@ -51,8 +54,8 @@ std::unique_ptr<DocumentSearch> DocumentSearch::forDocument(quint32 handle, int 
 
 QFuture<QList<SearchMatch>> DocumentSearch::searchCorePage(quint32 handle, int page, const QString& query,
                                                            bool wholeWord) {
-  return api::pdfSearchPage(handle, static_cast<quint32>(page), query, wholeWord)
-      .then([page](const QList<PdfSearchHit>& hits) {
+  return api::pdfSearchPageAnsweredOnCoreThread(handle, static_cast<quint32>(page), query, wholeWord)
+      .then(QtFuture::Launch::Sync, [page](const QList<PdfSearchHit>& hits) {
         QList<SearchMatch> found;
         for (const PdfSearchHit& hit : hits) {
           if (hit.rects.empty()) continue;
@@ -125,7 +128,7 @@ void DocumentSearch::select(int index) {
 void DocumentSearch::clear() {
   if (disposed_) return;
   timer_->cancel();
-  ++generation_;
+  nextGeneration();
   queued_.reset();
   query_.clear();
   matches_.clear();
@@ -137,7 +140,12 @@ void DocumentSearch::clear() {
 void DocumentSearch::dispose() {
   if (disposed_) return;
   timer_->cancel();
-  ++generation_;
+  nextGeneration();
+  {
+    // From here no page answer posts to this search.
+    std::lock_guard<std::mutex> lock(link_->mu);
+    link_->owner = nullptr;
+  }
   queued_.reset();
   disposed_ = true;
   onReveal_ = nullptr;
@@ -145,7 +153,7 @@ void DocumentSearch::dispose() {
 
 void DocumentSearch::restart(bool immediate, bool keepCurrent) {
   timer_->cancel();
-  const quint64 g = ++generation_;
+  const quint64 g = nextGeneration();
   const int keep = keepCurrent ? current_ : -1;
   matches_.clear();
   current_ = -1;
@@ -157,6 +165,12 @@ void DocumentSearch::restart(bool immediate, bool keepCurrent) {
   } else {
     timer_->start(kDebounceMs, [this, g, keep] { run(g, keep); });
   }
+}
+
+quint64 DocumentSearch::nextGeneration() {
+  ++generation_;
+  link_->generation.store(generation_);
+  return generation_;
 }
 
 void DocumentSearch::run(quint64 generation, int keep) {
@@ -182,39 +196,118 @@ void DocumentSearch::startQueued() {
   if (r.generation == generation_) searchNext(r);
 }
 
-void DocumentSearch::searchNext(Run r) {
-  if (r.page >= pageCount_ || !searchPage_) {
-    finish(r);
-    return;
+// One run's page searches, shared by the threads that answer them.
+struct DocumentSearch::Sweep {
+  std::shared_ptr<Link> link;
+  SearchPage searchPage;
+  QString query;
+  bool wholeWord = false;
+  int pageCount = 0;
+  Run run;
+
+  bool stale() const { return link->generation.load() != run.generation; }
+
+  // Runs `step` on the GUI thread with the search, unless it went meanwhile.
+  void post(std::function<void(DocumentSearch&)> step) const {
+    std::lock_guard<std::mutex> lock(link->mu);
+    DocumentSearch* owner = link->owner;
+    if (!owner) return;
+    QMetaObject::invokeMethod(
+        owner, [owner, step = std::move(step)] { step(*owner); }, Qt::QueuedConnection);
   }
-  QFuture<QList<SearchMatch>> answer;
-  try {
-    answer = searchPage_(r.page, query_, wholeWord_);
-  } catch (...) {
-    QPromise<QList<SearchMatch>> failed;
-    failed.start();
-    failed.setException(std::current_exception());
-    failed.finish();
-    answer = failed.future();
+  void stopped(bool completed) const {
+    post([r = run, completed](DocumentSearch& search) { search.sweepStopped(r, completed); });
   }
-  inFlight_ = true;
-  whenFinished(answer, this, [this, r](QFuture<QList<SearchMatch>> done) {
-    inFlight_ = false;
+
+  QFuture<QList<SearchMatch>> ask(int page) const {
+    try {
+      return searchPage(page, query, wholeWord);
+    } catch (...) {
+      QPromise<QList<SearchMatch>> failed;
+      failed.start();
+      failed.setException(std::current_exception());
+      failed.finish();
+      return failed.future();
+    }
+  }
+
+  // Takes the answer of `page`: hits go to the GUI thread (before the next
+  // page is asked, so they arrive in page order). Whether to go on.
+  bool take(int page, QFuture<QList<SearchMatch>> done) const {
     QList<SearchMatch> hits;
     if (const std::exception_ptr failure = failureOf(done)) {
-      qDebug().noquote() << search_texts::pageFailure(r.page, failureText(failure));
+      qDebug().noquote() << search_texts::pageFailure(page, failureText(failure));
     } else if (done.resultCount() > 0) {
       hits = done.result();
     }
-    if (r.generation != generation_) {
-      startQueued();
+    if (stale()) {
+      stopped(false);
+      return false;
+    }
+    hits.removeIf([](const SearchMatch& hit) { return hit.rects.isEmpty(); });
+    if (!hits.isEmpty()) {
+      Run r = run;
+      r.page = page;
+      post([r, hits = std::move(hits)](DocumentSearch& search) { search.pageAnswered(r, hits); });
+    }
+    return true;
+  }
+};
+
+void DocumentSearch::searchNext(Run r) {
+  auto sweep = std::make_shared<Sweep>();
+  sweep->link = link_;
+  sweep->searchPage = searchPage_;
+  sweep->query = query_;
+  sweep->wholeWord = wholeWord_;
+  sweep->pageCount = pageCount_;
+  sweep->run = r;
+  inFlight_ = true;
+  sweepFrom(sweep, r.page);
+}
+
+// Asks page after page on the thread that answered the last one; a page
+// answered at once (a failure before anything was sent) is taken in this
+// loop rather than in a deeper call.
+void DocumentSearch::sweepFrom(const std::shared_ptr<Sweep>& sweep, int page) {
+  for (;; ++page) {
+    if (sweep->stale()) {
+      sweep->stopped(false);
       return;
     }
-    pageAnswered(r, std::move(hits));
-  });
+    if (page >= sweep->pageCount || !sweep->searchPage) {
+      sweep->stopped(true);
+      return;
+    }
+    QFuture<QList<SearchMatch>> answer = sweep->ask(page);
+    if (!answer.isFinished()) {
+      answer
+          .then(QtFuture::Launch::Sync,
+                [sweep, page](QFuture<QList<SearchMatch>> done) {
+                  try {
+                    if (sweep->take(page, std::move(done))) sweepFrom(sweep, page + 1);
+                  } catch (...) {
+                    // Only running out of memory lands here: the run ends.
+                    sweep->stopped(true);
+                  }
+                })
+          // An answer dropped unanswered (the program is closing): the run
+          // ends with what it found.
+          .onCanceled([sweep] { sweep->stopped(true); });
+      return;
+    }
+    if (!sweep->take(page, answer)) return;
+  }
+}
+
+void DocumentSearch::sweepStopped(const Run& r, bool completed) {
+  inFlight_ = false;
+  if (completed && r.generation == generation_) finish(r);
+  startQueued();
 }
 
 void DocumentSearch::pageAnswered(Run r, QList<SearchMatch> hits) {
+  if (r.generation != generation_) return;
   const qsizetype countBefore = matches_.size();
   const int currentBefore = current_;
   for (const SearchMatch& hit : hits) {
@@ -239,9 +332,6 @@ void DocumentSearch::pageAnswered(Run r, QList<SearchMatch> hits) {
   // would redraw the panel and the page layers once per page searched.
   if (matches_.size() != countBefore || current_ != currentBefore) notify();
   if (revealIndex >= 0) reveal(revealIndex);
-  if (r.generation != generation_) return;  // a listener restarted the search
-  ++r.page;
-  searchNext(r);
 }
 
 void DocumentSearch::finish(const Run& r) {

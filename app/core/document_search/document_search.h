@@ -3,7 +3,10 @@
 // keeps one of them current and asks the viewer to bring it into view.
 // Typing is debounced (220 ms); every restart, clear and dispose raises a
 // generation counter, and a running search that finds another value drops
-// what it gets. One page search is in flight at a time.
+// what it gets. One page search is in flight at a time: each answer asks for
+// the next page on the thread that gave it (the core's, for the core's page
+// search), and only pages with hits and the end come to the GUI thread, so
+// that a long run of pages without hits does not wait for the screens.
 #pragma once
 
 #include <QFuture>
@@ -11,8 +14,10 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -111,10 +116,24 @@ class DocumentSearch : public QObject {
     bool fresh = true;
     int page = 0;
   };
+  // What the threads that answer page searches may reach of the search:
+  // the generation (a stale one stops a run) and, while the search lives,
+  // the search itself, to post to.
+  struct Link {
+    std::mutex mu;
+    DocumentSearch* owner = nullptr;
+    std::atomic<quint64> generation{0};
+  };
+  struct Sweep;
   void restart(bool immediate, bool keepCurrent = false);
+  quint64 nextGeneration();
   void run(quint64 generation, int keep);
   void searchNext(Run run);
+  static void sweepFrom(const std::shared_ptr<Sweep>& sweep, int page);
   void pageAnswered(Run run, QList<SearchMatch> hits);
+  // A run's page searches stopped: at its end (`completed`) or because the
+  // search was restarted, cleared or disposed.
+  void sweepStopped(const Run& run, bool completed);
   void finish(const Run& run);
   void startQueued();
   void step(int delta);
@@ -130,6 +149,7 @@ class DocumentSearch : public QObject {
   int current_ = -1;
   bool searching_ = false;
   quint64 generation_ = 0;
+  std::shared_ptr<Link> link_;
   int revision_ = 0;
   bool inFlight_ = false;
   std::optional<Run> queued_;

@@ -4,6 +4,8 @@ namespace folvane::app {
 
 QtSearchTimer::QtSearchTimer() {
   timer_.setSingleShot(true);
+  // A coarse timer may fire up to 5 % (11 ms) after the 220 ms.
+  timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     auto shot = std::move(shot_);
     shot_ = nullptr;

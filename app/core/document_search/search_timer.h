@@ -16,7 +16,7 @@ class SearchTimer {
   virtual void cancel() = 0;
 };
 
-// The timer of the running program: a single-shot QTimer.
+// The timer of the running program: a precise single-shot QTimer.
 class QtSearchTimer : public SearchTimer {
  public:
   QtSearchTimer();

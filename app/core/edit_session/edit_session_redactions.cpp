@@ -1,4 +1,6 @@
 // Pending redaction marks and the selection of marks and comments.
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "core/edit_session/edit_session.h"
@@ -29,16 +31,24 @@ std::optional<RedactionMark> EditSession::addRedaction(int page, const QRectF& r
 int EditSession::addRedactions(const QList<std::pair<int, QRectF>>& pairs) {
   if (disposed_ || !canEdit()) return 0;
   int added = 0;
+  // One time for the whole batch: reading the local time once per mark costs
+  // a look at the time zone file each time.
+  const QDateTime now = QDateTime::currentDateTime();
+  // The areas marked on each page, so that a new one is held only against
+  // those of its own page.
+  QHash<int, QList<QRectF>> marked;
+  for (const RedactionMark& mark : redactions_) marked[mark.page].append(mark.rect);
   for (const auto& [page, area] : pairs) {
     if (!isFiniteRect(area) || !validPage(page)) continue;
     const QRectF rect = clampRect(area);
-    const auto near = [&](const RedactionMark& mark) {
-      return mark.page == page && std::abs(mark.rect.left() - rect.left()) < 0.002 &&
-             std::abs(mark.rect.top() - rect.top()) < 0.002 && std::abs(mark.rect.width() - rect.width()) < 0.002 &&
-             std::abs(mark.rect.height() - rect.height()) < 0.002;
+    const auto near = [&](const QRectF& other) {
+      return std::abs(other.left() - rect.left()) < 0.002 && std::abs(other.top() - rect.top()) < 0.002 &&
+             std::abs(other.width() - rect.width()) < 0.002 && std::abs(other.height() - rect.height()) < 0.002;
     };
-    if (std::any_of(redactions_.cbegin(), redactions_.cend(), near)) continue;
-    redactions_.append(RedactionMark(page, rect));
+    QList<QRectF>& samePage = marked[page];
+    if (std::any_of(samePage.cbegin(), samePage.cend(), near)) continue;
+    redactions_.append(RedactionMark(nextRedactionId(), now, page, rect));
+    samePage.append(rect);
     ++added;
   }
   if (added > 0) {

@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QThread>
 #include <cstdlib>
+#include <thread>
 
 #include "bridge/core_lib_api.h"
 #include "support/fake_core.h"
@@ -104,6 +105,31 @@ TEST_F(ReplyDecoding, AReplyPostedFromAWorkerCompletesOnTheGuiThread) {
   ASSERT_TRUE(waitFor(seen));
   EXPECT_EQ(completedOn, QCoreApplication::instance()->thread());
   EXPECT_EQ(FakeCore::get().releases, 1);
+}
+
+TEST_F(ReplyDecoding, AReplyAnsweredOnTheCoreThreadCompletesOnTheWorkerThatPostedIt) {
+  QFuture<void> future = api.callAnsweredOnCoreThread<25>(std::optional<QString>());
+  std::thread::id completedOn;
+  QFuture<void> seen = future.then(QtFuture::Launch::Sync, [&] { completedOn = std::this_thread::get_id(); });
+  std::thread::id worker;
+  bool taken = false;
+  std::thread([&] {
+    worker = std::this_thread::get_id();
+    taken = FakeCore::reply(FakeCore::get().last().port, Bytes{0});
+  }).join();
+  ASSERT_TRUE(taken);
+  EXPECT_TRUE(seen.isFinished()) << "no turn of the GUI thread is needed";
+  EXPECT_EQ(completedOn, worker);
+  EXPECT_EQ(FakeCore::get().releases, 1);
+  EXPECT_EQ(app::UiRuntime::instance().openPortCount(), 0u);
+
+  // A failure arrives the same way.
+  auto failing = api.callAnsweredOnCoreThread<34>(QStringLiteral("a.pdf"), std::optional<QString>());
+  ASSERT_TRUE(FakeCore::replyFromWorker(FakeCore::get().last().port, textFrame(1, "kapot")));
+  ASSERT_TRUE(failing.isFinished());
+  const std::optional<Failure> failure = failureOf(failing);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->text, QStringLiteral("kapot"));
 }
 
 TEST_F(ReplyDecoding, APortTakesOneReplyAndUnknownPortsNone) {
