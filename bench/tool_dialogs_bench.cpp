@@ -209,6 +209,7 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
   const double stored = seconds(timer);
   // The clock stops when the frame that shows the last picture is drawn.
   {
+    window->update();
     QEventLoop drawn;
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit);
     QTimer::singleShot(30000, &drawn, &QEventLoop::quit);
@@ -224,7 +225,9 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
     const QImage shot = window->grabWindow();
     QQuickItem* card = findItem(window->contentItem(), QStringLiteral("reorder-card-0"));
     const QRectF around = card ? card->mapRectToScene(QRectF(-20, -20, card->width() + 40, card->height() + 40)) : QRectF();
-    const QImage zoom = shot.copy(around.toAlignedRect()).scaled(around.toAlignedRect().size() * 4);
+    const QRect pixels = QRectF(around.topLeft() * window->devicePixelRatio(), around.size() * window->devicePixelRatio())
+                             .toAlignedRect();
+    const QImage zoom = shot.copy(pixels).scaled(pixels.size() * 4);
     if (!shot.save(picture) || !zoom.save(QString(picture).replace(".png", "-card.png")))
       std::fprintf(stderr, "could not save the pictures\n");
   }
