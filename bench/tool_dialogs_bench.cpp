@@ -4,10 +4,12 @@
 // page order dialog filling its first screen of thumbnails against pdftoppm
 // of those pages at the same pixel width (goal: at most 0.5). Prints its
 // figures; needs gs, qpdf and pdftoppm. "merge" or "reorder" as the argument
-// runs that part alone.
+// runs that part alone; "reorder FILE.png" also saves the first screen as
+// drawn, to look at.
 //
 // The page order dialog's clock starts with a window like the program's
-// already drawn, and the bench waits for the pictures in a sleeping event loop, as
+// already drawn and stops when the frame showing the last picture of the
+// first screen has been drawn. The bench waits in a sleeping event loop, as
 // the program does (a busy loop takes a core from the render threads). It
 // also prints where the time went: the dialog made, the first and last
 // picture, and the frames drawn meanwhile (offscreen the window draws on the
@@ -129,7 +131,7 @@ double mergeRatio(const QTemporaryDir& dir) {
   return ours / theirs;
 }
 
-double reorderRatio(const QTemporaryDir& dir) {
+double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
   const QString path = dir.filePath("orde.pdf");
   if (!writePdf(path, kPages, 9)) return -1;
   auto opening = PdfDocument::openFile(path);
@@ -204,7 +206,31 @@ double reorderRatio(const QTemporaryDir& dir) {
   });
   QTimer::singleShot(120000, &loop, &QEventLoop::quit);
   if (!firstScreenShown()) loop.exec();
+  const double stored = seconds(timer);
+  // The clock stops when the frame that shows the last picture is drawn.
+  {
+    window->update();
+    QEventLoop drawn;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit);
+    QTimer::singleShot(30000, &drawn, &QEventLoop::quit);
+    drawn.exec();
+  }
   const double ours = seconds(timer);
+  if (!picture.isEmpty()) {
+    // Once the dialog has settled (its opening animation ended): the whole
+    // window, and the first card four times as large.
+    QEventLoop settled;
+    QTimer::singleShot(600, &settled, &QEventLoop::quit);
+    settled.exec();
+    const QImage shot = window->grabWindow();
+    QQuickItem* card = findItem(window->contentItem(), QStringLiteral("reorder-card-0"));
+    const QRectF around = card ? card->mapRectToScene(QRectF(-20, -20, card->width() + 40, card->height() + 40)) : QRectF();
+    const QRect pixels = QRectF(around.topLeft() * window->devicePixelRatio(), around.size() * window->devicePixelRatio())
+                             .toAlignedRect();
+    const QImage zoom = shot.copy(pixels).scaled(pixels.size() * 4);
+    if (!shot.save(picture) || !zoom.save(QString(picture).replace(".png", "-card.png")))
+      std::fprintf(stderr, "could not save the pictures\n");
+  }
   QMetaObject::invokeMethod(findItem(window->contentItem(), QStringLiteral("reorder-cancel")), "clicked");
   const double theirs =
       runTimed("pdftoppm", {"-f", "1", "-l", QString::number(firstScreen), "-scale-to-x", QString::number(pixelWidth),
@@ -212,10 +238,9 @@ double reorderRatio(const QTemporaryDir& dir) {
   std::printf("page order dialog, first screen of %d thumbnails at %d px: ours %.3f s, pdftoppm %.3f s, "
               "ratio %.2f (goal <= 0.5)\n",
               firstScreen, pixelWidth, ours, theirs, ours / theirs);
-  std::printf("  dialog made in %.3f s; pictures: first at %.3f s, last at %.3f s (%zu stored); "
-              "%d frames drawn meanwhile, %.3f s in all\n",
-              made, pictures.empty() ? -1.0 : pictures.front(), pictures.empty() ? -1.0 : pictures.back(),
-              pictures.size(), frames, inFrames);
+  std::printf("  dialog made in %.3f s; pictures: first at %.3f s, first screen stored at %.3f s (%zu stored), "
+              "drawn at %.3f s; %d frames drawn meanwhile, %.3f s in all\n",
+              made, pictures.empty() ? -1.0 : pictures.front(), stored, pictures.size(), ours, frames, inFrames);
   window.reset();
   doc->close();
   return ours / theirs;
@@ -232,6 +257,6 @@ int main(int argc, char** argv) {
   if (!dir.isValid()) return 1;
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const double merge = only.isEmpty() || only == "merge" ? mergeRatio(dir) : 0;
-  const double reorder = only.isEmpty() || only == "reorder" ? reorderRatio(dir) : 0;
+  const double reorder = only.isEmpty() || only == "reorder" ? reorderRatio(dir, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString()) : 0;
   return merge < 0 || reorder < 0 ? 1 : 0;
 }

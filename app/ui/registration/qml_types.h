@@ -15,6 +15,7 @@
 #include "core/shell/recent_list_model.h"
 #include "core/shortcuts/shortcut_guard.h"
 #include "core/signing/certificate_sign_dialog.h"
+#include "core/theme/page_shadow_image.h"
 #include "core/theme/surfaces.h"
 #include "core/theme/theme.h"
 
@@ -83,6 +84,19 @@ struct ThemeType {
   QML_SINGLETON
  public:
   static Theme* create(QQmlEngine*, QJSEngine*) { return shared(Theme::instance()); }
+};
+
+// Each engine gets its own; making it adds the shadow pictures' provider.
+struct PageShadowsType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::PageShadows)
+  QML_NAMED_ELEMENT(PageShadows)
+  QML_SINGLETON
+ public:
+  static PageShadows* create(QQmlEngine* engine, QJSEngine*) {
+    PageShadowImages::installOn(engine);
+    return new PageShadows;
+  }
 };
 
 struct AppIconSettingsType {
