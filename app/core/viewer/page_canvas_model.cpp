@@ -18,6 +18,10 @@ constexpr double kWheelZoomBase = 1.0018;
 constexpr double kPixelsPerNotch = 100;
 constexpr int kGoToPageMs = 260;
 constexpr int kScrollStepMs = 120;
+// How long after a jump the rows around the ones in view are built: enough
+// for the frame that shows the jump, short enough to be there before the
+// next scroll step lands.
+constexpr int kRowsAroundMs = 40;
 
 }  // namespace
 
@@ -41,7 +45,11 @@ QHash<int, QByteArray> PageRowsModel::extraRoleNames() const {
   return {{PageXRole, "pageX"}, {PageYRole, "pageY"}, {PageWidthRole, "pageWidth"}, {PageHeightRole, "pageHeight"}};
 }
 
-PageCanvasModel::PageCanvasModel(QObject* parent) : QObject(parent), rows_(new PageRowsModel(this)) {}
+PageCanvasModel::PageCanvasModel(QObject* parent) : QObject(parent), rows_(new PageRowsModel(this)) {
+  rowsAround_.setSingleShot(true);
+  rowsAround_.setInterval(kRowsAroundMs);
+  connect(&rowsAround_, &QTimer::timeout, this, &PageCanvasModel::updateVisible);
+}
 
 void PageCanvasModel::setPages(PageSizes pages) {
   zoom_.setPages(std::move(pages));
@@ -112,7 +120,16 @@ void PageCanvasModel::setCurrentPage(int page) {
 
 void PageCanvasModel::updateVisible() {
   if (!layout_) return;
-  rows_->setRange(builtRows(*layout_, offsets_.vertical, zoom_.areaHeight()));
+  const RowRange built = builtRows(*layout_, offsets_.vertical, zoom_.areaHeight());
+  const RowRange rows{rows_->first(), rows_->last()};
+  if (!rows.empty() && !overlaps(built, rows)) {
+    // A jump past every row built (a search hit, a page number): only the
+    // rows in view are built before the frame that shows them.
+    rows_->setRange(rowsInView(*layout_, offsets_.vertical, zoom_.areaHeight()));
+    rowsAround_.start();
+  } else {
+    rows_->setRange(built);
+  }
   const RowRange visible = visiblePages(*layout_, offsets_.vertical, zoom_.areaHeight());
   if (visible.empty() || visible == visible_) return;
   visible_ = visible;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 
 #include "core/viewer/page_pinch.h"
 #include "core/viewer/row_range_model.h"
@@ -148,6 +149,9 @@ class PageCanvasModel : public QObject {
   PageRowsModel* rows_;
   ScrollOffsets offsets_;
   RowRange visible_;
+  // After a jump to rows not built, the rows around those in view follow
+  // once the jump has been drawn.
+  QTimer rowsAround_;
   int currentPage_ = 0;
   bool ctrlDown_ = false;
 };

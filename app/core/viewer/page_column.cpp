@@ -23,6 +23,10 @@ RowRange builtRows(const PageLayout& layout, double offset, double areaHeight) {
   return rowsIn(layout, offset - areaHeight, offset + 2 * areaHeight);
 }
 
+RowRange rowsInView(const PageLayout& layout, double offset, double areaHeight) {
+  return rowsIn(layout, offset, offset + areaHeight);
+}
+
 std::optional<PageJump> goToPageTarget(const PageLayout& layout, int page, bool animate, double offset,
                                        double maxOffset, double areaWidth, double areaHeight) {
   const int count = layout.pageCount();

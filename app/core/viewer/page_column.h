@@ -17,6 +17,8 @@ int currentPageAt(const PageLayout& layout, double offset, double areaHeight);
 
 // Rows that exist: those in view and one area height beyond each end.
 RowRange builtRows(const PageLayout& layout, double offset, double areaHeight);
+// The rows in view.
+RowRange rowsInView(const PageLayout& layout, double offset, double areaHeight);
 
 struct PageJump {
   int page = 0;

@@ -24,6 +24,11 @@ struct RowRange {
   bool operator==(const RowRange&) const = default;
 };
 
+// Whether two ranges share a row.
+inline bool overlaps(const RowRange& a, const RowRange& b) {
+  return !a.empty() && !b.empty() && a.first <= b.last && a.last >= b.first;
+}
+
 // The row that holds y: the largest i with rowTop(i) <= y, 0 when none does.
 int rowAt(const RowExtents& rows, double y);
 

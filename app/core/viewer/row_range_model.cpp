@@ -15,8 +15,7 @@ void RowRangeModel::setRange(RowRange range) {
   if (range.empty()) range = {};
   if (range == range_) return;
   const RowRange old = range_;
-  const bool overlap = !old.empty() && !range.empty() && range.first <= old.last && range.last >= old.first;
-  if (!overlap) {
+  if (!overlaps(old, range)) {
     beginResetModel();
     range_ = range;
     endResetModel();

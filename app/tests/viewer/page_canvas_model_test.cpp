@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "core/viewer/page_canvas_model.h"
 
@@ -82,8 +83,12 @@ TEST(PageCanvasModel, ScrollingMovesTheCurrentPageAndTheVisibleSet) {
   ASSERT_FALSE(visible.isEmpty());
   EXPECT_EQ(visible.last()[0].toInt(), 4);
   EXPECT_EQ(visible.last()[1].toInt(), 7);
-  // Rows within one area height of the view exist; far ones do not.
+  // A jump past the rows built makes the rows in view at once, and those
+  // within one area height of the view just after; far ones never.
   auto* rows = c.model.rows();
+  EXPECT_EQ(rows->first(), 5);
+  EXPECT_LE(rows->last(), 6);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows->first() <= 4; }, 2000));
   EXPECT_LE(rows->first(), 4);
   EXPECT_GE(rows->last(), 6);
   EXPECT_LT(rows->last() - rows->first(), 6);
