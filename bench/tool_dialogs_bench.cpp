@@ -7,13 +7,15 @@
 // runs that part alone; "reorder FILE.png" also saves the first screen as
 // drawn, to look at.
 //
-// The page order dialog's clock starts with a window like the program's
-// already drawn and stops when the frame showing the last picture of the
-// first screen has been drawn. The bench waits in a sleeping event loop, as
-// the program does (a busy loop takes a core from the render threads). It
-// also prints where the time went: the dialog made, the first and last
-// picture, and the frames drawn meanwhile (offscreen the window draws on the
-// GUI thread, and the renderer's next request waits for it).
+// The page order dialog is opened as the user opens it: the program's own
+// window shows the document on its first page, and Ctrl+R starts the clock.
+// The program sets up its core itself, so that part runs in a process of its
+// own. The clock stops when the frame showing the last picture of the first
+// screen has been drawn. The bench waits in a sleeping event loop, as the
+// program does (a busy loop takes a core from the render threads). It also
+// prints where the time went: the dialog made, the first and last picture,
+// and the frames drawn meanwhile (offscreen the window draws on the GUI
+// thread).
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -25,12 +27,14 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "app/window_bench.h"
 #include "bench_wait.h"
 #include "bridge/api/edit.h"
 #include "bridge/api/pdf.h"
@@ -134,42 +138,30 @@ double mergeRatio(const QTemporaryDir& dir) {
 double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
   const QString path = dir.filePath("orde.pdf");
   if (!writePdf(path, kPages, 9)) return -1;
-  auto opening = PdfDocument::openFile(path);
-  if (!wait(opening)) return -1;
-  std::shared_ptr<PdfDocument> doc = opening.result();
 
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent component(&engine);
-  // A window as the program's is when the dialog opens: its controls, in
-  // the program's style, are loaded and drawn.
-  component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
-                    "import QtQuick.Layouts\nimport Folvane\n"
-                    "ApplicationWindow { width: 1200; height: 900; visible: true\n"
-                    "RowLayout { Button { text: \"Openen\" } Label { text: \"orde.pdf\" } }\n"
-                    "Item { objectName: \"host\"; anchors.fill: parent } }",
-                    QUrl());
-  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-  if (!window) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return -1;
-  }
-  QQuickItem* host = findItem(window->contentItem(), QStringLiteral("host"));
-  {
-    QEventLoop shown;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &shown, &QEventLoop::quit);
-    QTimer::singleShot(30000, &shown, &QEventLoop::quit);
-    shown.exec();
-  }
+  QQuickWindow* window = folvane::bench::openOnFirstPage(engine, {path});
+  if (!window) return -1;
+  QQuickItem* host = window->contentItem();
   QElapsedTimer timer;
   timer.start();
-  auto order = showReorderPagesDialog(host, doc.get(), 0);
+  folvane::bench::sendKey(window, Qt::Key_R, Qt::ControlModifier);
+  QObject* dialog = host->findChild<QObject*>(QStringLiteral("reorderPagesDialog"));
+  if (!dialog) {
+    QEventLoop opening;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &opening, [&] {
+      dialog = host->findChild<QObject*>(QStringLiteral("reorderPagesDialog"));
+      if (dialog || timer.elapsed() > 30000) opening.quit();
+    });
+    poll.start(1);
+    opening.exec();
+  }
   const double made = seconds(timer);
-  QObject* dialog = window->contentItem()->findChild<QObject*>(QStringLiteral("reorderPagesDialog"));
   // The pictures as the dialog's own renderer holds them.
   auto* renderer = dialog ? qobject_cast<PageRenderer*>(dialog->property("renderer").value<QObject*>()) : nullptr;
-  QQuickItem* grid = findItem(window->contentItem(), QStringLiteral("reorder-grid"));
+  QQuickItem* grid = findItem(host, QStringLiteral("reorder-grid"));
   if (!renderer || !grid) {
     std::fprintf(stderr, "no page order dialog\n");
     return -1;
@@ -195,9 +187,9 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
     pictures.push_back(seconds(timer));
     if (firstScreenShown()) loop.quit();
   });
-  QObject::connect(window.get(), &QQuickWindow::beforeSynchronizing, &loop, [&] { frameStart = seconds(timer); },
+  QObject::connect(window, &QQuickWindow::beforeSynchronizing, &loop, [&] { frameStart = seconds(timer); },
                    Qt::DirectConnection);
-  QObject::connect(window.get(), &QQuickWindow::frameSwapped, &loop, [&] {
+  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
     if (const double start = frameStart.exchange(-1); start >= 0) {
       ++frames;
       inFrames += seconds(timer) - start;
@@ -211,7 +203,7 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
   {
     window->update();
     QEventLoop drawn;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit);
+    QObject::connect(window, &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit);
     QTimer::singleShot(30000, &drawn, &QEventLoop::quit);
     drawn.exec();
   }
@@ -223,7 +215,7 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
     QTimer::singleShot(600, &settled, &QEventLoop::quit);
     settled.exec();
     const QImage shot = window->grabWindow();
-    QQuickItem* card = findItem(window->contentItem(), QStringLiteral("reorder-card-0"));
+    QQuickItem* card = findItem(host, QStringLiteral("reorder-card-0"));
     const QRectF around = card ? card->mapRectToScene(QRectF(-20, -20, card->width() + 40, card->height() + 40)) : QRectF();
     const QRect pixels = QRectF(around.topLeft() * window->devicePixelRatio(), around.size() * window->devicePixelRatio())
                              .toAlignedRect();
@@ -231,32 +223,43 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
     if (!shot.save(picture) || !zoom.save(QString(picture).replace(".png", "-card.png")))
       std::fprintf(stderr, "could not save the pictures\n");
   }
-  QMetaObject::invokeMethod(findItem(window->contentItem(), QStringLiteral("reorder-cancel")), "clicked");
-  const double theirs =
-      runTimed("pdftoppm", {"-f", "1", "-l", QString::number(firstScreen), "-scale-to-x", QString::number(pixelWidth),
-                            "-scale-to-y", "-1", "-png", path, dir.filePath("ppm")});
+  QMetaObject::invokeMethod(findItem(host, QStringLiteral("reorder-cancel")), "clicked");
+  // pdftoppm's time varies from run to run: the median of five.
+  std::vector<double> runs;
+  for (int run = 0; run < 5; ++run) {
+    runs.push_back(runTimed("pdftoppm", {"-f", "1", "-l", QString::number(firstScreen), "-scale-to-x",
+                                         QString::number(pixelWidth), "-scale-to-y", "-1", "-png", path,
+                                         dir.filePath("ppm")}));
+  }
+  std::sort(runs.begin(), runs.end());
+  const double theirs = runs[runs.size() / 2];
   std::printf("page order dialog, first screen of %d thumbnails at %d px: ours %.3f s, pdftoppm %.3f s, "
               "ratio %.2f (goal <= 0.5)\n",
               firstScreen, pixelWidth, ours, theirs, ours / theirs);
   std::printf("  dialog made in %.3f s; pictures: first at %.3f s, first screen stored at %.3f s (%zu stored), "
               "drawn at %.3f s; %d frames drawn meanwhile, %.3f s in all\n",
               made, pictures.empty() ? -1.0 : pictures.front(), stored, pictures.size(), ours, frames, inFrames);
-  window.reset();
-  doc->close();
   return ours / theirs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   qputenv(kCoreDirVariable, FOLVANE_DIST_DIR);
-  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  const double merge = only.isEmpty() || only == "merge" ? mergeRatio(dir) : 0;
-  const double reorder = only.isEmpty() || only == "reorder" ? reorderRatio(dir, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString()) : 0;
-  return merge < 0 || reorder < 0 ? 1 : 0;
+  if (only == "reorder") return reorderRatio(dir, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString()) < 0 ? 1 : 0;
+  if (!wait(CoreLib::instance().init()) || !wait(api::pdfInit())) return 1;
+  const double merge = mergeRatio(dir);
+  if (!only.isEmpty()) return merge < 0 ? 1 : 0;
+  // The page order dialog in the program's window, which sets up its own core.
+  QProcess reorder;
+  reorder.setProcessChannelMode(QProcess::ForwardedChannels);
+  reorder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("reorder")});
+  reorder.waitForFinished(-1);
+  return merge < 0 || reorder.exitCode() != 0 ? 1 : 0;
 }

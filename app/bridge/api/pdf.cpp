@@ -2,6 +2,8 @@
 
 #include "bridge/core_lib.h"
 
+#include <type_traits>
+
 namespace folvane::app::api {
 
 QFuture<void> pdfInit(std::optional<QString> pdfiumDir) {
@@ -22,6 +24,14 @@ QFuture<PdfDocumentInfo> pdfMerge(const QList<quint32>& docs) {
 
 QFuture<PdfRendered> pdfRenderPage(quint32 doc, quint32 page, quint32 width, quint32 height) {
   return callCore([&](CoreLibApi& core) { return core.coreApiPdfPdfRenderPage(doc, page, width, height); });
+}
+
+QFuture<PdfRendered> pdfRenderPageAnsweredOnCoreThread(quint32 doc, quint32 page, quint32 width, quint32 height) {
+  // The id of coreApiPdfPdfRenderPage.
+  constexpr int kRenderPage = 42;
+  static_assert(std::is_same_v<bridge::Fn<kRenderPage>::Result, bridge::PdfRendered>);
+  return callCore(
+      [&](CoreLibApi& core) { return core.callAnsweredOnCoreThread<kRenderPage>(doc, page, width, height); });
 }
 
 void pdfClose(quint32 doc) {

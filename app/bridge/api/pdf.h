@@ -23,6 +23,10 @@ QFuture<PdfDocumentInfo> pdfOpenBytes(const QByteArray& bytes, const std::option
 QFuture<PdfDocumentInfo> pdfMerge(const QList<quint32>& docs);
 // RGBA pixels, rows of width x 4 bytes, top row first.
 QFuture<PdfRendered> pdfRenderPage(quint32 doc, quint32 page, quint32 width, quint32 height);
+// The same call, completing on the core's thread that answers it rather than
+// on the GUI thread, for a renderer that starts its next page from there;
+// any thread.
+QFuture<PdfRendered> pdfRenderPageAnsweredOnCoreThread(quint32 doc, quint32 page, quint32 width, quint32 height);
 // Synchronous; never fails in the core.
 void pdfClose(quint32 doc);
 

@@ -1,8 +1,9 @@
 #include "core/document/page_renderer.h"
 
 #include <QDebug>
-#include <QFutureWatcher>
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 
 #include "bridge/api/pdf.h"
@@ -25,19 +26,89 @@ PageRenderer::Source documentSource(PdfDocument* doc) {
         return guard->handle();
       },
       [guard] { return guard ? guard->pageSizes() : QList<QSizeF>{}; },
-      &api::pdfRenderPage,
+      &api::pdfRenderPageAnsweredOnCoreThread,
   };
 }
 
 }  // namespace
 
+struct PageRenderer::Feed {
+  std::mutex mu;
+  PageRenderer* owner = nullptr;  // null once the renderer is gone
+  std::deque<Job> ahead;          // next in line, best first
+  RenderFn render;
+
+  QFuture<PdfRendered> start(const Job& job) const {
+    if (!job.error.isEmpty()) return failedFuture<PdfRendered>(BridgeError::state(job.error));
+    try {
+      return render(job.handle, static_cast<quint32>(job.page), static_cast<quint32>(job.width),
+                    static_cast<quint32>(job.height));
+    } catch (const std::exception& e) {
+      return failedFuture<PdfRendered>(BridgeError::state(failureText(e)));
+    }
+  }
+
+  // The render of `job` ended: its picture goes to the GUI thread, and the
+  // next page handed ahead, if any, is this thread's to start.
+  std::optional<Job> finished(const Job& job, QFuture<PdfRendered> done, bool mayGoOn) {
+    QImage image;
+    QString error;
+    try {
+      done.waitForFinished();  // rethrows the render's failure
+      if (done.resultCount() == 0) throw std::runtime_error("render afgebroken");
+      // The pixels move out of the answer as it is stored: taking the result
+      // would reset the future, and its promise would then run this
+      // continuation again when it goes.
+      image = toImage(std::move(const_cast<PdfRendered&>(*done.constBegin())));
+    } catch (const std::exception& e) {
+      error = failureText(e);
+    }
+    std::lock_guard<std::mutex> lock(mu);
+    if (!owner) return std::nullopt;
+    std::optional<Job> next;
+    if (mayGoOn && !ahead.empty()) {
+      next = std::move(ahead.front());
+      ahead.pop_front();
+    }
+    ready.push_back(Rendered{job, std::move(image), std::move(error), next.has_value()});
+    // One call takes every picture that is ready by then.
+    if (!called) {
+      called = true;
+      PageRenderer* renderer = owner;
+      QMetaObject::invokeMethod(renderer, [renderer] { renderer->takeRendered(); }, Qt::QueuedConnection);
+    }
+    return next;
+  }
+
+  // Renders ended and not yet taken by the GUI thread, oldest first.
+  struct Rendered {
+    Job job;
+    QImage image;
+    QString error;
+    bool goesOn = false;  // its thread started the next page handed ahead
+  };
+  std::deque<Rendered> ready;
+  bool called = false;  // a call to take them is on its way
+};
+
 PageRenderer::PageRenderer(PdfDocument* doc, qint64 budgetBytes, int maxConcurrent, QObject* parent)
     : PageRenderer(documentSource(doc), budgetBytes, maxConcurrent, parent) {}
 
 PageRenderer::PageRenderer(Source source, qint64 budgetBytes, int maxConcurrent, QObject* parent)
-    : QObject(parent), source_(std::move(source)), budgetBytes_(budgetBytes), maxConcurrent_(std::max(1, maxConcurrent)) {}
+    : QObject(parent),
+      source_(std::move(source)),
+      budgetBytes_(budgetBytes),
+      maxConcurrent_(std::max(1, maxConcurrent)),
+      feed_(std::make_shared<Feed>()) {
+  feed_->owner = this;
+  feed_->render = source_.render;
+}
 
-PageRenderer::~PageRenderer() { dispose(); }
+PageRenderer::~PageRenderer() {
+  dispose();
+  std::lock_guard<std::mutex> lock(feed_->mu);
+  feed_->owner = nullptr;
+}
 
 PageImageHolder* PageRenderer::listen(int page) {
   auto it = notifiers_.find(page);
@@ -69,7 +140,6 @@ void PageRenderer::request(int page, double width) {
 void PageRenderer::setVisible(const QSet<int>& pages) {
   visible_ = pages;
   if (disposed_) return;
-  bool queued = false;
   for (const int page : pages) {
     const auto desired = desiredWidths_.find(page);
     if (desired == desiredWidths_.end()) continue;
@@ -77,9 +147,9 @@ void PageRenderer::setVisible(const QSet<int>& pages) {
     const Entry* entry = cached(page);
     if (entry && entry->version >= required(page) && entry->width >= desired->second) continue;
     pending_[page] = desired->second;
-    queued = true;
   }
-  if (queued) pump();
+  // Pages handed ahead are ranked again as well.
+  pump();
 }
 
 void PageRenderer::setVisiblePages(const QList<int>& pages) { setVisible(QSet<int>(pages.begin(), pages.end())); }
@@ -109,6 +179,7 @@ void PageRenderer::invalidate() {
 
 void PageRenderer::reorder(const QList<int>& order) {
   if (disposed_) return;
+  takeBackAhead();
   ++generation_;
   std::unordered_map<int, int> newIndex;
   for (int i = 0; i < order.size(); ++i) newIndex.emplace(order[i], i);
@@ -165,6 +236,10 @@ void PageRenderer::reorder(const QList<int>& order) {
 void PageRenderer::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  {
+    std::lock_guard<std::mutex> lock(feed_->mu);
+    feed_->ahead.clear();
+  }
   cache_.clear();
   lru_.clear();
   usedBytes_ = 0;
@@ -192,9 +267,17 @@ std::optional<int> PageRenderer::cachedWidth(int page) const {
 }
 
 std::optional<int> PageRenderer::pendingWidth(int page) const {
-  const auto it = pending_.find(page);
-  if (it == pending_.end()) return std::nullopt;
-  return it->second;
+  if (const auto it = pending_.find(page); it != pending_.end()) return it->second;
+  std::lock_guard<std::mutex> lock(feed_->mu);
+  for (const Job& job : feed_->ahead)
+    if (job.page == page && job.generation == generation_) return job.width;
+  return std::nullopt;
+}
+
+bool PageRenderer::isInFlight(int page) const {
+  if (!inFlight_.contains(page)) return false;
+  std::lock_guard<std::mutex> lock(feed_->mu);
+  return std::none_of(feed_->ahead.begin(), feed_->ahead.end(), [&](const Job& job) { return job.page == page; });
 }
 
 int PageRenderer::required(int page) const {
@@ -217,7 +300,41 @@ void PageRenderer::touch(int page) {
 }
 
 void PageRenderer::pump() {
-  while (running_ < maxConcurrent_ && !pending_.empty()) {
+  if (disposed_) return;
+  takeBackAhead();
+  std::vector<Job> starts;
+  std::deque<Job> ahead;
+  qint64 aheadBytes = 0;
+  while (std::optional<Job> job = nextJob()) {
+    if (running_ + static_cast<int>(starts.size()) < maxConcurrent_) {
+      starts.push_back(std::move(*job));
+      continue;
+    }
+    // Pictures handed ahead wait for the GUI thread once rendered: they stay
+    // within a quarter of the budget.
+    const qint64 bytes = qint64{job->width} * job->height * 4;
+    if (!ahead.empty() && aheadBytes + bytes > budgetBytes_ / 4) {
+      inFlight_.remove(job->page);
+      pending_[job->page] = job->width;
+      break;
+    }
+    aheadBytes += bytes;
+    job->ahead = true;
+    ahead.push_back(std::move(*job));
+  }
+  if (!ahead.empty()) {
+    std::lock_guard<std::mutex> lock(feed_->mu);
+    feed_->ahead = std::move(ahead);
+  }
+  for (Job& job : starts) {
+    ++running_;
+    ++stats_.rendersStarted;
+    renderFrom(feed_, std::move(job));
+  }
+}
+
+std::optional<PageRenderer::Job> PageRenderer::nextJob() {
+  while (!pending_.empty()) {
     // The priority page, then pages on screen, then the lowest index.
     std::optional<int> next;
     const auto rank = [&](int page) {
@@ -227,7 +344,7 @@ void PageRenderer::pump() {
       if (inFlight_.contains(page)) continue;
       if (!next || rank(page) < rank(*next)) next = page;
     }
-    if (!next) return;
+    if (!next) return std::nullopt;
     const int page = *next;
     if (priorityPage_ == page) priorityPage_.reset();
     const int width = pending_.at(page);
@@ -236,70 +353,112 @@ void PageRenderer::pump() {
     if (!visible_.isEmpty() && !visible_.contains(page)) continue;
     // Queued again while its render was in flight, and that render serves.
     if (const Entry* entry = cached(page); entry && serves(*entry, page, width)) continue;
-    run(page, width);
-  }
-}
-
-void PageRenderer::run(int page, int width) {
-  ++running_;
-  inFlight_.insert(page);
-  ++stats_.rendersStarted;
-  const int version = required(page);
-  const int generation = generation_;
-  // The result is handled from the event loop, never inside this call, even
-  // when the future has already finished.
-  auto* watcher = new QFutureWatcher<PdfRendered>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [=, this] {
-    watcher->deleteLater();
-    finishRender(watcher->future(), page, width, version, generation);
-  });
-  watcher->setFuture(startRender(page, width));
-}
-
-QFuture<PdfRendered> PageRenderer::startRender(int page, int width) {
-  try {
-    const QList<QSizeF> sizes = source_.pageSizes();
-    if (page < 0 || page >= sizes.size()) {
-      throw std::out_of_range("pagina " + std::to_string(page) + " bestaat niet (" +
-                              std::to_string(sizes.size()) + " pagina's)");
+    Job job;
+    job.page = page;
+    job.width = width;
+    job.version = required(page);
+    job.generation = generation_;
+    try {
+      const QList<QSizeF> sizes = source_.pageSizes();
+      if (page < 0 || page >= sizes.size()) {
+        throw std::out_of_range("pagina " + std::to_string(page) + " bestaat niet (" +
+                                std::to_string(sizes.size()) + " pagina's)");
+      }
+      job.height = renderHeight(width, sizes[page]);
+      job.handle = source_.handle();
+    } catch (const std::exception& e) {
+      job.error = failureText(e);
     }
-    const int height = renderHeight(width, sizes[page]);
-    return source_.render(source_.handle(), static_cast<quint32>(page), static_cast<quint32>(width),
-                          static_cast<quint32>(height));
-  } catch (const std::exception& e) {
-    return failedFuture<PdfRendered>(BridgeError::state(failureText(e)));
+    inFlight_.insert(page);
+    return job;
+  }
+  return std::nullopt;
+}
+
+void PageRenderer::takeBackAhead() {
+  std::deque<Job> back;
+  {
+    std::lock_guard<std::mutex> lock(feed_->mu);
+    back.swap(feed_->ahead);
+  }
+  for (const Job& job : back) {
+    inFlight_.remove(job.page);
+    // A newer request for the page stays as it is.
+    pending_.try_emplace(job.page, job.width);
   }
 }
 
-void PageRenderer::finishRender(QFuture<PdfRendered> done, int page, int width, int version, int generation) {
-  QImage image;
-  QString error;
-  try {
-    done.waitForFinished();  // rethrows the render's failure
-    if (done.resultCount() == 0) throw std::runtime_error("render afgebroken");
-    image = toImage(done.takeResult());
-  } catch (const std::exception& e) {
-    error = failureText(e);
+// Renders `job`, then each page handed ahead, on the thread that answered
+// the render before; a render answered at once (a failure before anything
+// was sent) is followed in this loop rather than in a deeper call.
+void PageRenderer::renderFrom(const std::shared_ptr<Feed>& feed, Job job) {
+  for (;;) {
+    QFuture<PdfRendered> answer = feed->start(job);
+    if (!answer.isFinished()) {
+      answer
+          .then(QtFuture::Launch::Sync,
+                [feed, job](QFuture<PdfRendered> done) {
+                  std::optional<Job> next;
+                  try {
+                    next = feed->finished(job, std::move(done), true);
+                  } catch (...) {
+                    // Only running out of memory lands here.
+                    return;
+                  }
+                  if (next) renderFrom(feed, std::move(*next));
+                })
+          // An answer dropped unanswered (the program is closing).
+          .onCanceled([feed, job] {
+            feed->finished(job, failedFuture<PdfRendered>(BridgeError::state("render afgebroken")), false);
+          });
+      return;
+    }
+    std::optional<Job> next = feed->finished(job, std::move(answer), true);
+    if (!next) return;
+    job = std::move(*next);
   }
+}
+
+void PageRenderer::takeRendered() {
+  // Pictures that become ready meanwhile are taken in this turn too, before
+  // the next frame is drawn.
+  for (;;) {
+    std::deque<Feed::Rendered> batch;
+    {
+      std::lock_guard<std::mutex> lock(feed_->mu);
+      if (feed_->ready.empty()) {
+        feed_->called = false;
+        break;
+      }
+      batch.swap(feed_->ready);
+    }
+    for (const Feed::Rendered& r : batch) rendered(r.job, r.image, r.error, r.goesOn);
+    pump();
+  }
+}
+
+void PageRenderer::rendered(const Job& job, const QImage& image, const QString& error, bool goesOn) {
+  if (job.ahead) ++stats_.rendersStarted;
+  if (!goesOn) --running_;
   if (error.isEmpty()) {
-    if (!disposed_ && generation == generation_) {
-      store(page, Entry{std::move(image), width, version});
+    if (!disposed_ && job.generation == generation_) {
+      store(job.page, Entry{image, job.width, job.version});
     } else {
       ++stats_.rendersDiscarded;
     }
   } else {
     ++stats_.rendersFailed;
-    qDebug().noquote() << QStringLiteral("render pagina %1 mislukt: %2").arg(page).arg(error);
+    qDebug().noquote() << QStringLiteral("render pagina %1 mislukt: %2").arg(job.page).arg(error);
   }
-  --running_;
-  if (generation == generation_) inFlight_.remove(page);
-  if (!disposed_) pump();
+  if (job.generation == generation_) inFlight_.remove(job.page);
 }
 
 void PageRenderer::store(int page, Entry entry) {
   QImage old;
   if (const auto it = cache_.find(page); it != cache_.end()) {
-    old = std::move(it->second.entry.image);
+    // Counted out at its size before it leaves; holders keep showing it
+    // until the new one is set.
+    old = it->second.entry.image;
     removeFromCache(page);
   }
   const qint64 bytes = imageBytes(entry.image);

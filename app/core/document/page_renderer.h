@@ -14,8 +14,15 @@
 // invalidatePage and invalidate raise the version a picture must reach;
 // reorder raises the generation, so renders in flight are discarded.
 //
-// Everything runs on the thread that owns the renderer (the GUI thread); a
-// render's result is always handled later, from the event loop.
+// At most maxConcurrent renders run at once. The pages next in line are
+// handed to the core ahead of time (at most a quarter of the budget in
+// pixels): when a render finishes, the thread that answered it starts the
+// next one at once, so the core keeps rendering while the GUI thread is busy
+// making items or drawing frames. The renderer takes those pages back and
+// ranks them again whenever its queue or the pages on screen change.
+//
+// Everything else runs on the thread that owns the renderer (the GUI
+// thread); a render's result is always handled later, from the event loop.
 #pragma once
 
 #include <QFuture>
@@ -28,6 +35,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -43,6 +51,9 @@ class PageRenderer : public QObject {
   Q_PROPERTY(bool disposed READ isDisposed NOTIFY disposedChanged)
 
  public:
+  // Its future may finish on any thread; the renderer reads the result on
+  // its own thread only. It may be called from the thread that finished the
+  // last render.
   using RenderFn = std::function<QFuture<PdfRendered>(quint32 doc, quint32 page, quint32 width, quint32 height)>;
 
   // Where the renderer reads the document from, at every render.
@@ -95,7 +106,7 @@ class PageRenderer : public QObject {
   struct Stats {
     qint64 requests = 0;
     qint64 cacheHits = 0;  // requests a cached picture served
-    qint64 rendersStarted = 0;
+    qint64 rendersStarted = 0;  // a page handed ahead counts once its result is in
     qint64 rendersStored = 0;
     qint64 rendersDiscarded = 0;  // finished after a reorder or dispose
     qint64 rendersFailed = 0;
@@ -106,13 +117,16 @@ class PageRenderer : public QObject {
   qint64 budgetBytes() const { return budgetBytes_; }
   int maxConcurrent() const { return maxConcurrent_; }
   qint64 usedBytes() const { return usedBytes_; }
+  // Renders running, as the GUI thread knows: at most maxConcurrent.
   int running() const { return running_; }
   // Cached pages, least recently used first.
   QList<int> cachedPages() const;
   QImage cachedImage(int page) const;
   std::optional<int> cachedWidth(int page) const;
   std::optional<int> pendingWidth(int page) const;
-  bool isInFlight(int page) const { return inFlight_.contains(page); }
+  // The page's render has started (handed ahead and not yet started does
+  // not count: that page is still pending).
+  bool isInFlight(int page) const;
 
  signals:
   void disposedChanged();
@@ -132,14 +146,30 @@ class PageRenderer : public QObject {
     std::list<int>::iterator lru;
   };
 
+  // One render as the GUI thread decided it.
+  struct Job {
+    int page = 0;
+    int width = 0;
+    int height = 0;
+    int version = 0;
+    int generation = 0;
+    quint32 handle = 0;
+    QString error;       // set: fails without reaching the core
+    bool ahead = false;  // handed ahead, started by the thread of the render before
+  };
+  // What the renderer shares with the threads that answer its renders.
+  struct Feed;
+
   int required(int page) const;
   const Entry* cached(int page) const;
   bool serves(const Entry& entry, int page, int width) const;
   void touch(int page);
   void pump();
-  void run(int page, int width);
-  QFuture<PdfRendered> startRender(int page, int width);
-  void finishRender(QFuture<PdfRendered> done, int page, int width, int version, int generation);
+  std::optional<Job> nextJob();
+  void takeBackAhead();
+  static void renderFrom(const std::shared_ptr<Feed>& feed, Job job);
+  void takeRendered();
+  void rendered(const Job& job, const QImage& image, const QString& error, bool goesOn);
   void store(int page, Entry entry);
   void evict();
   void removeFromCache(int page);
@@ -165,6 +195,7 @@ class PageRenderer : public QObject {
   std::unordered_map<int, int> desiredWidths_;
   QSet<int> visible_;
   Stats stats_;
+  std::shared_ptr<Feed> feed_;
 };
 
 }  // namespace folvane::app

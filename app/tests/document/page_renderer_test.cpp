@@ -1,10 +1,14 @@
 // The page image cache: width rounding, reuse, pump order, eviction that
 // spares the pages on screen, invalidation, reorder and dispose while
-// renders are in flight.
+// renders are in flight, and the pages handed ahead to the thread that
+// answers the renders.
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "core/document/page_renderer.h"
 #include "core/document/render_size.h"
@@ -168,6 +172,20 @@ TEST_F(PageRendererTest, EvictionDropsTheLeastRecentlyUsedPageOffScreen) {
   }
 }
 
+TEST_F(PageRendererTest, APageRenderedAgainCountsOnlyItsNewPictureAgainstTheBudget) {
+  // Room for the wide picture (four narrow ones) and one narrow picture,
+  // not for the narrow picture it replaces as well.
+  auto r = make(11 * kPicture / 2);
+  cache(*r, 0);
+  cache(*r, 1);
+  r->request(0, 256);  // wider: renders again
+  fake.complete(fake.calls.size() - 1, Qt::black);
+  settle();
+  const qint64 wide = r->cachedImage(0).sizeInBytes();
+  EXPECT_EQ(r->usedBytes(), wide + kPicture) << "the narrow picture it replaced no longer counts";
+  EXPECT_EQ(r->cachedPages(), (QList<int>{1, 0})) << "within the budget nothing else goes";
+}
+
 TEST_F(PageRendererTest, AnInvalidatedPageRendersFirstAndKeepsItsOldPictureMeanwhile) {
   auto r = make(PageRenderer::kPagesBudget, 1);
   cache(*r, 0, 256);
@@ -308,6 +326,133 @@ TEST_F(PageRendererTest, AResultOfTheWrongSizeIsAFailureNotAPicture) {
   settle();
   EXPECT_TRUE(r->cachedPages().isEmpty());
   EXPECT_EQ(r->stats().rendersFailed, 1);
+}
+
+TEST_F(PageRendererTest, AFinishedRenderStartsTheNextPageBeforeTheGuiThreadTakesItsPicture) {
+  auto r = make(PageRenderer::kPagesBudget, 2);
+  for (int page = 0; page < 5; ++page) r->request(page, 128);
+  ASSERT_EQ(fake.pages(), (std::vector<quint32>{0, 1}));
+  fake.complete(0, pageColor(0));
+  EXPECT_EQ(fake.pages(), (std::vector<quint32>{0, 1, 2})) << "started where the render finished";
+  EXPECT_FALSE(r->isCurrent(0)) << "the picture waits for the event loop";
+  EXPECT_FALSE(r->pendingWidth(2).has_value());
+  EXPECT_EQ(r->pendingWidth(3), 128) << "handed ahead, not started: still pending";
+  EXPECT_TRUE(r->isInFlight(2));
+  EXPECT_FALSE(r->isInFlight(3));
+  settle();
+  EXPECT_TRUE(r->isCurrent(0));
+  EXPECT_EQ(r->running(), 2) << "never more than two at once";
+  for (std::size_t i = 1; i < 5; ++i) {
+    fake.complete(i, pageColor(static_cast<int>(fake.calls[i].page)));
+    settle();
+  }
+  EXPECT_EQ(fake.pages(), (std::vector<quint32>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(r->running(), 0);
+  EXPECT_EQ(r->stats().rendersStarted, 5);
+  EXPECT_EQ(r->stats().rendersStored, 5);
+}
+
+TEST_F(PageRendererTest, PagesHandedAheadAreRankedAgainWhenTheQueueOrTheScreenChanges) {
+  const struct {
+    const char* what;
+    std::function<void(PageRenderer&)> change;
+    std::vector<quint32> next;  // started after page 9, in this order
+  } cases[] = {
+      {"pages on screen go first; the others are dropped", [](PageRenderer& r) { r.setVisible({4, 3}); }, {3, 4}},
+      {"an invalidated page goes first", [](PageRenderer& r) { r.invalidatePage(0); }, {0, 1, 2, 3, 4}},
+      {"a wider request replaces the page handed ahead", [](PageRenderer& r) { r.request(2, 600); }, {1, 2, 3, 4}},
+      {"dispose drops them", [](PageRenderer& r) { r.dispose(); }, {}},
+  };
+  for (const auto& c : cases) {
+    fake.calls.clear();
+    auto r = make(PageRenderer::kPagesBudget, 1);
+    cache(*r, 0);
+    r->request(9, 128);
+    for (int page = 1; page <= 4; ++page) r->request(page, 128);
+    c.change(*r);
+    for (std::size_t i = 1; i < fake.calls.size(); ++i) {
+      fake.complete(i, Qt::white);
+      settle();
+    }
+    const std::vector<quint32> pages = fake.pages();
+    EXPECT_EQ(std::vector<quint32>(pages.begin() + 2, pages.end()), c.next) << c.what;
+    if (c.next.size() > 2 && c.next[1] == 2) EXPECT_EQ(fake.calls[3].width, 640u) << c.what;
+    EXPECT_EQ(r->running(), 0) << c.what;
+  }
+}
+
+TEST_F(PageRendererTest, PicturesHandedAheadStayWithinAQuarterOfTheBudget) {
+  // Room for two pictures ahead; the others wait for the GUI thread.
+  auto r = make(8 * kPicture, 1);
+  for (int page = 0; page < 6; ++page) r->request(page, 128);
+  EXPECT_TRUE(r->pendingWidth(3).has_value());
+  fake.complete(0, Qt::white);
+  fake.complete(1, Qt::white);
+  fake.complete(2, Qt::white);
+  EXPECT_EQ(fake.calls.size(), 3u) << "pages 1 and 2 were handed ahead, page 3 was not";
+  settle();
+  EXPECT_EQ(fake.calls.size(), 4u);
+  EXPECT_EQ(r->stats().rendersStored, 3);
+}
+
+// Renders answered on a thread of their own, as the core answers them.
+class ThreadedRenders {
+ public:
+  ~ThreadedRenders() {
+    for (std::thread& t : threads_) t.join();
+  }
+  app::PageRenderer::Source source() {
+    return app::PageRenderer::Source{
+        [] { return quint32{1}; },
+        [] { return QList<QSizeF>(40, QSizeF(600, 800)); },
+        [this](quint32, quint32 page, quint32 width, quint32 height) {
+          auto promise = std::make_shared<QPromise<app::PdfRendered>>();
+          promise->start();
+          QFuture<app::PdfRendered> future = promise->future();
+          std::lock_guard<std::mutex> lock(mu_);
+          if (QThread::currentThread() != qApp->thread()) ++startedElsewhere_;
+          threads_.emplace_back([promise, page, width, height] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            promise->addResult(solidPicture(width, height, pageColor(static_cast<int>(page))));
+            promise->finish();
+          });
+          return future;
+        },
+    };
+  }
+  int startedElsewhere() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return startedElsewhere_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::thread> threads_;
+  int startedElsewhere_ = 0;
+};
+
+TEST(PageRendererThreads, RendersAnsweredOnAnotherThreadGoOnThereAndEveryPictureArrives) {
+  ThreadedRenders renders;
+  PageRenderer r(renders.source(), PageRenderer::kPageOrderBudget, 2);
+  for (int page = 0; page < 30; ++page) r.request(page, 128);
+  spinUntil([&] { return r.stats().rendersStored == 30 && r.running() == 0; });
+  ASSERT_EQ(r.stats().rendersStored, 30);
+  for (int page = 0; page < 30; ++page)
+    EXPECT_EQ(colorOf(r.cachedImage(page)), pageColor(page)) << page;
+  EXPECT_EQ(r.running(), 0);
+  EXPECT_GT(renders.startedElsewhere(), 0) << "the answering thread started the pages handed ahead";
+}
+
+TEST(PageRendererThreads, ARendererDestroyedWhileRendersRunElsewhereGetsNothingMore) {
+  ThreadedRenders renders;
+  {
+    PageRenderer r(renders.source(), PageRenderer::kPageOrderBudget, 2);
+    for (int page = 0; page < 30; ++page) r.request(page, 128);
+  }
+  // The renders still running finish on their threads and post nothing to
+  // the renderer that went.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  settle();
 }
 
 }  // namespace

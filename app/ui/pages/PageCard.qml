@@ -3,7 +3,7 @@
 // position and, once the page has moved, where it was. A ghost is the place
 // a dragged card came from.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Folvane
 
 Item {
@@ -19,6 +19,9 @@ Item {
     property bool selected: false
     property bool ghost: false
     property bool lifted: false
+    // The dialog's font; the labels are plain texts in its colours (many
+    // cards are made at once, and a text costs less than a control).
+    property font font
 
     opacity: ghost ? 0.3 : 1
 
@@ -72,16 +75,20 @@ Item {
         anchors.top: frame.bottom
         anchors.topMargin: 6
         anchors.horizontalCenter: parent.horizontalCenter
-        Label {
+        Text {
             objectName: "reorder-position-" + card.page
             text: card.position + 1
+            font.family: card.font.family
+            font.pixelSize: card.font.pixelSize
             font.weight: Font.DemiBold
+            color: card.Material.foreground
         }
-        Label {
+        Text {
             objectName: "reorder-was-" + card.page
             anchors.baseline: parent.children[0].baseline
             visible: card.position !== card.page && !card.lifted
             text: "  was " + (card.page + 1)
+            font.family: card.font.family
             font.pixelSize: 11
             color: Theme.surfaces.muted
         }

@@ -130,9 +130,17 @@ ThemedDialog {
                 }
 
                 // The rows in view, one row of room either side: only their
-                // cards are made and only their pictures render.
-                readonly property int firstRow: Math.max(0, Math.floor(contentY / rowPitch) - 1)
-                readonly property int lastRow: Math.floor((contentY + gridHeight) / rowPitch) + 1
+                // cards are made and only their pictures render. The rows of
+                // room come a moment after the dialog opens, so that its
+                // first screen is not kept waiting for them.
+                property int room: 0
+                readonly property int firstRow: Math.max(0, Math.floor(contentY / rowPitch) - room)
+                readonly property int lastRow: Math.floor((contentY + gridHeight) / rowPitch) + room
+                Timer {
+                    interval: 40
+                    running: true
+                    onTriggered: grid.room = 1
+                }
                 function near(position) {
                     const row = Math.floor(position / columns)
                     return row >= firstRow && row <= lastRow
@@ -183,6 +191,7 @@ ThemedDialog {
                                     selected: dialog.orderState.selected === cell.page
                                     ghost: cell.dragging
                                     lifted: false
+                                    font: dialog.font
                                 }
 
                                 HoverHandler {
@@ -234,6 +243,7 @@ ThemedDialog {
                     selected: false
                     ghost: false
                     lifted: true
+                    font: dialog.font
                 }
             }
         }

@@ -36,29 +36,47 @@ Item {
         border.bottom: shadow.patch.bottom
     }
 
-    // Close shadow: offset (0, 1), blur 2.
-    Rectangle {
-        visible: !shadow.patched
-        x: -1
-        y: 0
-        width: shadow.width + 2
-        height: shadow.height + 2
-        radius: shadow.radius + 1
-        color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a * 0.5)
+    // The outlines, made only for a sheet too small for the picture: a card
+    // of the usual size makes none of these items, also not while it has no
+    // size yet.
+    readonly property bool outlined: !patched && width > 0 && height > 0
+    property Item outlines: null
+    onOutlinedChanged: {
+        if (outlined && !outlines) {
+            outlines = outlinesComponent.createObject(shadow)
+        } else if (!outlined && outlines) {
+            outlines.destroy()
+            outlines = null
+        }
     }
 
-    // Soft shadow: offset (0, 6), blur 18, spread −2.
-    Repeater {
-        model: shadow.patched ? 0 : 6
-        Rectangle {
-            required property int index
-            readonly property real grow: -2 + index * 3
-            x: -grow
-            y: 6 - grow
-            width: shadow.width + 2 * grow
-            height: shadow.height + 2 * grow
-            radius: shadow.radius + Math.max(grow, 0)
-            color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a * 0.16 * (6 - index) / 6)
+    Component {
+        id: outlinesComponent
+        Item {
+            // Close shadow: offset (0, 1), blur 2.
+            Rectangle {
+                x: -1
+                y: 0
+                width: shadow.width + 2
+                height: shadow.height + 2
+                radius: shadow.radius + 1
+                color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a * 0.5)
+            }
+
+            // Soft shadow: offset (0, 6), blur 18, spread −2.
+            Repeater {
+                model: 6
+                Rectangle {
+                    required property int index
+                    readonly property real grow: -2 + index * 3
+                    x: -grow
+                    y: 6 - grow
+                    width: shadow.width + 2 * grow
+                    height: shadow.height + 2 * grow
+                    radius: shadow.radius + Math.max(grow, 0)
+                    color: Qt.rgba(shadow.tint.r, shadow.tint.g, shadow.tint.b, shadow.tint.a * 0.16 * (6 - index) / 6)
+                }
+            }
         }
     }
 }
