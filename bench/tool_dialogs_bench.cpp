@@ -89,13 +89,6 @@ bool writePdf(const QString& path, int pages, int seed) {
   return gs.exitCode() == 0;
 }
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = findItem(child, name)) return found;
-  return nullptr;
-}
-
 double mergeRatio(const QTemporaryDir& dir) {
   QStringList paths;
   for (int i = 0; i < 5; ++i) {
@@ -161,7 +154,7 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
   const double made = seconds(timer);
   // The pictures as the dialog's own renderer holds them.
   auto* renderer = dialog ? qobject_cast<PageRenderer*>(dialog->property("renderer").value<QObject*>()) : nullptr;
-  QQuickItem* grid = findItem(host, QStringLiteral("reorder-grid"));
+  QQuickItem* grid = folvane::bench::findIn(host, QStringLiteral("reorder-grid"));
   if (!renderer || !grid) {
     std::fprintf(stderr, "no page order dialog\n");
     return -1;
@@ -215,7 +208,7 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
     QTimer::singleShot(600, &settled, &QEventLoop::quit);
     settled.exec();
     const QImage shot = window->grabWindow();
-    QQuickItem* card = findItem(host, QStringLiteral("reorder-card-0"));
+    QQuickItem* card = folvane::bench::findIn(host, QStringLiteral("reorder-card-0"));
     const QRectF around = card ? card->mapRectToScene(QRectF(-20, -20, card->width() + 40, card->height() + 40)) : QRectF();
     const QRect pixels = QRectF(around.topLeft() * window->devicePixelRatio(), around.size() * window->devicePixelRatio())
                              .toAlignedRect();
@@ -223,7 +216,7 @@ double reorderRatio(const QTemporaryDir& dir, const QString& picture) {
     if (!shot.save(picture) || !zoom.save(QString(picture).replace(".png", "-card.png")))
       std::fprintf(stderr, "could not save the pictures\n");
   }
-  QMetaObject::invokeMethod(findItem(host, QStringLiteral("reorder-cancel")), "clicked");
+  QMetaObject::invokeMethod(folvane::bench::findIn(host, QStringLiteral("reorder-cancel")), "clicked");
   // pdftoppm's time varies from run to run: the median of five.
   std::vector<double> runs;
   for (int run = 0; run < 5; ++run) {

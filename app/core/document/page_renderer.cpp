@@ -270,7 +270,7 @@ std::optional<int> PageRenderer::pendingWidth(int page) const {
   if (const auto it = pending_.find(page); it != pending_.end()) return it->second;
   std::lock_guard<std::mutex> lock(feed_->mu);
   for (const Job& job : feed_->ahead)
-    if (job.page == page && job.generation == generation_) return job.width;
+    if (job.page == page) return job.width;
   return std::nullopt;
 }
 
