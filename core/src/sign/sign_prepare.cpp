@@ -13,6 +13,7 @@
 #include "der/cms_signed_attributes.h"
 #include "incremental/byte_scan.h"
 #include "incremental/trailer_scan.h"
+#include "incremental/xref_section.h"
 #include "lock/qpdf_io.h"
 #include "pdfstr/pdf_strings.h"
 #include "sign/certificate.h"
@@ -50,10 +51,6 @@ std::optional<std::string> field_name() {
   char hex[9];
   std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", random[0], random[1], random[2], random[3]);
   return std::string("Handtekening ") + hex;
-}
-
-bool is_classic_table(std::span<const std::uint8_t> pdf, std::uint64_t offset) {
-  return offset <= pdf.size() && pdf.size() - offset >= 4 && std::memcmp(pdf.data() + offset, "xref", 4) == 0;
 }
 
 // The highest object number the file uses.
@@ -160,39 +157,14 @@ std::string signature_dictionary(std::uint64_t digits, const CertificateInfo& si
 
 void append_text(Bytes& file, std::string_view text) { file.insert(file.end(), text.begin(), text.end()); }
 
-struct XrefEntry {
-  std::uint64_t number = 0;
-  std::uint64_t generation = 0;
-  std::uint64_t offset = 0;
-};
-
 std::uint64_t append_object(Bytes& file, std::uint64_t number, std::uint64_t generation, std::string_view body,
-                            std::vector<XrefEntry>& entries) {
+                            std::vector<incremental::XrefEntry>& entries) {
   const std::uint64_t at = file.size();
   entries.push_back({number, generation, at});
   append_text(file, std::to_string(number) + " " + std::to_string(generation) + " obj\n");
   append_text(file, body);
   append_text(file, "\nendobj\n");
   return at;
-}
-
-std::string xref_section(std::vector<XrefEntry> entries) {
-  std::sort(entries.begin(), entries.end(), [](const XrefEntry& a, const XrefEntry& b) {
-    return a.number != b.number ? a.number < b.number : a.generation < b.generation;
-  });
-  std::string text = "xref\n";
-  for (std::size_t i = 0; i < entries.size();) {
-    std::size_t j = i + 1;
-    while (j < entries.size() && entries[j].number == entries[j - 1].number + 1) ++j;
-    text += std::to_string(entries[i].number) + " " + std::to_string(j - i) + "\n";
-    for (; i < j; ++i) {
-      char line[32];
-      std::snprintf(line, sizeof line, "%010llu %05llu n\r\n", static_cast<unsigned long long>(entries[i].offset),
-                    static_cast<unsigned long long>(entries[i].generation));
-      text += line;
-    }
-  }
-  return text;
 }
 
 }  // namespace
@@ -233,12 +205,14 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
 
   const auto startxref = incremental::find_startxref(incremental::as_text(pdf));
   if (!startxref) return refusal("startxref niet gevonden");
-  if (!is_classic_table(pdf, *startxref)) {
+  // The update continues the file's last cross-reference section in its own
+  // form. Only a file whose section cannot be found is written anew (qpdf
+  // repairs it) before the update, unless a signature would break.
+  incremental::SectionKind kind = incremental::section_kind(incremental::as_text(pdf), *startxref);
+  if (kind == incremental::SectionKind::unknown) {
     if (incremental::find_bytes(incremental::as_text(pdf), "/ByteRange")) {
       return refusal("dit document heeft al een handtekening in een vorm die hier niet kan worden aangevuld");
     }
-    // A cross-reference stream cannot be continued by a classic table: the
-    // whole file is written anew with a classic table first.
     try {
       rewritten = lock::write_pdf(*document, pdf.size() + pdf.size() / 8 + 4096, [](QPDFWriter& w) {
         w.setObjectStreamMode(qpdf_o_disable);
@@ -252,6 +226,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
     auto reloaded = lock::load_pdf(pdf);
     if (std::holds_alternative<lock::LoadFailure>(reloaded)) return refusal(kUnreadable);
     document = std::move(std::get<std::unique_ptr<QPDF>>(reloaded));
+    kind = incremental::SectionKind::table;
   }
   const auto prev = incremental::find_startxref(incremental::as_text(pdf));
   if (!prev) return refusal("startxref niet gevonden");
@@ -288,7 +263,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   }
 
   if (file.empty() || (file.back() != '\n' && file.back() != '\r')) file.push_back('\n');
-  std::vector<XrefEntry> entries;
+  std::vector<incremental::XrefEntry> entries;
   const std::uint64_t sig_at = append_object(file, plan.n, 0, dictionary, entries);
   const std::uint64_t header = std::to_string(plan.n).size() + std::string_view(" 0 obj\n").size();
   const std::uint64_t placeholder = sig_at + header + kSigPrefix.size();
@@ -299,15 +274,15 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   });
   for (const auto& o : plan.queue) append_object(file, o.number, o.generation, o.body, entries);
 
+  std::string trailer_entries =
+      " /Root " + ref_text(static_cast<std::uint64_t>(plan.root.getObj()), static_cast<std::uint64_t>(plan.root.getGen())) +
+      " /Prev " + std::to_string(*prev);
+  if (plan.info) trailer_entries += " /Info " + *plan.info;
+  if (plan.id) trailer_entries += " /ID " + *plan.id;
   const std::uint64_t xref_at = file.size();
-  append_text(file, xref_section(std::move(entries)));
-  std::string trailer = "trailer\n<< /Size " + std::to_string(plan.next_free) + " /Root " +
-                        ref_text(static_cast<std::uint64_t>(plan.root.getObj()), static_cast<std::uint64_t>(plan.root.getGen())) +
-                        " /Prev " + std::to_string(*prev);
-  if (plan.info) trailer += " /Info " + *plan.info;
-  if (plan.id) trailer += " /ID " + *plan.id;
-  trailer += " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
-  append_text(file, trailer);
+  append_text(file, kind == incremental::SectionKind::stream
+                        ? incremental::xref_stream_section(std::move(entries), xref_at, plan.next_free, trailer_entries)
+                        : incremental::xref_table_section(std::move(entries), xref_at, plan.next_free, trailer_entries));
 
   const std::uint64_t b = a + 1 + digits + 1;
   const std::uint64_t c = file.size() - b;
