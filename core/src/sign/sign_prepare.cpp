@@ -17,6 +17,7 @@
 #include "lock/qpdf_io.h"
 #include "pdfstr/pdf_strings.h"
 #include "sign/certificate.h"
+#include "sign/prepared_file.h"
 #include "sign/sign_session.h"
 #include "sign/signature_field.h"
 #include "util/unicode_whitespace.h"
@@ -155,16 +156,33 @@ std::string signature_dictionary(std::uint64_t digits, const CertificateInfo& si
   return text;
 }
 
-void append_text(Bytes& file, std::string_view text) { file.insert(file.end(), text.begin(), text.end()); }
+// The update as text, before it joins the file: `base` is the file offset
+// its first octet will have.
+struct UpdateText {
+  std::uint64_t base = 0;
+  std::string text;
+  std::uint64_t end() const { return base + text.size(); }
+};
 
-std::uint64_t append_object(Bytes& file, std::uint64_t number, std::uint64_t generation, std::string_view body,
+std::uint64_t append_object(UpdateText& update, std::uint64_t number, std::uint64_t generation, std::string_view body,
                             std::vector<incremental::XrefEntry>& entries) {
-  const std::uint64_t at = file.size();
+  const std::uint64_t at = update.end();
   entries.push_back({number, generation, at});
-  append_text(file, std::to_string(number) + " " + std::to_string(generation) + " obj\n");
-  append_text(file, body);
-  append_text(file, "\nendobj\n");
+  update.text += std::to_string(number) + " " + std::to_string(generation) + " obj\n";
+  update.text += body;
+  update.text += "\nendobj\n";
   return at;
+}
+
+// Copies the input to the start of `out` and hashes it on the way, one
+// piece at a time, so each piece is hashed while it is still in the cache.
+void copy_and_hash(std::span<const std::uint8_t> input, std::uint8_t* out, crypto::Sha256& hash) {
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  for (std::size_t at = 0; at < input.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, input.size() - at);
+    std::memcpy(out + at, input.data() + at, n);
+    hash.update(std::span<const std::uint8_t>(out + at, n));
+  }
 }
 
 }  // namespace
@@ -251,20 +269,12 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
 
   std::size_t queued_octets = 0;
   for (const auto& o : plan.queue) queued_octets += o.body.size() + 64;
-  const std::size_t appended = 1 + dictionary.size() + queued_octets + 64 * (plan.queue.size() + 2) + 512;
-  // The signed file: one copy of what was read, with room for the update.
-  Bytes file;
-  if (!rewritten.empty()) {
-    file = std::move(rewritten);
-    file.reserve(file.size() + appended);
-  } else {
-    file.reserve(pdf.size() + appended);
-    file.assign(pdf.begin(), pdf.end());
-  }
+  UpdateText update{pdf.size(), {}};
+  update.text.reserve(1 + dictionary.size() + queued_octets + 64 * (plan.queue.size() + 2) + 512);
 
-  if (file.empty() || (file.back() != '\n' && file.back() != '\r')) file.push_back('\n');
+  if (pdf.empty() || (pdf.back() != '\n' && pdf.back() != '\r')) update.text.push_back('\n');
   std::vector<incremental::XrefEntry> entries;
-  const std::uint64_t sig_at = append_object(file, plan.n, 0, dictionary, entries);
+  const std::uint64_t sig_at = append_object(update, plan.n, 0, dictionary, entries);
   const std::uint64_t header = std::to_string(plan.n).size() + std::string_view(" 0 obj\n").size();
   const std::uint64_t placeholder = sig_at + header + kSigPrefix.size();
   const std::uint64_t a = placeholder + kByteRangeHolder.size() + std::string_view(" /Contents ").size();
@@ -272,29 +282,37 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   std::sort(plan.queue.begin(), plan.queue.end(), [](const auto& x, const auto& y) {
     return x.number != y.number ? x.number < y.number : x.generation < y.generation;
   });
-  for (const auto& o : plan.queue) append_object(file, o.number, o.generation, o.body, entries);
+  for (const auto& o : plan.queue) append_object(update, o.number, o.generation, o.body, entries);
 
   std::string trailer_entries =
       " /Root " + ref_text(static_cast<std::uint64_t>(plan.root.getObj()), static_cast<std::uint64_t>(plan.root.getGen())) +
       " /Prev " + std::to_string(*prev);
   if (plan.info) trailer_entries += " /Info " + *plan.info;
   if (plan.id) trailer_entries += " /ID " + *plan.id;
-  const std::uint64_t xref_at = file.size();
-  append_text(file, kind == incremental::SectionKind::stream
-                        ? incremental::xref_stream_section(std::move(entries), xref_at, plan.next_free, trailer_entries)
-                        : incremental::xref_table_section(std::move(entries), xref_at, plan.next_free, trailer_entries));
+  const std::uint64_t xref_at = update.end();
+  update.text += kind == incremental::SectionKind::stream
+                     ? incremental::xref_stream_section(std::move(entries), xref_at, plan.next_free, trailer_entries)
+                     : incremental::xref_table_section(std::move(entries), xref_at, plan.next_free, trailer_entries);
 
   const std::uint64_t b = a + 1 + digits + 1;
-  const std::uint64_t c = file.size() - b;
+  const std::uint64_t c = update.end() - b;
   std::string range = "[0 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
   if (range.size() >= kByteRangeWidth) return refusal("document te groot");
   range.resize(kByteRangeWidth - 1, ' ');
   range += ']';
-  std::memcpy(file.data() + placeholder, range.data(), range.size());
+  std::memcpy(update.text.data() + (placeholder - update.base), range.data(), range.size());
 
+  // The signed file: the input and the update in the one block that the
+  // finish posts as its reply. The input is hashed as it is copied; it lies
+  // wholly before the hexadecimal run.
+  std::optional<PreparedFile> prepared = PreparedFile::allocate(static_cast<std::size_t>(update.end()));
+  if (!prepared) return refusal("document te groot");
+  std::uint8_t* out = prepared->bytes().data();
   crypto::Sha256 hash;
-  hash.update(std::span<const std::uint8_t>(file.data(), a));
-  hash.update(std::span<const std::uint8_t>(file.data() + b, c));
+  copy_and_hash(pdf, out, hash);
+  std::memcpy(out + update.base, update.text.data(), update.text.size());
+  hash.update(std::span<const std::uint8_t>(out + update.base, a - update.base));
+  hash.update(std::span<const std::uint8_t>(out + b, c));
   const crypto::Sha256Digest digest = hash.finish();
 
   bridge::PdfSignRequest request;
@@ -303,7 +321,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   request.toSign.assign(to_sign.begin(), to_sign.end());
   request.isEc = signer.is_ec;
   request.session = take_session_id();
-  store_sign_session(request.session, SignSession{std::move(file), request.signedAttributes, std::move(chain), a + 1,
+  store_sign_session(request.session, SignSession{std::move(*prepared), request.signedAttributes, std::move(chain), a + 1,
                                                   digits, signer.is_ec, digest});
   return request;
 }

@@ -74,7 +74,8 @@ Prepared prepare(Bytes pdf, std::optional<std::string> reason = {}, std::optiona
   auto r = sign_prepare_document(std::move(pdf), chain_of(rsa_pki()), reason, location, contact, kNow);
   if (!r) throw std::runtime_error(r.error().message());
   Prepared p{r.value(), *take_sign_session(r->session), {}};
-  p.text = to_text(p.session.prepared);
+  const auto file = std::as_const(p.session.prepared).bytes();
+  p.text.assign(file.begin(), file.end());
   return p;
 }
 
@@ -190,8 +191,8 @@ TEST(SignPrepare, AppendsFieldFormAndTrailerAfterTheUntouchedInput) {
 
   // Digest over the two ranges, signed attributes over it, toSign over those.
   crypto::Sha256 h;
-  h.update(std::span<const std::uint8_t>(p.session.prepared.data(), static_cast<std::size_t>(b)));
-  h.update(std::span<const std::uint8_t>(p.session.prepared.data() + c, static_cast<std::size_t>(d)));
+  h.update(std::span<const std::uint8_t>(std::as_const(p.session.prepared).bytes().data(), static_cast<std::size_t>(b)));
+  h.update(std::span<const std::uint8_t>(std::as_const(p.session.prepared).bytes().data() + c, static_cast<std::size_t>(d)));
   const auto digest = h.finish();
   EXPECT_EQ(p.request.signedAttributes, der::build_signed_attributes(digest, rsa_pki().leaf.der));
   const auto to_sign = crypto::sha256(p.request.signedAttributes);
@@ -315,7 +316,7 @@ TEST(SignPrepare, UpdateContinuesTheLastCrossReferenceSection) {
     QPDFObjectHandle first_page = out.getAllPages().front();
     EXPECT_EQ(first_page.getKey("/Annots").getArrayItem(0).getKey("/FT").getName(), "/Sig");
 
-    const std::string path = test::write_scratch("prepared.pdf", p.session.prepared);
+    const std::string path = test::write_scratch("prepared.pdf", to_bytes(p.text));
     const test::ToolResult check = test::run_tool("qpdf --check '" + path + "'");
     EXPECT_EQ(check.status, 0) << check.output;
   }
