@@ -113,11 +113,11 @@ class Cutter {
   Cutter(QPDFObjectHandle resources, const std::vector<RedactArea>& areas) : areas_(areas) {
     QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
     fonts_ = fonts.isDictionary() ? fonts : QPDFObjectHandle::newNull();
+    properties_ = resources.isDictionary() ? resources.getKey("/Properties") : QPDFObjectHandle::newNull();
   }
 
   std::optional<CutContent> run(const std::string& content, std::vector<Item>& items) {
     std::vector<std::size_t> operands;  // indices into items
-    std::size_t copied = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
       Item item = items[i];
       if (!item.object.isOperator()) {
@@ -129,13 +129,23 @@ class Cutter {
       const std::size_t start = operands.empty() ? item.offset : items[operands.front()].offset;
       const std::size_t end = item.offset + item.length;
       operands.clear();
-      std::optional<std::string> replaced;
-      if (!operate(item.object.getOperatorValue(), args, replaced)) return std::nullopt;
-      if (replaced) {
-        out_.content.append(content, copied, start - copied);
-        out_.content += *replaced;
-        copied = end;
+      const std::string op = item.object.getOperatorValue();
+      if (op == "BMC" || op == "BDC") {
+        marked_.push_back({start, end, args, out_.removed});
+      } else if (op == "EMC" && !marked_.empty()) {
+        close_marked();
       }
+      std::optional<std::string> replaced;
+      if (!operate(op, args, replaced)) return std::nullopt;
+      if (replaced) edits_.push_back({start, end, *replaced});
+    }
+    while (!marked_.empty()) close_marked();
+    std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
+    std::size_t copied = 0;
+    for (const Edit& e : edits_) {
+      out_.content.append(content, copied, e.start - copied);
+      out_.content += e.text;
+      copied = e.end;
     }
     out_.content.append(content, copied, std::string::npos);
     return std::move(out_);
@@ -296,8 +306,45 @@ class Cutter {
     return true;
   }
 
+  // A marked-content sequence that lost glyphs keeps no text that stands in
+  // for them: its /ActualText, /Alt and /E go (its other properties, such
+  // as /MCID, stay).
+  void close_marked() {
+    Marked m = marked_.back();
+    marked_.pop_back();
+    if (out_.removed == m.removed_before || m.args.size() != 2 || !m.args[0].isName()) return;
+    QPDFObjectHandle properties = m.args[1];
+    if (properties.isName() && properties_.isDictionary()) properties = properties_.getKey(properties.getName());
+    if (!properties.isDictionary()) return;
+    bool spoken = false;
+    for (const char* key : kSpokenKeys) spoken = spoken || properties.hasKey(key);
+    if (!spoken) return;
+    QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
+    for (const auto& [key, value] : properties.ditems()) {
+      if (std::none_of(std::begin(kSpokenKeys), std::end(kSpokenKeys), [&](const char* k) { return key == k; })) {
+        kept.replaceKey(key, value);
+      }
+    }
+    edits_.push_back({m.start, m.end, m.args[0].unparse() + " " + kept.unparseResolved() + " BDC"});
+  }
+
+  static constexpr const char* kSpokenKeys[] = {"/ActualText", "/Alt", "/E"};
+
+  struct Edit {
+    std::size_t start = 0, end = 0;
+    std::string text;
+  };
+  struct Marked {
+    std::size_t start = 0, end = 0;
+    std::vector<QPDFObjectHandle> args;
+    std::size_t removed_before = 0;
+  };
+
   const std::vector<RedactArea>& areas_;
   QPDFObjectHandle fonts_;
+  QPDFObjectHandle properties_;
+  std::vector<Edit> edits_;
+  std::vector<Marked> marked_;
   std::map<std::string, std::optional<FontMetrics>> metrics_;
   Placing state_;
   std::vector<Placing> saved_;

@@ -4,7 +4,8 @@
 // offset). The stream is read with qpdf's content parser and the state that
 // places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf, Ts, Td, TD, Tm,
 // T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
-// for byte.
+// for byte. A marked-content sequence that lost glyphs loses the text that
+// stands in for them (/ActualText, /Alt, /E).
 #pragma once
 
 #include <optional>

@@ -101,6 +101,26 @@ TEST(GlyphCut, TheTextStateDecidesWhereGlyphsAre) {
   }
 }
 
+TEST(GlyphCut, MarkedContentThatLostGlyphsLosesItsSpokenText) {
+  const std::string word = "BT /F1 10 Tf 100 700 Td (Jansen) Tj ET";
+  const struct {
+    const char* what;
+    std::string content;
+    std::vector<RedactArea> areas;
+    Cut expected;
+  } cases[] = {
+      {"ActualText and Alt go, the MCID stays",
+       "/Span << /ActualText (Jansen) /Alt (Jansen) /MCID 3 >> BDC " + word + " EMC", {{90, 690, 200, 710}},
+       {"/Span << /MCID 3 >> BDC BT /F1 10 Tf 100 700 Td [-3600] TJ ET EMC", 6}},
+      {"nested: the outer sequence loses its expansion too",
+       "/Span << /E (Jansen) >> BDC /P BMC " + word + " EMC EMC", {{90, 690, 200, 710}},
+       {"/Span << >> BDC /P BMC BT /F1 10 Tf 100 700 Td [-3600] TJ ET EMC EMC", 6}},
+      {"a sequence that lost nothing keeps it", "/Span << /ActualText (Jansen) >> BDC " + word + " EMC",
+       {{300, 690, 400, 710}}, {"/Span << /ActualText (Jansen) >> BDC " + word + " EMC", 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut(c.content, c.areas), c.expected) << c.what;
+}
+
 TEST(GlyphCut, GlyphBoxesMeetAreasByAPartOfPositiveSize) {
   const RedactArea area{100, 100, 110, 110};
   const struct {
