@@ -32,6 +32,14 @@ Cut cut(const std::string& content, const std::vector<RedactArea>& areas) {
   return {result->content, result->removed};
 }
 
+// A content stream, the areas, and what the cut gives.
+struct CutCase {
+  const char* what;
+  std::string content;
+  std::vector<RedactArea> areas;
+  Cut expected;
+};
+
 TEST(GlyphCut, ABoxTakesTheGlyphsItMeets) {
   const std::string line = "BT /F1 10 Tf 100 700 Td (Simon Stevin) Tj ET";
   const struct {
@@ -59,12 +67,7 @@ TEST(GlyphCut, ABoxTakesTheGlyphsItMeets) {
 }
 
 TEST(GlyphCut, TheTextStateDecidesWhereGlyphsAre) {
-  const struct {
-    const char* what;
-    std::string content;
-    std::vector<RedactArea> areas;
-    Cut expected;
-  } cases[] = {
+  const CutCase cases[] = {
       {"a TJ offset leaves a gap (118-122) where nothing is met",
        "BT /F1 10 Tf 100 700 Td [(Sim)-400(on)] TJ ET", {{118.5f, 699, 121.5f, 701}}, {"", 0}},
       {"the same TJ: the n, moved to 128-134 by the offset", "BT /F1 10 Tf 100 700 Td [(Sim)-400(on)] TJ ET",
@@ -103,12 +106,7 @@ TEST(GlyphCut, TheTextStateDecidesWhereGlyphsAre) {
 
 TEST(GlyphCut, MarkedContentThatLostGlyphsLosesItsSpokenText) {
   const std::string word = "BT /F1 10 Tf 100 700 Td (Jansen) Tj ET";
-  const struct {
-    const char* what;
-    std::string content;
-    std::vector<RedactArea> areas;
-    Cut expected;
-  } cases[] = {
+  const CutCase cases[] = {
       {"ActualText and Alt go, the MCID stays",
        "/Span << /ActualText (Jansen) /Alt (Jansen) /MCID 3 >> BDC " + word + " EMC", {{90, 690, 200, 710}},
        {"/Span << /MCID 3 >> BDC BT /F1 10 Tf 100 700 Td [-3600] TJ ET EMC", 6}},
