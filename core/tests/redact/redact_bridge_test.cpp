@@ -74,12 +74,12 @@ TEST(RedactBridge, LockComesBeforeTheEmptyListCheck) {
 TEST(RedactBridge, ErrorsOfHandlesAndPages) {
   start_engine();
   EXPECT_EQ(error_of(redact(999, {twee_mark()})), "onbekend document (999)");
-  // Page 5 fails after page 0 (the group before it) was redacted; the
-  // rebuild does not run, so the information stays.
+  // Page 5 is found missing before any page is changed; the rebuild does
+  // not run, so the information stays.
   const u32 doc = open_pdf(two_page_letter());
   EXPECT_EQ(error_of(redact(doc, {twee_mark(0), a4_mark(10, 10, 20, 20, 5), twee_mark(1)})),
             "pagina 5 bestaat niet");
-  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een ", "drie"}));
+  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een twee drie"}));
   EXPECT_EQ(item_texts(doc, 1), (std::vector<std::string>{"Tweede pagina"}));
   EXPECT_EQ(metadata(doc).title, Opt<Str>{Str("Brief aan TWEE klanten")});
 }
@@ -88,7 +88,8 @@ TEST(RedactBridge, CoveredWordLeavesTheOthersAtTheirPlaces) {
   const u32 doc = open_pdf(two_page_letter());
   const Bytes before = answer<Bytes>(call(kSaveBytes, doc));
   ASSERT_EQ(redact(doc, {twee_mark()}).action, 0) << "";
-  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een ", "drie"}));
+  // The kept words stay in their one text object, the gap between them.
+  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een drie"}));
   const Bytes after = answer<Bytes>(call(kSaveBytes, doc));
   const std::string path = write_scratch("twee.pdf", after);
   const std::string text = run_tool("pdftotext -layout '" + path + "' -").output;
