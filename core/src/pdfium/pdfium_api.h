@@ -88,6 +88,7 @@ namespace folvane::pdfium {
   X(FPDFFont_GetFlags,               int,             (FPDF_FONT font)) \
   X(FPDFFont_GetWeight,              int,             (FPDF_FONT font)) \
   X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetGlyphWidth,          FPDF_BOOL,       (FPDF_FONT font, uint32_t glyph, float font_size, float* width)) \
   X(FPDFText_LoadPage,               FPDF_TEXTPAGE,   (FPDF_PAGE page)) \
   X(FPDFText_ClosePage,              void,            (FPDF_TEXTPAGE text_page)) \
   X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \
