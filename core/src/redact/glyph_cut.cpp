@@ -108,13 +108,34 @@ std::optional<double> num(QPDFObjectHandle o) {
   return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
+// The content's objects and operators, with where each lies.
+std::optional<std::vector<Item>> parse_items(QPDF& pdf, const std::string& content) {
+  Collector collector;
+  try {
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
+    QPDFObjectHandle::parseContentStream(stream, &collector);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return std::move(collector.items);
+}
+
 class Cutter {
  public:
-  Cutter(QPDFObjectHandle resources, const std::vector<RedactArea>& areas) : areas_(areas) {
+  // `state` is the graphics state the content starts from (a form's: its
+  // caller's, with the form's matrix); `nesting` counts the forms around it.
+  Cutter(QPDF& pdf, QPDFObjectHandle resources, const std::vector<RedactArea>& areas, Placing state = {},
+         int nesting = 0)
+      : pdf_(&pdf), areas_(areas), resources_(resources), state_(state), nesting_(nesting) {
     QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
     fonts_ = fonts.isDictionary() ? fonts : QPDFObjectHandle::newNull();
     properties_ = resources.isDictionary() ? resources.getKey("/Properties") : QPDFObjectHandle::newNull();
   }
+
+  // The resources the cut content needs: the given ones, or a copy in which
+  // forms that lost glyphs are replaced.
+  QPDFObjectHandle resources() const { return resources_; }
+  bool resources_changed() const { return own_resources_; }
 
   std::optional<CutContent> run(const std::string& content, std::vector<Item>& items) {
     std::vector<std::size_t> operands;  // indices into items
@@ -140,6 +161,9 @@ class Cutter {
       if (replaced) edits_.push_back({start, end, *replaced});
     }
     while (!marked_.empty()) close_marked();
+    for (const auto& [name, draws] : form_draws_) {
+      if (draws.first == draws.second) xobjects().removeKey(name);
+    }
     std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
     std::size_t copied = 0;
     for (const Edit& e : edits_) {
@@ -207,6 +231,8 @@ class Cutter {
       text_ = line_ = m;
     } else if (op == "T*") {
       move_line(0, -state_.leading);
+    } else if (op == "Do" && args.size() == 1 && args[0].isName()) {
+      return form(args[0].getName(), replaced);
     } else if (op == "Tj" && args.size() == 1 && args[0].isString()) {
       return show(args, "", replaced);
     } else if (op == "TJ" && args.size() == 1 && args[0].isArray()) {
@@ -306,6 +332,84 @@ class Cutter {
     return true;
   }
 
+  // A form drawn where an area is gets its text cut as the page's: when it
+  // loses glyphs, a cut copy is drawn instead under a new name, and a name
+  // whose every draw was replaced leaves the resources.
+  bool form(const std::string& name, std::optional<std::string>& replaced) {
+    QPDFObjectHandle listed = resources_.isDictionary() ? resources_.getKey("/XObject") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle x = listed.isDictionary() ? listed.getKey(name) : QPDFObjectHandle::newNull();
+    if (!x.isStream()) return true;
+    QPDFObjectHandle dict = x.getDict();
+    QPDFObjectHandle subtype = dict.getKey("/Subtype");
+    if (!subtype.isName() || subtype.getName() != "/Form") return true;
+    ++form_draws_[name].first;
+    if (nesting_ >= 8) return false;
+    Matrix m;
+    if (QPDFObjectHandle given = dict.getKey("/Matrix"); given.isArray() && given.getArrayNItems() == 6) {
+      double* fields[6] = {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f};
+      for (int i = 0; i < 6; ++i) {
+        if (auto v = num(given.getArrayItem(i))) *fields[i] = *v;
+      }
+    }
+    Placing inner = state_;
+    inner.ctm = times(m, state_.ctm);
+    if (QPDFObjectHandle bbox = dict.getKey("/BBox"); bbox.isArray() && bbox.getArrayNItems() == 4) {
+      double v[4] = {0, 0, 0, 0};
+      for (int i = 0; i < 4; ++i) v[i] = num(bbox.getArrayItem(i)).value_or(0);
+      double l = INFINITY, b = INFINITY, r = -INFINITY, t = -INFINITY;
+      for (double x0 : {v[0], v[2]}) {
+        for (double y0 : {v[1], v[3]}) {
+          const double X = x0 * inner.ctm.a + y0 * inner.ctm.c + inner.ctm.e;
+          const double Y = x0 * inner.ctm.b + y0 * inner.ctm.d + inner.ctm.f;
+          l = std::min(l, X), r = std::max(r, X), b = std::min(b, Y), t = std::max(t, Y);
+        }
+      }
+      const bool near = std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) {
+        return std::min(r, static_cast<double>(a.right)) > std::max(l, static_cast<double>(a.left)) &&
+               std::min(t, static_cast<double>(a.top)) > std::max(b, static_cast<double>(a.bottom));
+      });
+      if (!near) return true;
+    }
+    std::string content;
+    try {
+      auto data = x.getStreamData(qpdf_dl_generalized);
+      content.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    } catch (const std::exception&) {
+      return false;
+    }
+    QPDFObjectHandle own = dict.getKey("/Resources");
+    auto items = parse_items(*pdf_, content);
+    if (!items) return false;
+    Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
+    auto cut = cutter.run(content, *items);
+    if (!cut) return false;
+    if (cut->removed == 0) return true;
+    out_.removed += cut->removed;
+    QPDFObjectHandle copy = QPDFObjectHandle::newStream(pdf_, cut->content);
+    for (const auto& [key, value] : dict.ditems()) {
+      if (key != "/Length" && key != "/Filter" && key != "/DecodeParms") copy.getDict().replaceKey(key, value);
+    }
+    if (own.isDictionary() && cutter.resources_changed()) copy.getDict().replaceKey("/Resources", cutter.resources());
+    std::string fresh;
+    for (int n = 1; fresh.empty() || xobjects().hasKey(fresh); ++n) fresh = name + "_r" + std::to_string(n);
+    xobjects().replaceKey(fresh, copy);
+    ++form_draws_[name].second;
+    replaced = fresh + " Do";
+    return true;
+  }
+
+  // The /XObject dictionary of this content's own copy of its resources.
+  QPDFObjectHandle xobjects() {
+    if (!own_resources_) {
+      resources_ = resources_.isDictionary() ? resources_.shallowCopy() : QPDFObjectHandle::newDictionary();
+      QPDFObjectHandle listed = resources_.getKey("/XObject");
+      resources_.replaceKey("/XObject",
+                            listed.isDictionary() ? listed.shallowCopy() : QPDFObjectHandle::newDictionary());
+      own_resources_ = true;
+    }
+    return resources_.getKey("/XObject");
+  }
+
   // A marked-content sequence that lost glyphs keeps no text that stands in
   // for them: its /ActualText, /Alt and /E go (its other properties, such
   // as /MCID, stay).
@@ -340,13 +444,18 @@ class Cutter {
     std::size_t removed_before = 0;
   };
 
+  QPDF* pdf_;
   const std::vector<RedactArea>& areas_;
+  QPDFObjectHandle resources_;
+  bool own_resources_ = false;
+  std::map<std::string, std::pair<int, int>> form_draws_;  // drawn, replaced
   QPDFObjectHandle fonts_;
   QPDFObjectHandle properties_;
   std::vector<Edit> edits_;
   std::vector<Marked> marked_;
   std::map<std::string, std::optional<FontMetrics>> metrics_;
   Placing state_;
+  int nesting_ = 0;
   std::vector<Placing> saved_;
   Matrix text_, line_;
   bool in_text_ = false;
@@ -382,18 +491,14 @@ bool glyph_meets(const GlyphBox& g, const RedactArea& area) {
 
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
                                       const std::vector<RedactArea>& areas) {
-  Collector collector;
-  try {
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
-    QPDFObjectHandle::parseContentStream(stream, &collector);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  Cutter cutter(resources, areas);
-  auto cut = cutter.run(content, collector.items);
+  auto items = parse_items(pdf, content);
+  if (!items) return std::nullopt;
+  Cutter cutter(pdf, resources, areas);
+  auto cut = cutter.run(content, *items);
   if (!cut) return std::nullopt;
   if (cutter.in_text()) cut->content += "\nET";
   for (int i = 0; i < cutter.depth(); ++i) cut->content += "\nQ";
+  cut->resources = cutter.resources();
   return cut;
 }
 
@@ -418,6 +523,7 @@ bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<Redac
   }
   out += "Q\n";
   page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, out));
+  if (cut->resources.isDictionary()) page.getObjectHandle().replaceKey("/Resources", cut->resources);
   return true;
 }
 

@@ -33,6 +33,9 @@ bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
 struct CutContent {
   std::string content;       // the stream without the glyphs under the areas
   std::size_t removed = 0;   // glyphs taken out
+  // The resources the stream uses: the given ones, or a copy in which forms
+  // that lost glyphs are replaced by cut copies.
+  QPDFObjectHandle resources;
 };
 
 // The content cut against the areas (user space of the content), with fonts

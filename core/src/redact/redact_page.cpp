@@ -150,6 +150,22 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
   return bridge::Unit{};
 }
 
+// Whether a form draws nothing but text, in forms of its own too: the cut
+// in the content stream takes care of it.
+bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0) {
+  const int count = api.FPDFFormObj_CountObjects(form);
+  if (count < 0 || nesting > 8) return false;
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PAGEOBJECT child = api.FPDFFormObj_GetObject(form, static_cast<unsigned long>(i));
+    if (!child) return false;
+    const int type = api.FPDFPageObj_GetType(child);
+    if (type == pdfium::FPDF_PAGEOBJ_TEXT) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, nesting + 1)) continue;
+    return false;
+  }
+  return true;
+}
+
 // The plan carried out from its last item to its first, so that the indices
 // still to come stay valid.
 Result<bridge::Unit> apply_plan(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
@@ -251,7 +267,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // annotations touching an area go. The page's content is written anew only
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
-  // The plan without its text objects, on the page as it is.
+  // The plan without its text objects and forms of text only, on the page
+  // as it is.
   const auto plan_others = [&]() -> Result<std::vector<RedactWork>> {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
     if (!page) return page.error();
@@ -260,7 +277,8 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
     std::vector<RedactWork> plan;
     for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
-      if (object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_TEXT) continue;
+      const int type = object ? api.FPDFPageObj_GetType(object) : -1;
+      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object))) continue;
       plan.push_back(std::move(work));
     }
     return plan;

@@ -119,6 +119,63 @@ TEST(GlyphCut, MarkedContentThatLostGlyphsLosesItsSpokenText) {
   for (const auto& c : cases) EXPECT_EQ(cut(c.content, c.areas), c.expected) << c.what;
 }
 
+// A form showing "Simon Stevin" at its origin, drawn by `content`: the cut
+// content, the names of the page's forms after the cut, and the cut copy's
+// stream.
+struct FormCut {
+  std::string content;
+  std::vector<std::string> forms;
+  std::string copy;
+  bool operator==(const FormCut&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const FormCut& c) {
+  os << c.content << " |";
+  for (const auto& f : c.forms) os << " " << f;
+  return os << " | " << c.copy;
+}
+
+FormCut cut_form(const std::string& content, const std::vector<RedactArea>& areas) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle form = pdf.newStream("BT /F1 10 Tf 0 0 Td (Simon Stevin) Tj ET");
+  form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 -5 100 15]"));
+  form.getDict().replaceKey("/Resources", QPDFObjectHandle::parse(kFonts));
+  QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+  resources.getKey("/XObject").replaceKey("/Fm", form);
+  auto result = cut_content(pdf, content, resources, areas);
+  if (!result) return {"(none)", {}, ""};
+  FormCut out{result->content, {}, ""};
+  for (auto [name, x] : result->resources.getKey("/XObject").ditems()) {
+    out.forms.push_back(name);
+    if (name != "/Fm") {
+      auto data = x.getStreamData(qpdf_dl_generalized);
+      out.copy.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+  }
+  return out;
+}
+
+TEST(GlyphCut, FormsDrawnOverAnAreaAreCutToo) {
+  const std::vector<RedactArea> simon{{99, 695, 130, 712}};
+  const std::string cut_copy = "BT /F1 10 Tf 0 0 Td [-3000 <2053746576696E>] TJ ET";
+  const struct {
+    const char* what;
+    std::string content;
+    FormCut expected;
+  } cases[] = {
+      {"the one draw over the area: the copy takes the form's place", "q 1 0 0 1 100 700 cm /Fm Do Q",
+       {"q 1 0 0 1 100 700 cm /Fm_r1 Do Q", {"/Fm_r1"}, cut_copy}},
+      {"a second draw elsewhere keeps the form", "q 1 0 0 1 100 700 cm /Fm Do Q q 1 0 0 1 100 500 cm /Fm Do Q",
+       {"q 1 0 0 1 100 700 cm /Fm_r1 Do Q q 1 0 0 1 100 500 cm /Fm Do Q", {"/Fm", "/Fm_r1"}, cut_copy}},
+      {"a draw away from the area changes nothing", "q 1 0 0 1 300 300 cm /Fm Do Q",
+       {"q 1 0 0 1 300 300 cm /Fm Do Q", {"/Fm"}, ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut_form(c.content, simon), c.expected) << c.what;
+}
+
 TEST(GlyphCut, GlyphBoxesMeetAreasByAPartOfPositiveSize) {
   const RedactArea area{100, 100, 110, 110};
   const struct {
