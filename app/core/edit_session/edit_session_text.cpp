@@ -554,7 +554,7 @@ Async<void> EditSession::adoptTask(DocumentFontLookup documentFont) {
     co_return;
   }
   if (styleChosen_ || !font) co_return;
-  newTextFont_ = *font;
+  newTextFont_ = font->forNewText();
   newTextSize_ = clampValue(style->size, 4, 144);
   newTextBold_ = style->item.bold;
   newTextItalic_ = style->item.italic;

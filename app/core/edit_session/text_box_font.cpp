@@ -11,8 +11,19 @@ namespace folvane::app {
 
 QFont textBoxFont(const TextFont& font, bool bold, bool italic, double sizePt) {
   QFont f;
-  f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"),
-                 QStringLiteral("Inter")});
+  // The standard serif and mono faces first fall back on faces of their own
+  // measure: Qt tries the next family of the list before it asks fontconfig
+  // what stands in for a missing one, so "Times New Roman" would be drawn
+  // in a sans face.
+  QStringList families;
+  if (font.builtin == QStringLiteral("times")) {
+    families = {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("Nimbus Roman")};
+  } else if (font.builtin == QStringLiteral("courier")) {
+    families = {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("Nimbus Mono PS")};
+  }
+  families << QStringLiteral("Arial") << QStringLiteral("Helvetica") << QStringLiteral("Liberation Sans")
+           << QStringLiteral("Inter");
+  f.setFamilies(families);
   // A face loaded from a file by the family and style Qt gave it.
   fonts::applyDisplayFamily(f, font.displayFamily);
   const bool fileFace = font.displayIsFile();

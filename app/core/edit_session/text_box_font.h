@@ -2,7 +2,8 @@
 // editor alike: sizes in points with one point per pixel, hinting off (so a
 // width scales with the zoom), the face's weight and slant unless the face
 // comes from a file (used as it is, never made bold or slanted), and the
-// fallback families "Arial", "Helvetica", "Liberation Sans", "Inter".
+// fallback families "Arial", "Helvetica", "Liberation Sans", "Inter" (after
+// faces of the same measure for the standard Times and Courier).
 #pragma once
 
 #include <QColor>

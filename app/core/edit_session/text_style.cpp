@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "core/fonts/loaded_faces.h"
+
 namespace folvane::app {
 
 TextFont TextFont::helvetica() {
@@ -26,6 +28,24 @@ TextFont TextFont::asBuiltin() const {
     }
   }
   return f;
+}
+
+TextFont TextFont::forNewText() const {
+  if (file && displayIsFile()) {
+    TextFont f = *this;
+    f.docFontKey.reset();
+    if (const auto face = fonts::loadedFace(displayFamily)) f.family = face->family;
+    return f;
+  }
+  if (builtin == QStringLiteral("times") || builtin == QStringLiteral("courier")) {
+    TextFont f;
+    f.builtin = builtin;
+    const bool times = builtin == QStringLiteral("times");
+    f.family = times ? QStringLiteral("Times") : QStringLiteral("Courier");
+    f.displayFamily = times ? QStringLiteral("Times New Roman") : QStringLiteral("Courier New");
+    return f;
+  }
+  return helvetica();
 }
 
 size_t qHash(const TextFont& font, size_t seed) {

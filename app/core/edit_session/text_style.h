@@ -26,6 +26,11 @@ struct TextFont {
   bool displayIsFile() const { return displayFamily.startsWith(QStringLiteral("folvane:")); }
   // The same standard face without its file or document font.
   TextFont asBuiltin() const;
+  // The font new text in this font is written in, shown as it is written:
+  // its font file under the family the screen draws that file with, or
+  // without a file the standard face under its own name. Never the
+  // document's font, whose subset may lack the glyphs new text needs.
+  TextFont forNewText() const;
 
   // Family, file and document font only.
   friend bool operator==(const TextFont& a, const TextFont& b) {

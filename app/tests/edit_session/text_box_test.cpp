@@ -6,7 +6,11 @@
 #include <cmath>
 #include <functional>
 
+#include <QFontInfo>
+
+#include "core/edit_session/text_box_font.h"
 #include "core/edit_session/text_placement.h"
+#include "core/fonts/loaded_faces.h"
 #include "support/qt_app.h"
 
 namespace folvane::app {
@@ -155,6 +159,48 @@ TEST(TextBox, FontsCompareByFamilyFileAndDocumentFont) {
   file.builtin = QStringLiteral("courier");
   EXPECT_EQ(file.asBuiltin().displayFamily, "Courier New");
   EXPECT_EQ(shownElsewhere.asBuiltin().displayFamily, "Roboto");
+}
+
+// New text in a document's font is written in the font file found for it,
+// named as the screen draws it, or else in the standard face under its own
+// name; never in the document's font itself.
+TEST(TextBox, NewTextIsWrittenInTheFontItIsShownIn) {
+  const QString nimbus = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf");
+  ASSERT_TRUE(fonts::loadFaceFile(nimbus));
+  TextFont found;
+  found.family = QStringLiteral("Nimbus Roman No9 L");
+  found.displayFamily = fonts::kFilePrefix + nimbus;
+  found.file = nimbus;
+  found.docFontKey = QStringLiteral("F1");
+  found.builtin = QStringLiteral("times");
+  const TextFont fromFile = found.forNewText();
+  EXPECT_EQ(fromFile.family, "Nimbus Roman");
+  EXPECT_EQ(fromFile.file, found.file);
+  EXPECT_EQ(fromFile.displayFamily, found.displayFamily);
+  EXPECT_FALSE(fromFile.docFontKey);
+
+  const struct {
+    const char* builtin;
+    const char* family;
+    const char* display;
+    const char* drawnIn;
+  } standard[] = {{"times", "Times", "Times New Roman", "Liberation Serif"},
+                  {"courier", "Courier", "Courier New", "Liberation Mono"},
+                  {nullptr, "Helvetica", "Arial", "Liberation Sans"}};
+  for (const auto& c : standard) {
+    TextFont document;
+    document.family = QStringLiteral("CMR10");
+    document.displayFamily = QStringLiteral("Times New Roman");
+    document.docFontKey = QStringLiteral("F2");
+    if (c.builtin) document.builtin = QString::fromLatin1(c.builtin);
+    const TextFont written = document.forNewText();
+    EXPECT_EQ(written.family, c.family);
+    EXPECT_EQ(written.displayFamily, c.display);
+    EXPECT_EQ(written.builtin, document.builtin);
+    EXPECT_FALSE(written.docFontKey || written.file);
+    // The editor draws a standard face in a face of its measure.
+    EXPECT_EQ(QFontInfo(textBoxFont(written, false, false, 12)).family(), c.drawnIn) << c.family;
+  }
 }
 
 TEST(TextBox, SegmentsForThePdf) {

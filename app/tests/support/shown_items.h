@@ -1,0 +1,37 @@
+#pragma once
+// The shown items of a program window, found by name in its item tree
+// (popups included: they lie in the window's overlay), and a click on one.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace folvane::test {
+
+inline QQuickItem* shownIn(QQuickItem* item, const QString& name) {
+  if (!item->isVisible()) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = shownIn(child, name)) return found;
+  }
+  return nullptr;
+}
+
+inline QQuickItem* shownItem(QQuickWindow* window, const char* name) {
+  return shownIn(window->contentItem(), QString::fromUtf8(name));
+}
+
+// The `text` of a shown item; empty when it is not shown.
+inline QString shownText(QQuickWindow* window, const char* name) {
+  QQuickItem* item = shownItem(window, name);
+  return item ? item->property("text").toString() : QString();
+}
+
+inline void clickCentre(QQuickWindow* window, QQuickItem* target) {
+  ASSERT_NE(target, nullptr);
+  const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+}  // namespace folvane::test
