@@ -15,7 +15,7 @@ RevealMove revealMove(const PageLayout& layout, int page, const QRectF& rect, co
   const double y = layout.top(page) + rect.top() * layout.height(page);
   const double b = y + rect.height() * layout.height(page);
   if (!(y >= v + view.topBand && b <= v + h - 24)) {
-    const double target = std::clamp(y - h / 3, 0.0, std::max(view.maxVertical, 0.0));
+    const double target = std::clamp(y - std::max(h / 3, view.topBand), 0.0, std::max(view.maxVertical, 0.0));
     move.vertical = target;
     move.jump = std::abs(target - v) >= 3 * h;
   }

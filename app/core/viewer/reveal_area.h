@@ -1,6 +1,7 @@
 // Where the page column scrolls to bring an area of a page into view: its top
 // a third down the page area when it is not visible (visible: below a top
-// band and above a bottom band of 24), jumping when the way is three page
+// band and above a bottom band of 24), or just below the top band when that
+// reaches further down (a tall search panel), jumping when the way is three page
 // area heights or more; horizontally only when the column can scroll
 // sideways, always gliding.
 #pragma once
@@ -19,7 +20,7 @@ struct RevealView {
   double height = 0;
   double maxVertical = 0;
   double maxHorizontal = 0;  // 0: the column does not scroll sideways
-  double topBand = 16;       // 80 while the search panel covers the top
+  double topBand = 16;       // at least 80 while the search panel covers the top
 };
 
 struct RevealMove {

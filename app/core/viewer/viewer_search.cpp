@@ -1,6 +1,8 @@
 // The viewer's side of the document search: the model made on first use,
 // opening the panel prefilled from the selection or the last query, closing
 // it, stepping through hits from the keyboard, and revealing a hit.
+#include <algorithm>
+
 #include "core/viewer/search_preset.h"
 #include "core/viewer/viewer_state.h"
 
@@ -70,7 +72,7 @@ void ViewerState::findNext(bool back) {
 
 void ViewerState::revealArea(int page, const QRectF& rect) {
   if (disposed_ || page < 0 || page >= pageCount()) return;
-  canvas_->revealArea(page, rect, searchOpen_ ? 80 : 16);
+  canvas_->revealArea(page, rect, searchOpen_ ? std::max(80.0, searchCover_ + 16) : 16);
 }
 
 }  // namespace folvane::app

@@ -195,6 +195,9 @@ class ViewerState : public QObject {
   void refreshSearch();
   QObject* searchObject() { return searchOpen_ ? search() : search_; }
   bool searchOpen() const { return searchOpen_; }
+  // How far down the page area the open search panel reaches (its list
+  // included): a hit brought into view comes below it.
+  Q_INVOKABLE void setSearchCover(double bottom) { searchCover_ = bottom; }
   const QString& lastQuery() const { return lastQuery_; }
   Q_INVOKABLE void openSearch();
   Q_INVOKABLE void closeSearch();
@@ -296,6 +299,7 @@ class ViewerState : public QObject {
 
   DocumentSearch* search_ = nullptr;
   bool searchOpen_ = false;
+  double searchCover_ = 0;
   QString lastQuery_;
 };
 

@@ -293,6 +293,33 @@ TEST_F(LayoutWindow, TheSearchSummaryStaysBesideTheListToggle) {
   EXPECT_TRUE(sawSearching) << "the search ended before its summary could be seen";
 }
 
+// The current hit brought into view lies below the search panel with its
+// list of hits, not under it.
+TEST_F(LayoutWindow, TheCurrentHitComesIntoViewBelowTheSearchPanel) {
+  open(QStringLiteral("handleiding.pdf"), 900, 30);
+  if (HasFatalFailure()) return;
+  QTest::keyClick(window_, Qt::Key_F, Qt::ControlModifier);
+  QObject* search = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (search = state_->property("search").value<QObject*>()) != nullptr; }, 5000));
+  QMetaObject::invokeMethod(search, "setQuery", Q_ARG(QString, QStringLiteral("zoeken")), Q_ARG(bool, true));
+  ASSERT_TRUE(spinUntil([&] { return !search->property("searching").toBool() && search->property("count").toInt() == 30; },
+                        30000));
+  ASSERT_NE(shown(QStringLiteral("search-results")), nullptr) << "the list of hits is not shown";
+  for (const int index : {12, 20, 4}) {
+    SCOPED_TRACE(index);
+    QMetaObject::invokeMethod(search, "select", Q_ARG(int, index));
+    QTest::qWait(900);  // the glide
+    QQuickItem* hit = shown(QStringLiteral("currentHit"));
+    ASSERT_NE(hit, nullptr);
+    QQuickItem* panel = shown(QStringLiteral("searchPanel"));
+    ASSERT_NE(panel, nullptr);
+    shoot(QStringLiteral("search-hit-%1").arg(index));
+    EXPECT_FALSE(sceneRect(hit).intersects(sceneRect(panel)))
+        << "the hit " << describe(sceneRect(hit)) << " lies under the panel " << describe(sceneRect(panel));
+    EXPECT_TRUE(inside(windowRect(), sceneRect(hit))) << describe(sceneRect(hit));
+  }
+}
+
 }  // namespace
 }  // namespace folvane::test
 

@@ -26,6 +26,7 @@ Item {
         }
         Rectangle {
             required property var modelData
+            objectName: modelData.current ? "currentHit" : ""
             x: modelData.x
             y: modelData.y
             width: modelData.width

@@ -344,6 +344,10 @@ Item {
                         anchors.left: viewer.wide ? undefined : parent.left
                         anchors.leftMargin: 8
                         onClose: viewerModel.closeSearch()
+                        // A hit brought into view comes below the panel.
+                        readonly property real coverBottom: y + height
+                        onCoverBottomChanged: viewerModel.setSearchCover(coverBottom)
+                        Component.onCompleted: viewerModel.setSearchCover(coverBottom)
                     }
                 }
 
