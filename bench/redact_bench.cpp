@@ -1,6 +1,8 @@
 // Redaction: one mark on each page of a generated 100-page text document
-// (60 lines a page), the page work and the rebuild run as the engine runs
-// them, against qpdf rewriting the same document. Goal: ratio at most 30.
+// (60 lines a page), the scratch copy, the page work and the rebuild run as
+// the engine runs them, against qpdf rewriting the same document. Goal:
+// ratio at most 30. Also the time for one mark over a page whose content is
+// 200,000 "(x) Tj" objects drawn on one spot (a 6 KB file).
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,10 +13,9 @@
 
 #include "bench_calls.h"
 #include "engine/document_table.h"
-#include "engine/redaction_rebuild.h"
 #include "fixtures/pdfium_in_process.h"
 #include "fixtures/tool_run.h"
-#include "redact/redact_job.h"
+#include "redact/redact_document.h"
 
 using namespace folvane;
 using bench::Clock;
@@ -38,6 +39,44 @@ for page in range(100):
     c.showPage()
 c.save()
 )PY";
+
+constexpr const char* kManyObjects = R"PY(
+import sys, zlib
+content = b"BT /F1 12 Tf 100 700 Td " + b"0 0 Td (x) Tj " * 200000 + b"ET"
+data = zlib.compress(content, 9)
+objs = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(data) + data + b"\nendstream"]
+out, offsets = b"%PDF-1.7\n", []
+for i, o in enumerate(objs, 1):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n" % i + o + b"\nendobj\n"
+xref = len(out)
+out += b"xref\n0 6\n0000000000 65535 f \n" + b"".join(b"%010d 00000 n \n" % o for o in offsets)
+out += b"trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref
+open(sys.argv[1], "wb").write(out)
+)PY";
+
+// Seconds for one mark over the many-object page, or a negative number.
+double many_objects_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table, const std::string& dir) {
+  const std::string script = dir + "/many.py", pdf = dir + "/many.pdf";
+  std::ofstream(script) << kManyObjects;
+  if (test::run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "'").status != 0) return -1;
+  auto doc = engine::load_document(api, test::read_file(pdf), std::nullopt);
+  if (!doc) return -1;
+  const bridge::u32 handle = table.allocate_handle();
+  table.put(handle, std::move(doc.value()));
+  const std::vector<bridge::PdfRedaction> marks = {{0, bridge::PdfNormRect{90.f / 595, 1 - 720.f / 842, 30.f / 595, 30.f / 842}}};
+  const auto t = Clock::now();
+  auto rebuilt = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks));
+  const double seconds = seconds_since(t);
+  if (!rebuilt) {
+    std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
+    return -1;
+  }
+  return seconds;
+}
 
 }  // namespace
 
@@ -73,27 +112,20 @@ int main() {
   for (bridge::u32 p = 0; p < kPages; ++p) {
     marks.push_back({p, bridge::PdfNormRect{200.f / 595, 1 - 812.f / 842, 40.f / 595, 16.f / 842}});
   }
-  const auto t_pages = Clock::now();
-  auto words = redact::redact_job(api, table.find(handle), handle, redact::group_by_page(marks));
-  const double pages_seconds = seconds_since(t_pages);
-  if (!words) {
-    std::fprintf(stderr, "%s\n", words.error().message().c_str());
-    return 1;
-  }
-  const auto t_rebuild = Clock::now();
-  auto rebuilt = engine::rebuild_after_redaction(api, table, handle, words.value());
-  const double rebuild_seconds = seconds_since(t_rebuild);
+  const auto t_start = Clock::now();
+  auto rebuilt = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks));
+  const double total = seconds_since(t_start);
   if (!rebuilt) {
     std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
     return 1;
   }
-  const double total = pages_seconds + rebuild_seconds;
-  std::printf("redaction (id 39), %d pages with one mark each: %.3f s (%.1f ms per page), %zu words\n", kPages, total,
-              1000 * total / kPages, words->size());
-  std::printf("  page work %.3f s, rebuild %.3f s (%.0f %% of the whole)\n", pages_seconds, rebuild_seconds,
-              100 * rebuild_seconds / total);
+  table.put(handle, std::move(rebuilt.value()));
+  std::printf("redaction (id 39), %d pages with one mark each: %.3f s (%.1f ms per page)\n", kPages, total,
+              1000 * total / kPages);
   std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
   std::printf("ratio %.1f (goal at most 30)\n", total / qpdf_best);
+  const double many = many_objects_seconds(api, table, dir);
+  std::printf("one mark over a page of 200000 (x) Tj objects: %.3f s\n", many);
   table.clear();
   test::run_tool("rm -rf '" + test::scratch_dir() + "'");
   return 0;

@@ -196,13 +196,20 @@ class EditSession : public QObject {
   // Each of save, saveBytes, sealedBytes, saveSealed and snapshot fails at
   // once while another save runs (busy).
   // Writes the pending items, then the document to its own file; with seal
-  // the file and the session are sealed.
+  // the file and the session are sealed. With redaction marks pending (and
+  // no seal) the file is written from a scratch copy that holds every
+  // pending item, and the open document takes them only once the file is
+  // written: a failed save leaves the document, its marks and the file as
+  // they were.
   QFuture<void> save(bool seal = false);
   // Writes the pending items and returns the document's bytes (sealed with
   // seal); the change flag stays until savedAs reports where they went.
+  // With redaction marks pending (and no seal) the bytes come from a scratch
+  // copy and the items stay pending until savedAs.
   QFuture<QByteArray> saveBytes(bool seal = false);
-  // The caller wrote the bytes of saveBytes to `path`.
-  void savedAs(const std::optional<QString>& path, bool sealed = false);
+  // The caller wrote the bytes of saveBytes to `path`; the pending items the
+  // bytes were made with are now written into the open document too.
+  QFuture<void> savedAs(const std::optional<QString>& path, bool sealed = false);
   // Writes the pending items and has the signing server seal the bytes.
   QFuture<QByteArray> sealedBytes();
   // sealedBytes() written over the document's file; the session then holds
@@ -351,6 +358,15 @@ class EditSession : public QObject {
   Async<QByteArray> sealedCopy(quint64& requestedAt);
   Async<void> saveSealedTask();
   Async<DocSnapshot> snapshotTask();
+  // A scratch copy of the document holding the pending items, or none when
+  // the document's saved bytes do not open again without its password.
+  Async<std::optional<quint32>> pendingCopy();
+  // Writes the pending items into the document `handle` (a copy); they stay
+  // pending here.
+  Async<void> writePendingInto(quint32 handle);
+  Async<void> savedAsTask(std::optional<QString> path, bool sealed);
+  // After a redaction: the title the rebuilt document's information gives.
+  Async<void> refreshTitle(quint32 handle);
   Async<std::optional<quint32>> printTask();
   static Async<void> writePlacementTask(quint32 handle, PlacementPtr placement);
   static Async<void> removeReplacedTask(quint32 handle, std::shared_ptr<const TextPlacement> box);
@@ -394,6 +410,7 @@ class EditSession : public QObject {
   bool disposed_ = false;
   quint64 commits_ = 0;  // committed changes made so far
   std::optional<quint64> bytesRequestedAt_;  // commits_ when saveBytes asked for the bytes
+  bool pendingAwaitsWrite_ = false;          // saveBytes answered a scratch copy's bytes
   // A signature written into the document that has not reached a file yet
   // (a seal that failed and was cancelled, a copy that was not kept): it
   // still counts as pending, so the next save offers the seal again.

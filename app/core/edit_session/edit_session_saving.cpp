@@ -5,6 +5,7 @@
 
 #include "bridge/api/edit.h"
 #include "bridge/api/lock.h"
+#include "bridge/api/meta.h"
 #include "bridge/api/pdf.h"
 #include "bridge/api/print.h"
 #include "core/edit_session/document_locked.h"
@@ -118,6 +119,11 @@ Async<void> EditSession::applyPending() {
   if (!redactions_.isEmpty()) {
     const QList<RedactionMark> marks = redactions_;
     co_await RedactionMark::apply(handle, marks);
+    try {
+      co_await refreshTitle(handle);
+    } catch (...) {
+      // The redaction stands; only the title shown may lag behind.
+    }
     redactions_.removeIf([&marks](const RedactionMark& m) {
       return std::any_of(marks.begin(), marks.end(), [&m](const RedactionMark& w) { return w.id == m.id; });
     });
@@ -144,11 +150,21 @@ Async<void> EditSession::saveTask(bool seal) {
   std::exception_ptr failure;
   std::optional<quint64> requestedAt;
   try {
-    co_await applyPending();
-    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
-    const quint64 commitsAtRequest = commits_;
-    co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), seal ? PdfLock::sealed : lock());
-    requestedAt = commitsAtRequest;
+    std::optional<quint32> copy;
+    if (!seal && !redactions_.isEmpty()) copy = co_await pendingCopy();
+    CopyCloser closer{copy};
+    if (copy) {
+      co_await api::pdfSaveLocked(*copy, doc_->path(), lock());
+      // The file is written: the open document follows it.
+      co_await applyPending();
+      requestedAt = commits_;
+    } else {
+      co_await applyPending();
+      if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+      const quint64 commitsAtRequest = commits_;
+      co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), seal ? PdfLock::sealed : lock());
+      requestedAt = commitsAtRequest;
+    }
     signatureUnsaved_ = false;
     if (seal) sealedNow();
   } catch (...) {
@@ -168,12 +184,22 @@ Async<QByteArray> EditSession::saveBytesTask(bool seal) {
   beginRun();
   std::exception_ptr failure;
   QByteArray bytes;
+  pendingAwaitsWrite_ = false;
   try {
-    co_await applyPending();
-    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
-    const quint64 commitsAtRequest = commits_;
-    bytes = co_await api::pdfSaveBytesLocked(doc_->handle(), seal ? PdfLock::sealed : lock());
-    bytesRequestedAt_ = commitsAtRequest;
+    std::optional<quint32> copy;
+    if (!seal && !redactions_.isEmpty()) copy = co_await pendingCopy();
+    CopyCloser closer{copy};
+    if (copy) {
+      bytes = co_await api::pdfSaveBytesLocked(*copy, lock());
+      pendingAwaitsWrite_ = true;
+      bytesRequestedAt_ = commits_;
+    } else {
+      co_await applyPending();
+      if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+      const quint64 commitsAtRequest = commits_;
+      bytes = co_await api::pdfSaveBytesLocked(doc_->handle(), seal ? PdfLock::sealed : lock());
+      bytesRequestedAt_ = commitsAtRequest;
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -182,15 +208,39 @@ Async<QByteArray> EditSession::saveBytesTask(bool seal) {
   co_return bytes;
 }
 
-void EditSession::savedAs(const std::optional<QString>& path, bool sealed) {
-  if (disposed_ || !doc_) return;
+QFuture<void> EditSession::savedAs(const std::optional<QString>& path, bool sealed) {
+  return savedAsTask(path, sealed);
+}
+
+Async<void> EditSession::savedAsTask(std::optional<QString> path, bool sealed) {
+  if (disposed_ || !doc_) co_return;
   if (path && !path->isEmpty() && QFileInfo::exists(*path)) doc_->setLocation(*path);
+  if (std::exchange(pendingAwaitsWrite_, false)) {
+    // The bytes held the pending items: the open document takes them now.
+    beginRun();
+    std::exception_ptr failure;
+    try {
+      const quint64 before = commits_;
+      co_await applyPending();
+      if (bytesRequestedAt_ && *bytesRequestedAt_ == before) bytesRequestedAt_ = commits_;
+    } catch (...) {
+      failure = std::current_exception();
+      bytesRequestedAt_.reset();
+    }
+    endRun(std::nullopt);
+    if (failure) std::rethrow_exception(failure);
+  }
   // What was committed after the bytes were asked for is not in that file.
   if (!bytesRequestedAt_ || *bytesRequestedAt_ == commits_) changed_ = false;
   bytesRequestedAt_.reset();
   signatureUnsaved_ = false;
   if (sealed) sealedNow();
   notify();
+}
+
+Async<void> EditSession::refreshTitle(quint32 handle) {
+  const PdfMetadata metadata = co_await api::pdfGetMetadata(handle);
+  if (doc_ && doc_->handle() == handle) doc_->setMetaTitle(fromWire(metadata.title));
 }
 
 // --- sealing
@@ -280,29 +330,49 @@ QFuture<DocSnapshot> EditSession::snapshot() {
 }
 
 Async<DocSnapshot> EditSession::snapshotTask() {
+  const quint32 live = doc_->handle();
+  const bool nothingPending = std::all_of(placements_.begin(), placements_.end(),
+                                          [](const PlacementPtr& p) { return isBlankText(*p); });
+  if (nothingPending && redactions_.isEmpty()) co_return DocSnapshot{live, false};
+  const QByteArray bytes = co_await api::pdfSaveBytes(live);
+  const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes);
+  CopyCloser closer{copy.handle};
+  co_await writePendingInto(copy.handle);
+  closer.handle.reset();
+  co_return DocSnapshot{copy.handle, true};
+}
+
+Async<std::optional<quint32>> EditSession::pendingCopy() {
+  const QByteArray bytes = co_await api::pdfSaveBytes(doc_->handle());
+  std::optional<PdfDocumentInfo> copy;
+  try {
+    copy = co_await api::pdfOpenBytes(bytes);
+  } catch (...) {
+    // A document opened with a password does not open again without it.
+    co_return std::nullopt;
+  }
+  CopyCloser closer{copy->handle};
+  co_await writePendingInto(copy->handle);
+  closer.handle.reset();
+  co_return copy->handle;
+}
+
+Async<void> EditSession::writePendingInto(quint32 handle) {
   QList<PlacementPtr> items;
   for (const PlacementPtr& p : placements_) {
     if (!isBlankText(*p)) items.append(p);
   }
   const QList<RedactionMark> marks = redactions_;
-  const quint32 live = doc_->handle();
-  if (items.isEmpty() && marks.isEmpty()) co_return DocSnapshot{live, false};
-
-  const QByteArray bytes = co_await api::pdfSaveBytes(live);
-  const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes);
-  CopyCloser closer{copy.handle};
   QList<PlacementPtr> fields;
   for (const PlacementPtr& item : items) {
     if (isFormField(*item)) {
       fields.append(item);
     } else {
-      co_await writePlacement(copy.handle, item);
+      co_await writePlacement(handle, item);
     }
   }
-  if (!fields.isEmpty()) co_await writeFormFields(copy.handle, fields);
-  co_await RedactionMark::apply(copy.handle, marks);
-  closer.handle.reset();
-  co_return DocSnapshot{copy.handle, true};
+  if (!fields.isEmpty()) co_await writeFormFields(handle, fields);
+  co_await RedactionMark::apply(handle, marks);
 }
 
 QFuture<std::optional<quint32>> EditSession::printDocument() {

@@ -1,6 +1,8 @@
 #include "core/redaction/redact_search_state.h"
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
@@ -37,7 +39,7 @@ void RedactSearchState::setWholeWords(bool value) {
 int RedactSearchState::pageCount() const {
   std::set<int> pages;
   if (results_) {
-    for (const auto& hit : *results_) pages.insert(hit.first);
+    for (const auto& hit : results_->boxes) pages.insert(hit.first);
   }
   return static_cast<int>(pages.size());
 }
@@ -65,7 +67,7 @@ void RedactSearchState::search() {
   error_.reset();
   emit changed();
   const quint64 generation = ++generation_;
-  QFuture<Hits> found;
+  QFuture<RedactionMark::Found> found;
   try {
     found = find_(session_->doc()->handle(), query, wholeWords_);
   } catch (...) {
@@ -74,12 +76,12 @@ void RedactSearchState::search() {
     emit changed();
     return;
   }
-  whenFinished(found, this, [this, generation](QFuture<Hits> done) {
+  whenFinished(found, this, [this, generation](QFuture<RedactionMark::Found> done) {
     if (!shown_ || generation != generation_) return;
     if (const std::exception_ptr failure = failureOf(done)) {
       error_ = QStringLiteral("Zoeken mislukt: ") + failureText(failure);
     } else {
-      results_ = done.resultCount() > 0 ? done.result() : Hits{};
+      results_ = done.resultCount() > 0 ? done.result() : RedactionMark::Found{};
     }
     searching_ = false;
     emit changed();
@@ -88,8 +90,14 @@ void RedactSearchState::search() {
 
 int RedactSearchState::markAll() {
   if (!canMark()) return 0;
-  const int added = session_ ? session_->addRedactions(redact::paddedHits(*results_)) : 0;
+  const auto marks = redact::paddedHits(results_->boxes);
+  const int added = session_ ? session_->addRedactions(marks) : 0;
+  const auto first = std::min_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
+    return std::make_tuple(a.first, a.second.top(), a.second.left()) <
+           std::make_tuple(b.first, b.second.top(), b.second.left());
+  });
   emit closeRequested();
+  if (first != marks.end()) emit revealRequested(first->first, first->second);
   return added;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/edit_session/edit_session.h"
+#include "core/redaction/redaction_mark.h"
 
 namespace folvane::app {
 
@@ -30,7 +31,7 @@ class RedactSearchState : public QObject {
 
  public:
   using Hits = QList<std::pair<int, QRectF>>;
-  using Find = std::function<QFuture<Hits>(quint32 handle, const QString& query, bool wholeWords)>;
+  using Find = std::function<QFuture<RedactionMark::Found>(quint32 handle, const QString& query, bool wholeWords)>;
 
   explicit RedactSearchState(QObject* parent = nullptr);
   // Tests give the search of their own.
@@ -44,7 +45,8 @@ class RedactSearchState : public QObject {
   void setWholeWords(bool value);
   bool searching() const { return searching_; }
   bool hasResults() const { return results_.has_value(); }
-  int hitCount() const { return results_ ? static_cast<int>(results_->size()) : 0; }
+  // Matches, not boxes: a match over two lines is one.
+  int hitCount() const { return results_ ? results_->occurrences : 0; }
   int pageCount() const;
   QString error() const { return error_.value_or(QString()); }
   QString resultLine() const;
@@ -54,7 +56,8 @@ class RedactSearchState : public QObject {
   // The main button and Enter: mark when hits are there, else search.
   Q_INVOKABLE void accept();
   Q_INVOKABLE void search();
-  // Answers the number of marks added; asks the dialog to close.
+  // Answers the number of marks added; asks the dialog to close and the
+  // view to show the first of the marked places.
   Q_INVOKABLE int markAll();
   // The dialog went away: a late answer changes nothing.
   Q_INVOKABLE void closed();
@@ -64,6 +67,8 @@ class RedactSearchState : public QObject {
  signals:
   void changed();
   void closeRequested();
+  // A place of a page (page fractions) the view should bring into sight.
+  void revealRequested(int page, const QRectF& area);
 
  private:
   QPointer<EditSession> session_;
@@ -73,7 +78,7 @@ class RedactSearchState : public QObject {
   bool searching_ = false;
   bool shown_ = true;
   quint64 generation_ = 0;
-  std::optional<Hits> results_;
+  std::optional<RedactionMark::Found> results_;
   std::optional<QString> error_;
 };
 

@@ -23,8 +23,8 @@ QString RedactTexts::confirmText() {
   return QStringLiteral(
       "De tekst, afbeeldingen en opmerkingen onder de zwarte vlakken worden uit het bestand verwijderd. Ze zijn "
       "daarna niet meer terug te halen: niet door het vlak weg te halen, niet door te kopiëren en niet door te "
-      "zoeken.\n\nBladwijzers en invulvelden van het document gaan daarbij verloren. Bewaar het origineel als je "
-      "het nog nodig hebt.");
+      "zoeken.\n\nInvulvelden van het document gaan daarbij verloren; bladwijzers en koppelingen blijven, zonder de "
+      "zwartgemaakte woorden. Bewaar het origineel als je het nog nodig hebt.");
 }
 
 QString RedactTexts::resultLine(int hits, int pages) {

@@ -22,9 +22,15 @@ struct RedactionMark {
   RedactionMark(int page, const QRectF& rect);
   RedactionMark(QString id, QDateTime createdAt, int page, const QRectF& rect);
 
-  // Every match of the query as (page, rectangle in page fractions), in the
-  // core's order.
-  static QFuture<QList<std::pair<int, QRectF>>> find(quint32 handle, const QString& query, bool wholeWords);
+  // Every box of every match of the query as (page, rectangle in page
+  // fractions), in the core's order, and how many matches they are: a match
+  // over two lines, or over words the page draws apart, is one match, as the
+  // document search counts it.
+  struct Found {
+    QList<std::pair<int, QRectF>> boxes;
+    int occurrences = 0;
+  };
+  static QFuture<Found> find(quint32 handle, const QString& query, bool wholeWords);
   // Sends the marks to the core's redaction in list order; an empty list
   // does nothing.
   static QFuture<void> apply(quint32 handle, const QList<RedactionMark>& marks);
@@ -32,5 +38,10 @@ struct RedactionMark {
 
 // The next redaction mark id of the process.
 QString nextRedactionId();
+
+// How many matches the boxes of one page are, given the boxes of each match
+// the document search found there: a match that meets a box counts once,
+// and a box that meets no match counts on its own.
+int occurrencesOnPage(const QList<QRectF>& boxes, const QList<QList<QRectF>>& matches);
 
 }  // namespace folvane::app

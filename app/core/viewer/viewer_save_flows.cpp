@@ -146,7 +146,10 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
     const auto written = co_await copy;
     if (!written) co_return;
     const std::optional<QString> path = *written;
-    session()->savedAs(path, *seal);
+    // With redaction marks the bytes came from a scratch copy: only now,
+    // with the file written, does the open document take the marks.
+    QFuture<void> adopted = session()->savedAs(path, *seal);
+    co_await adopted;
     if (server.value_or(false)) {
       // The open document takes the server's signature too, so that a later
       // export carries it instead of claiming a seal it does not hold.

@@ -50,6 +50,8 @@ void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument
   EditSession* former = session_;
   session_ = new EditSession(doc, unsaved, this, std::move(services));
   connect(session_, &EditSession::changed, this, &ViewerState::syncTool);
+  // A redaction may take words out of the title: the toolbar follows.
+  if (doc) connect(doc, &PdfDocument::titleChanged, this, &ViewerState::followLocation);
   guard_->setSession(session_);
   if (search_) {
     search_->dispose();

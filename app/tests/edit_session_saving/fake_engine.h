@@ -72,6 +72,23 @@ struct FakeEngine {
 
 inline Bytes failFrame(const char* text) { return textFrame(1, text); }
 
+// The copy the stand-in core opens from saved bytes (id 33): handle 91.
+constexpr std::uint32_t kCopy = 91;
+
+inline PdfDocumentInfo copyInfo() {
+  PdfDocumentInfo info;
+  info.handle = kCopy;
+  info.pageCount = 1;
+  info.pages.push_back({595, 842});
+  return info;
+}
+
+// Saved bytes open again as the copy.
+inline void answerCopy(FakeEngine& engine) {
+  engine.handlers[47] = [](const Bytes&) { return okFrame(std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}); };
+  engine.handlers[33] = [](const Bytes&) { return okFrame(copyInfo()); };
+}
+
 // A session whose document has a path and the given pages; the engine routes
 // the calls after opening.
 struct SavingSession {

@@ -69,8 +69,11 @@ PdfLockInfo lockInfo(bool opened, bool sealed, quint32 signatures) {
   return info;
 }
 
+// With redaction marks every item goes into a copy, whose file is written;
+// then the open document takes them.
 TEST(Save, WritesItemsInOrderThenTheFileAndClearsTheChangeFlag) {
   SavingSession s({}, true);
+  answerCopy(s.engine);
   EditSessionProbe::placements(*s.session) = mixedItems();
   EditSessionProbe::redactions(*s.session).append(RedactionMark(0, QRectF(0.1, 0.8, 0.2, 0.05)));
   QList<bool> busyWhenNotified;
@@ -78,7 +81,7 @@ TEST(Save, WritesItemsInOrderThenTheFileAndClearsTheChangeFlag) {
   auto future = s.session->save();
   ASSERT_TRUE(awaitFinished(future));
   EXPECT_EQ(failureOfFuture(future), QString());
-  EXPECT_EQ(s.calls(), (std::vector<int>{12, 9, 10, 8, 39, 49}));
+  EXPECT_EQ(s.calls(), (std::vector<int>{47, 33, 12, 9, 10, 8, 39, 49, 12, 9, 10, 8, 39, 24, 15}));
   EXPECT_EQ(lockOf(49), PdfLock::none);
   EXPECT_TRUE(s.session->placements().isEmpty());
   EXPECT_TRUE(s.session->redactions().isEmpty());

@@ -12,21 +12,6 @@
 namespace folvane::app::test {
 namespace {
 
-constexpr std::uint32_t kCopy = 91;
-
-PdfDocumentInfo copyInfo() {
-  PdfDocumentInfo info;
-  info.handle = kCopy;
-  info.pageCount = 1;
-  info.pages.push_back({595, 842});
-  return info;
-}
-
-void answerCopy(FakeEngine& engine) {
-  engine.handlers[47] = [](const Bytes&) { return okFrame(std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}); };
-  engine.handlers[33] = [](const Bytes&) { return okFrame(copyInfo()); };
-}
-
 // The document handle a call was sent for (its first argument).
 std::uint32_t handleOf(const Bytes& message) {
   bridge::WireReader r(message.data(), message.size());

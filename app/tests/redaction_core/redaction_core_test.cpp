@@ -97,6 +97,11 @@ class RedactionOnTheRealCore : public ::testing::Test {
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes.result());
     out.close();
+    // As the viewer's save as does once the file is written: the open
+    // document takes the marks now.
+    auto adopted = session_->savedAs(copy);
+    EXPECT_TRUE(waitFor(adopted, kEngineTimeoutMs));
+    if (const auto failure = app::failureOf(adopted)) ADD_FAILURE() << app::failureText(failure).toStdString();
     return copy;
   }
 

@@ -23,7 +23,7 @@ struct DialogOn {
   int finds = 0;
   QString lastQuery;
   bool lastWhole = false;
-  std::shared_ptr<QPromise<Hits>> answer;
+  std::shared_ptr<QPromise<RedactionMark::Found>> answer;
   int closes = 0;
 
   explicit DialogOn(const FakeDocumentRecipe& recipe = pages(3)) : s(recipe) {
@@ -32,7 +32,7 @@ struct DialogOn {
       ++finds;
       lastQuery = q;
       lastWhole = whole;
-      answer = std::make_shared<QPromise<Hits>>();
+      answer = std::make_shared<QPromise<RedactionMark::Found>>();
       answer->start();
       return answer->future();
     });
@@ -43,8 +43,9 @@ struct DialogOn {
     r.pages = QList<QSizeF>(n, QSizeF(595, 842));
     return r;
   }
+  // Every box its own match.
   void reply(const Hits& hits) {
-    answer->addResult(hits);
+    answer->addResult(RedactionMark::Found{hits, static_cast<int>(hits.size())});
     answer->finish();
     folvane::test::spinUntil([this] { return !state.searching(); });
   }
@@ -76,6 +77,35 @@ TEST(RedactSearchDialog, ResultsLabelTheMainButton) {
     EXPECT_EQ(d.state.resultLine(), c.line) << c.name;
     EXPECT_EQ(d.state.mainButton(), c.button) << c.name;
   }
+}
+
+TEST(RedactSearchDialog, MatchesAreCountedNotBoxes) {
+  const QRectF line1(0.6, 0.1, 0.3, 0.02), line2(0.1, 0.13, 0.2, 0.02), other(0.4, 0.5, 0.1, 0.02);
+  const QRectF word1(0.10, 0.3, 0.05, 0.02), word2(0.16, 0.3, 0.05, 0.02), word3(0.22, 0.3, 0.05, 0.02);
+  struct Case {
+    const char* name;
+    QList<QRectF> boxes;
+    QList<QList<QRectF>> matches;
+    int count;
+  };
+  const Case cases[] = {
+      {"a phrase over two lines", {line1, line2}, {{line1.adjusted(0, 0, 0, 0.001), line2}}, 1},
+      {"an IBAN drawn as three words", {word1, word2, word3}, {{word1.united(word3)}}, 1},
+      {"two matches on one page", {line1, other}, {{line1}, {other}}, 2},
+      {"a box the search did not find", {line1, other}, {{line1}}, 2},
+      {"no matches at all", {line1, line2}, {}, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(occurrencesOnPage(c.boxes, c.matches), c.count) << c.name;
+
+  DialogOn d;
+  d.state.setQuery(QStringLiteral("Utrecht. In Utrecht"));
+  d.state.search();
+  d.answer->addResult(RedactionMark::Found{{{0, line1}, {0, line2}}, 1});
+  d.answer->finish();
+  ASSERT_TRUE(folvane::test::spinUntil([&] { return !d.state.searching(); }));
+  EXPECT_EQ(d.state.resultLine(), QStringLiteral("1 keer gevonden op 1 pagina."));
+  EXPECT_EQ(d.state.mainButton(), QStringLiteral("Markeren"));
+  EXPECT_EQ(d.state.markAll(), 2);  // both boxes are marked
 }
 
 TEST(RedactSearchDialog, ABlankQueryDoesNothingAndTypingClearsTheResults) {
@@ -149,7 +179,7 @@ TEST(RedactSearchDialog, AnAnswerAfterClosingChangesNothing) {
   d.state.setQuery(QStringLiteral("Jansen"));
   d.state.search();
   d.state.closed();
-  d.answer->addResult(kThreeOnTwoPages);
+  d.answer->addResult(RedactionMark::Found{kThreeOnTwoPages, 3});
   d.answer->finish();
   folvane::test::settle();
   EXPECT_FALSE(d.state.hasResults());
@@ -164,7 +194,7 @@ TEST(RedactTexts, BarAndConfirmationTexts) {
             QStringLiteral("Bij opslaan worden deze gebieden zwart en verdwijnt de inhoud eronder definitief"));
   EXPECT_EQ(RedactTexts::confirmTitle(1), QStringLiteral("1 gebied zwart maken?"));
   EXPECT_EQ(RedactTexts::confirmTitle(4), QStringLiteral("4 gebieden zwart maken?"));
-  EXPECT_TRUE(RedactTexts::confirmText().contains(QStringLiteral("zoeken.\n\nBladwijzers")));
+  EXPECT_TRUE(RedactTexts::confirmText().contains(QStringLiteral("zoeken.\n\nInvulvelden")));
 }
 
 // The question as the viewer's save and save-as ask it, answered at once.
@@ -228,7 +258,8 @@ struct SaveRun {
   std::optional<QString> failure;
 };
 
-SaveRun saveWithMarks(SavingSession& s, int answer) {
+// `written`: the file dialog after a save as is answered (else cancelled).
+SaveRun saveWithMarks(SavingSession& s, int answer, bool written = true) {
   SaveRun run;
   RedactSaveQuestion q;
   QObject::connect(&q, &RedactSaveQuestion::asked, [&] { ++run.questions; });
@@ -243,6 +274,10 @@ SaveRun saveWithMarks(SavingSession& s, int answer) {
       auto bytes = s.session->saveBytes();
       EXPECT_TRUE(awaitFinished(bytes));
       if (auto f = failureOf(bytes)) run.failure = failureText(f);
+      if (run.failure || !written) return run;
+      auto adopted = s.session->savedAs(QStringLiteral("/tmp/kopie.pdf"));
+      EXPECT_TRUE(awaitFinished(adopted));
+      if (auto f = failureOf(adopted)) run.failure = failureText(f);
       run.savedAs = !run.failure;
       return run;
     }
@@ -257,39 +292,47 @@ SaveRun saveWithMarks(SavingSession& s, int answer) {
   return run;
 }
 
+// The marks go into a copy first (47 the bytes, 33 the copy, 39 its
+// redaction, 48 or 49 its bytes or file, 15 closing it); only once the file
+// is written does the open document take them (39) and its title (24).
 TEST(RedactSaveFlow, NoAnswerSavesNothingCopySavesAsOverwriteSaves) {
   struct Case {
     const char* name;
     int answer;
+    bool written;
     std::vector<int> calls;  // the core calls after the question
-    bool saved, savedAs;
+    bool saved, savedAs, marksLeft;
   };
   const Case cases[] = {
-      {"no answer", RedactSaveQuestion::Cancel, {}, false, false},
-      {"copy", RedactSaveQuestion::Copy, {39, 48}, false, true},
-      {"overwrite", RedactSaveQuestion::Overwrite, {39, 49}, true, false},
+      {"no answer", RedactSaveQuestion::Cancel, true, {}, false, false, true},
+      {"copy", RedactSaveQuestion::Copy, true, {47, 33, 39, 48, 15, 39, 24}, false, true, false},
+      {"copy, file dialog cancelled", RedactSaveQuestion::Copy, false, {47, 33, 39, 48, 15}, false, false, true},
+      {"overwrite", RedactSaveQuestion::Overwrite, true, {47, 33, 39, 49, 39, 24, 15}, true, false, false},
   };
   for (const Case& c : cases) {
     SavingSession s;
+    answerCopy(s.engine);
     s.session->addRedaction(0, QRectF(0.1, 0.1, 0.2, 0.1));
-    const SaveRun run = saveWithMarks(s, c.answer);
+    const SaveRun run = saveWithMarks(s, c.answer, c.written);
     EXPECT_EQ(run.questions, 1) << c.name;
     EXPECT_EQ(s.calls(), c.calls) << c.name;
     EXPECT_EQ(run.saved, c.saved) << c.name;
     EXPECT_EQ(run.savedAs, c.savedAs) << c.name;
-    EXPECT_EQ(s.session->hasRedactions(), c.calls.empty()) << c.name;
+    EXPECT_EQ(s.session->hasRedactions(), c.marksLeft) << c.name;
+    EXPECT_EQ(s.session->dirty(), c.marksLeft) << c.name;
   }
 }
 
 TEST(RedactSaveFlow, ARefusedRedactionKeepsTheMarksAndWritesNothing) {
   SavingSession s;
+  answerCopy(s.engine);
   s.engine.handlers[39] = [](const Bytes&) { return failFrame("Pagina 1 kon niet zwart gemaakt worden"); };
   s.session->addRedaction(0, QRectF(0.1, 0.1, 0.2, 0.1));
   const SaveRun run = saveWithMarks(s, RedactSaveQuestion::Overwrite);
   EXPECT_FALSE(run.saved);
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(*run.failure, QStringLiteral("Pagina 1 kon niet zwart gemaakt worden"));
-  EXPECT_EQ(s.calls(), (std::vector<int>{39}));  // the file is not written
+  EXPECT_EQ(s.calls(), (std::vector<int>{47, 33, 39, 15}));  // the file is not written
   EXPECT_EQ(s.session->redactions().size(), 1);
   EXPECT_TRUE(s.session->dirty());
 }

@@ -4,6 +4,9 @@
 // name through "Tekst zoeken…" and the IBAN by a drag, or one word by a
 // click; Ctrl+S asks the redaction question and "Opslaan als kopie…" writes
 // a copy. poppler and qpdf check the copy; the original stays as it was.
+// A copy cancelled in the file dialog changes nothing and the next Ctrl+S
+// asks again; the search counts matches, shows the first mark, and the
+// toolbar follows the title of the saved document.
 //
 // Every case runs in a process of its own (a second program window in one
 // process does not get its first page drawn): without a filter, main runs
@@ -72,6 +75,10 @@ class RedactionWindow : public ::testing::Test {
   QQuickItem* shown(const QString& name) const {
     QQuickItem* found = item(name);
     return found && found->isVisible() ? found : nullptr;
+  }
+  bool focused(const QString& name) const {
+    QQuickItem* found = shown(name);
+    return found && found->hasActiveFocus();
   }
   QString textOf(const QString& name) const {
     QQuickItem* found = shown(name);
@@ -205,6 +212,15 @@ class RedactionWindow : public ::testing::Test {
     return target;
   }
 
+  // Ctrl+F and the name typed: the search's status line reads `status`.
+  void expectSearchStatus(const QString& status) {
+    QTest::keyClick(window_, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(spinUntil([&] { return focused(QStringLiteral("search-field")); })) << "no search field";
+    typeText(QStringLiteral("jansen"));
+    EXPECT_TRUE(spinUntil([&] { return textOf(QStringLiteral("search-status")) == status; }, kCoreTimeoutMs))
+        << "status: " << textOf(QStringLiteral("search-status")).toStdString();
+  }
+
   // How light page `page` (from 0) of `pdf` is on average inside `fraction`
   // of it, as poppler draws it (0 black, 255 white).
   double lightnessIn(const QString& pdf, int page, const QRectF& fraction) {
@@ -279,10 +295,7 @@ TEST_F(RedactionWindow, SearchedNameAndDraggedIbanAreBlackedOutInTheCopy) {
   EXPECT_EQ(searchButton->property("text").toString(), QStringLiteral("Tekst zoeken…"));
   clickItem(searchButton);
   ASSERT_TRUE(spinUntil([&] { return shownObject(window_, "redactSearchDialog") != nullptr; })) << "no search dialog";
-  ASSERT_TRUE(spinUntil([&] {
-    QQuickItem* field = shown(QStringLiteral("redact-query"));
-    return field && field->hasActiveFocus();
-  })) << "the dialog's field has no focus";
+  ASSERT_TRUE(spinUntil([&] { return focused(QStringLiteral("redact-query")); })) << "the dialog's field has no focus";
   typeText(QStringLiteral("Jansen"));
   QTest::keyClick(window_, Qt::Key_Return);
   QQuickItem* markAll = nullptr;
@@ -323,15 +336,7 @@ TEST_F(RedactionWindow, SearchedNameAndDraggedIbanAreBlackedOutInTheCopy) {
   EXPECT_GT(lightnessIn(original_, 0, names_[0].second), 150);
 
   // The open document is the blacked-out copy: a new search finds nothing.
-  QTest::keyClick(window_, Qt::Key_F, Qt::ControlModifier);
-  ASSERT_TRUE(spinUntil([&] {
-    QQuickItem* field = shown(QStringLiteral("search-field"));
-    return field && field->hasActiveFocus();
-  })) << "no search field";
-  typeText(QStringLiteral("jansen"));
-  EXPECT_TRUE(spinUntil([&] { return textOf(QStringLiteral("search-status")) == QStringLiteral("Geen resultaten"); },
-                        kCoreTimeoutMs))
-      << "status: " << textOf(QStringLiteral("search-status")).toStdString();
+  expectSearchStatus(QStringLiteral("Geen resultaten"));
 }
 
 TEST_F(RedactionWindow, AClickOnTheTurnedPagesNameMarksItAndOnlyThatIsBlackedOut) {
@@ -355,6 +360,85 @@ TEST_F(RedactionWindow, AClickOnTheTurnedPagesNameMarksItAndOnlyThatIsBlackedOut
   EXPECT_LT(lightnessIn(copy, 2, names_[2].second), 64);
   EXPECT_EQ(runDossierTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), copy}).exitCode, 0);
   EXPECT_EQ(dossierFileBytes(original_), originalBytes_);
+}
+
+TEST_F(RedactionWindow, ACancelledCopyChangesNothingAndTheSavedTitleShows) {
+  QTest::keyClick(window_, Qt::Key_Z);
+  ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("redactBar")) != nullptr; })) << "Z did not take the tool";
+  clickItem(shown(QStringLiteral("redact-search")));
+  ASSERT_TRUE(spinUntil([&] { return focused(QStringLiteral("redact-query")); })) << "no search field in focus";
+
+  // A phrase over two lines is found once, as Ctrl+F counts it.
+  typeText(QStringLiteral("Utrecht. In Utrecht"));
+  QTest::keyClick(window_, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return !textOf(QStringLiteral("redact-result")).isEmpty(); }, kCoreTimeoutMs));
+  EXPECT_EQ(textOf(QStringLiteral("redact-result")), QStringLiteral("1 keer gevonden op 1 pagina."));
+  EXPECT_EQ(textOf(QStringLiteral("redact-main")), QStringLiteral("Markeren"));
+
+  // The name instead; with the last page in view, "Alle 3 markeren" marks
+  // and the view goes to the first mark.
+  QTest::keyClick(window_, Qt::Key_A, Qt::ControlModifier);
+  typeText(QStringLiteral("Jansen"));
+  QTest::keyClick(window_, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return textOf(QStringLiteral("redact-main")) == QStringLiteral("Alle 3 markeren"); },
+                        kCoreTimeoutMs))
+      << textOf(QStringLiteral("redact-main")).toStdString();
+  QObject* canvas = viewerState_->property("canvas").value<QObject*>();
+  ASSERT_NE(canvas, nullptr);
+  QMetaObject::invokeMethod(canvas, "goToPage", Q_ARG(int, 2), Q_ARG(bool, false));
+  ASSERT_TRUE(spinUntil([&] { return canvas->property("currentPage").toInt() == 2; })) << "page 3 not shown";
+  clickItem(shown(QStringLiteral("redact-main")));
+  ASSERT_TRUE(spinUntil([&] { return marks() == 3; })) << marks();
+  ASSERT_TRUE(spinUntil([&] { return canvas->property("currentPage").toInt() == 0; }))
+      << "the view stays on page " << canvas->property("currentPage").toInt() + 1;
+  ASSERT_TRUE(pageDrawn(0));
+  const QRectF firstMark = onScreen(pageOnScreen(0), names_[0].second);
+  EXPECT_TRUE(QRectF(0, 0, window_->width(), window_->height()).contains(firstMark))
+      << "the first mark is not in sight";
+
+  // Ctrl+S, "Opslaan als kopie…", and the file dialog cancelled: the marks,
+  // the open document and the file are as they were.
+  QTest::keyClick(window_, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownObject(window_, "redactSaveDialog") != nullptr; }, 10000));
+  QTest::qWait(300);
+  clickItem(shown(QStringLiteral("redact-copy")));
+  QObject* save = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (save = shownObject(window_, "flowSaveDialog")) != nullptr; }, kCoreTimeoutMs));
+  QMetaObject::invokeMethod(save, "reject");
+  ASSERT_TRUE(spinUntil([&] {
+    return shownObject(window_, "redactSaveDialog") == nullptr && shownObject(window_, "flowSaveDialog") == nullptr;
+  }));
+  QTest::qWait(500);
+  EXPECT_EQ(marks(), 3);
+  EXPECT_TRUE(session()->property("dirty").toBool());
+  EXPECT_FALSE(QFile::exists(home_.filePath(QStringLiteral("dossier (zwartgemaakt).pdf"))));
+  EXPECT_EQ(dossierFileBytes(original_), originalBytes_);
+  EXPECT_EQ(textOf(QStringLiteral("documentTitle")), QStringLiteral("Dossier Jansen"));
+  expectSearchStatus(QStringLiteral("1 van 3"));  // the open document still has the name
+  QTest::keyClick(window_, Qt::Key_Escape);
+  ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("search-field")) == nullptr; }));
+
+  // The next Ctrl+S asks again; overwriting the original drops the title
+  // that held the name, and the toolbar shows the saved document's.
+  QTest::keyClick(window_, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownObject(window_, "redactSaveDialog") != nullptr; }, 10000))
+      << "Ctrl+S did not ask again";
+  QTest::qWait(300);
+  clickItem(shown(QStringLiteral("redact-overwrite")));
+  QString notice;
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        notice = textOf(QStringLiteral("viewerNotice"));
+        return notice == QStringLiteral("Opgeslagen in dossier.pdf");
+      },
+      kCoreTimeoutMs))
+      << notice.toStdString();
+  EXPECT_EQ(marks(), 0);
+  EXPECT_TRUE(spinUntil([&] { return textOf(QStringLiteral("documentTitle")) == QStringLiteral("dossier.pdf"); }))
+      << textOf(QStringLiteral("documentTitle")).toStdString();
+  const QString info = QString::fromUtf8(runDossierTool(QStringLiteral("pdfinfo"), {original_}).out);
+  EXPECT_FALSE(info.contains(QStringLiteral("Jansen"))) << info.toStdString();
+  EXPECT_EQ(pageText(original_, 0).count(QStringLiteral("Jansen")), 0);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ RowLayout {
     property EditSession session
     readonly property int marks: session ? session.redactionCount : 0
     readonly property color red: "#E5484D"
+    // A place the view should show: the first mark the search made.
+    signal reveal(int page, rect area)
 
     objectName: "redactBar"
     spacing: 8
@@ -71,5 +73,6 @@ RowLayout {
         id: searchDialog
         session: bar.session
         parent: Overlay.overlay
+        onReveal: (page, area) => bar.reveal(page, area)
     }
 }

@@ -11,6 +11,8 @@ ThemedDialog {
 
     property EditSession session
     readonly property RedactSearchState state: searchState
+    // The first marked place, after "Alle n markeren".
+    signal reveal(int page, rect area)
 
     function show() {
         searchState.reset()
@@ -29,6 +31,7 @@ ThemedDialog {
         id: searchState
         session: dialog.session
         onCloseRequested: dialog.close()
+        onRevealRequested: (page, area) => dialog.reveal(page, area)
     }
 
     ColumnLayout {

@@ -280,6 +280,7 @@ Item {
                 onFitPageRequested: viewerModel.canvas.fitPage()
                 onToolRequested: name => actions.setTool(name)
                 onSearchRequested: actions.openSearch()
+                onRevealRequested: (page, area) => viewerModel.revealArea(page, area)
             }
 
             // Signed, PDF/A or locked: what closes the document to editing.

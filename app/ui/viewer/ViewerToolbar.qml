@@ -47,6 +47,8 @@ Rectangle {
     signal fitPageRequested()
     signal toolRequested(string tool)
     signal searchRequested()
+    // A place of a page the view should show (page fractions).
+    signal revealRequested(int page, rect area)
 
     // The document row measures its own width.
     readonly property real rowWidth: documentRow.width
@@ -332,7 +334,10 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     active: hintArea.rule === "redact" && hintArea.editSession
                     visible: active
-                    sourceComponent: RedactBar { session: bar.session }
+                    sourceComponent: RedactBar {
+                        session: bar.session
+                        onReveal: (page, area) => bar.revealRequested(page, area)
+                    }
                 }
 
                 RowLayout {

@@ -1,21 +1,20 @@
-// Bridge body of redaction: the lock first, then the pages on the engine
-// thread, then the rebuild that carries only the pages over.
+// Bridge body of redaction: the lock first, then the whole redaction on the
+// engine thread, which takes the open document's place only when every
+// page and the rebuild succeeded.
 #include "bridge/bodies.h"
 #include "engine/engine_requests.h"
 #include "lock/lock_registry.h"
-#include "redact/redact_job.h"
+#include "redact/redact_document.h"
 
 namespace folvane::api {
 
 Outcome<Unit> pdf_redact(u32 doc, List<PdfRedaction> marks) {
   if (auto refused = lock::lock_guard(doc, true)) return fail(refused->message());
   if (marks.empty()) return Unit{};
-  auto words = engine::run_job(doc, [doc, groups = redact::group_by_page(marks)](engine::EngineDoc* d,
-                                                                                  const engine::Pdfium& api) {
-    return redact::redact_job(api, d, doc, groups);
-  });
-  if (!words) return fail(words.error().message());
-  return engine::to_outcome(engine::request_rebuild_after_redaction(doc, std::move(words.value())));
+  return engine::to_outcome(engine::replace_document(
+      doc, [doc, groups = redact::group_by_page(marks)](const engine::Pdfium& api, engine::EngineDoc& current) {
+        return redact::redact_document(api, current, doc, groups);
+      }));
 }
 
 }  // namespace folvane::api

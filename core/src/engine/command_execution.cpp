@@ -2,7 +2,6 @@
 
 #include "engine/merge_documents.h"
 #include "engine/open_document.h"
-#include "engine/redaction_rebuild.h"
 #include "engine/render_page.h"
 #include "forms/add_form_fields.h"
 #include "lock/lock_registry.h"
@@ -62,9 +61,6 @@ struct Executor {
   }
   void operator()(AddFormFields& c) {
     answer(c.reply, [&] { return forms::add_form_fields(api, table, c.doc, c.fields); });
-  }
-  void operator()(RebuildAfterRedaction& c) {
-    answer(c.reply, [&] { return rebuild_after_redaction(api, table, c.doc, c.words); });
   }
   void operator()(InspectLock& c) {
     answer(c.reply, [&]() -> Result<lock::LockProbe> { return probe_document(api, c.bytes, std::nullopt); });

@@ -109,15 +109,7 @@ struct AddFormFields {
   Reply<Unit> reply;
 };
 
-// After a redaction: the pages copied into a new document under the same
-// handle, its information without the values that hold a redacted word.
-struct RebuildAfterRedaction {
-  u32 doc = 0;
-  std::vector<std::string> words;
-  Reply<Unit> reply;
-};
-
 using EngineCommand = std::variant<OpenFile, OpenBytes, RenderPage, Close, Merge, RunJob, ReplaceDocument, InspectLock,
-                                   AddFormFields, RebuildAfterRedaction>;
+                                   AddFormFields>;
 
 }  // namespace folvane::engine

@@ -27,12 +27,6 @@ Result<PdfDocumentInfo> request_merge(std::vector<u32> docs) {
       [&](Reply<PdfDocumentInfo> reply) { return EngineCommand(Merge{std::move(docs), std::move(reply)}); });
 }
 
-Result<Unit> request_rebuild_after_redaction(u32 doc, std::vector<std::string> words) {
-  return request<Unit>([&](Reply<Unit> reply) {
-    return EngineCommand(RebuildAfterRedaction{doc, std::move(words), std::move(reply)});
-  });
-}
-
 Result<lock::LockProbe> request_inspect_lock(Bytes bytes) {
   return request<lock::LockProbe>(
       [&](Reply<lock::LockProbe> reply) { return EngineCommand(InspectLock{std::move(bytes), std::move(reply)}); });

@@ -126,8 +126,6 @@ Result<PdfDocumentInfo> request_open_file(std::string path, std::optional<std::s
 Result<PdfDocumentInfo> request_open_bytes(Bytes bytes, std::optional<std::string> password);
 Result<RenderedFrame> request_render(u32 doc, u32 page, u32 width, u32 height);
 Result<PdfDocumentInfo> request_merge(std::vector<u32> docs);
-// The rebuild after a redaction, with the words it blacked out.
-Result<Unit> request_rebuild_after_redaction(u32 doc, std::vector<std::string> words);
 // The lock probe of bytes (loaded without a password); nothing is registered.
 Result<lock::LockProbe> request_inspect_lock(Bytes bytes);
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/page_tree_check.h"
+
 namespace folvane::engine {
 
 std::string load_failure_description(const pdfium::Pdfium& api) {
   switch (api.FPDF_GetLastError()) {
     case pdfium::FPDF_ERR_FILE: return "het bestand kan niet worden gelezen";
-    case pdfium::FPDF_ERR_FORMAT: return "geen geldig PDF-bestand, of het bestand is beschadigd";
+    case pdfium::FPDF_ERR_FORMAT: return kUnreadableDocument;
     case pdfium::FPDF_ERR_PASSWORD: return "ontbrekend of onjuist wachtwoord (password)";
     case pdfium::FPDF_ERR_SECURITY: return "deze beveiliging wordt niet ondersteund";
     case pdfium::FPDF_ERR_PAGE: return "de pagina kan niet worden gelezen";

@@ -1,11 +1,8 @@
 #include "engine/redaction_rebuild.h"
 
 #include <algorithm>
-#include <numeric>
 
-#include "engine/pdfium_failure.h"
 #include "meta/info_reading.h"
-#include "meta/metadata_snapshots.h"
 #include "redact/rebuilt_file.h"
 #include "save/pdfium_save.h"
 #include "util/unicode_props.h"
@@ -38,54 +35,29 @@ std::optional<std::string> metadata_value_without_terms(const std::optional<std:
   return value;
 }
 
-Result<bridge::Unit> rebuild_after_redaction(const Pdfium& api, DocumentTable& table, bridge::u32 doc,
-                                     const std::vector<std::string>& words) {
-  EngineDoc* current = table.find(doc);
-  if (!current) return EngineError::unknown_document(doc);
-  const meta::InfoRecord meta = meta::current_metadata(doc, api, current->document());
+Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
+                                                           const EngineDoc& original, const EngineDoc& redacted,
+                                                           const std::vector<std::string>& words) {
+  const meta::InfoRecord meta = meta::current_metadata(handle, api, original.document());
   const std::vector<std::string> terms = significant_terms(words);
   meta::InfoRecord kept = meta;
   for (meta::InfoField f : {meta::InfoField::Title, meta::InfoField::Author, meta::InfoField::Subject,
                             meta::InfoField::Keywords, meta::InfoField::Creator, meta::InfoField::Producer}) {
     kept[f] = metadata_value_without_terms(meta[f], terms);
   }
-
-  bridge::Bytes copied;
-  {
-    pdfium::ScopedDocument fresh(api, api.FPDF_CreateNewDocument());
-    if (!fresh) return engine_error_from_pdfium("nieuw document kan niet worden gemaakt");
-    const int count = current->page_count();
-    if (count > 0) {
-      std::vector<int> pages(static_cast<std::size_t>(count));
-      std::iota(pages.begin(), pages.end(), 0);
-      if (!api.FPDF_ImportPagesByIndex(fresh.get(), current->document(), pages.data(), pages.size(), 0)) {
-        return engine_error_from_pdfium("pagina's kunnen niet worden gekopieerd");
-      }
-    }
-    auto saved = save::pdfium_save(api, fresh.get(), current->source_bytes().size() + (1 << 16));
-    if (!saved) return saved.error();
-    copied = std::move(saved.value());
-  }
+  auto written = save::pdfium_save(api, redacted.document(), original.source_bytes().size() + (1 << 16));
+  if (!written) return written.error();
   std::optional<redact::KeptProtection> protection;
-  if (!meta::has_no_security_handler(api, current->document()) && !current->source_bytes().empty()) {
-    protection = redact::KeptProtection{current->source_bytes(), current->password().value_or("")};
+  if (!meta::has_no_security_handler(api, original.document()) && !original.source_bytes().empty()) {
+    protection = redact::KeptProtection{original.source_bytes(), original.password().value_or("")};
   }
-  auto cleaned = redact::clean_rebuilt_file(copied, protection, kept);
+  auto cleaned = redact::clean_rebuilt_file(written.value(), redacted.password(), protection, kept, terms);
   if (!cleaned) return cleaned.error();
   auto rebuilt = load_document(api, std::move(cleaned.value()),
-                               protection ? current->password() : std::optional<std::string>{});
+                               protection ? original.password() : std::optional<std::string>{});
   if (!rebuilt) return rebuilt.error();
   rebuilt.value()->mark_changed();
-
-  const bool none_kept =
-      std::all_of(kept.values.begin(), kept.values.end(), [](const auto& v) { return !v.has_value(); });
-  if (protection || none_kept) {
-    meta::forget_snapshot(doc);
-  } else {
-    meta::store_snapshot(doc, kept);
-  }
-  table.put(doc, std::move(rebuilt.value()));
-  return bridge::Unit{};
+  return rebuilt;
 }
 
 }  // namespace folvane::engine

@@ -1,14 +1,16 @@
-// The engine's rebuild after a redaction: the redacted pages copied into a
-// new document that takes the old one's place under the same handle, so
-// that nothing but what the pages use is carried over, and the document
-// information without the values that held a redacted word.
+// The rebuild after a redaction: the redacted pages carried into a new
+// document that takes the old one's place under the same handle, so that
+// nothing but what the pages use is carried over, with the catalog's
+// navigation kept and the document information without the values that
+// held a redacted word.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/document_table.h"
+#include "engine/engine_doc.h"
 #include "engine/result.h"
 
 namespace folvane::engine {
@@ -23,9 +25,11 @@ std::vector<std::string> significant_terms(const std::vector<std::string>& words
 std::optional<std::string> metadata_value_without_terms(const std::optional<std::string>& value,
                                                         const std::vector<std::string>& terms);
 
-// On the engine thread. A failure leaves the open document and its
-// information as they were.
-Result<bridge::Unit> rebuild_after_redaction(const Pdfium& api, DocumentTable& table, bridge::u32 doc,
-                                     const std::vector<std::string>& words);
+// On the engine thread. `redacted` is the scratch copy of the handle's
+// document `original` whose pages were redacted, giving `words`. Neither is
+// changed; the result is the document to put under the handle.
+Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
+                                                           const EngineDoc& original, const EngineDoc& redacted,
+                                                           const std::vector<std::string>& words);
 
 }  // namespace folvane::engine

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "lock/qpdf_io.h"
+#include "meta/xmp_packet.h"
+#include "redact/catalog_cleaning.h"
 
 namespace folvane::redact {
 namespace {
@@ -18,7 +20,12 @@ bool points_into(QPDFObjectHandle value, const std::set<QPDFObjGen>& annots) {
   return value.isIndirect() && annots.count(value.getObjGen()) != 0;
 }
 
-void clean_page(QPDFObjectHandle page) {
+bool has_subtype(QPDFObjectHandle annotation, const char* subtype) {
+  QPDFObjectHandle s = annotation.getKey("/Subtype");
+  return s.isName() && s.getName() == subtype;
+}
+
+void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning) {
   for (const char* key : {"/Thumb", "/PieceInfo", "/Metadata"}) page.removeKey(key);
   QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
@@ -29,8 +36,8 @@ void clean_page(QPDFObjectHandle page) {
   QPDFObjectHandle kept = QPDFObjectHandle::newArray();
   for (QPDFObjectHandle a : annots.aitems()) {
     if (!a.isDictionary()) continue;
-    QPDFObjectHandle subtype = a.getKey("/Subtype");
-    if (subtype.isName() && subtype.getName() == "/Popup" && !points_into(a.getKey("/Parent"), listed)) continue;
+    if (has_subtype(a, "/Popup") && !points_into(a.getKey("/Parent"), listed)) continue;
+    if (has_subtype(a, "/Link") && !cleaning.keep_link(a)) continue;
     for (const char* key : {"/IRT", "/Popup", "/Parent"}) {
       if (a.hasKey(key) && !points_into(a.getKey(key), listed)) a.removeKey(key);
     }
@@ -39,33 +46,65 @@ void clean_page(QPDFObjectHandle page) {
   page.replaceKey("/Annots", kept);
 }
 
+// One /Pages node over all pages, in order.
+std::vector<QPDFObjectHandle> flattened_pages(QPDF& pdf) {
+  pdf.pushInheritedAttributesToPage();
+  std::vector<QPDFObjectHandle> pages;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    pages.push_back(page.getObjectHandle());
+  }
+  QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+  for (const std::string& key : tree.getKeys()) tree.removeKey(key);
+  tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+  tree.replaceKey("/Kids", QPDFObjectHandle::newArray(pages));
+  tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
+  for (QPDFObjectHandle& page : pages) page.replaceKey("/Parent", tree);
+  pdf.updateAllPagesCache();
+  return pages;
+}
+
 }  // namespace
 
-engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& rebuilt,
+engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
+                                                 const std::optional<std::string>& password,
                                                  const std::optional<KeptProtection>& protection,
-                                                 const meta::InfoRecord& info) {
+                                                 const meta::InfoRecord& info, const std::vector<std::string>& terms) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("herbouwd", reinterpret_cast<const char*>(rebuilt.data()), rebuilt.size());
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) clean_page(page.getObjectHandle());
+    pdf.processMemoryFile("herbouwd", reinterpret_cast<const char*>(redacted.data()), redacted.size(),
+                          password ? password->c_str() : nullptr);
+    const TermRemoval removal(terms);
+    CatalogCleaning cleaning(pdf, removal);
+    QPDFObjectHandle root = pdf.getRoot();
+    const bool had_xmp = root.getKey("/Metadata").isStream();
+    for (QPDFObjectHandle& page : flattened_pages(pdf)) clean_page(page, cleaning);
+    cleaning.clean_catalog(root);
+    if (had_xmp) {
+      QPDFObjectHandle xmp = pdf.newStream(meta::xmp_packet(info));
+      xmp.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+      xmp.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+      root.replaceKey("/Metadata", xmp);
+    }
+
     QPDFObjectHandle trailer = pdf.getTrailer();
     trailer.removeKey("/Info");
+    QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+    for (std::size_t i = 0; i < meta::kInfoFieldCount; ++i) {
+      if (info.values[i]) {
+        dict.replaceKey("/" + std::string(meta::kInfoKeys[i]), QPDFObjectHandle::newUnicodeString(*info.values[i]));
+      }
+    }
+    if (!dict.getKeys().empty()) trailer.replaceKey("/Info", pdf.makeIndirectObject(dict));
+
     std::unique_ptr<QPDF> old;
     if (protection) {
-      QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
-      for (std::size_t i = 0; i < meta::kInfoFieldCount; ++i) {
-        if (info.values[i]) {
-          dict.replaceKey("/" + std::string(meta::kInfoKeys[i]), QPDFObjectHandle::newUnicodeString(*info.values[i]));
-        }
-      }
-      if (!dict.getKeys().empty()) trailer.replaceKey("/Info", pdf.makeIndirectObject(dict));
       old = std::make_unique<QPDF>();
       old->setSuppressWarnings(true);
       old->processMemoryFile("bron", reinterpret_cast<const char*>(protection->source.data()), protection->source.size(),
                              protection->password.c_str());
     }
-    return lock::write_pdf(pdf, rebuilt.size() + 4096, [&](QPDFWriter& w) {
+    return lock::write_pdf(pdf, redacted.size() + 4096, [&](QPDFWriter& w) {
       if (old) {
         w.copyEncryptionParameters(*old);
       } else {

@@ -1,11 +1,12 @@
-// The file of a document rebuilt after redaction, cleaned of what PDFium's
-// page copy brings along: PDFium cannot remove keys, so the copy is written,
-// cleaned here with qpdf, and loaded again.
+// The file of a document rebuilt after redaction: the redacted document as
+// PDFium wrote it, cleaned with qpdf of what the pages no longer use and of
+// what could still hold a redacted word, and written anew.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/result.h"
 #include "folvane/bridge/types.h"
@@ -20,15 +21,21 @@ struct KeptProtection {
   std::string password;
 };
 
-// Every page loses /Thumb, /PieceInfo and /Metadata; a Popup whose /Parent
-// is not in its page's /Annots goes; an /IRT, /Popup or /Parent that points
-// outside the page's /Annots is dropped, so what it pointed to is not
-// written. Only objects reachable from the trailer are written.
-// Unprotected: the file has no /Info (the information travels as the
-// document's snapshot). Protected: the file is written with the old file's
-// encryption parameters and `info` as its /Info.
-engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& rebuilt,
+// The page tree becomes one node over every page (inherited attributes
+// pushed down to the pages). Every page loses /Thumb, /PieceInfo and
+// /Metadata; a Popup whose /Parent is not in its page's /Annots goes; an
+// /IRT, /Popup or /Parent that points outside the page's /Annots is
+// dropped, so what it pointed to is not written; a link goes when its URI
+// holds a term. The catalog keeps its outlines, name trees, destinations,
+// page labels, open action, viewer settings, language and mark information,
+// cleaned of the terms (CatalogCleaning); a catalog that had XMP gets a
+// packet made from `info`, which is also the file's /Info. Only objects
+// reachable from the trailer are written. Protected: written with the old
+// file's encryption parameters; otherwise unencrypted.
+// `password` opens `redacted`; `terms` are lower-case (significant_terms).
+engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
+                                                 const std::optional<std::string>& password,
                                                  const std::optional<KeptProtection>& protection,
-                                                 const meta::InfoRecord& info);
+                                                 const meta::InfoRecord& info, const std::vector<std::string>& terms);
 
 }  // namespace folvane::redact

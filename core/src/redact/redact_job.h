@@ -21,7 +21,8 @@ struct PageGroup {
 std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& marks);
 
 // All words blacked out, page after page in group order; the first page
-// that fails ends the job with its error (earlier pages stay redacted).
+// that fails ends the job with its error (the pages before it stay redacted
+// in `doc`, which is why it is given a scratch copy).
 engine::Result<std::vector<std::string>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
                                                     const std::vector<PageGroup>& groups);
 

@@ -176,14 +176,21 @@ Result<bridge::Unit> apply_plan(const Pdfium& api, engine::EngineDoc& doc, std::
     Result<bridge::Unit> done = bridge::Unit{};
     switch (it->action) {
       case Action::Remove: {
+        // This removal and every one right after it, on one loaded page: an
+        // inactive object is left out when the content is written, once for
+        // all of them, so a page of many small objects is cleared in one
+        // pass. The objects go when the page closes; indices below stay.
         auto page = engine::doc_page(api, doc, page_index);
         if (!page) return page.error();
-        pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(it->index));
         page.value().mark_changed();
-        if (!object || !api.FPDFPage_RemoveObject(page.value().get(), object)) {
-          return engine::engine_error_from_pdfium("object " + std::to_string(it->index) + " kan niet worden verwijderd");
+        for (;; ++it) {
+          pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(it->index));
+          if (!object || !api.FPDFPageObj_SetIsActive(object, false)) {
+            return engine::engine_error_from_pdfium("object " + std::to_string(it->index) +
+                                                    " kan niet worden verwijderd");
+          }
+          if (std::next(it) == plan.rend() || std::next(it)->action != Action::Remove) break;
         }
-        api.FPDFPageObj_Destroy(object);
         if (!page.value().generate_content()) {
           return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
         }

@@ -164,12 +164,15 @@ Result<RoundTrip> round_trip(const Pdfium& api, const engine::EngineDoc& doc, st
         if (!changed) return changed.error();
       }
       if (step.whole_content) {
+        // Taken from the front, where PDFium finds and drops an object at
+        // once, and put back in the same order: linear in the objects.
         std::vector<pdfium::FPDF_PAGEOBJECT> objects;
-        for (int i = api.FPDFPage_CountObjects(copy.page) - 1; i >= 0; --i) {
-          pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(copy.page, i);
-          if (object && api.FPDFPage_RemoveObject(copy.page, object)) objects.push_back(object);
+        for (int left = api.FPDFPage_CountObjects(copy.page); left > 0; --left) {
+          pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(copy.page, 0);
+          if (!object || !api.FPDFPage_RemoveObject(copy.page, object)) break;
+          objects.push_back(object);
         }
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it) api.FPDFPage_InsertObject(copy.page, *it);
+        for (pdfium::FPDF_PAGEOBJECT object : objects) api.FPDFPage_InsertObject(copy.page, object);
       }
       if (!api.FPDFPage_GenerateContent(copy.page)) {
         return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");

@@ -1,7 +1,7 @@
 // Redaction proven with tools of its own: for documents that hold the word
 // Jansen in every way a PDF can (text in forms, images, fake bold, Type3,
 // subsets, patterns, a turned page, annotations, page extras, information,
-// outline, XMP, a protected copy), the saved file is searched object by
+// outline, destinations, links, XMP, a protected copy), the saved file is searched object by
 // object, read by pdftotext, Ghostscript and Tesseract, and rendered.
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -205,9 +205,12 @@ void check_case(const Case& c, const Bytes& original) {
       }
       EXPECT_FALSE(holds_word(text)) << "object " << og.unparse(' ') << " holds the word: " << text.substr(0, 300);
     }
-    QPDFObjectHandle root = pdf.getRoot();
-    EXPECT_FALSE(root.hasKey("/Outlines"));
-    EXPECT_FALSE(root.hasKey("/Metadata"));
+    // The catalog keeps its navigation and a packet made anew; nothing else.
+    const std::set<std::string> allowed = {"/Type",       "/Pages",    "/Outlines", "/Names",
+                                           "/Dests",      "/PageLabels", "/OpenAction", "/PageMode",
+                                           "/PageLayout", "/ViewerPreferences", "/Lang", "/MarkInfo", "/Metadata",
+                                           "/Extensions"};  // written with AES-256 protection
+    for (const std::string& key : pdf.getRoot().getKeys()) EXPECT_TRUE(allowed.count(key)) << key;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
       QPDFObjectHandle p = page.getObjectHandle();
       for (const char* key : {"/Thumb", "/PieceInfo", "/Metadata"}) EXPECT_FALSE(p.hasKey(key)) << key;
@@ -257,7 +260,7 @@ void check_case(const Case& c, const Bytes& original) {
   EXPECT_EQ(lower(ocr).find(kWord), std::string::npos) << ocr;
   EXPECT_EQ(lower(ocr).find("jans"), std::string::npos) << ocr;
 
-  // Inside each mark the page is black; outside the marks (grown 6 pt) and
+  // Inside each mark of the first page it is black; outside the marks (grown 6 pt) and
   // the annotations they took, it looks as before.
   const Rendered after = render(path, 72, c.password);
   const Rendered before = render(before_path, 72, c.password);
@@ -267,6 +270,7 @@ void check_case(const Case& c, const Bytes& original) {
   std::vector<Frac> skipped;
   const float gx = 6.f / static_cast<float>(after.width), gy = 6.f / static_cast<float>(after.height);
   for (const PdfRedaction& m : marks) {
+    if (m.page != 0) continue;  // only the first page is drawn
     const int x0 = static_cast<int>(std::ceil(m.rect.x * after.width)) + 2;
     const int x1 = static_cast<int>(std::floor((m.rect.x + m.rect.w) * after.width)) - 2;
     const int y0 = static_cast<int>(std::ceil(m.rect.y * after.height)) + 2;
@@ -362,6 +366,7 @@ TEST(RedactionLeaks, NoToolFindsTheWordAndTheRestStays) {
       {"gradient", {a4_mark(150, 300, 330, 345)}, {}, {}},
       {"notes", {}, {}, {}},
       {"cairo", {}, {}, {}},
+      {"navigation", {}, {}, {}},
   };
   for (const Case& c : cases) {
     Bytes bytes = fixture(c.name);

@@ -71,17 +71,49 @@ TEST(RedactBridge, LockComesBeforeTheEmptyListCheck) {
   EXPECT_EQ(metadata(open).title, Opt<Str>{Str("Brief aan TWEE klanten")}) << "nothing rebuilt for no marks";
 }
 
-TEST(RedactBridge, ErrorsOfHandlesAndPages) {
+TEST(RedactBridge, AFailingPageLeavesTheDocumentAsItWas) {
   start_engine();
   EXPECT_EQ(error_of(redact(999, {twee_mark()})), "onbekend document (999)");
-  // Page 5 is found missing before any page is changed; the rebuild does
-  // not run, so the information stays.
+  // Page 5 is missing: the open document keeps every word and its
+  // information (a page failing later fails on the scratch copy alone).
   const u32 doc = open_pdf(two_page_letter());
   EXPECT_EQ(error_of(redact(doc, {twee_mark(0), a4_mark(10, 10, 20, 20, 5), twee_mark(1)})),
             "pagina 5 bestaat niet");
   EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een twee drie"}));
   EXPECT_EQ(item_texts(doc, 1), (std::vector<std::string>{"Tweede pagina"}));
   EXPECT_EQ(metadata(doc).title, Opt<Str>{Str("Brief aan TWEE klanten")});
+  const std::string saved = write_scratch("unchanged.pdf", answer<Bytes>(call(kSaveBytes, doc)));
+  EXPECT_NE(run_tool("pdftotext '" + saved + "' -").output.find("Een twee drie"), std::string::npos);
+  // A retry finds the words again, so the information is filtered by them.
+  ASSERT_EQ(redact(doc, {twee_mark(0)}).action, 0);
+  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een ", "drie"}));
+  EXPECT_EQ(metadata(doc).title, Opt<Str>{});
+}
+
+// A page tree that leads back to itself: the page is its own parent, or the
+// pages node's parent is the page.
+Bytes looping_tree(bool through_the_node) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  const Bytes letter = two_page_letter();
+  pdf.processMemoryFile("letter", reinterpret_cast<const char*>(letter.data()), letter.size());
+  QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+  if (through_the_node) {
+    page.getKey("/Parent").replaceKey("/Parent", page);
+  } else {
+    page.replaceKey("/Parent", page);
+  }
+  return write_memory(pdf);
+}
+
+TEST(RedactBridge, ALoopingPageTreeIsRefusedWithoutHanging) {
+  for (bool through_the_node : {false, true}) {
+    const u32 doc = open_pdf(looping_tree(through_the_node));
+    EXPECT_EQ(error_of(redact(doc, {twee_mark(0)})), "PDF-fout: geen geldig PDF-bestand, of het bestand is beschadigd")
+        << through_the_node;
+    // The engine goes on serving the document.
+    EXPECT_EQ(item_texts(doc, 1), (std::vector<std::string>{"Tweede pagina"})) << through_the_node;
+  }
 }
 
 TEST(RedactBridge, CoveredWordLeavesTheOthersAtTheirPlaces) {

@@ -58,6 +58,9 @@ inline const std::string& fixture_dir() {
                  "/ghost.pdf' -c '<< /NeverEmbed [] >> setdistillerparams' -f '" + source_dir() +
                  "/make_fixtures.ps'");
     EXPECT_EQ(r.status, 0) << r.output;
+    r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + out + "/navigation.pdf' '" + source_dir() +
+                 "/navigation.ps'");
+    EXPECT_EQ(r.status, 0) << r.output;
     return out;
   }();
   return dir;

@@ -1,11 +1,14 @@
 // The rules redaction decides by, as tables: character coverage, overlap and
-// containment, path segments, page groups, and the terms that filter the
-// document information.
+// containment, path segments, page groups, the terms that filter the
+// document information and the texts beside the pages, and the dates of a
+// packet made anew.
 #include <gtest/gtest.h>
 
 #include "engine/redaction_rebuild.h"
+#include "meta/xmp_packet.h"
 #include "redact/redact_area.h"
 #include "redact/redact_job.h"
+#include "redact/term_removal.h"
 
 namespace folvane::redact {
 namespace {
@@ -116,6 +119,38 @@ TEST(RedactRules, InformationValuesWithoutTerms) {
       {std::nullopt, terms, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(metadata_value_without_terms(c.value, c.terms), c.kept) << c.value.value_or("-");
+}
+
+TEST(RedactRules, TextsLoseTheTermsAndKeepTheirOtherWords) {
+  const TermRemoval removal({"jansen", "åsa"});
+  const struct {
+    std::string text, kept;
+  } cases[] = {
+      {"Hoofdstuk 1 over Jansen", "Hoofdstuk 1 over"},
+      {"Klant  JANSEN in detail", "Klant in detail"},
+      {"klant.Jansen", "klant."},
+      {"Jansen-Jansen & Åsa", "- &"},
+      {"Geen  naam  hier", "Geen  naam  hier"},  // untouched, spacing and all
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(removal.without_terms(c.text), c.kept) << c.text;
+  EXPECT_TRUE(removal.bytes_hold("https://example.org/JANSEN"));
+  EXPECT_FALSE(TermRemoval({}).holds("Jansen"));
+}
+
+TEST(RedactRules, PacketDatesFromInformationDates) {
+  const struct {
+    const char* pdf;
+    std::optional<std::string> xmp;
+  } cases[] = {
+      {"D:20240102030405+01'00'", "2024-01-02T03:04:05+01:00"},
+      {"D:20240102030405Z", "2024-01-02T03:04:05Z"},
+      {"D:202401021304", "2024-01-02T13:04"},
+      {"D:2024", "2024"},
+      {"D:20240102", "2024-01-02"},
+      {"gisteren", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(meta::xmp_date(c.pdf), c.xmp) << c.pdf;
 }
 
 }  // namespace

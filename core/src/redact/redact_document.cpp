@@ -1,0 +1,27 @@
+#include "redact/redact_document.h"
+
+#include "engine/page_tree_check.h"
+#include "engine/redaction_rebuild.h"
+#include "meta/metadata_snapshots.h"
+#include "save/pdfium_save.h"
+
+namespace folvane::redact {
+
+engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium::Pdfium& api,
+                                                                   const engine::EngineDoc& current,
+                                                                   bridge::u32 handle,
+                                                                   const std::vector<PageGroup>& groups) {
+  auto copy = save::pdfium_save(api, current.document(), current.source_bytes().size() + (1 << 16));
+  if (!copy) return copy.error();
+  if (auto loop = engine::page_tree_loop(copy.value(), current.password())) return *loop;
+  auto scratch = engine::load_document(api, std::move(copy.value()), current.password());
+  if (!scratch) return scratch.error();
+  auto words = redact_job(api, scratch.value().get(), handle, groups);
+  if (!words) return words.error();
+  auto rebuilt = engine::rebuild_after_redaction(api, handle, current, *scratch.value(), words.value());
+  if (!rebuilt) return rebuilt.error();
+  meta::forget_snapshot(handle);
+  return rebuilt;
+}
+
+}  // namespace folvane::redact
