@@ -82,6 +82,7 @@ Item {
                     visible: !save.compact
                     anchors.verticalCenter: parent.verticalCenter
                     text: save.busy ? "Opslaan…" : "Opslaan"
+                    textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Theme.nearBlack
@@ -99,6 +100,7 @@ Item {
                         objectName: "pendingCount"
                         anchors.centerIn: parent
                         text: save.pending
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.nearBlack
                     }
