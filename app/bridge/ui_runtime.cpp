@@ -40,6 +40,7 @@ class TakenReply {
 
 std::atomic<FolvaneShutdownFn> g_shutdownCallback{nullptr};
 std::atomic<FolvanePrintDialogFn> g_printDialog{nullptr};
+std::atomic<FolvanePrintProgressFn> g_printProgress{nullptr};
 
 void releaseMessage(FolvanePostedBytes* message) {
   if (message->release) message->release(nullptr, message->owner);
@@ -131,12 +132,20 @@ FolvaneRuntimeApi* UiRuntime::nativeApi() {
   static FolvaneRuntimeApiEntry entries[] = {
       {FOLVANE_RUNTIME_POST_MESSAGE, reinterpret_cast<void*>(&UiRuntime::post)},
       {FOLVANE_RUNTIME_PRINT_DIALOG, reinterpret_cast<void*>(&UiRuntime::printDialog)},
+      {FOLVANE_RUNTIME_PRINT_PROGRESS, reinterpret_cast<void*>(&UiRuntime::printProgress)},
   };
-  static FolvaneRuntimeApi api{FOLVANE_RUNTIME_API_MAJOR, 0, entries, 2};
+  static FolvaneRuntimeApi api{FOLVANE_RUNTIME_API_MAJOR, 0, entries, 3};
   return &api;
 }
 
 void UiRuntime::setPrintDialog(FolvanePrintDialogFn dialog) { g_printDialog.store(dialog); }
+
+void UiRuntime::setPrintProgress(FolvanePrintProgressFn progress) { g_printProgress.store(progress); }
+
+bool UiRuntime::printProgress(std::uint32_t done, std::uint32_t total) {
+  FolvanePrintProgressFn progress = g_printProgress.load();
+  return progress == nullptr || progress(done, total);
+}
 
 bool UiRuntime::printDialog(const std::uint8_t* req, std::int32_t reqLen, std::uint8_t** ans, std::int32_t* ansLen) {
   if (FolvanePrintDialogFn dialog = g_printDialog.load()) return dialog(req, reqLen, ans, ansLen);

@@ -42,12 +42,16 @@ class UiRuntime {
   static bool post(std::int64_t port, FolvanePostedBytes* message);
 
   // The native interface data for core_init_post_api: major version 2, the
-  // entries "post_message" and "print_dialog".
+  // entries "post_message", "print_dialog" and "print_progress".
   static FolvaneRuntimeApi* nativeApi();
 
   // The application's print dialog behind the "print_dialog" entry. Until
   // one is set the entry answers failure code 0x3 (no main window).
   static void setPrintDialog(FolvanePrintDialogFn dialog);
+  // The print run's progress behind the "print_progress" entry; until one is
+  // set every run goes on.
+  static void setPrintProgress(FolvanePrintProgressFn progress);
+  static bool printProgress(std::uint32_t done, std::uint32_t total);
   static bool printDialog(const std::uint8_t* req, std::int32_t reqLen, std::uint8_t** ans, std::int32_t* ansLen);
 
   // Runs `callback(nullptr)` once when the QCoreApplication is destroyed.

@@ -62,6 +62,7 @@ Pane {
 
     // Asked for by the core while a document prints.
     PrintDialog {}
+    PrintProgressDialog {}
 
     // The sign-in and name dialogs the account gate asks for.
     AccountDialogs {}

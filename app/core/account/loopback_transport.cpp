@@ -7,6 +7,7 @@
 
 #include "core/account/auth_exception.h"
 #include "core/async/shared_promise.h"
+#include "core/services/answer_bounds.h"
 
 namespace folvane::app {
 
@@ -79,10 +80,17 @@ QFuture<TokenResponse> LoopbackTransport::token(const QUrl& url, const FormField
   SharedPromise<TokenResponse> promise;
   QNetworkRequest request = _services.request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-  request.setTransferTimeout(_tokenTimeoutMs);
+  // The time limit is for the request as a whole, not for each silence.
+  request.setTransferTimeout(0);
   QNetworkReply* reply = _network.post(request, encodeForm(form));
-  connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
+  AnswerBounds* bounds = AnswerBounds::attach(reply, kMaxJsonAnswerBytes, _tokenTimeoutMs);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, promise, bounds] {
     reply->deleteLater();
+    if (bounds->breach() != AnswerBounds::Breach::none) {
+      const bool timedOut = bounds->breach() == AnswerBounds::Breach::tooSlow;
+      promise.fail(TransportFailure(timedOut ? reply->errorString() : QStringLiteral("antwoord te groot"), timedOut));
+      return;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
       const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||

@@ -21,6 +21,11 @@ struct Signature {
   QColor color;
   double strokeWidth = 0;  // written as the ink width
   std::optional<PickedImage> image;
+  // A stored signature whose picture could not be read: kept in the list
+  // exactly as it was stored (`stored`, its JSON object), shown as
+  // unavailable and never placed.
+  bool unavailable = false;
+  QByteArray stored;
 
   bool isImage() const { return image.has_value(); }
 };

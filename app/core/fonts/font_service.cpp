@@ -145,6 +145,8 @@ Async<TextFont> FontService::documentFontTask(PdfTextItem item) {
   co_return font;
 }
 
+bool FontService::webFontsSetUp() { return fonts::WebFontClient().configured(); }
+
 QFuture<bool> FontService::availableOnGoogle(const QString& family) { return availableTask(family); }
 
 Async<bool> FontService::availableTask(QString family) {

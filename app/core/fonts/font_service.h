@@ -66,6 +66,9 @@ class FontService : public QObject {
   static QString builtinFor(const QString& name);
   static QString norm(const QString& name);
   static std::optional<QString> substituteFor(const QString& family);
+  // Whether the web font service has an address; without one nothing is
+  // asked of any server and no family counts as offered.
+  static bool webFontsSetUp();
   // Whether the web font service offers the family.
   QFuture<bool> availableOnGoogle(const QString& family);
   // The TrueType sources of one style; never fails.

@@ -46,15 +46,21 @@ QNetworkRequest WebFontClient::request(const QUrl& url) const {
   return request;
 }
 
+bool WebFontClient::configured() const { return !settings_.webFonts.trimmed().isEmpty(); }
+
 QUrl WebFontClient::cssUrl(const QString& family, bool bold, bool italic) const {
+  if (!configured()) return QUrl();
   QString base = settings_.webFonts.trimmed();
-  if (base.isEmpty()) base = kPublicWebFonts;
   while (base.endsWith(u'/')) base.chop(1);
   return QUrl(base + cssPathAndQuery(family, bold, italic), QUrl::StrictMode);
 }
 
 QFuture<QStringList> WebFontClient::cssUrls(const QString& family, bool bold, bool italic) {
   SharedPromise<QStringList> promise;
+  if (!configured()) {
+    promise.resolve(QStringList{});
+    return promise.future();
+  }
   const QUrl url = cssUrl(family, bold, italic);
   if (!url.isValid()) {
     qDebug().noquote() << QStringLiteral("Google Fonts niet bereikbaar: ") + QStringLiteral("ongeldig adres");

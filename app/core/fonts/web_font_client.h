@@ -2,7 +2,8 @@
 // and downloads of font files into the user font folder. One client (one
 // QNetworkAccessManager) serves one download of a family. TLS is always
 // verified; the test configuration may add CA certificates and replace the
-// service's address (key "webFonts").
+// service's address (key "webFonts"). Without an address the service is not
+// set up: nothing is asked of any server.
 #pragma once
 
 #include <QFuture>
@@ -15,8 +16,6 @@
 
 namespace folvane::app::fonts {
 
-// The web font service's public address, used unless "webFonts" is set.
-inline const QString kPublicWebFonts = QStringLiteral("https://fonts.googleapis.com");
 constexpr int kTransferTimeoutMs = 20000;
 constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
@@ -27,10 +26,14 @@ class WebFontClient {
   WebFontClient(const WebFontClient&) = delete;
   WebFontClient& operator=(const WebFontClient&) = delete;
 
-  // The style sheet address of one style of a family.
+  // Whether the service has an address (build setting or "webFonts").
+  bool configured() const;
+  // The style sheet address of one style of a family; invalid when the
+  // service is not set up.
   QUrl cssUrl(const QString& family, bool bold, bool italic) const;
   // The TrueType sources of one style; never fails: another status than 200
-  // gives the empty list, a failed request the empty list and a debug line.
+  // gives the empty list, a failed request the empty list and a debug line,
+  // a service that is not set up the empty list without a request.
   QFuture<QStringList> cssUrls(const QString& family, bool bold, bool italic);
   // Fetches `source` into `target` (a path in `folder`) through a uniquely
   // named temporary file of that folder that is only renamed once FreeType

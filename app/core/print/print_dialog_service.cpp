@@ -1,8 +1,12 @@
 #include "core/print/print_dialog_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "bridge/core_lib.h"
@@ -28,6 +32,7 @@ PrintDialogService& PrintDialogService::instance() {
   static PrintDialogService* service = [] {
     auto* s = new PrintDialogService;
     UiRuntime::setPrintDialog(&PrintDialogService::answerFromCore);
+    UiRuntime::setPrintProgress(&PrintDialogService::progressFromCore);
     return s;
   }();
   return *service;
@@ -143,12 +148,60 @@ void PrintDialogService::answerPrint(bool toFile, const QString& target, bool pa
   a.to = clampedUnsigned(to);
   a.copies = clampedUnsigned(copies);
   a.collate = collate;
+  lastFileTarget_ = toFile ? target : QString();
+  stopRequested_ = false;
+  printing_ = true;
+  printedSheets_ = 0;
+  totalSheets_ = 0;
+  emit progressChanged();
   finishCurrent(std::move(a));
+}
+
+bool PrintDialogService::progressFromCore(std::uint32_t done, std::uint32_t total) {
+  PrintDialogService& service = instance();
+  QMetaObject::invokeMethod(&service, [done, total] { instance().setProgress(done, total); }, Qt::QueuedConnection);
+  return !service.stopRequested_.load();
+}
+
+void PrintDialogService::setProgress(std::uint32_t done, std::uint32_t total) {
+  if (!printing_) return;
+  printedSheets_ = static_cast<int>(std::min<std::uint32_t>(done, INT32_MAX));
+  totalSheets_ = static_cast<int>(std::min<std::uint32_t>(total, INT32_MAX));
+  emit progressChanged();
+}
+
+void PrintDialogService::stop() {
+  if (!printing_ || stopRequested_.exchange(true)) return;
+  emit progressChanged();
+}
+
+void PrintDialogService::runEnded() {
+  if (!printing_) return;
+  printing_ = false;
+  stopRequested_ = false;
+  emit progressChanged();
 }
 
 void PrintDialogService::answerCancel() { finishCurrent(outcome(0)); }
 
-QString PrintDialogService::localPath(const QUrl& url) const { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+QString PrintDialogService::localPath(const QUrl& url, const QUrl& folder) const {
+  QString path;
+  if (url.isLocalFile()) {
+    path = url.toLocalFile();
+  } else if (url.isRelative() && !url.path().isEmpty() && folder.isLocalFile()) {
+    path = QDir(folder.toLocalFile()).absoluteFilePath(url.path());
+  } else if (url.isRelative() && QDir::isAbsolutePath(url.path())) {
+    path = url.path();
+  }
+  if (path.isEmpty() || path.endsWith(u'/')) return QString();
+  path = QDir::cleanPath(path);
+  if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  return path;
+}
+
+bool PrintDialogService::exists(const QString& path) const {
+  return !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+}
 
 void PrintDialogService::cancelAll() {
   if (waiting_.empty()) return;

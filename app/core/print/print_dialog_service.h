@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,6 +28,12 @@ class PrintDialogService : public QObject {
   Q_PROPERTY(int maxPage READ maxPage NOTIFY requestChanged)
   Q_PROPERTY(QString title READ title NOTIFY requestChanged)
   Q_PROPERTY(QStringList printers READ printers NOTIFY requestChanged)
+  // A run the user confirmed is rendering its sheets: `printedSheets` of
+  // `totalSheets` are done; stop() ends it between two sheets.
+  Q_PROPERTY(bool printing READ printing NOTIFY progressChanged)
+  Q_PROPERTY(int printedSheets READ printedSheets NOTIFY progressChanged)
+  Q_PROPERTY(int totalSheets READ totalSheets NOTIFY progressChanged)
+  Q_PROPERTY(bool stopping READ stopping NOTIFY progressChanged)
 
  public:
   // Failure code when no main window holds the dialog.
@@ -38,6 +45,9 @@ class PrintDialogService : public QObject {
   // the request, waits for the answer and returns it in a vector from the
   // core's allocator.
   static bool answerFromCore(const std::uint8_t* req, std::int32_t reqLen, std::uint8_t** ans, std::int32_t* ansLen);
+  // The runtime entry "print_progress" (the core's print worker, after each
+  // sheet): hands the count to the GUI thread; false once stop() was asked.
+  static bool progressFromCore(std::uint32_t done, std::uint32_t total);
   // Where answers are allocated; by default the loaded core's core_vec_new.
   void setAllocator(std::function<std::uint8_t*(std::int32_t)> allocate);
 
@@ -59,13 +69,31 @@ class PrintDialogService : public QObject {
   Q_INVOKABLE void answerPrint(bool toFile, const QString& target, bool pageNums, int from, int to, int copies,
                                bool collate);
   Q_INVOKABLE void answerCancel();
-  // The local path of a file chosen in a file dialog.
-  Q_INVOKABLE QString localPath(const QUrl& url) const;
+  // The local path of a file chosen in a file dialog: a name typed there may
+  // come back relative, and counts from the dialog's `folder`; ".pdf" is
+  // added to a name without it. Empty for what is no local file.
+  Q_INVOKABLE QString localPath(const QUrl& url, const QUrl& folder = QUrl()) const;
+  // Whether something is at `path` already (the dialog asks before
+  // replacing it).
+  Q_INVOKABLE bool exists(const QString& path) const;
+  // The file of the last confirmed answer, or empty when it went to a
+  // printer.
+  QString lastFileTarget() const { return lastFileTarget_; }
+
+  bool printing() const { return printing_; }
+  int printedSheets() const { return printedSheets_; }
+  int totalSheets() const { return totalSheets_; }
+  bool stopping() const { return stopRequested_.load(); }
+  // "Stop": the run ends before its next sheet.
+  Q_INVOKABLE void stop();
+  // The print run has ended, however (the viewer's print flow tells).
+  void runEnded();
   // Answers every waiting request "cancelled" (the application quits).
   void cancelAll();
 
  signals:
   void requestChanged();
+  void progressChanged();
 
  private:
   struct Pending {
@@ -77,7 +105,14 @@ class PrintDialogService : public QObject {
   void enqueue(std::shared_ptr<Pending> pending);
   void finishCurrent(bridge::PrintDialogAnswer answer);
 
+  void setProgress(std::uint32_t done, std::uint32_t total);
+
   std::deque<std::shared_ptr<Pending>> waiting_;
+  QString lastFileTarget_;
+  bool printing_ = false;
+  int printedSheets_ = 0;
+  int totalSheets_ = 0;
+  std::atomic<bool> stopRequested_{false};
   QPointer<QObject> dialog_;
   std::function<std::uint8_t*(std::int32_t)> allocate_;
 };

@@ -39,6 +39,13 @@ void syncFolder(const QString& path) {
 
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes) {
   const QByteArray target = QFile::encodeName(path);
+  // What is there may be replaced only when it is a file (not a link, a
+  // pipe or a device) that its user may write.
+  struct stat existing {};
+  if (::lstat(target.constData(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode)) return kNotARegularFile;
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) return systemError(errno);
+  }
   QByteArray temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -78,10 +85,10 @@ std::optional<QString> createExclusively(const QString& path, const QByteArray& 
   return std::nullopt;
 }
 
-ReadResult read(const QString& path) {
+ReadResult read(const QString& path, qint64 maxBytes) {
   ReadResult result;
   const QByteArray target = QFile::encodeName(path);
-  const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) {
       result.exists = true;
@@ -96,9 +103,18 @@ ReadResult read(const QString& path) {
     ::close(fd);
     return result;
   }
+  if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+    result.error = S_ISREG(st.st_mode) ? kTooLarge : kNotARegularFile;
+    ::close(fd);
+    return result;
+  }
   result.othersMayRead = (st.st_mode & 077) != 0;
   char buffer[65536];
   for (;;) {
+    if (result.bytes.size() > maxBytes) {
+      result.error = kTooLarge;
+      break;
+    }
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;

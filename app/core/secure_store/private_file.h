@@ -9,7 +9,13 @@
 
 namespace folvane::app::private_file {
 
-// The system's text of the failure, or none when the bytes are in place.
+inline const QString kNotARegularFile = QStringLiteral("dit is geen gewoon bestand");
+inline const QString kTooLarge = QStringLiteral("het bestand is te groot");
+
+// The system's text of the failure, or none when the bytes are in place. An
+// existing file that may not be written is refused and kept, as is anything
+// there that is no regular file: a link, a pipe, a device
+// (kNotARegularFile). These files are read without following links too.
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
 // Creates `path` with `bytes` only when it does not exist yet (mode 0600).
 // Answers false with `exists` set when another file was there first.
@@ -21,7 +27,9 @@ struct ReadResult {
   std::optional<QString> error;
   bool othersMayRead = false;  // group or others have any permission on it
 };
-// Reads a whole file without following a link at its name.
-ReadResult read(const QString& path);
+// Reads a whole file without following a link at its name, without
+// waiting on a pipe or device (only a regular file is read:
+// kNotARegularFile), and no more than `maxBytes` (kTooLarge).
+ReadResult read(const QString& path, qint64 maxBytes = qint64(64) << 20);
 
 }  // namespace folvane::app::private_file

@@ -80,6 +80,8 @@ QVariant SignPanelModel::data(const QModelIndex& index, int role) const {
       return armedId() == s.id;
     case SignatureRole:
       return QVariant::fromValue(s);
+    case UnavailableRole:
+      return s.unavailable;
     default:
       return {};
   }
@@ -87,7 +89,7 @@ QVariant SignPanelModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> SignPanelModel::roleNames() const {
   return {{IdRole, "signatureId"}, {NameRole, "name"}, {BadgeRole, "badge"}, {ArmedRole, "armed"},
-          {SignatureRole, "signature"}};
+          {SignatureRole, "signature"}, {UnavailableRole, "unavailable"}};
 }
 
 void SignPanelModel::setSession(EditSession* session) {
@@ -207,6 +209,10 @@ Async<void> SignPanelModel::createSteps() {
 QFuture<bool> SignPanelModel::armSaved(const Signature& signature) { return armSteps(signature); }
 
 Async<bool> SignPanelModel::armSteps(Signature signature) {
+  if (signature.unavailable) {
+    notify(QStringLiteral("Deze handtekening is niet beschikbaar: de afbeelding ervan kan niet worden gelezen."));
+    co_return false;
+  }
   if (!(co_await _services.ensure(this))) co_return false;
   const SignerAuthResult result = co_await _services.auth->confirm();
   if (result == SignerAuthResult::ok) {

@@ -37,7 +37,7 @@ class SignPanelModel : public QAbstractListModel {
   Q_PROPERTY(bool keys READ keys WRITE setKeys NOTIFY sessionChanged)
 
  public:
-  enum Role { IdRole = Qt::UserRole + 1, NameRole, BadgeRole, ArmedRole, SignatureRole };
+  enum Role { IdRole = Qt::UserRole + 1, NameRole, BadgeRole, ArmedRole, SignatureRole, UnavailableRole };
 
   // What the panel needs of the rest of the program; instance() fills in the
   // program's own.

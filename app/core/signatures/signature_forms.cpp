@@ -32,6 +32,7 @@ bool isInteger(const QJsonValue& value) {
 }
 
 QByteArray objectText(const Signature& s) {
+  if (s.unavailable) return s.stored;
   QByteArray out = "{\"id\":" + jsonText(s.id) + ",\"name\":" + jsonText(s.name) +
                    ",\"aspect\":" + numberText(s.aspect) + ",\"color\":" + QByteArray::number(s.color.rgba()) +
                    ",\"strokeWidth\":" + numberText(s.strokeWidth);

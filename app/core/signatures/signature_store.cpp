@@ -17,6 +17,7 @@
 
 #include "core/async/failure_text.h"
 #include "core/async/user_error.h"
+#include "core/secure_store/private_file.h"
 #include "core/settings/settings_store.h"
 #include "core/signatures/secure_vault.h"
 #include "core/signatures/signature_forms.h"
@@ -26,23 +27,23 @@ namespace folvane::app {
 
 namespace {
 
+// A file of the library: read without following a link, without waiting
+// on a pipe, and within private_file's cap.
 QByteArray readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw UserError(QStringLiteral("%1 kan niet worden gelezen: %2").arg(QFileInfo(path).fileName(), file.errorString()));
-  return file.readAll();
+  private_file::ReadResult read = private_file::read(path);
+  if (!read.exists) read.error = QStringLiteral("bestand ontbreekt");
+  if (read.error) {
+    throw UserError(QStringLiteral("%1 kan niet worden gelezen: %2").arg(QFileInfo(path).fileName(), *read.error));
+  }
+  return read.bytes;
 }
 
-// Writes `bytes` to `path` and flushes them to the disk.
-void writeFlushed(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  const auto fail = [&] {
-    throw UserError(QStringLiteral("%1 kan niet worden geschreven: %2").arg(QFileInfo(path).fileName(), file.errorString()));
-  };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
-  if (file.write(bytes) != bytes.size() || !file.flush()) fail();
-  if (::fsync(file.handle()) != 0) fail();
-  file.close();
+// Puts `bytes` in the place of `path` as a whole (private_file's atomic
+// write): the file is never left half-written.
+void writeWhole(const QString& path, const QByteArray& bytes) {
+  if (const std::optional<QString> failed = private_file::writeAtomically(path, bytes)) {
+    throw UserError(QStringLiteral("%1 kan niet worden geschreven: %2").arg(QFileInfo(path).fileName(), *failed));
+  }
 }
 
 void makeFolder(const QString& path) {
@@ -127,7 +128,16 @@ Async<void> SignatureStore::loadSteps() {
           if (element.isObject() && o.value(QLatin1String("image")).isString() &&
               o.value(QLatin1String("id")).isString()) {
             picture = co_await pictureOf(element, legacy, &remembered);
-            if (!picture) continue;
+            if (!picture) {
+              // Kept as stored: a later save must not lose it.
+              Signature kept;
+              kept.id = o.value(QLatin1String("id")).toString();
+              kept.name = o.value(QLatin1String("name")).toString();
+              kept.unavailable = true;
+              kept.stored = QJsonDocument(o).toJson(QJsonDocument::Compact);
+              list.append(std::move(kept));
+              continue;
+            }
           }
           if (auto signature = SignatureForms::fromJson(element, std::move(picture))) list.append(std::move(*signature));
         }
@@ -171,7 +181,8 @@ Async<void> SignatureStore::removeSteps(QString id) {
   bool hadImage = false;
   for (const Signature& s : _items) {
     if (s.id == id) {
-      hadImage = s.isImage();
+      // An unavailable signature is an image whose picture could not be read.
+      hadImage = s.isImage() || s.unavailable;
       break;
     }
   }
@@ -189,20 +200,14 @@ Async<void> SignatureStore::_save() {
   const QString target = _path(_file());
   makeFolder(QFileInfo(target).absolutePath());
   const QByteArray blob = co_await _vault->encrypt(SignatureForms::toJsonText(_items), QStringLiteral("signatures"));
-  const QString temporary = target + QStringLiteral(".tmp");
-  writeFlushed(temporary, blob);
-  if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-    const QString reason = QString::fromLocal8Bit(strerror(errno));
-    QFile::remove(temporary);
-    throw UserError(QStringLiteral("signatures.bin kan niet worden vervangen: ") + reason);
-  }
+  writeWhole(target, blob);
 }
 
 Async<void> SignatureStore::_writeImage(QString id, PickedImage image) {
   makeFolder(_path(QStringLiteral("signatures")));
   const QByteArray png = co_await SignatureImage::encodePng(image);
   const QByteArray blob = co_await _vault->encrypt(png, _imagePurpose(id));
-  writeFlushed(_path(_imageFile(id)), blob);
+  writeWhole(_path(_imageFile(id)), blob);
 }
 
 }  // namespace folvane::app

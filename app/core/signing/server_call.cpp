@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/services/answer_bounds.h"
 #include "core/signing/signing_api_exception.h"
 
 namespace folvane::app {
@@ -26,12 +27,14 @@ QByteArray ServerAnswer::header(const QByteArray& name) const {
   return {};
 }
 
-ServerCalls::ServerCalls(int timeLimitMs, QObject* parent) : QObject(parent), _timeLimitMs(timeLimitMs) {
+ServerCalls::ServerCalls(int timeLimitMs, int wholeLimitMs, QObject* parent)
+    : QObject(parent), _timeLimitMs(timeLimitMs), _wholeLimitMs(wholeLimitMs) {
   _network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   _network.setAutoDeleteReplies(false);
 }
 
-QFuture<ServerAnswer> ServerCalls::send(const QByteArray& method, QNetworkRequest request, const QByteArray& body) {
+QFuture<ServerAnswer> ServerCalls::send(const QByteArray& method, QNetworkRequest request, const QByteArray& body,
+                                        qint64 maxBytes) {
   auto promise = std::make_shared<QPromise<ServerAnswer>>();
   promise->start();
   QFuture<ServerAnswer> future = promise->future();
@@ -51,6 +54,7 @@ QFuture<ServerAnswer> ServerCalls::send(const QByteArray& method, QNetworkReques
   QNetworkReply* reply = method == "GET" && body.isEmpty() ? _network.get(request)
                                                            : _network.sendCustomRequest(request, method, body);
   _inFlight.insert(reply);
+  AnswerBounds* bounds = AnswerBounds::attach(reply, maxBytes, _wholeLimitMs);
 
   auto stage = std::make_shared<Stage>(Stage::opening);
   auto timedOut = std::make_shared<bool>(false);
@@ -76,13 +80,16 @@ QFuture<ServerAnswer> ServerCalls::send(const QByteArray& method, QNetworkReques
     restart();
   });
   connect(reply, &QNetworkReply::readyRead, reply, restart);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, promise, stage, timedOut, timer] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, promise, stage, timedOut, timer, bounds] {
     timer->stop();
     _inFlight.remove(reply);
     reply->deleteLater();
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*timedOut) {
+    if (bounds->breach() == AnswerBounds::Breach::tooLarge) {
+      promise->setException(
+          std::make_exception_ptr(SigningApiException(QStringLiteral("Het antwoord van de server is te groot."))));
+    } else if (*timedOut || bounds->breach() == AnswerBounds::Breach::tooSlow) {
       promise->setException(std::make_exception_ptr(SigningApiException(QStringLiteral("De server reageert niet."))));
     } else if (error == QNetworkReply::SslHandshakeFailedError) {
       promise->setException(std::make_exception_ptr(SigningApiException(

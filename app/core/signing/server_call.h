@@ -1,7 +1,9 @@
 #pragma once
 // One HTTPS request to the signing server on a QNetworkAccessManager, with
 // the server's time limits: opening, the answer head after the request was
-// sent, and silence while the body arrives. Redirects are not followed.
+// sent, and silence while the body arrives; besides, the request as a whole
+// must end within its own limit, and the answer's body may not pass the
+// request's cap. Redirects are not followed.
 // Failures before an answer become SigningApiExceptions without a status;
 // an answer of any status is handed back.
 #include <QByteArray>
@@ -25,9 +27,11 @@ struct ServerAnswer {
 class ServerCalls : public QObject {
   Q_OBJECT
  public:
-  explicit ServerCalls(int timeLimitMs, QObject* parent = nullptr);
-  // Sends `method` with `body` (empty: none) and collects the whole answer.
-  QFuture<ServerAnswer> send(const QByteArray& method, QNetworkRequest request, const QByteArray& body);
+  ServerCalls(int timeLimitMs, int wholeLimitMs, QObject* parent = nullptr);
+  // Sends `method` with `body` (empty: none) and collects the whole answer,
+  // at most `maxBytes` of it ("Het antwoord van de server is te groot.").
+  QFuture<ServerAnswer> send(const QByteArray& method, QNetworkRequest request, const QByteArray& body,
+                             qint64 maxBytes);
   // Drops every request in flight (each fails) and refuses new ones.
   void close();
   bool closed() const { return _closed; }
@@ -35,6 +39,7 @@ class ServerCalls : public QObject {
  private:
   QNetworkAccessManager _network;
   int _timeLimitMs;
+  int _wholeLimitMs;
   bool _closed = false;
   QSet<QNetworkReply*> _inFlight;
 };

@@ -6,7 +6,9 @@
 #include <QPromise>
 #include <QStringDecoder>
 
+#include "core/services/answer_bounds.h"
 #include "core/services/service_settings.h"
+#include "core/signing/idempotency_keys.h"
 #include "core/signing/ordered_json.h"
 #include "core/signing/server_error.h"
 #include "core/signing/signing_settings.h"
@@ -15,6 +17,8 @@ namespace folvane::app {
 namespace {
 
 const QByteArray kJsonType = QByteArrayLiteral("application/json; charset=utf-8");
+const QString kSealOperation = QStringLiteral("seal");
+const QString kEnvelopeOperation = QStringLiteral("envelopes");
 
 template <typename T>
 QFuture<T> failedWith(std::exception_ptr failure) {
@@ -88,7 +92,7 @@ SigningApi::SigningApi(const QUrl& base, const QString& token, QObject* parent)
 SigningApi::SigningApi(const QUrl& base, const QString& token, Options options, QObject* parent)
     : QObject(parent), _base(base), _token(token), _options(std::move(options)) {
   checkBaseUrl(base);
-  _calls = new ServerCalls(_options.timeLimitMs, this);
+  _calls = new ServerCalls(_options.timeLimitMs, _options.requestLimitMs, this);
 }
 
 SigningApi::~SigningApi() { close(); }
@@ -116,6 +120,10 @@ void SigningApi::close() {
 
 QString SigningApi::newIdempotencyKey() const { return folvane::app::newIdempotencyKey(_options.random); }
 
+QString SigningApi::sendKey(const QString& operation, const QByteArray& content) const {
+  return IdempotencyKeys::instance().keyFor(operation, content, [this] { return newIdempotencyKey(); });
+}
+
 QUrl SigningApi::url(const QString& path, const QUrlQuery& query) const {
   QString basePath = _base.path(QUrl::FullyEncoded);
   if (basePath.endsWith(u'/')) basePath.chop(1);
@@ -142,7 +150,10 @@ QFuture<ServerAnswer> SigningApi::sendBody(const QByteArray& method, const QUrl&
   request.setRawHeader("accept", accept);
   for (const auto& [name, value] : headers) request.setRawHeader(name, value);
   if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-  return _calls->send(method, request, body);
+  // A document is bounded by its declared length (AnswerBounds) under the
+  // ceiling; every other answer is JSON.
+  const qint64 maxBytes = accept == "application/pdf" ? kMaxDocumentAnswerBytes : kMaxJsonAnswerBytes;
+  return _calls->send(method, request, body, maxBytes);
 }
 
 QFuture<ServerAnswer> SigningApi::sendJson(const QByteArray& method, const QUrl& address, const QByteArray& json,
@@ -164,14 +175,15 @@ QFuture<QByteArray> SigningApi::seal(const QString& name, int pageCount, const Q
     OrderedJson manifest = OrderedJson::object();
     manifest.add(QStringLiteral("document"), std::move(document));
     upload = multipartUpload(manifest.compact(), name, bytes, _options.random);
-    key = newIdempotencyKey();
+    key = sendKey(kSealOperation, manifest.compact());
   } catch (...) {
     return failedWith<QByteArray>(std::current_exception());
   }
   return sendBody("POST", url(QStringLiteral("/seal")), upload.contentType(), upload.body, "application/pdf",
                   {{"Idempotency-Key", key.toLatin1()}})
-      .then(this, [](const ServerAnswer& answer) {
+      .then(this, [key](const ServerAnswer& answer) {
         expectStatus(answer, {200});
+        IdempotencyKeys::instance().succeeded(kSealOperation, key);
         return checkedPdf(answer, answer.header("X-Document-Sha256"), true);
       });
 }
@@ -186,14 +198,15 @@ QFuture<Envelope> SigningApi::createEnvelope(const QString& name, int pageCount,
     }
     const OrderedJson manifest = request.toManifest(name, pageCount, sha256Hex(bytes));
     upload = multipartUpload(manifest.compact(), name, bytes, _options.random);
-    key = newIdempotencyKey();
+    key = sendKey(kEnvelopeOperation, manifest.compact());
   } catch (...) {
     return failedWith<Envelope>(std::current_exception());
   }
   return sendBody("POST", url(QStringLiteral("/envelopes")), upload.contentType(), upload.body, "application/json",
                   {{"Idempotency-Key", key.toLatin1()}})
-      .then(this, [](const ServerAnswer& answer) {
+      .then(this, [key](const ServerAnswer& answer) {
         expectStatus(answer, {201, 200});
+        IdempotencyKeys::instance().succeeded(kEnvelopeOperation, key);
         return envelopeOf(answer);
       });
 }
@@ -244,9 +257,13 @@ QFuture<QByteArray> SigningApi::downloadSigned(const Envelope& envelope) {
 QFuture<void> SigningApi::remind(const QString& id, const std::optional<QString>& signerId) {
   OrderedJson body = OrderedJson::object();
   if (signerId) body.add(QStringLiteral("signerId"), *signerId);
-  return sendJson("POST", url(QStringLiteral("/envelopes/") + segment(id) + QStringLiteral("/remind")), body.compact())
-      .then(this, [](const ServerAnswer& answer) {
+  const QUrl address = url(QStringLiteral("/envelopes/") + segment(id) + QStringLiteral("/remind"));
+  const QString operation = QStringLiteral("remind ") + address.toString(QUrl::FullyEncoded);
+  const QString key = sendKey(operation, body.compact());
+  return sendJson("POST", address, body.compact(), {{"Idempotency-Key", key.toLatin1()}})
+      .then(this, [operation, key](const ServerAnswer& answer) {
         expectStatus(answer, {202, 204, 200});
+        IdempotencyKeys::instance().succeeded(operation, key);
         answerJson(answer);
       });
 }

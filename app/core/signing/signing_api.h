@@ -24,11 +24,17 @@ class SigningApi : public QObject {
  public:
   static constexpr qint64 kMaxUploadBytes = 52'428'800;
   static constexpr int kTimeLimitMs = 60'000;
+  // One request as a whole, however steadily the answer arrives.
+  static constexpr int kRequestLimitMs = 10 * 60'000;
+  // The signed or sealed document: no more than the server declared, and
+  // never more than this.
+  static constexpr qint64 kMaxDocumentAnswerBytes = qint64(128) << 20;
   static constexpr char kUserAgent[] = "Folvane/0.1.0";
 
   struct Options {
     // Seconds-scale limits shortened by tests.
     int timeLimitMs = kTimeLimitMs;
+    int requestLimitMs = kRequestLimitMs;
     // The secure random source (boundaries, idempotency keys).
     RandomBytes random = systemRandomBytes();
   };
@@ -59,6 +65,9 @@ class SigningApi : public QObject {
   QString token() const { return _token; }
 
  private:
+  // The key of one logical send: kept through retries of the same content
+  // until the server accepted it (IdempotencyKeys).
+  QString sendKey(const QString& operation, const QByteArray& content) const;
   QUrl url(const QString& path, const QUrlQuery& query = {}) const;
   QNetworkRequest open(const QUrl& address) const;
   QFuture<ServerAnswer> sendJson(const QByteArray& method, const QUrl& address, const QByteArray& json,

@@ -14,6 +14,7 @@ MissingFontDialogState::Fonts MissingFontDialogState::Fonts::service() {
       .availableOnGoogle = [](const QString& family) { return FontService::instance().availableOnGoogle(family); },
       .download = [](const QString& family, bool bold,
                      bool italic) { return FontService::instance().download(family, bold, italic); },
+      .webFontsSetUp = FontService::webFontsSetUp(),
   };
 }
 
@@ -34,6 +35,11 @@ QString MissingFontDialogState::message() const {
   return QStringLiteral("In de PDF zit alleen een deel van ") + family_ +
          QStringLiteral(": de letters die er al stonden. Voor je nieuwe tekst is het hele lettertype nodig, maar "
                         "het staat niet op je pc.");
+}
+
+QString MissingFontDialogState::webFontsNote() const {
+  return fonts_.webFontsSetUp ? QString()
+                              : QStringLiteral("Lettertypen downloaden is in deze versie van de app niet ingesteld.");
 }
 
 QList<MissingFontDialogState::Choice> MissingFontDialogState::choiceList() const {
@@ -76,6 +82,11 @@ QVariantList MissingFontDialogState::choices() const {
 void MissingFontDialogState::start() { check(); }
 
 Async<void> MissingFontDialogState::check() {
+  if (!fonts_.webFontsSetUp) {
+    checked_ = true;
+    emit changed();
+    co_return;
+  }
   const bool available = co_await fonts_.availableOnGoogle(family_);
   bool substituteAvailable = false;
   if (substitute_) substituteAvailable = co_await fonts_.availableOnGoogle(*substitute_);

@@ -23,6 +23,8 @@ class MissingFontDialogState : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString message READ message CONSTANT)
+  // The line that says downloads are not set up; empty when they are.
+  Q_PROPERTY(QString webFontsNote READ webFontsNote CONSTANT)
   Q_PROPERTY(bool checking READ checking NOTIFY changed)
   Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -33,6 +35,9 @@ class MissingFontDialogState : public QObject {
   struct Fonts {
     std::function<QFuture<bool>(const QString&)> availableOnGoogle;
     std::function<QFuture<std::optional<FoundFont>>(const QString&, bool, bool)> download;
+    // Without a web font service only what needs no download is offered,
+    // and the service is never asked.
+    bool webFontsSetUp = true;
     static Fonts service();
   };
   // One choice: "same", "substitute" or "builtin".
@@ -50,6 +55,7 @@ class MissingFontDialogState : public QObject {
 
   QString title() const;
   QString message() const;
+  QString webFontsNote() const;
   bool checking() const { return !checked_; }
   bool downloading() const { return downloading_.has_value(); }
   QString error() const { return error_; }

@@ -61,7 +61,11 @@ Async<void> ViewerFlows::printTask() {
   emit printingChanged();
   try {
     const std::optional<quint32> pages = co_await services_.print(*s);
-    if (pages) {
+    const QString file = pages && services_.printedFile ? services_.printedFile() : QString();
+    if (pages && !file.isEmpty()) {
+      toast(*pages == 1 ? QStringLiteral("1 pagina als PDF opgeslagen in %1").arg(file)
+                        : QStringLiteral("%1 pagina's als PDF opgeslagen in %2").arg(*pages).arg(file));
+    } else if (pages) {
       toast(*pages == 1 ? QStringLiteral("1 pagina naar de printer gestuurd")
                         : QStringLiteral("%1 pagina's naar de printer gestuurd").arg(*pages));
     }

@@ -2,8 +2,10 @@
 #include "bridge/api/lock.h"
 #include "bridge/api/print.h"
 #include "core/account/kestrow_auth.h"
+#include "core/async/when_finished.h"
 #include "core/edit_session/edit_session.h"
 #include "core/ocr/ocr_service.h"
+#include "core/print/print_dialog_service.h"
 #include "core/shell/recent_files.h"
 #include "core/signing/certificate_signing.h"
 #include "core/fonts/font_service.h"
@@ -14,7 +16,14 @@ namespace folvane::app {
 ViewerFlows::Services ViewerFlows::Services::standard() {
   Services s;
   s.writeFile = [](const QString& path, const QByteArray& bytes) { return api::pdfWriteFile(path, bytes); };
-  s.print = [](EditSession& session) { return session.printDocument(); };
+  s.print = [](EditSession& session) {
+    QFuture<std::optional<quint32>> run = session.printDocument();
+    // The progress of a confirmed run ends with the run, however it ends.
+    whenFinished(run, &PrintDialogService::instance(),
+                 [](const QFuture<std::optional<quint32>>&) { PrintDialogService::instance().runEnded(); });
+    return run;
+  };
+  s.printedFile = [] { return PrintDialogService::instance().lastFileTarget(); };
   s.canPrint = [] {
     try {
       return api::pdfCanPrint();

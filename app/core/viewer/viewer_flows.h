@@ -55,6 +55,8 @@ class ViewerFlows : public QObject {
   struct Services {
     std::function<QFuture<void>(const QString& path, const QByteArray& bytes)> writeFile;
     std::function<QFuture<std::optional<quint32>>(EditSession& session)> print;
+    // The file a finished print went to, or empty for a printer.
+    std::function<QString()> printedFile;
     std::function<bool()> canPrint;
     std::function<bool()> ocrAvailable;
     std::function<bool()> certificateAvailable;

@@ -231,6 +231,30 @@ TEST_F(SignInFixture, ARefreshWithoutConnectionSaysSo) {
   EXPECT_TRUE(auth->account());
 }
 
+// A token endpoint that keeps sending: the answer's cap or the request's
+// time limit as a whole ends the request, and the account stays.
+TEST_F(SignInFixture, ATokenAnswerThatNeverEndsIsCutOff) {
+  ASSERT_EQ(await(auth->signIn()), SignInResult::ok);
+  auth->transport().setTokenTimeout(1500);
+  const struct {
+    ScriptedResponse answer;
+    const char* message;
+  } cases[] = {
+      {ScriptedResponse::endless("application/json", QByteArray(256 * 1024, ' '), 2),
+       "Geen verbinding met Microsoft: antwoord te groot"},
+      {ScriptedResponse::endless("application/json", " ", 50), "Geen verbinding met Microsoft."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    now += qint64(3600) * 1000000;
+    idp.tokenAnswers.push_back(c.answer);
+    const int before = idp.http().endlessAnswers();
+    EXPECT_EQ(failureOf(auth->accessToken()), QString::fromUtf8(c.message));
+    EXPECT_EQ(idp.http().endlessAnswers(), before + 1);
+    EXPECT_TRUE(auth->account());
+  }
+}
+
 TEST_F(SignInFixture, AnHtmlErrorPageDuringSignIn) {
   idp.tokenAnswers.push_back(ScriptedResponse::text(502, "text/html", "<html>Bad gateway</html>"));
   EXPECT_EQ(failureOf(auth->signIn()), QStringLiteral("Onverwacht antwoord van Microsoft (HTTP 502)."));

@@ -57,11 +57,13 @@ TEST(CoreLibStart, RefusesAMismatchedLibraryThenStartsOnceAndOnlyOnce) {
   const FolvaneRuntimeApi* runtime = FakeCore::get().runtimeApi;
   ASSERT_NE(runtime, nullptr);
   EXPECT_EQ(runtime->major, 2);
-  ASSERT_EQ(runtime->entry_count, 2);
+  ASSERT_EQ(runtime->entry_count, 3);
   EXPECT_STREQ(runtime->entries[0].name, "post_message");
   EXPECT_EQ(runtime->entries[0].function, reinterpret_cast<void*>(&app::UiRuntime::post));
   EXPECT_STREQ(runtime->entries[1].name, "print_dialog");
   EXPECT_EQ(runtime->entries[1].function, reinterpret_cast<void*>(&app::UiRuntime::printDialog));
+  EXPECT_STREQ(runtime->entries[2].name, "print_progress");
+  EXPECT_EQ(runtime->entries[2].function, reinterpret_cast<void*>(&app::UiRuntime::printProgress));
   EXPECT_EQ(FakeCore::get().shutdownCallbacksCreated, 1);
   EXPECT_EQ(lib.loadDescription(), QStringLiteral("by open(/y)"));
 

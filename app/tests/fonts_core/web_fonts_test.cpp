@@ -218,5 +218,21 @@ TEST_F(WebFontsTest, UnverifiedServersAndClosedPortsOfferNothing) {
   EXPECT_EQ(offered, std::optional<bool>(true));
 }
 
+// An empty address means the service is not set up: no family is offered,
+// a download finds only what is already here, and no request leaves.
+TEST_F(WebFontsTest, AnEmptyAddressAsksNoServer) {
+  fake_.offer(QStringLiteral("Folvane Proef"));
+  TestServicesFile notSetUp(QMap<QString, QString>{{"webFonts", QString()}});
+  EXPECT_FALSE(FontService::webFontsSetUp());
+  EXPECT_FALSE(fonts::WebFontClient().cssUrl(QStringLiteral("Folvane Proef"), false, false).isValid());
+  const auto [offered, error] = outcome(service_->availableOnGoogle(QStringLiteral("Folvane Proef")));
+  EXPECT_EQ(offered, std::optional<bool>(false));
+  const auto [found, downloadError] = outcome(service_->download(QStringLiteral("Folvane Proef"), false, false));
+  EXPECT_EQ(downloadError, QString());
+  EXPECT_FALSE(found && *found);
+  EXPECT_TRUE(server_.requests().isEmpty());
+  EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
 }  // namespace
 }  // namespace folvane::app

@@ -3,12 +3,18 @@
 // the move from the older plain files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <cstdio>
+#include <functional>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "core/secure_store/private_file.h"
 #include "core/signatures/secure_vault.h"
 #include "core/signatures/signature_forms.h"
 #include "core/signatures/signature_image.h"
@@ -170,7 +176,10 @@ TEST_F(SignatureStoreTest, FlippedByteRefusesTheLibraryAndKeepsTheFile) {
   EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Handtekening"), QStringLiteral("Scan")}));
 }
 
-TEST_F(SignatureStoreTest, DamagedImageDropsOnlyThatSignature) {
+// A signature whose picture cannot be read stays in the list, shown as
+// unavailable, and is written back as it was stored: once its picture reads
+// again, it is there as before.
+TEST_F(SignatureStoreTest, AnUnreadablePictureKeepsItsSignatureAsUnavailable) {
   Signature one, two;
   {
     auto store = loadedStore();
@@ -183,24 +192,118 @@ TEST_F(SignatureStoreTest, DamagedImageDropsOnlyThatSignature) {
   const QString fileOne = path(QStringLiteral("signatures/") + one.id + QStringLiteral(".bin"));
   const QString fileTwo = path(QStringLiteral("signatures/") + two.id + QStringLiteral(".bin"));
   const QByteArray blobOne = fileBytes(fileOne), blobTwo = fileBytes(fileTwo);
+  const auto unavailable = [](const SignatureStore& store) {
+    QStringList out;
+    for (const Signature& s : store.items()) {
+      if (s.unavailable) out << s.name;
+    }
+    return out;
+  };
+  const QStringList all{QStringLiteral("Inkt"), QStringLiteral("Een"), QStringLiteral("Twee")};
 
   {  // truncated
     writeBytes(fileOne, blobOne.left(blobOne.size() - 5));
     DebugLines debug;
     auto store = loadedStore();
     EXPECT_FALSE(store->loadFailed());
-    EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Inkt"), QStringLiteral("Twee")}));
+    EXPECT_EQ(names(*store), all);
+    EXPECT_EQ(unavailable(*store), QStringList{QStringLiteral("Een")});
     EXPECT_TRUE(debug.has(QStringLiteral("afbeelding van handtekening ontbreekt: ")));
   }
-  {  // swapped with the other id's blob
+  {  // swapped with the other id's blob, then a save
     writeBytes(fileOne, blobTwo);
     writeBytes(fileTwo, blobOne);
     auto store = loadedStore();
-    EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Inkt")}));
-    // The next save writes the list without them.
+    EXPECT_EQ(unavailable(*store), (QStringList{QStringLiteral("Een"), QStringLiteral("Twee")}));
     ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Nog een")))), QString());
-    EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Inkt"), QStringLiteral("Nog een")}));
+    auto reread = loadedStore();
+    EXPECT_EQ(names(*reread), all + QStringList{QStringLiteral("Nog een")});
+    EXPECT_EQ(unavailable(*reread), (QStringList{QStringLiteral("Een"), QStringLiteral("Twee")}));
   }
+  // The pictures back in place: nothing was lost.
+  writeBytes(fileOne, blobOne);
+  writeBytes(fileTwo, blobTwo);
+  auto store = loadedStore();
+  EXPECT_TRUE(unavailable(*store).isEmpty());
+  EXPECT_TRUE(store->items()[1].isImage());
+  EXPECT_EQ(store->items()[1].id, one.id);
+  // Removing an unavailable one removes it for good.
+  writeBytes(fileTwo, blobOne);
+  auto again = loadedStore();
+  ASSERT_EQ(errorOf(again->remove(two.id)), QString());
+  EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Inkt"), QStringLiteral("Een"), QStringLiteral("Nog een")}));
+  EXPECT_FALSE(QFileInfo::exists(fileTwo));
+}
+
+// What stands where the library lives is never followed or written through:
+// a link, a file that may not be written, a named pipe, a link to
+// /dev/zero. Loading does not block and refuses the library; a save is
+// refused with its reason; nothing outside changes.
+TEST_F(SignatureStoreTest, ALinkAPipeOrADeviceIsRefusedAndNothingBlocks) {
+  {
+    auto store = loadedStore();
+    ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Inkt")))), QString());
+  }
+  const QString library = path(QStringLiteral("signatures.bin"));
+  const QByteArray stored = fileBytes(library);
+  const QString elsewhere = path(QStringLiteral("elders.bin"));
+  writeBytes(elsewhere, stored);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* saveError;  // when the library is loaded anew and then saved; none: loading refuses it
+  } cases[] = {
+      {"a link to a copy of the library", [&] { QFile::link(elsewhere, library); }, nullptr},
+      {"a named pipe", [&] { ::mkfifo(QFile::encodeName(library).constData(), 0600); }, nullptr},
+      {"a link to /dev/zero", [&] { QFile::link(QStringLiteral("/dev/zero"), library); }, nullptr},
+      {"a link that leads nowhere",
+       [&] { QFile::link(path(QStringLiteral("nergens.bin")), library); },
+       "signatures.bin kan niet worden geschreven: dit is geen gewoon bestand"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(library);
+    c.make();
+    DebugLines debug;
+    auto store = loadedStore();
+    if (!c.saveError) {
+      EXPECT_TRUE(store->loadFailed());
+      EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), SignatureStore::loadFailedText());
+    } else {
+      EXPECT_FALSE(store->loadFailed());
+      EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString::fromUtf8(c.saveError));
+    }
+  }
+  EXPECT_EQ(fileBytes(elsewhere), stored);
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nergens.bin"))));
+  QFileInfo zero(QStringLiteral("/dev/zero"));
+  EXPECT_FALSE(zero.isFile());
+  // Nothing was left beside the library.
+  EXPECT_EQ(QDir(secure.sandbox.path()).entryList({QStringLiteral("signatures.bin*")}, QDir::Files | QDir::System),
+            QStringList{QStringLiteral("signatures.bin")});
+}
+
+// A file of the library that its user may not write is not replaced, though
+// its folder would allow the rename (as root the write runs in a child that
+// has dropped to an ordinary user).
+TEST(SignatureLibraryDeathTest, AReadOnlyFileIsNotReplaced) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+  const QString library = dir.filePath(QStringLiteral("signatures.bin"));
+  writeBytes(library, "oud");
+  ::chmod(QFile::encodeName(library).constData(), 0444);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        const auto refused = private_file::writeAtomically(library, QByteArrayLiteral("nieuw"));
+        std::fprintf(stderr, "%s\n", refused ? qPrintable(*refused) : "geschreven");
+        std::_Exit(refused ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "Permission denied");
+  EXPECT_EQ(fileBytes(library), QByteArray("oud"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"signatures.bin"});
 }
 
 class LegacyLibraryTest : public SignatureStoreTest {
@@ -229,8 +332,8 @@ TEST_F(LegacyLibraryTest, MovesToEncryptedFilesThenRemovesTheOldOnes) {
 
 TEST_F(LegacyLibraryTest, FailingSaveLeavesTheOldFilesAfterWritingImages) {
   writeLegacy();
-  // The library's temporary file cannot be made.
-  QDir().mkpath(path(QStringLiteral("signatures.bin.tmp")));
+  // The library cannot take its place: a link that leads nowhere is there.
+  ASSERT_TRUE(QFile::link(path(QStringLiteral("nergens.bin")), path(QStringLiteral("signatures.bin"))));
   DebugLines debug;
   auto store = loadedStore();
   EXPECT_TRUE(store->loadFailed());
@@ -239,7 +342,8 @@ TEST_F(LegacyLibraryTest, FailingSaveLeavesTheOldFilesAfterWritingImages) {
   EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures/k2.png"))));
   // The images come first: written before the library failed.
   EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures/k2.bin"))));
-  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures.bin"))));
+  EXPECT_TRUE(QFileInfo(path(QStringLiteral("signatures.bin"))).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nergens.bin"))));
 }
 
 TEST_F(LegacyLibraryTest, CurrentLibraryWinsAndTheOlderFileStays) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include "core/signing/idempotency_keys.h"
 #include "signing/amsterdam_time.h"
 #include "signing/signing_server_fixture.h"
 
@@ -52,6 +54,7 @@ TEST_F(SigningApiTest, ReadOperationsSendExactRequests) {
     QByteArray line;
     QByteArray accept;
     QByteArray body;
+    bool keyed = false;  // carries an Idempotency-Key
   };
   const auto done = [](auto future) { return future.then([](auto) {}); };
   Envelope envelope;
@@ -66,9 +69,10 @@ TEST_F(SigningApiTest, ReadOperationsSendExactRequests) {
        {200, {{"X-Document-Sha256", test::sha256Of(pdf)}}, pdf},
        "GET /api/sign/v1/envelopes/a%2Fb%20c%C3%A9/document?version=final HTTP/1.1", "application/pdf", {}},
       {[&] { return api->remind(id, QStringLiteral("s1")); }, ScriptedResponse::json(202, "{}"),
-       "POST /api/sign/v1/envelopes/a%2Fb%20c%C3%A9/remind HTTP/1.1", "application/json", R"({"signerId":"s1"})"},
+       "POST /api/sign/v1/envelopes/a%2Fb%20c%C3%A9/remind HTTP/1.1", "application/json", R"({"signerId":"s1"})",
+       true},
       {[&] { return api->remind(id, std::nullopt); }, {204, {}, {}},
-       "POST /api/sign/v1/envelopes/a%2Fb%20c%C3%A9/remind HTTP/1.1", "application/json", "{}"},
+       "POST /api/sign/v1/envelopes/a%2Fb%20c%C3%A9/remind HTTP/1.1", "application/json", "{}", true},
       {[&] { return done(api->cancel(id)); }, ScriptedResponse::json(200, kEnvelopeJson),
        "POST /api/sign/v1/envelopes/a%2Fb%20c%C3%A9/cancel HTTP/1.1", "application/json", "{}"},
   };
@@ -84,7 +88,7 @@ TEST_F(SigningApiTest, ReadOperationsSendExactRequests) {
     EXPECT_EQ(r.header("X-Client"), "Folvane/0.1.0");
     EXPECT_EQ(r.header("User-Agent"), "Folvane/0.1.0");
     EXPECT_EQ(r.header("accept"), c.accept);
-    EXPECT_EQ(r.header("Idempotency-Key"), QByteArray());
+    EXPECT_EQ(r.header("Idempotency-Key").size(), c.keyed ? 32 : 0) << c.line.toStdString();
     EXPECT_EQ(r.body, c.body) << c.line.toStdString();
     if (!c.body.isEmpty()) {
       EXPECT_EQ(r.header("content-type"), "application/json; charset=utf-8");
@@ -193,6 +197,120 @@ TEST_F(SigningApiTest, EveryUploadHasAFreshIdempotencyKey) {
   EXPECT_TRUE(hex32.match(QString::fromLatin1(second)).hasMatch());
   EXPECT_NE(first, second);
   EXPECT_TRUE(server.requests()[0].header("content-type").startsWith("multipart/form-data; boundary=folvane-"));
+}
+
+// One logical send keeps its key through retries (the server may have
+// acted on a request whose answer was lost) until it is accepted; what is
+// sent changing makes a new key. Every client of the process shares them.
+TEST_F(SigningApiTest, ARetriedSendKeepsItsKeyUntilAccepted) {
+  IdempotencyKeys::instance().clear();
+  const QByteArray pdf = test::pdfBytes("eenmaal");
+  const QByteArray other = test::pdfBytes("anders");
+  SigningRequest request;
+  request.title = QStringLiteral("Offerte");
+  request.signers = {{QStringLiteral("Anna"), QStringLiteral("anna@voorbeeld.nl"), SignerRole::signer}};
+  SigningRequest otherSigners = request;
+  otherSigners.signers.first().email = QStringLiteral("anna@elders.nl");
+  // The server acted, but the answer broke off on the way.
+  ScriptedResponse lost = ScriptedResponse::json(201, kEnvelopeJson);
+  lost.cutAfter = 5;
+  const ScriptedResponse sealed{200, {{"X-Document-Sha256", test::sha256Of(pdf)}}, pdf};
+  const ScriptedResponse created = ScriptedResponse::json(201, kEnvelopeJson);
+  const ScriptedResponse reminded{204, {}, {}};
+  const ScriptedResponse busy = ScriptedResponse::json(503, "{}");
+
+  enum Call { seal, sealOther, send, sendOtherSigners, remind, remindOther };
+  const struct {
+    Call call;
+    ScriptedResponse answer;
+    int sameKeyAs;  // index of an earlier step whose key this one repeats; -1: a new key
+  } steps[] = {
+      {seal, busy, -1},          {seal, lost, 0},           {seal, sealed, 0},         {seal, sealed, -1},
+      {sealOther, busy, -1},     {seal, busy, -1},          {send, busy, -1},          {send, lost, 6},
+      {sendOtherSigners, busy, -1}, {sendOtherSigners, created, 8}, {send, created, -1}, {remind, busy, -1},
+      {remind, reminded, 11},    {remindOther, reminded, -1}, {remind, reminded, -1},
+  };
+  QList<QByteArray> keys;
+  int index = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(index);
+    // A new client for each press, as the screens make one per task.
+    auto api = std::make_unique<SigningApi>(QUrl(server.origin()), QStringLiteral("tok"));
+    server.clearRequests();
+    server.enqueue(step.answer);
+    QFuture<void> done;
+    switch (step.call) {
+      case seal: done = api->seal(QStringLiteral("a.pdf"), 1, pdf).then([](QByteArray) {}); break;
+      case sealOther: done = api->seal(QStringLiteral("a.pdf"), 1, other).then([](QByteArray) {}); break;
+      case send: done = api->createEnvelope(QStringLiteral("a.pdf"), 1, pdf, request).then([](Envelope) {}); break;
+      case sendOtherSigners:
+        done = api->createEnvelope(QStringLiteral("a.pdf"), 1, pdf, otherSigners).then([](Envelope) {});
+        break;
+      case remind: done = api->remind(QStringLiteral("e1"), QStringLiteral("s1")); break;
+      case remindOther: done = api->remind(QStringLiteral("e1"), QStringLiteral("s2")); break;
+    }
+    const auto refused = failure(done);
+    const bool accepted = step.answer.status != 503 && step.answer.cutAfter < 0;
+    EXPECT_EQ(!refused, accepted) << (refused ? refused->message().toStdString() : "");
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray key = server.requests().first().header("Idempotency-Key");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(key)).hasMatch());
+    if (step.sameKeyAs >= 0) {
+      EXPECT_EQ(key, keys[step.sameKeyAs]);
+    } else {
+      EXPECT_FALSE(keys.contains(key)) << key.toStdString();
+    }
+    keys << key;
+    ++index;
+  }
+}
+
+// Answers that never end: a request fails on its answer's cap, or on its
+// time limit as a whole however steadily the data keeps coming.
+TEST_F(SigningApiTest, AnswersThatNeverEndAreCutOff) {
+  Envelope envelope;
+  envelope.id = QStringLiteral("e1");
+  const QByteArray block(256 * 1024, ' ');
+  const char* tooLarge = "Het antwoord van de server is te groot.";
+  const char* tooSlow = "De server reageert niet.";
+  const struct {
+    const char* what;
+    std::function<QFuture<void>(SigningApi&)> call;
+    ScriptedResponse answer;
+    int requestLimitMs;
+    const char* message;
+  } cases[] = {
+      {"envelope list, fast", [](SigningApi& api) { return api.listEnvelopes().then([](QList<Envelope>) {}); },
+       ScriptedResponse::endless("application/json", block, 2), 60000, tooLarge},
+      {"signed document, fast", [&](SigningApi& api) { return api.downloadSigned(envelope).then([](QByteArray) {}); },
+       ScriptedResponse::endless("application/pdf", block, 1), 60000, tooLarge},
+      {"signed document, declared too large",
+       [&](SigningApi& api) { return api.downloadSigned(envelope).then([](QByteArray) {}); },
+       ScriptedResponse::endless("application/pdf", "%PDF", 50, SigningApi::kMaxDocumentAnswerBytes + 1), 60000,
+       tooLarge},
+      {"envelope, slow", [](SigningApi& api) { return api.getEnvelope(QStringLiteral("e1")).then([](Envelope) {}); },
+       ScriptedResponse::endless("application/json", " ", 50), 1500, tooSlow},
+      {"seal, slow",
+       [](SigningApi& api) { return api.seal(QStringLiteral("a.pdf"), 1, test::pdfBytes()).then([](QByteArray) {}); },
+       ScriptedResponse::endless("application/pdf", "%", 50), 1500, tooSlow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SigningApi::Options options;
+    options.timeLimitMs = 20000;  // the silence limit: never reached here
+    options.requestLimitMs = c.requestLimitMs;
+    SigningApi api(QUrl(server.origin()), QStringLiteral("tok"), options);
+    const int before = server.endlessAnswers();
+    server.enqueue(c.answer);
+    QElapsedTimer clock;
+    clock.start();
+    const auto refused = failure(c.call(api));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(), QString::fromUtf8(c.message));
+    EXPECT_FALSE(refused->statusCode());
+    EXPECT_EQ(server.endlessAnswers(), before + 1);
+    EXPECT_LT(clock.elapsed(), 20000);
+  }
 }
 
 TEST_F(SigningApiTest, UploadSizeLimit) {

@@ -56,6 +56,20 @@ struct ScriptedResponse {
   // Send the head and this many bytes of the body, then close the
   // connection (-1: the whole answer).
   qsizetype cutAfter = -1;
+  // Send the head without a length (or with `declaredLength` when set),
+  // then the body again every trickleMs, without end, until the client
+  // closes the connection (0: an ordinary answer).
+  int trickleMs = 0;
+  qint64 declaredLength = -1;
+
+  // A server that keeps sending `chunk` every `everyMs`.
+  static ScriptedResponse endless(const QByteArray& contentType, const QByteArray& chunk, int everyMs,
+                                  qint64 declaredLength = -1) {
+    ScriptedResponse r{200, {{"Content-Type", contentType}}, chunk};
+    r.trickleMs = everyMs;
+    r.declaredLength = declaredLength;
+    return r;
+  }
 
   static ScriptedResponse json(int status, const QByteArray& body) {
     return {status, {{"Content-Type", "application/json; charset=utf-8"}}, body};
@@ -98,6 +112,8 @@ class FakeHttpsServer {
   void clearRequests() { _requests.clear(); }
   // Connections that failed the TLS handshake (an untrusted client aborts).
   int handshakeFailures() const { return _handshakeFailures; }
+  // Endless answers started (ScriptedResponse::trickleMs).
+  int endlessAnswers() const { return _endlessAnswers; }
 
  private:
   void accept() {
@@ -150,6 +166,19 @@ class FakeHttpsServer {
     const auto answer = [this, guarded, response] {
       if (!guarded) return;
       _buffers.remove(guarded.data());
+      if (response.trickleMs > 0) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
+        for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
+        if (response.declaredLength >= 0) head += "Content-Length: " + QByteArray::number(response.declaredLength) + "\r\n";
+        guarded->write(head + "Connection: close\r\n\r\n");
+        auto* pump = new QTimer(guarded.data());
+        QObject::connect(pump, &QTimer::timeout, guarded.data(), [guarded, body = response.body] {
+          if (guarded && guarded->bytesToWrite() < 4 * body.size() + 65536) guarded->write(body);
+        });
+        pump->start(response.trickleMs);
+        ++_endlessAnswers;
+        return;
+      }
       if (response.stallAfter >= 0) {
         const QByteArray whole = encode(response);
         guarded->write(whole.left(whole.size() - response.body.size() + response.stallAfter));
@@ -185,6 +214,7 @@ class FakeHttpsServer {
   QList<RecordedRequest> _requests;
   QHash<QSslSocket*, QByteArray> _buffers;
   int _handshakeFailures = 0;
+  int _endlessAnswers = 0;
 };
 
 }  // namespace folvane::app::test

@@ -18,13 +18,19 @@ using folvane::test::settle;
 struct FakeFonts {
   QSet<QString> offered;
   bool online = true;
+  bool setUp = true;
+  QStringList asked;
   QStringList downloads;
   SharedPromise<std::optional<FoundFont>> pending;
   bool holdDownload = false;
 
   MissingFontDialogState::Fonts fonts() {
     return {
-        .availableOnGoogle = [this](const QString& family) { return readyFuture(online && offered.contains(family)); },
+        .availableOnGoogle =
+            [this](const QString& family) {
+              asked << family;
+              return readyFuture(online && offered.contains(family));
+            },
         .download =
             [this](const QString& family, bool, bool) {
               downloads << family;
@@ -36,6 +42,7 @@ struct FakeFonts {
                   FoundFont{QStringLiteral("/fonts/") + family + QStringLiteral("-Bold.ttf"), family,
                             FontOrigin::downloaded}));
             },
+        .webFontsSetUp = setUp,
     };
   }
 };
@@ -98,6 +105,28 @@ TEST(MissingFontDialog, ChoicesFollowWhatTheServiceOffers) {
     EXPECT_FALSE(state.checking());
     EXPECT_EQ(describe(state.choiceList()), QString::fromLatin1(c.choices)) << c.family;
   }
+}
+
+// Without a web font service the dialog offers the standard face only,
+// says why, and asks no server.
+TEST(MissingFontDialog, WithoutAServiceOnlyTheStandardFaceAndTheNote) {
+  FakeFonts fake;
+  fake.offered = {QStringLiteral("Georgia"), QStringLiteral("Gelasio")};
+  fake.setUp = false;
+  Answer answer;
+  auto state = openGeorgia(fake, answer);
+  EXPECT_FALSE(state->checking());
+  EXPECT_EQ(describe(state->choiceList()), QStringLiteral("Standaardletter Times"));
+  EXPECT_EQ(state->webFontsNote(), "Lettertypen downloaden is in deze versie van de app niet ingesteld.");
+  EXPECT_TRUE(fake.asked.isEmpty());
+  state->choose(QStringLiteral("same"));
+  settle();
+  EXPECT_TRUE(fake.downloads.isEmpty());
+  EXPECT_FALSE(answer.given);
+
+  FakeFonts online;
+  Answer other;
+  EXPECT_EQ(openGeorgia(online, other)->webFontsNote(), QString());
 }
 
 TEST(MissingFontDialog, TextsNameTheFamily) {

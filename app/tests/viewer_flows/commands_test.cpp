@@ -23,19 +23,25 @@ TEST(Print, ReportsPagesCancelAndErrors) {
   struct Case {
     const char* name;
     std::function<QFuture<std::optional<quint32>>()> answer;
+    QString file;  // where the print went; empty: a printer
     QStringList notices;
   };
   const Case cases[] = {
-      {"one page", [] { return succeeded(std::optional<quint32>(1)); }, {"1 pagina naar de printer gestuurd"}},
-      {"three pages", [] { return succeeded(std::optional<quint32>(3)); }, {"3 pagina's naar de printer gestuurd"}},
-      {"cancelled", [] { return succeeded(std::optional<quint32>()); }, {}},
+      {"one page", [] { return succeeded(std::optional<quint32>(1)); }, {}, {"1 pagina naar de printer gestuurd"}},
+      {"three pages", [] { return succeeded(std::optional<quint32>(3)); }, {}, {"3 pagina's naar de printer gestuurd"}},
+      {"one page to a file", [] { return succeeded(std::optional<quint32>(1)); }, "/tmp/uit/afdruk.pdf",
+       {"1 pagina als PDF opgeslagen in /tmp/uit/afdruk.pdf"}},
+      {"three pages to a file", [] { return succeeded(std::optional<quint32>(3)); }, "/tmp/uit/afdruk.pdf",
+       {"3 pagina's als PDF opgeslagen in /tmp/uit/afdruk.pdf"}},
+      {"cancelled", [] { return succeeded(std::optional<quint32>()); }, "/tmp/uit/afdruk.pdf", {}},
       {"error",
-       [] { return failedWith<std::optional<quint32>>(UserError(QStringLiteral("printer weg"))); },
+       [] { return failedWith<std::optional<quint32>>(UserError(QStringLiteral("printer weg"))); }, {},
        {"Printen mislukt: printer weg"}},
   };
   for (const Case& c : cases) {
     FlowsFixture f;
     f.printAnswer = c.answer;
+    f.printedFile = c.file;
     f.run(f.flows()->printFlow());
     EXPECT_EQ(f.notices, c.notices) << c.name;
     EXPECT_FALSE(f.flows()->printing()) << c.name;

@@ -109,6 +109,7 @@ struct FlowsFixture {
       return succeeded();
     };
     fs.print = [this](EditSession&) { return printAnswer(); };
+    fs.printedFile = [this] { return printedFile; };
     fs.canPrint = [] { return true; };
     fs.ocrAvailable = [] { return true; };
     fs.certificateAvailable = [] { return true; };
@@ -225,6 +226,7 @@ struct FlowsFixture {
   int serverSeals = 0;
   int searches = 0;
   std::optional<QString> sealFailure;
+  QString printedFile;
   std::function<QFuture<std::optional<quint32>>()> printAnswer = [] {
     return succeeded(std::optional<quint32>(1));
   };

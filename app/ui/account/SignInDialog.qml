@@ -92,6 +92,7 @@ ThemedDialog {
             Layout.bottomMargin: 16
             flat: true
             text: dialog.model ? dialog.model.dismissText : "Annuleren"
+            contentItem: PlainButtonText {}
             onClicked: dialog.close()
         }
         Button {

@@ -62,9 +62,12 @@ ColumnLayout {
                 onClicked: entry.editRequested(entry.entryData.key)
             }
             ToolButton {
+                id: deleteButton
                 width: 26; height: 26
-                ToolTip.visible: hovered
-                ToolTip.text: entry.entryData.deleteLabel
+                PlainToolTip {
+                    visible: deleteButton.hovered
+                    text: entry.entryData.deleteLabel
+                }
                 contentItem: Symbol { name: "delete"; size: 14; color: Theme.surfaces.muted }
                 onClicked: entry.removeRequested(entry.entryData.key)
             }

@@ -72,6 +72,7 @@ Item {
             id: badge
             anchors.centerIn: parent
             text: marker.replies
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 9
             font.bold: true

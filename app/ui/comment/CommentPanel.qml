@@ -70,6 +70,7 @@ Rectangle {
                     highlighted: modelData.current
                     text: modelData.label
                     font.pixelSize: 12
+                    contentItem: PlainButtonText {}
                     onClicked: panel.filter = modelData.filter
                 }
             }
@@ -98,6 +99,7 @@ Rectangle {
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: panel.emptyTitle
+                textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
@@ -106,6 +108,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: panel.emptyText
+                textFormat: Text.PlainText
                 color: Theme.surfaces.muted
             }
         }
@@ -156,6 +159,7 @@ Rectangle {
                         spacing: 8
                         Label {
                             text: modelData.label
+                            textFormat: Text.PlainText
                             font.pixelSize: 11
                             font.letterSpacing: 1
                             color: Theme.surfaces.muted

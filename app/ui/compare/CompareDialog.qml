@@ -119,6 +119,7 @@ Popup {
                     }
                     Label {
                         text: compareState.result ? "Andere PDF…" : "PDF kiezen…"
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         opacity: compareState.busy ? 0.35 : 1
                     }
@@ -170,6 +171,7 @@ Popup {
                 visible: !!compareState.result && !compareState.result.hasChanges
                 text: compareState.result && compareState.result.hasBlankPages
                       ? "Geen tekstverschillen gevonden in de leesbare tekst." : "Geen tekstverschillen gevonden."
+                textFormat: Text.PlainText
                 font.pointSize: 12
                 color: Theme.surfaces.muted
             }
@@ -184,6 +186,7 @@ Popup {
                 anchors.centerIn: parent
                 visible: !compareState.result
                 text: compareState.busy ? "De vergelijking wordt voorbereid…" : "Kies een PDF om te vergelijken."
+                textFormat: Text.PlainText
                 color: Theme.surfaces.muted
             }
 

@@ -30,6 +30,7 @@ Column {
         font.pixelSize: 12
         color: Theme.surfaces.muted
         text: column.pageIndex >= 0 ? "Pagina " + (column.pageIndex + 1) + " van " + column.document.pageCount : ""
+        textFormat: Text.PlainText
     }
 
     Loader {
@@ -61,6 +62,7 @@ Column {
                 font.pixelSize: 12
                 color: Theme.surfaces.muted
                 text: column.oldSide ? "Pagina toegevoegd in nieuwe PDF" : "Pagina verwijderd uit oude PDF"
+                textFormat: Text.PlainText
             }
         }
     }

@@ -65,6 +65,7 @@ ColumnLayout {
                 height: 36
                 verticalAlignment: Text.AlignVCenter
                 text: "Verwijderd (" + view.comparison.removed + ")"
+                textFormat: Text.PlainText
                 color: view.removedColour
                 font.strikeout: true
             }
@@ -73,6 +74,7 @@ ColumnLayout {
                 height: 36
                 verticalAlignment: Text.AlignVCenter
                 text: "Nieuw (" + view.comparison.added + ")"
+                textFormat: Text.PlainText
                 color: view.addedColour
             }
             Row {
@@ -112,6 +114,7 @@ ColumnLayout {
                 ToolButton {
                     objectName: "zoomTekst"
                     text: pagesState.zoomText
+                    contentItem: PlainButtonText {}
                     focusPolicy: Qt.NoFocus
                     ToolTip.visible: hovered
                     ToolTip.delay: 450

@@ -64,6 +64,7 @@ Item {
             objectName: "dropHeading"
             anchors.horizontalCenter: parent.horizontalCenter
             text: zone.dragging ? "Laat los om te openen" : "Sleep een PDF hierheen"
+            textFormat: Text.PlainText
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: Theme.onSurface

@@ -148,6 +148,7 @@ Item {
                     }
                     Label {
                         text: recent.count
+                        textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: Theme.surfaces.muted
                     }

@@ -167,6 +167,7 @@ ThemedDialog {
                         }
                         Label {
                             text: slot.index + 1
+                            textFormat: Text.PlainText
                             font.weight: Font.DemiBold
                             Layout.preferredWidth: 18
                             horizontalAlignment: Text.AlignHCenter
@@ -284,6 +285,7 @@ ThemedDialog {
                     text: addZone.busy ? "Bezig met openen…"
                         : dialog.mergeState.dragOver ? "Laat los om toe te voegen"
                         : "Sleep PDF's hierheen of klik om te bladeren"
+                    textFormat: Text.PlainText
                     color: dialog.mergeState.dragOver && !addZone.busy ? "#1F9E7A" : Theme.onSurface
                 }
             }
@@ -305,6 +307,7 @@ ThemedDialog {
             Layout.fillWidth: true
             Layout.leftMargin: 24
             text: dialog.mergeState.statusText
+            textFormat: Text.PlainText
             color: Theme.surfaces.muted
         }
         Button {

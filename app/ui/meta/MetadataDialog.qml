@@ -43,6 +43,7 @@ ThemedDialog {
             Layout.fillWidth: true
             text: dialog.metaState.editable ? "Wijzigingen worden bewaard als je het document opslaat."
                                             : "Dit document is beveiligd; de eigenschappen zijn alleen te bekijken."
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.surfaces.muted
         }
@@ -61,8 +62,10 @@ ThemedDialog {
                 readOnly: !dialog.metaState.editable || dialog.metaState.busy
                 enabled: dialog.metaState.editable
                 text: dialog.metaState.loadedText(index)
-                ToolTip.visible: modelData.hint !== "" && field.activeFocus
-                ToolTip.text: modelData.hint
+                PlainToolTip {
+                    visible: field.modelData.hint !== "" && field.activeFocus
+                    text: field.modelData.hint
+                }
                 Layout.preferredHeight: modelData.lines > 1 ? implicitHeight + 24 : implicitHeight
                 onTextChanged: dialog.metaState.setText(index, text)
                 Keys.onPressed: event => {

@@ -56,6 +56,7 @@ ThemedDialog {
             Layout.fillWidth: true
             text: dialog.retry ? "Dat wachtwoord klopt niet. Probeer het opnieuw."
                                : "Voer het wachtwoord in om dit document te openen."
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         TextField {

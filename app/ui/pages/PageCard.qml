@@ -78,6 +78,7 @@ Item {
         Text {
             objectName: "reorder-position-" + card.page
             text: card.position + 1
+            textFormat: Text.PlainText
             font.family: card.font.family
             font.pixelSize: card.font.pixelSize
             font.weight: Font.DemiBold
@@ -88,6 +89,7 @@ Item {
             anchors.baseline: parent.children[0].baseline
             visible: card.position !== card.page && !card.lifted
             text: "  was " + (card.page + 1)
+            textFormat: Text.PlainText
             font.family: card.font.family
             font.pixelSize: 11
             color: Theme.surfaces.muted

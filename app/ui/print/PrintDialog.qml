@@ -2,6 +2,7 @@
 // through PrintDialogService: a printer or a PDF file, all pages or a range,
 // the number of copies and whether they are sorted. One request is shown at
 // a time; the others wait. Closing it any other way than "Printen" cancels.
+// A file that is there already is replaced only after the user agreed.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -17,6 +18,8 @@ ThemedDialog {
 
     // The PDF file chosen in the save dialog; empty until one is chosen.
     property string filePath: ""
+    // The existing file the user agreed to replace.
+    property string replaceAgreed: ""
     property bool settled: false
     readonly property int maxPage: Math.max(1, PrintDialogService.maxPage)
     readonly property bool ready: toFile.checked ? filePath !== "" : printerBox.currentIndex >= 0
@@ -30,6 +33,7 @@ ThemedDialog {
         toPrinter.checked = printers.length > 0
         toFile.checked = printers.length === 0
         filePath = ""
+        replaceAgreed = ""
         allPages.checked = true
         fromBox.value = 1
         toBox.value = dialog.maxPage
@@ -41,6 +45,10 @@ ThemedDialog {
     function answer() {
         if (!ready)
             return
+        if (toFile.checked && replaceAgreed !== filePath && PrintDialogService.exists(filePath)) {
+            replaceQuestion.open()
+            return
+        }
         settled = true
         PrintDialogService.answerPrint(toFile.checked, toFile.checked ? filePath : printerBox.currentText,
                                        pageRange.checked, fromBox.value, toBox.value, copiesBox.value,
@@ -79,11 +87,49 @@ ThemedDialog {
 
     FileDialog {
         id: saveDialog
+        objectName: "printFileDialog"
         title: "Naar PDF-bestand"
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pdf"
         nameFilters: ["PDF-bestanden (*.pdf)"]
-        onAccepted: dialog.filePath = PrintDialogService.localPath(selectedFile)
+        // The print dialog asks itself, once, before a file is replaced.
+        options: FileDialog.DontConfirmOverwrite
+        onAccepted: dialog.filePath = PrintDialogService.localPath(selectedFile, currentFolder)
+    }
+
+    ThemedDialog {
+        id: replaceQuestion
+        objectName: "printReplaceQuestion"
+        title: "Bestand vervangen?"
+        width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 48 : 420)
+        Label {
+            objectName: "printReplaceText"
+            width: parent.width
+            text: dialog.filePath + " bestaat al. Wil je het vervangen?"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            background: null
+            Button {
+                objectName: "printKeepButton"
+                text: "Annuleren"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "printReplaceButton"
+                text: "Vervangen"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            onRejected: replaceQuestion.close()
+            onAccepted: {
+                replaceQuestion.close()
+                dialog.replaceAgreed = dialog.filePath
+                dialog.answer()
+            }
+        }
     }
 
     ColumnLayout {

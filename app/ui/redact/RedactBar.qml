@@ -47,6 +47,7 @@ RowLayout {
             id: badge
             anchors.centerIn: parent
             text: RedactTexts.badge(bar.marks)
+            textFormat: Text.PlainText
             color: bar.red
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -64,6 +65,7 @@ RowLayout {
     Label {
         Layout.fillWidth: true
         text: RedactTexts.hint(bar.marks)
+        textFormat: Text.PlainText
         color: Theme.surfaces.muted
         font.pointSize: 9.375  // 12.5 px
         elide: Text.ElideRight

@@ -51,6 +51,7 @@ ThemedDialog {
             Layout.topMargin: 24
             Layout.fillWidth: true
             text: dialog.heading
+            textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.DemiBold
         }
@@ -61,6 +62,7 @@ ThemedDialog {
     Label {
         width: dialog.availableWidth
         text: RedactTexts.confirmText()
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
     }
 

@@ -84,6 +84,7 @@ ThemedDialog {
             Layout.fillWidth: true
             visible: searchState.hasResults
             text: searchState.resultLine
+            textFormat: Text.PlainText
             font.weight: Font.DemiBold
         }
     }
@@ -107,6 +108,7 @@ ThemedDialog {
                     anchors.centerIn: parent
                     visible: !searchState.searching
                     text: searchState.mainButton
+                    textFormat: Text.PlainText
                     color: Theme.onPrimary
                 }
                 BusyIndicator {

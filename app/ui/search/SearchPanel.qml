@@ -69,9 +69,10 @@ Rectangle {
         implicitHeight: 30
         padding: 5
         focusPolicy: Qt.NoFocus
-        ToolTip.visible: hovered
-        ToolTip.delay: 450
-        ToolTip.text: tooltip
+        PlainToolTip {
+            visible: btn.hovered
+            text: btn.tooltip
+        }
         background: Rectangle {
             radius: 6
             color: btn.active ? "#476BE4BF" : btn.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.12) : "transparent"
@@ -281,6 +282,7 @@ Rectangle {
                 spacing: 2
                 Label {
                     text: panel._showList ? "Lijst verbergen" : "Toon lijst"
+                    textFormat: Text.PlainText
                     color: Theme.surfaces.muted
                     font.pixelSize: 12
                     anchors.verticalCenter: parent.verticalCenter

@@ -85,11 +85,13 @@ ThemedDialog {
                         spacing: 2
                         Label {
                             text: row.modelData.label
+                            textFormat: Text.PlainText
                             font.weight: Font.DemiBold
                         }
                         Label {
                             Layout.fillWidth: true
                             text: row.modelData.description
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Theme.surfaces.muted
                             font.pixelSize: 12

@@ -14,6 +14,8 @@ Rectangle {
     required property string badge
     required property bool armed
     required property var signature
+    // The stored picture could not be read: kept in the list, never placed.
+    required property bool unavailable
 
     signal tapped()
     signal deleteAsked()
@@ -46,7 +48,16 @@ Rectangle {
             color: "white"
             SignaturePreview {
                 anchors.fill: parent
+                visible: !card.unavailable
                 signature: card.signature
+            }
+            Label {
+                objectName: "sign-unavailable"
+                anchors.centerIn: parent
+                visible: card.unavailable
+                text: "Niet beschikbaar"
+                color: "#5F6368"
+                font.pixelSize: 12
             }
         }
 
@@ -65,6 +76,7 @@ Rectangle {
                 Label {
                     anchors.centerIn: parent
                     text: card.badge
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                 }
             }

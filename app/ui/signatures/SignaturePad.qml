@@ -96,6 +96,7 @@ Popup {
                 text: padPopup.pad.mode === 0
                       ? "Teken met muis, vinger of pen. Je kunt meerdere handtekeningen bewaren, bijvoorbeeld ook een paraaf."
                       : "Gebruik een scan of foto van je handtekening. Een witte achtergrond wordt automatisch doorzichtig."
+                textFormat: Text.PlainText
             }
 
             RowLayout {
@@ -115,7 +116,7 @@ Popup {
                         contentItem: Row {
                             spacing: 6
                             Symbol { name: modelData.symbol; size: 18; color: parent.parent.checked ? Theme.onPrimary : Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: modelData.label; anchors.verticalCenter: parent.verticalCenter; color: parent.parent.checked ? Theme.onPrimary : Theme.onSurface }
+                            Label { text: modelData.label; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; color: parent.parent.checked ? Theme.onPrimary : Theme.onSurface }
                         }
                     }
                 }
@@ -198,6 +199,7 @@ Popup {
                 Repeater {
                     model: 2
                     delegate: Rectangle {
+                        id: colorSwatch
                         required property int index
                         objectName: "pad-color-" + index
                         width: 30
@@ -207,8 +209,10 @@ Popup {
                         border.width: padPopup.pad.colorIndex === index ? 2 : 0
                         border.color: "#1F9E7A"
                         HoverHandler { id: swatchHover }
-                        ToolTip.visible: swatchHover.hovered
-                        ToolTip.text: padPopup.pad.colorNameAt(index)
+                        PlainToolTip {
+                            visible: swatchHover.hovered
+                            text: padPopup.pad.colorNameAt(colorSwatch.index)
+                        }
                         TapHandler { onTapped: padPopup.pad.colorIndex = index }
                     }
                 }
@@ -220,6 +224,7 @@ Popup {
                         flat: padPopup.pad.penIndex !== index
                         highlighted: padPopup.pad.penIndex === index
                         text: padPopup.pad.penName(index)
+                        contentItem: PlainButtonText {}
                         onClicked: padPopup.pad.penIndex = index
                     }
                 }

@@ -13,9 +13,10 @@ ToolButton {
     implicitWidth: 36
     implicitHeight: 36
     padding: 6
-    ToolTip.visible: hovered && tip !== ""
-    ToolTip.delay: 450
-    ToolTip.text: tip
+    PlainToolTip {
+        visible: button.hovered && button.tip !== ""
+        text: button.tip
+    }
     contentItem: EnvelopeIcon {
         name: button.symbol
         size: 20

@@ -145,6 +145,7 @@ Popup {
                             highlighted: view.editor.kind === index
                             flat: !highlighted
                             text: view.editor.kindLabel(index)
+                            contentItem: PlainButtonText {}
                             leftPadding: 32
                             onClicked: view.editor.kind = index
                             Symbol {
@@ -328,6 +329,7 @@ Popup {
                     anchors.topMargin: 6
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Pagina " + (pageItem.index + 1)
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Theme.surfaces.muted
                 }
@@ -368,6 +370,7 @@ Popup {
                 id: noticeText
                 anchors.centerIn: parent
                 text: view.editor.notice
+                textFormat: Text.PlainText
                 color: Theme.tooltipText
             }
             Timer {

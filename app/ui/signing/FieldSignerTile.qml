@@ -48,6 +48,7 @@ Rectangle {
                 objectName: "signer-summary-" + tile.signer
                 Layout.fillWidth: true
                 text: tile.revision >= 0 ? tile.editor.tileSummary(tile.signer) : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.surfaces.muted
                 elide: Text.ElideRight

@@ -21,6 +21,7 @@ ColumnLayout {
 
     Label {
         text: field.label
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: field.error !== "" ? Theme.error : Theme.surfaces.muted
     }
@@ -39,6 +40,7 @@ ColumnLayout {
         objectName: field.objectName + "-error"
         visible: field.error !== ""
         text: field.error
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: Theme.error
     }

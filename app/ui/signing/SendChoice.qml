@@ -17,6 +17,7 @@ Row {
     Label {
         anchors.verticalCenter: parent.verticalCenter
         text: choice.label
+        textFormat: Text.PlainText
         font.pixelSize: 13
         color: Theme.surfaces.muted
     }

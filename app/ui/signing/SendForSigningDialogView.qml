@@ -173,6 +173,7 @@ ThemedDialog {
                             objectName: "send-fields-summary"
                             Layout.fillWidth: true
                             text: dialog.sendState.fieldsSummary
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 12
                             color: Theme.surfaces.muted

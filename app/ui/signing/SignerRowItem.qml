@@ -29,6 +29,7 @@ RowLayout {
             anchors.centerIn: parent
             visible: rowItem.sendState.sequential
             text: (rowItem.position + 1) + "."
+            textFormat: Text.PlainText
             font.weight: Font.DemiBold
             color: Theme.surfaces.muted
         }

@@ -101,6 +101,15 @@ ThemedDialog {
             }
         }
         Label {
+            objectName: "webFontsNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.fontState.webFontsNote
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            opacity: 0.7
+        }
+        Label {
             objectName: "missingFontError"
             Layout.fillWidth: true
             visible: dialog.fontState.error !== ""

@@ -105,6 +105,7 @@ Item {
                         contentItem: RowLayout {
                             Label {
                                 text: familyItem.modelData === barModel.family ? "✓" : ""
+                                textFormat: Text.PlainText
                                 Layout.preferredWidth: 16
                             }
                             Label {
@@ -186,6 +187,7 @@ Item {
                         width: ListView.view.width
                         focusPolicy: Qt.NoFocus
                         text: (Number(sizeItem.modelData) === barModel.size ? "✓ " : "   ") + sizeItem.modelData
+                        contentItem: PlainButtonText { horizontalAlignment: Text.AlignLeft }
                         onClicked: {
                             sizeMenu.close()
                             barModel.chooseSize(Number(sizeItem.modelData))
@@ -274,10 +276,13 @@ Item {
                             border.width: Qt.colorEqual(modelData.color, barModel.color) ? 3 : 1
                             border.color: Qt.colorEqual(modelData.color, barModel.color) ? Theme.primary : Theme.surfaces.border
                             MouseArea {
+                                id: swatchArea
                                 anchors.fill: parent
                                 hoverEnabled: true
-                                ToolTip.visible: containsMouse
-                                ToolTip.text: swatch.modelData.name
+                                PlainToolTip {
+                                    visible: swatchArea.containsMouse
+                                    text: swatch.modelData.name
+                                }
                                 onClicked: {
                                     colorMenu.close()
                                     barModel.chooseColor(swatch.modelData.color)

@@ -49,11 +49,13 @@ ThemedDialog {
                     spacing: 2
                     Label {
                         text: option.modelData.label
+                        textFormat: Text.PlainText
                         font.weight: Font.DemiBold
                     }
                     Label {
                         width: parent.width - parent.leftPadding
                         text: option.modelData.description
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.surfaces.muted
                         font.pixelSize: 12

@@ -38,6 +38,10 @@ ThemedDialog {
             objectName: "ocrAllPages"
             visible: dialog.ocrState.offersAllPages
             text: dialog.ocrState.allPagesLabel
+            contentItem: PlainButtonText {
+                leftPadding: parent && parent.indicator ? parent.indicator.width + parent.spacing : 0
+                horizontalAlignment: Text.AlignLeft
+            }
             checked: dialog.ocrState.allPages
             enabled: !dialog.ocrState.running
             onToggled: dialog.ocrState.allPages = checked
@@ -89,6 +93,7 @@ ThemedDialog {
         Button {
             objectName: "ocrRun"
             text: dialog.ocrState.runLabel
+            contentItem: PlainButtonText {}
             highlighted: true
             enabled: dialog.ocrState.canRun
             onClicked: dialog.ocrState.run()

@@ -15,9 +15,10 @@ ToolButton {
     implicitHeight: 36
     padding: 6
     focusPolicy: Qt.NoFocus
-    ToolTip.visible: hovered && tip !== ""
-    ToolTip.delay: 450
-    ToolTip.text: tip
+    PlainToolTip {
+        visible: button.hovered && button.tip !== ""
+        text: button.tip
+    }
 
     background: Rectangle {
         radius: 8

@@ -72,6 +72,7 @@ RowLayout {
         leftPadding: 6
         rightPadding: 4
         text: "van " + navigator.pageCount
+        textFormat: Text.PlainText
         font.pixelSize: 13
         color: Theme.surfaces.muted
     }

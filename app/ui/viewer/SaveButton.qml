@@ -80,6 +80,7 @@ Item {
                     visible: !save.compact
                     anchors.verticalCenter: parent.verticalCenter
                     text: save.busy ? "Opslaan…" : "Opslaan"
+                    textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Theme.nearBlack
@@ -97,6 +98,7 @@ Item {
                         objectName: "pendingCount"
                         anchors.centerIn: parent
                         text: save.pending
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.nearBlack
                     }

@@ -62,6 +62,7 @@ Item {
                 id: label
                 anchors.centerIn: parent
                 text: thumb.page + 1
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: thumb.current ? Font.Bold : Font.Medium
                 color: thumb.current ? Theme.nearBlack : Theme.surfaces.muted

@@ -60,6 +60,7 @@ Item {
                 width: cell.width
                 horizontalAlignment: Text.AlignHCenter
                 text: toolButton.tool.compact
+                textFormat: Text.PlainText
                 font.pointSize: 11.5 * 0.75  // 11.5 pixels
                 font.weight: Font.DemiBold
                 color: Theme.onSurface

@@ -357,6 +357,7 @@ Rectangle {
                         objectName: "toolHint"
                         Layout.fillWidth: true
                         text: table.hintFor(bar.tool, bar.markKind)
+                        textFormat: Text.PlainText
                         font.pointSize: 12.5 * 0.75  // 12.5 pixels
                         color: Theme.surfaces.muted
                         elide: Text.ElideRight
@@ -413,6 +414,7 @@ Rectangle {
                 Label {
                     objectName: "compactPageLine"
                     text: "Pagina " + (bar.currentPage + 1) + " van " + bar.pageCount
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Theme.surfaces.muted
                 }

@@ -55,6 +55,7 @@ RowLayout {
                     objectName: "zoomPercent"
                     anchors.verticalCenter: parent.verticalCenter
                     text: control.percent(control.zoom)
+                    textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.Medium
                 }

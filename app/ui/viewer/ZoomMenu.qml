@@ -98,11 +98,13 @@ Item {
             width: 140
             anchors.verticalCenter: parent.verticalCenter
             text: parent.text
+            textFormat: Text.PlainText
             color: Theme.onSurface
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: parent.keys
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: Theme.surfaces.muted
         }

@@ -18,6 +18,7 @@ std::atomic<FolvanePostFn> g_post{nullptr};
 std::atomic<std::uint64_t> g_live_shutdown_callbacks{0};
 std::atomic<void*> g_runtime_post_message{nullptr};
 std::atomic<FolvanePrintDialogFn> g_print_dialog{nullptr};
+std::atomic<FolvanePrintProgressFn> g_print_progress{nullptr};
 
 // What a reply owns: the bytes handed to the runtime.
 struct PostedOwner {
@@ -98,6 +99,8 @@ bool post_reply(std::int64_t port, ReplyFrame&& reply) noexcept {
 
 FolvanePrintDialogFn runtime_print_dialog() { return g_print_dialog.load(); }
 
+FolvanePrintProgressFn runtime_print_progress() { return g_print_progress.load(); }
+
 }  // namespace folvane::bridge
 
 using namespace folvane::bridge;
@@ -125,6 +128,8 @@ intptr_t core_init_post_api(void* runtime_api) {
       g_post.compare_exchange_strong(expected, reinterpret_cast<FolvanePostFn>(e.function));
     } else if (e.name && std::strcmp(e.name, FOLVANE_RUNTIME_PRINT_DIALOG) == 0) {
       g_print_dialog.store(reinterpret_cast<FolvanePrintDialogFn>(e.function));
+    } else if (e.name && std::strcmp(e.name, FOLVANE_RUNTIME_PRINT_PROGRESS) == 0) {
+      g_print_progress.store(reinterpret_cast<FolvanePrintProgressFn>(e.function));
     }
   }
   return 0;

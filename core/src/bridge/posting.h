@@ -19,6 +19,8 @@ bool post_reply(std::int64_t port, ReplyFrame&& reply) noexcept;
 
 // The application's print dialog bound by core_init_post_api, or null.
 FolvanePrintDialogFn runtime_print_dialog();
+// The runtime's "print_progress" entry, or null when it has none.
+FolvanePrintProgressFn runtime_print_progress();
 
 // Reply frames.
 void start_success(WireWriter& w);

@@ -10,6 +10,7 @@
 
 #include "engine/document_signatures.h"
 #include "engine/pdfium_failure.h"
+#include "files/atomic_write.h"
 #include "lock/signature_list.h"
 #include "meta/info_reading.h"
 #include "meta/pdfa_scan.h"
@@ -101,18 +102,27 @@ Result<bridge::PdfDocumentInfo> open_file(const Pdfium& api, DocumentTable& tabl
 }
 
 Result<bridge::Bytes> read_whole_file(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return file_error(path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return file_error(path, errno);
+  if (S_ISDIR(st.st_mode)) return file_error(path, EISDIR);
+  if (!S_ISREG(st.st_mode)) return EngineError::file(path + ": " + files::kNotARegularFile);
+  const auto too_large = [&path] {
+    return EngineError::file(path + ": het bestand is te groot om te openen (meer dan 2 GB)");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxOpenBytes) return too_large();
   bridge::Bytes bytes;
   try {
     // The size is only a first guess: the file may grow or shrink meanwhile.
     // One byte more lets the read that finds the end fit without growing.
-    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
-      if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+      if (used == bytes.size()) {
+        if (used > kMaxOpenBytes) return too_large();
+        bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxOpenBytes + 1));
+      }
       const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -121,6 +131,7 @@ Result<bridge::Bytes> read_whole_file(const std::string& path) {
       if (n == 0) break;
       used += static_cast<std::size_t>(n);
     }
+    if (used > kMaxOpenBytes) return too_large();
     bytes.resize(used);
   } catch (const std::bad_alloc&) {
     return file_error(path, ENOMEM);

@@ -3,6 +3,7 @@
 // registries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,8 +36,14 @@ Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& tab
 Result<bridge::PdfDocumentInfo> open_file(const Pdfium& api, DocumentTable& table, const std::string& path,
                                           const std::optional<std::string>& password);
 
+// The largest file the engine reads into memory.
+inline constexpr std::uint64_t kMaxOpenBytes = std::uint64_t{2} << 30;
+
 // The whole file; File with "{path}: {system's description}" when it cannot
-// be read.
+// be read. The file is opened without waiting (a named pipe never blocks the
+// engine) and read only when it is a regular file ("{path}: dit is geen
+// gewoon bestand") of at most kMaxOpenBytes ("{path}: het bestand is te
+// groot om te openen (meer dan 2 GB)").
 Result<bridge::Bytes> read_whole_file(const std::string& path);
 
 }  // namespace folvane::engine

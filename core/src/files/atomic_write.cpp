@@ -74,22 +74,60 @@ std::string temporary_stem(const std::string& target) {
   return (has_extension ? target.substr(0, dot) : target) + ".pdf.folvane-tmp";
 }
 
-std::optional<engine::EngineError> atomic_write(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.empty()) return file_error(ENOENT);
-  const std::string target = resolve_target(path);
-  const std::shared_ptr<std::mutex> path_mutex = path_locks().acquire(target);
-  std::lock_guard<std::mutex> one_write_at_a_time(*path_mutex);
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+std::optional<engine::EngineError> AtomicFile::open() {
+  if (path_.empty()) return file_error(ENOENT);
+  if (staged_) return file_error(EBUSY);
+  const std::string target = resolve_target(path_);
+  path_mutex_ = path_locks().acquire(target);
+  turn_ = std::unique_lock<std::mutex>(*path_mutex_);
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return release(file_error(EISDIR));
+  if (exists && !S_ISREG(existing.st_mode)) return release(engine::EngineError::file(kNotARegularFile));
   // The rename needs only the folder's permission: a file that its owner
   // made read-only is refused here, as writing into it would be.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_error(errno);
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return release(file_error(errno));
 
-  StagedFile staged(target);
-  if (auto failed = staged.open()) return failed;
-  if (auto failed = staged.write(bytes)) return failed;
-  return staged.commit();
+  auto staged = std::make_unique<StagedFile>(target);
+  if (auto failed = staged->open()) return release(*failed);
+  staged_ = std::move(staged);
+  return std::nullopt;
+}
+
+std::optional<engine::EngineError> AtomicFile::write(std::span<const std::uint8_t> bytes) {
+  if (!staged_) return file_error(EBADF);
+  return staged_->write(bytes);
+}
+
+std::optional<engine::EngineError> AtomicFile::commit() {
+  if (!staged_) return file_error(EBADF);
+  auto failed = staged_->commit();
+  discard();
+  return failed;
+}
+
+void AtomicFile::discard() {
+  staged_.reset();  // removes an uncommitted temporary file
+  release(std::nullopt);
+}
+
+std::optional<engine::EngineError> AtomicFile::release(std::optional<engine::EngineError> outcome) {
+  if (turn_.owns_lock()) turn_.unlock();
+  turn_ = {};
+  path_mutex_.reset();
+  return outcome;
+}
+
+std::optional<engine::EngineError> atomic_write(const std::string& path, std::span<const std::uint8_t> bytes) {
+  AtomicFile file(path);
+  if (auto failed = file.open()) return failed;
+  if (auto failed = file.write(bytes)) return failed;
+  return file.commit();
 }
 
 }  // namespace folvane::files

@@ -12,10 +12,13 @@ PrintCaps FilePrintDevice::caps() { return PrintCaps{kA4Width300, kA4Height300, 
 
 bool FilePrintDevice::start_doc(const std::string& title) {
   if (file_) return false;
-  auto file = std::make_unique<files::StagedFile>(path_);
-  if (file->open()) return false;
+  auto file = std::make_unique<files::AtomicFile>(path_);
+  if (auto failed = file->open()) {
+    failure_ = failed->message();
+    return false;
+  }
   file_ = std::move(file);
-  files::StagedFile* out = file_.get();
+  files::AtomicFile* out = file_.get();
   return begin_writer(SheetGeometry{}, [out](const std::uint8_t* data, std::size_t size) {
     return !out->write(std::span<const std::uint8_t>(data, size));
   }, title);
@@ -24,10 +27,11 @@ bool FilePrintDevice::start_doc(const std::string& title) {
 bool FilePrintDevice::end_doc() {
   if (!file_) return false;
   const bool written = finish_writer();
-  const bool committed = written && !file_->commit();
-  if (!written) file_->discard();
+  std::optional<engine::EngineError> failed;
+  if (written) failed = file_->commit();
   file_.reset();
-  return committed;
+  if (failed) failure_ = failed->message();
+  return written && !failed;
 }
 
 void FilePrintDevice::abort_doc() {

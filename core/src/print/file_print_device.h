@@ -1,12 +1,14 @@
 // Printing into a PDF file: A4 sheets, wholly printable, at 300 dots per
-// inch. The file is written beside the chosen path and takes its place only
-// when the job ends; a cancelled job leaves no file.
+// inch. The file is written as every user's file is (files::AtomicFile):
+// beside the chosen path, taking its place only when the job ends, through
+// a link to the file it names, never over a file the user may not write or
+// that is no regular file; a cancelled job leaves no file.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "files/staged_file.h"
+#include "files/atomic_write.h"
 #include "print/pdf_stream_device.h"
 
 namespace folvane::print {
@@ -20,10 +22,12 @@ class FilePrintDevice final : public PdfStreamDevice {
   bool start_doc(const std::string& title) override;
   bool end_doc() override;
   void abort_doc() override;
+  std::string failure() const override { return failure_; }
 
  private:
   std::string path_;
-  std::unique_ptr<files::StagedFile> file_;
+  std::unique_ptr<files::AtomicFile> file_;
+  std::string failure_;
 };
 
 }  // namespace folvane::print

@@ -40,6 +40,12 @@ class AbortUnlessEnded {
   bool ended_ = false;
 };
 
+// The device's own reason (a file error) where it gives one, else `what`.
+EngineError device_failure(const PrintPort& port, const std::string& what) {
+  const std::string reason = port.failure();
+  return reason.empty() ? EngineError::engine(what) : EngineError::engine(what + ": " + reason);
+}
+
 }  // namespace
 
 std::string hex_code(u32 code) {
@@ -68,9 +74,13 @@ engine::Result<std::optional<u32>> pdf_print(u32 doc, const std::string& title, 
   const SheetList sheets(page_count, chosen.choice);
   const PrintCaps caps = effective_caps(port.caps());
   if (caps.width <= 0 || caps.height <= 0) return EngineError::engine("printer meldt geen bedrukbaar gebied");
-  if (!port.start_doc(title)) return EngineError::engine("kon de printopdracht niet starten");
+  if (!port.start_doc(title)) return device_failure(port, "kon de printopdracht niet starten");
   AbortUnlessEnded abort(port);
   const float k = render_factor(caps);
+  const u32 total = static_cast<u32>(std::min<std::uint64_t>(sheets.size(), std::numeric_limits<u32>::max()));
+  // The application may stop the run between sheets: the job is cancelled
+  // (nothing of it stays) and the run answers as a cancelled dialog does.
+  if (!port.progress(0, total)) return std::optional<u32>();
 
   for (std::uint64_t i = 0; i < sheets.size(); ++i) {
     const u32 page = sheets.at(i);
@@ -82,8 +92,11 @@ engine::Result<std::optional<u32>> pdf_print(u32 doc, const std::string& title, 
     const bool drawn = port.draw(at.x, at.y, at.dst_w, at.dst_h, image->pixels.data(), image->width, image->height);
     if (!port.end_page()) return EngineError::engine("printer heeft de pagina geweigerd");
     if (!drawn) return EngineError::engine("pagina " + std::to_string(page + 1) + " kon niet naar de printer");
+    if (i + 1 < sheets.size() && !port.progress(static_cast<u32>(std::min<std::uint64_t>(i + 1, total)), total)) {
+      return std::optional<u32>();
+    }
   }
-  if (!port.end_doc()) return EngineError::engine("de printopdracht kon niet worden afgerond");
+  if (!port.end_doc()) return device_failure(port, "de printopdracht kon niet worden afgerond");
   abort.ended();
   return std::optional<u32>(static_cast<u32>(std::min<std::uint64_t>(sheets.size(), std::numeric_limits<u32>::max())));
 }

@@ -53,6 +53,9 @@ class PrintDevice {
   virtual bool end_doc() = 0;
   // Cancels a started job; nothing of it stays.
   virtual void abort_doc() = 0;
+  // Why the last call that failed did so, as a whole error text, where the
+  // device knows (a file that could not be written); else empty.
+  virtual std::string failure() const { return {}; }
 };
 
 // The dialog and, after it, the device of the chosen destination. release()
@@ -62,6 +65,8 @@ class PrintPort : public PrintDevice {
  public:
   virtual DialogResult dialog(u32 max_page, const std::string& title) = 0;
   virtual void release() = 0;
+  // `done` of `total` sheets are finished; false stops the run.
+  virtual bool progress(u32 /*done*/, u32 /*total*/) { return true; }
 };
 
 }  // namespace folvane::print

@@ -85,4 +85,14 @@ DialogResult SystemPrintPort::dialog(u32 max_page, const std::string& title) {
   return r;
 }
 
+bool SystemPrintPort::progress(u32 done, u32 total) {
+  FolvanePrintProgressFn fn = bridge::runtime_print_progress();
+  if (fn == nullptr) return true;
+  try {
+    return fn(done, total);
+  } catch (...) {
+    return true;
+  }
+}
+
 }  // namespace folvane::print

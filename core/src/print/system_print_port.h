@@ -35,6 +35,8 @@ class SystemPrintPort final : public PrintPort {
 
   DialogResult dialog(u32 max_page, const std::string& title) override;
   void release() override { device_.reset(); }
+  // Asks the application's "print_progress" entry, when it has one.
+  bool progress(u32 done, u32 total) override;
 
   PrintCaps caps() override { return device_ ? device_->caps() : PrintCaps{}; }
   bool start_doc(const std::string& title) override { return device_ && device_->start_doc(title); }
@@ -47,6 +49,7 @@ class SystemPrintPort final : public PrintPort {
   void abort_doc() override {
     if (device_) device_->abort_doc();
   }
+  std::string failure() const override { return device_ ? device_->failure() : std::string(); }
 
  private:
   std::unique_ptr<PrintDevice> device_;

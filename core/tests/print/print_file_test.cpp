@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fixtures/tool_run.h"
+#include "print/file_print_device.h"
 #include "print/print_bridge.h"
 #include "print/print_fixtures.h"
 
@@ -111,8 +116,69 @@ TEST_F(PrintFile, AFileThatCannotTakeItsPlaceFailsTheRunAndLeavesNothing) {
   scripted_dialog().answer = print_to_file(path);
   const Reply r = print_through_bridge(doc, "T");
   ASSERT_EQ(r.action, 1);
-  EXPECT_EQ(r.text(), "PDF-engine: de printopdracht kon niet worden afgerond");
+  EXPECT_EQ(r.text(), "PDF-engine: kon de printopdracht niet starten: bestandsfout: Is a directory (os error 21)");
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"map.pdf"});
+}
+
+// Print to file writes as Save does: through a link into the file it names
+// (the link stays), never into a named pipe or a device; nothing blocks and
+// nothing but the target changes.
+TEST_F(PrintFile, ALinkIsWrittenThroughAndWhatIsNoFileIsRefused) {
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf({{300, 200}}));
+  const std::string folder = fresh_folder("targets");
+  const std::string file = folder + "/echt.pdf";
+  ASSERT_EQ(std::system(("printf oud > '" + file + "'").c_str()), 0);
+  ASSERT_EQ(::symlink("echt.pdf", (folder + "/link.pdf").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder + "/pijp.pdf").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (folder + "/nul.pdf").c_str()), 0);
+  const std::string refused = "PDF-engine: kon de printopdracht niet starten: bestandsfout: dit is geen gewoon bestand";
+  const struct {
+    const char* name;
+    const char* message;  // none: printed
+  } cases[] = {{"link.pdf", nullptr}, {"pijp.pdf", refused.c_str()}, {"nul.pdf", refused.c_str()}};
+  for (const auto& c : cases) {
+    scripted_dialog().answer = print_to_file(folder + "/" + c.name);
+    const Reply r = print_through_bridge(doc, "T");
+    if (c.message) {
+      ASSERT_EQ(r.action, 1) << c.name;
+      EXPECT_EQ(r.text(), c.message) << c.name;
+    } else {
+      EXPECT_EQ(r.action, 0) << c.name << ": " << r.text();
+    }
+  }
+  EXPECT_EQ(file_kind(folder + "/link.pdf"), "link");
+  EXPECT_EQ(file_kind(folder + "/pijp.pdf"), "fifo");
+  EXPECT_EQ(file_kind(folder + "/nul.pdf"), "link");
+  EXPECT_EQ(file_kind("/dev/zero"), "device");
+  const ToolResult check = run_tool("qpdf --check '" + file + "'");
+  EXPECT_EQ(check.status, 0) << check.output;
+  std::vector<std::string> names = names_in(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"echt.pdf", "link.pdf", "nul.pdf", "pijp.pdf"}));
+}
+
+// A file its user may not write is not replaced by print to file, though
+// the folder would allow the rename (as root the device runs in a child
+// that has dropped to an ordinary user).
+TEST(PrintFileDeathTest, AReadOnlyTargetIsRefusedAndKept) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string folder = fresh_folder("read-only");
+  ::chmod(folder.c_str(), 0777);
+  ::chmod(scratch_dir().c_str(), 0755);
+  const std::string target = folder + "/vast.pdf";
+  ASSERT_EQ(std::system(("printf oud > '" + target + "' && chmod 444 '" + target + "'").c_str()), 0);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        print::FilePrintDevice device(target);
+        const bool started = device.start_doc("T");
+        std::fprintf(stderr, "%s\n", started ? "gestart" : device.failure().c_str());
+        std::_Exit(started ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "bestandsfout: Permission denied \\(os error 13\\)");
+  EXPECT_EQ(file_kind(target), "file");
+  EXPECT_EQ(read_file(target), (bridge::Bytes{'o', 'u', 'd'}));
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"vast.pdf"});
 }
 
 struct DialogFailure {

@@ -3,6 +3,7 @@
 // is released exactly once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -72,6 +73,32 @@ TEST(PrintRun, SheetsInOrder) {
     EXPECT_EQ(port.count("abortDoc"), 0) << c.name;
     EXPECT_EQ(port.count("release"), 1) << c.name;
     EXPECT_EQ(port.calls.back(), "release") << c.name;
+  }
+}
+
+// The application hears of every sheet and may stop between two: the job is
+// cancelled, nothing more is drawn, and the run answers as a cancelled
+// dialog does.
+TEST(PrintRun, ProgressAfterEachSheetAndAStopBetweenTwo) {
+  const u32 doc = open_for_print(numbered_pages(4));
+  const struct {
+    const char* name;
+    u32 stop_at;  // the `done` count whose report stops the run; 99: never
+    int drawn;
+  } cases[] = {{"never stopped", 99, 4}, {"stopped before the first", 0, 0}, {"stopped after two", 2, 2}};
+  for (const auto& c : cases) {
+    RecordingPrintPort port;
+    port.on_progress = [&c](u32 done, u32) { return done != c.stop_at; };
+    auto r = pdf_print(doc, "Rapport", port);
+    ASSERT_TRUE(r) << c.name << ": " << r.error().message();
+    EXPECT_EQ(r->has_value(), c.stop_at == 99) << c.name;
+    EXPECT_EQ(static_cast<int>(port.drawn.size()), c.drawn) << c.name;
+    std::vector<std::pair<u32, u32>> expected;
+    for (u32 done = 0; done <= std::min<u32>(c.stop_at, 3); ++done) expected.emplace_back(done, 4);
+    EXPECT_EQ(port.progress_seen, expected) << c.name;
+    EXPECT_EQ(port.count("endDoc"), c.stop_at == 99 ? 1 : 0) << c.name;
+    EXPECT_EQ(port.count("abortDoc"), c.stop_at == 99 ? 0 : 1) << c.name;
+    EXPECT_EQ(port.count("release"), 1) << c.name;
   }
 }
 

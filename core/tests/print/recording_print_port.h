@@ -45,6 +45,9 @@ class RecordingPrintPort final : public print::PrintPort {
   bool keep_pixels = false;
   // Runs while the dialog is "open".
   std::function<void()> on_dialog;
+  // The progress answer (done, total) → go on; by default always.
+  std::function<bool(u32, u32)> on_progress;
+  std::vector<std::pair<u32, u32>> progress_seen;
 
   std::vector<std::string> calls;
   std::vector<DrawnSheet> drawn;
@@ -65,6 +68,10 @@ class RecordingPrintPort final : public print::PrintPort {
     return answer;
   }
   void release() override { calls.push_back("release"); }
+  bool progress(u32 done, u32 total) override {
+    progress_seen.emplace_back(done, total);
+    return !on_progress || on_progress(done, total);
+  }
   PrintCaps caps() override {
     calls.push_back("caps");
     return device_caps;

@@ -46,9 +46,10 @@ Row {
         }
         HoverHandler { id: hover }
         TapHandler { onTapped: toggle.activated() }
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 450
-        ToolTip.text: toggle.tooltip
+        PlainToolTip {
+            visible: hover.hovered
+            text: toggle.tooltip
+        }
     }
 
     Repeater {

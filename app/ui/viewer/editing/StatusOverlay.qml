@@ -57,6 +57,7 @@ Item {
                 objectName: "statusPillButton"
                 anchors.verticalCenter: parent.verticalCenter
                 text: overlay.pill.button || ""
+                contentItem: PlainButtonText {}
                 flat: true
                 Material.foreground: "white"
                 onClicked: overlay.viewer.session.disarm()
@@ -104,6 +105,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     anchors.verticalCenter: parent.verticalCenter
                     text: overlay.bar.size || ""
+                    textFormat: Text.PlainText
                     color: Theme.onSurface
                 }
                 BarButton { symbol: "text_larger"; tip: "Groter"; onClicked: overlay.viewer.setSelectedTextSize(true) }
@@ -115,6 +117,7 @@ Item {
                     model: [{ tip: "Zwart", color: "#000000" }, { tip: "Blauw", color: "#1F4FD1" },
                             { tip: "Rood", color: "#D03A3A" }]
                     Rectangle {
+                        id: colorDot
                         required property var modelData
                         required property int index
                         anchors.verticalCenter: parent.verticalCenter
@@ -122,8 +125,10 @@ Item {
                         color: modelData.color
                         border.width: overlay.bar.ring === index ? 2.5 : 0
                         border.color: Theme.deepAccent
-                        ToolTip.visible: dotHover.hovered
-                        ToolTip.text: modelData.tip
+                        PlainToolTip {
+                            visible: dotHover.hovered
+                            text: colorDot.modelData.tip
+                        }
                         HoverHandler { id: dotHover }
                         TapHandler { onTapped: overlay.viewer.setSelectedColor(index) }
                     }

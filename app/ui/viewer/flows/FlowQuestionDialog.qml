@@ -89,6 +89,7 @@ ThemedDialog {
                 required property var modelData
                 objectName: "choice:" + modelData.text
                 text: modelData.text
+                contentItem: PlainButtonText {}
                 flat: !modelData.highlighted
                 highlighted: modelData.highlighted === true
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole

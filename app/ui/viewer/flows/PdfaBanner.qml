@@ -21,6 +21,7 @@ BannerBar {
     Button {
         objectName: "enableButton"
         text: banner.info.enableLabel
+        contentItem: PlainButtonText {}
         onClicked: banner.enable()
     }
 }

@@ -23,6 +23,7 @@ BannerBar {
         objectName: "unlockButton"
         visible: banner.info.unlockLabel !== ""
         text: banner.info.unlockLabel
+        contentItem: PlainButtonText {}
         icon.source: ""
         flat: true
         onClicked: banner.unlock()
@@ -31,6 +32,7 @@ BannerBar {
         objectName: "restoreButton"
         visible: banner.info.restoreLabel !== ""
         text: banner.info.restoreLabel
+        contentItem: PlainButtonText {}
         flat: true
         onClicked: banner.restore()
     }

@@ -61,12 +61,19 @@ typedef struct FolvaneRuntimeApi {
 #define FOLVANE_RUNTIME_API_MAJOR 2
 #define FOLVANE_RUNTIME_POST_MESSAGE "post_message"
 #define FOLVANE_RUNTIME_PRINT_DIALOG "print_dialog"
+#define FOLVANE_RUNTIME_PRINT_PROGRESS "print_progress"
 
 // The application's print dialog, called from a core worker thread, which
 // waits for it. `req` is a PrintDialogRequest; on true `*ans` is a
 // PrintDialogAnswer in a vector from core_vec_new of `*ans_len` bytes, which
 // the core frees.
 typedef bool (*FolvanePrintDialogFn)(const uint8_t* req, int32_t req_len, uint8_t** ans, int32_t* ans_len);
+
+// Optional: told by the print run's worker thread, after the dialog and
+// after each sheet, how many of `total` sheets are done; false stops the run
+// (the job is cancelled and nothing of it stays, as after a cancelled
+// dialog).
+typedef bool (*FolvanePrintProgressFn)(uint32_t done, uint32_t total);
 
 typedef void (*FolvaneShutdownFn)(void*);
 

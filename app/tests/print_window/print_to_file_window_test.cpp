@@ -1,0 +1,212 @@
+// Print to file in the program's window, as a user does it: Ctrl+P, "…",
+// a new file name typed in the file dialog, "Printen". The notice says where
+// the file went and the file holds the pages; printing to it again asks
+// before it is replaced; a long run shows its progress and "Stop" ends it
+// without leaving a file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "support/program_window.h"
+#include "support/qt_app.h"
+
+namespace folvane::test {
+namespace {
+
+void writePages(const QString& path, int pages) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setResolution(72);
+  QPainter p(&pdf);
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) pdf.newPage();
+    p.drawText(QPointF(60, 160), QStringLiteral("Pagina %1").arg(i + 1));
+  }
+}
+
+void eachObject(QObject* object, const std::function<void(QObject*)>& visit) {
+  visit(object);
+  for (QObject* child : object->children()) eachObject(child, visit);
+  if (auto* item = qobject_cast<QQuickItem*>(object)) {
+    for (QQuickItem* child : item->childItems()) {
+      if (child->parent() != object) eachObject(child, visit);
+    }
+  }
+}
+
+QObject* named(QObject* root, const QString& name) {
+  QObject* found = nullptr;
+  eachObject(root, [&](QObject* o) {
+    if (!found && o->objectName() == name) found = o;
+  });
+  return found;
+}
+
+bool showsText(QObject* root, const QString& text) {
+  bool found = false;
+  eachObject(root, [&](QObject* o) {
+    if (auto* item = qobject_cast<QQuickItem*>(o); item && item->isVisible() && o->property("text").toString() == text) {
+      found = true;
+    }
+  });
+  return found;
+}
+
+int pagesOf(const QString& path) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {path});
+  if (!info.waitForFinished(20000)) return -1;
+  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  }
+  return -1;
+}
+
+class PrintToFileWindow : public ::testing::Test {
+ protected:
+  void open(int pages) {
+    ASSERT_TRUE(home_.isValid());
+    // No print scheduler answers: the dialog offers the PDF file only.
+    qputenv("CUPS_SERVER", home_.filePath(QStringLiteral("geen-cupsd.sock")).toUtf8());
+    out_ = home_.filePath(QStringLiteral("uit"));
+    ASSERT_TRUE(QDir().mkpath(out_));
+    const QString pdf = home_.filePath(QStringLiteral("stuk.pdf"));
+    writePages(pdf, pages);
+    engine_ = std::make_unique<QQmlEngine>();
+    QString error;
+    window_ = openProgramWindow(*engine_, home_, {pdf}, 1360, error);
+    ASSERT_NE(window_, nullptr) << error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return item("pageImage-0") && item("pageImage-0")->property("hasImage").toBool(); },
+                          30000))
+        << "the document was not shown";
+  }
+  void TearDown() override {
+    delete window_.data();
+    engine_.reset();
+  }
+
+  QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(named(window_, QString::fromLatin1(name))); }
+  QObject* object(const char* name) { return named(window_, QString::fromLatin1(name)); }
+  bool visible(const char* name) {
+    QObject* o = object(name);
+    return o && o->property("visible").toBool();
+  }
+  void click(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(window_, Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+  }
+
+  // Ctrl+P, then "…" and `name` typed in the file dialog, accepted with Enter.
+  void chooseByTyping(const QString& name) {
+    QTest::keyClick(window_, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(spinUntil([&] { return visible("printDialog"); }, 10000)) << "no print dialog";
+    EXPECT_TRUE(object("toFile")->property("checked").toBool());
+    EXPECT_FALSE(item("printButton")->isEnabled());
+    QObject* files = object("printFileDialog");
+    ASSERT_NE(files, nullptr);
+    files->setProperty("currentFolder", QUrl::fromLocalFile(out_));
+    click(item("chooseFile"));
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+      field = item("fileNameTextField");
+      return field && field->isVisible();
+    }, 10000)) << "the file dialog shows no name field";
+    QTest::qWait(300);  // its opening
+    // The folder to save in, as a click through the folders would set it.
+    files->setProperty("currentFolder", QUrl::fromLocalFile(out_));
+    QTest::qWait(100);
+    field->forceActiveFocus();
+    field->setProperty("text", QString());
+    for (const QChar c : name) QTest::keyClick(window_, c.toLatin1());
+    QTest::keyClick(window_, Qt::Key_Return);
+    // The file dialog's own accept button, whatever its language calls it.
+    QQuickItem* accept = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+      eachObject(window_, [&](QObject* o) {
+        auto* button = qobject_cast<QQuickItem*>(o);
+        const QString text = o->property("text").toString();
+        if (button && button->isVisible() && button->isEnabled() && o->inherits("QQuickAbstractButton") &&
+            QStringList{"Open", "Save", "Openen", "Opslaan"}.contains(text)) {
+          accept = button;
+        }
+      });
+      return accept != nullptr || !files->property("visible").toBool();
+    }, 5000)) << "the file dialog cannot be accepted";
+    if (accept) click(accept);
+    ASSERT_TRUE(spinUntil([&] { return !files->property("visible").toBool(); }, 5000)) << "the file dialog stayed";
+  }
+
+  QTemporaryDir home_;
+  QString out_;
+  std::unique_ptr<QQmlEngine> engine_;
+  QPointer<QQuickWindow> window_;
+};
+
+// One program window for the whole story: the core is started once a process.
+TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRunCanBeStopped) {
+  open(3);
+  if (HasFatalFailure()) return;
+  const QString target = QDir(out_).filePath(QStringLiteral("afdruk.pdf"));
+  chooseByTyping(QStringLiteral("afdruk"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(object("printDialog")->property("filePath").toString(), target);
+  ASSERT_TRUE(item("printButton")->isEnabled()) << "a typed name leaves Printen disabled";
+  click(item("printButton"));
+  const QString notice = QStringLiteral("3 pagina's als PDF opgeslagen in ") + target;
+  ASSERT_TRUE(spinUntil([&] { return showsText(window_, notice); }, 60000)) << "no notice of where the file went";
+  EXPECT_EQ(pagesOf(target), 3);
+  EXPECT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000)) << "the progress stayed";
+
+  // The same name again: the dialog asks, and "Annuleren" keeps the file.
+  const QDateTime written = QFileInfo(target).lastModified();
+  chooseByTyping(QStringLiteral("afdruk.pdf"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(object("printDialog")->property("filePath").toString(), target);
+  QTest::qWait(300);
+  click(item("printButton"));
+  ASSERT_TRUE(spinUntil([&] { return visible("printReplaceQuestion"); }, 5000)) << "no question before replacing";
+  EXPECT_TRUE(showsText(window_, target + QStringLiteral(" bestaat al. Wil je het vervangen?")));
+  QTest::qWait(300);
+  click(item("printReplaceButton"));
+  ASSERT_TRUE(spinUntil([&] { return showsText(window_, notice) && QFileInfo(target).lastModified() != written; },
+                        60000));
+  EXPECT_EQ(pagesOf(target), 3);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("afdruk.pdf")});
+
+  // A long run (sixty copies: 180 sheets) shows its progress; "Stop" ends it
+  // and leaves no file.
+  ASSERT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000));
+  QTest::qWait(300);
+  chooseByTyping(QStringLiteral("lang"));
+  if (HasFatalFailure()) return;
+  QQuickItem* copies = item("copiesBox");
+  ASSERT_NE(copies, nullptr);
+  copies->setProperty("value", 60);
+  click(item("printButton"));
+  ASSERT_TRUE(spinUntil([&] { return visible("printProgressDialog"); }, 10000)) << "no progress is shown";
+  ASSERT_TRUE(spinUntil([&] { return item("printProgressBar")->property("value").toInt() >= 1; }, 60000));
+  EXPECT_EQ(item("printProgressBar")->property("to").toInt(), 180);
+  QTest::qWait(300);
+  click(item("printStopButton"));
+  ASSERT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 60000)) << "Stop did not end the run";
+  QTest::qWait(500);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("afdruk.pdf")});
+  EXPECT_FALSE(showsText(window_, QStringLiteral("180 pagina's als PDF opgeslagen in ") +
+                                      QDir(out_).filePath(QStringLiteral("lang.pdf"))));
+}
+
+
+}  // namespace
+}  // namespace folvane::test
