@@ -162,10 +162,10 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
   d.missingFont = [self](const MissingFontException& missing) {
     return showMissingFontDialog(self ? self->context_.data() : nullptr, missing);
   };
-  d.compress = [self](std::function<QFuture<QByteArray>()> load,
-                      std::function<QFuture<bool>(const QByteArray&)> save) -> QFuture<void> {
+  d.compress = [self](std::function<QFuture<QByteArray>()> load, std::function<QFuture<bool>(const QByteArray&)> save,
+                      std::optional<quint64> fileSize) -> QFuture<void> {
     if (!self || !self->context_) return QtFuture::makeReadyFuture();
-    return showCompressDialog(self->context_, std::move(save), std::move(load));
+    return showCompressDialog(self->context_, std::move(save), std::move(load), fileSize);
   };
   d.merge = [self]() -> QFuture<std::shared_ptr<PdfDocument>> {
     if (!self || !self->context_) return QtFuture::makeReadyFuture(std::shared_ptr<PdfDocument>());
