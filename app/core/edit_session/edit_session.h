@@ -108,6 +108,17 @@ class EditSession : public QObject {
   const std::optional<TextTarget>& textTarget() const { return textTarget_; }
   const QMap<int, QList<PendingText>>& pendingTexts() const { return pendingTexts_; }
   const QList<TextChange>& textChanges() const { return textChanges_; }
+  // A removal, move or resize of a pending placement, newest last, for undo.
+  struct PlacementStep {
+    QDateTime at;
+    PlacementPtr placement;  // the placement as it is now (a removed one stays alive here)
+    bool removed = false;
+    qsizetype index = 0;           // removed: its place in the list
+    QRectF rect;                   // moved or resized: the rectangle before
+    std::optional<double> sizePt;  // a resized text box: its size before
+    std::optional<QString> selected;  // the selected placement before
+  };
+  const QList<PlacementStep>& placementSteps() const { return placementSteps_; }
   bool hasCachedText(int page) const { return textItemsCache_.contains(page) || textBlocksCache_.contains(page); }
   bool hasCachedComments(int page) const { return commentCache_.contains(page); }
   const Services& services() const { return services_; }
@@ -159,6 +170,10 @@ class EditSession : public QObject {
   Q_INVOKABLE void select(const QString& id);
   void select(const std::optional<QString>& id);
   void move(const QString& id, const QRectF& rect);
+  // A move or resize of the placement begins: its rectangle and size are
+  // kept for undo. Each gesture notes its placement once.
+  void noteChange(const QString& id);
+  // Removes the placement; undo puts it back where it stood.
   Q_INVOKABLE void remove(const QString& id);
   void duplicate(const QString& id);
   void toggleCheckbox(const QString& id);
@@ -266,7 +281,8 @@ class EditSession : public QObject {
   // --- the document's text style, and undo
   using DocumentFontLookup = std::function<QFuture<TextFont>(const PdfTextItem&)>;
   QFuture<void> adoptDocumentTextStyle(DocumentFontLookup documentFont);
-  // Undoes the newest of the last mark, in-place edit and placement. A
+  // Undoes the newest of the last mark, in-place edit, placement and change
+  // of a placement (a removal, a move or a resize). A
   // failed revert still refreshes the page, then fails with
   // "Tekst terugzetten mislukt: " and the reason.
   QFuture<void> undo();
@@ -339,6 +355,12 @@ class EditSession : public QObject {
                             std::optional<bool> italic, std::optional<bool> underline);
   Async<void> adoptTask(DocumentFontLookup documentFont);
   Async<void> undoTask();
+  // Takes the placement out of the list; with `record` undo can put it back.
+  void takePlacement(const QString& id, bool record);
+  // Drops the newest placement steps that no longer apply (their placement
+  // was written, or its addition undone).
+  void dropStaleSteps();
+  void undoPlacementStep();
   Async<void> revertTextChange(TextChange change);
   Async<QList<DocComment>> commentsTask(int page);
   Async<QList<DocComment>> allCommentsTask();
@@ -404,6 +426,7 @@ class EditSession : public QObject {
   QMap<int, QFuture<QList<PdfTextItem>>> textItemsCache_;
   QMap<int, QFuture<QList<PdfTextBlock>>> textBlocksCache_;
   QList<TextChange> textChanges_;
+  QList<PlacementStep> placementSteps_;
   std::optional<TextTarget> textTarget_;
   QMap<int, QList<PendingText>> pendingTexts_;
 

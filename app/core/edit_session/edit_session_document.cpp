@@ -183,6 +183,9 @@ Async<void> EditSession::reorderTask(QList<int> order) {
   for (int i = 0; i < count; ++i) newIndex[order[i]] = i;
   const auto moved = [&newIndex](int page) { return page >= 0 && page < newIndex.size() ? newIndex[page] : page; };
   for (const PlacementPtr& p : placements_) p->page = moved(p->page);
+  for (PlacementStep& step : placementSteps_) {
+    if (step.removed && !placements_.contains(step.placement)) step.placement->page = moved(step.placement->page);
+  }
   for (TextChange& change : textChanges_) change.page = moved(change.page);
   for (RedactionMark& mark : redactions_) mark.page = moved(mark.page);
   forgetText(std::nullopt);

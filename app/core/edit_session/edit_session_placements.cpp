@@ -169,12 +169,57 @@ void EditSession::move(const QString& id, const QRectF& rect) {
   notify();
 }
 
+void EditSession::noteChange(const QString& id) {
+  if (disposed_) return;
+  const PlacementPtr p = placement(id);
+  if (!p) return;
+  PlacementStep step{QDateTime::currentDateTime(), p};
+  step.rect = p->rect;
+  if (p->kind() == PlacementKind::text) step.sizePt = static_cast<const TextPlacement&>(*p).sizePt;
+  step.selected = selectedId_;
+  placementSteps_.append(step);
+}
+
 void EditSession::remove(const QString& id) {
   if (disposed_) return;
-  placements_.removeIf([&](const PlacementPtr& p) { return p->id == id; });
+  takePlacement(id, true);
+  notify();
+}
+
+void EditSession::takePlacement(const QString& id, bool record) {
+  const qsizetype index = placements_.indexOf(placement(id));
+  if (index >= 0 && record) {
+    PlacementStep step{QDateTime::currentDateTime(), placements_.at(index), true, index};
+    step.selected = selectedId_;
+    placementSteps_.append(step);
+  }
+  if (index >= 0) placements_.removeAt(index);
   if (selectedId_ == id) selectedId_.reset();
   if (editingId_ == id) editingId_.reset();
-  notify();
+}
+
+void EditSession::dropStaleSteps() {
+  while (!placementSteps_.isEmpty()) {
+    const PlacementStep& step = placementSteps_.last();
+    const PlacementPtr present = placement(step.placement->id);
+    // A removal is undone while the placement is out of the list; a move or
+    // resize while the same placement is still in it.
+    if (step.removed ? !present : present == step.placement) return;
+    placementSteps_.removeLast();
+  }
+}
+
+void EditSession::undoPlacementStep() {
+  dropStaleSteps();
+  if (placementSteps_.isEmpty()) return;
+  const PlacementStep step = placementSteps_.takeLast();
+  if (step.removed) {
+    placements_.insert(std::min(step.index, placements_.size()), step.placement);
+  } else {
+    step.placement->rect = step.rect;
+    if (step.sizePt) static_cast<TextPlacement&>(*step.placement).sizePt = *step.sizePt;
+  }
+  selectedId_ = step.selected && placement(*step.selected) ? step.selected : std::nullopt;
 }
 
 void EditSession::duplicate(const QString& id) {

@@ -91,6 +91,8 @@ Async<void> EditSession::applyPending() {
   const quint32 handle = doc_->handle();
   editingId_.reset();
   placements_.removeIf([](const PlacementPtr& p) { return isBlankText(*p); });
+  // What is written is no longer pending: nothing of it to undo.
+  placementSteps_.clear();
 
   const QList<PlacementPtr> items = placements_;
   for (const PlacementPtr& item : items) {

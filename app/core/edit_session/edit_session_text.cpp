@@ -103,9 +103,9 @@ void EditSession::stopPlacementTextEdit() {
   typingSelection_.reset();
   typingStyle_.reset();
   const PlacementPtr p = id ? placement(*id) : nullptr;
+  // A box left empty goes; there is nothing to bring back.
   if (p && p->kind() == PlacementKind::text && static_cast<TextPlacement&>(*p).text.trimmed().isEmpty()) {
-    remove(*id);
-    return;
+    takePlacement(*id, false);
   }
   notify();
 }
@@ -591,16 +591,30 @@ Async<void> EditSession::undoTask() {
   const RedactionMark* mark = redactions_.isEmpty() ? nullptr : &redactions_.last();
   const TextChange* edit = textChanges_.isEmpty() ? nullptr : &textChanges_.last();
   const PlacementPtr last = placements_.isEmpty() ? nullptr : placements_.last();
-  if (mark && (!edit || mark->createdAt > edit->at) && (!last || mark->createdAt > last->createdAt)) {
+  dropStaleSteps();
+  // The placements' side: the newest of the last one added and the last
+  // removal, move or resize (which, at the same moment, came after it).
+  std::optional<QDateTime> placementAt;
+  if (last) placementAt = last->createdAt;
+  const bool stepFirst =
+      !placementSteps_.isEmpty() && (!last || placementSteps_.last().at >= last->createdAt);
+  if (stepFirst) placementAt = placementSteps_.last().at;
+  if (mark && (!edit || mark->createdAt > edit->at) && (!placementAt || mark->createdAt > *placementAt)) {
     removeRedaction(mark->id);
     co_return;
   }
-  if (edit && (!last || edit->at > last->createdAt)) {
+  if (edit && (!placementAt || edit->at > *placementAt)) {
     const TextChange change = *edit;
     co_await revertTextChange(change);
     co_return;
   }
-  if (last) remove(last->id);
+  if (stepFirst) {
+    undoPlacementStep();
+    notify();
+  } else if (last) {
+    takePlacement(last->id, false);
+    notify();
+  }
 }
 
 Async<void> EditSession::revertTextChange(TextChange change) {

@@ -84,8 +84,13 @@ QFuture<void> CompressDialogState::runAttempt() {
   auto gone = gone_;
   const auto end = [self, gone, finished](const std::exception_ptr& failure, std::optional<PdfCompressed> result) {
     if (!*gone && self) {
-      if (failure) self->error_ = QStringLiteral("Verkleinen mislukt: ") + failureText(failure);
-      else self->result_ = std::move(result);
+      if (failure) {
+        self->error_ = QStringLiteral("Verkleinen mislukt: ") + failureText(failure);
+      } else if (result) {
+        // The size the user can check on disk, not that of the bytes loaded.
+        if (self->fileSize_) result->originalSize = *self->fileSize_;
+        self->result_ = std::move(result);
+      }
       self->busy_ = false;
       emit self->changed();
     }
@@ -160,7 +165,7 @@ void CompressDialogState::close() {
 }
 
 QFuture<void> showCompressDialog(QQuickItem* context, CompressDialogState::SaveCallback save,
-                                 CompressDialogState::BytesLoader load) {
+                                 CompressDialogState::BytesLoader load, std::optional<quint64> fileSize) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
@@ -171,6 +176,7 @@ QFuture<void> showCompressDialog(QQuickItem* context, CompressDialogState::SaveC
   }
   QQuickItem* host = context->window() != nullptr ? context->window()->contentItem() : context;
   auto* state = new CompressDialogState(std::move(load), std::move(save));
+  state->setFileSize(fileSize);
   QQmlComponent component(engine);
   component.setData("import Folvane\nCompressDialog {}", QUrl());
   QObject* dialog = component.createWithInitialProperties(

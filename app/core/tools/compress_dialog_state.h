@@ -47,6 +47,10 @@ class CompressDialogState : public QObject {
   // The compressor is the core's unless a test gives its own.
   CompressDialogState(BytesLoader load, SaveCallback save, Compressor compress = {}, QObject* parent = nullptr);
 
+  // The size of the document's file when the loaded bytes stand for it: the
+  // result then reads from that size to the size of the copy to be written.
+  void setFileSize(std::optional<quint64> size) { fileSize_ = size; }
+
   PdfCompressLevel level() const { return level_; }
   int levelValue() const { return static_cast<int>(level_); }
   // Choosing a level clears the result (an error stays until the next run).
@@ -87,12 +91,14 @@ class CompressDialogState : public QObject {
   bool busy_ = false;
   std::optional<PdfCompressed> result_;
   QString error_;
+  std::optional<quint64> fileSize_;
   std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
 };
 
 // Shows the compress dialog over the window of `context`; the future
 // finishes when it has closed.
 QFuture<void> showCompressDialog(QQuickItem* context, CompressDialogState::SaveCallback save,
-                                 CompressDialogState::BytesLoader load);
+                                 CompressDialogState::BytesLoader load,
+                                 std::optional<quint64> fileSize = std::nullopt);
 
 }  // namespace folvane::app

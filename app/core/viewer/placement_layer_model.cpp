@@ -171,6 +171,18 @@ void PlacementLayerModel::placeAt(double x, double y) {
   session_->placeArmed(page_, QPointF(x / size_.width(), y / size_.height()));
 }
 
+void PlacementLayerModel::tapPage(double x, double y) {
+  if (!session_) return;
+  for (const PlacementPtr& p : session_->onPage(page_)) {
+    const QVariantMap box = itemOf(*p);
+    const double room = box["room"].toDouble();
+    const QRectF area(box["x"].toDouble(), box["y"].toDouble(), box["w"].toDouble() + room,
+                      box["h"].toDouble() + room);
+    if (area.contains(QPointF(x, y))) return;
+  }
+  clearSelection();
+}
+
 void PlacementLayerModel::clearSelection() {
   if (session_) session_->select(std::optional<QString>());
 }
@@ -209,10 +221,18 @@ void PlacementLayerModel::moveStart(const QString& id) {
   if (!p) return;
   session_->select(id);
   dragStart_ = p->rect;
+  changeNoted_ = false;
+}
+
+void PlacementLayerModel::noteChangeOnce(const QString& id) {
+  if (changeNoted_) return;
+  changeNoted_ = true;
+  session_->noteChange(id);
 }
 
 void PlacementLayerModel::moveUpdate(const QString& id, double dx, double dy) {
   if (!session_ || !dragStart_) return;
+  noteChangeOnce(id);
   session_->move(id, movedRect(*dragStart_, QPointF(dx, dy), size_));
 }
 
@@ -223,6 +243,7 @@ void PlacementLayerModel::resizeStart(const QString& id) {
   const PlacementPtr p = session_->placement(id);
   if (!p) return;
   resizeTravel_ = 0;
+  changeNoted_ = false;
   resizeStartWidth_ = p->rect.width();
   if (p->kind() == PlacementKind::text) resizeStartSize_ = static_cast<const TextPlacement&>(*p).sizePt;
 }
@@ -231,6 +252,7 @@ void PlacementLayerModel::resizeUpdate(const QString& id, double dx, double dy) 
   if (!session_) return;
   const PlacementPtr p = session_->placement(id);
   if (!p) return;
+  noteChangeOnce(id);
   switch (p->kind()) {
     case PlacementKind::text: {
       resizeTravel_ += dx;

@@ -65,7 +65,9 @@ class PlacementLayerModel : public QObject {
   Q_INVOKABLE QRectF ghostRect(double x, double y) const;
   // A click on the page while armed places the item there.
   Q_INVOKABLE void placeAt(double x, double y);
-  // A tap on free page area clears the placement selection.
+  // A tap on free page area clears the placement selection; a tap that a
+  // box of this page takes (the press that selected it) leaves it.
+  Q_INVOKABLE void tapPage(double x, double y);
   Q_INVOKABLE void clearSelection();
   Q_INVOKABLE void press(const QString& id);
   Q_INVOKABLE void tap(const QString& id);
@@ -86,6 +88,8 @@ class PlacementLayerModel : public QObject {
   QSizeF size() const { return size_; }
   QVariantMap itemOf(const Placement& p) const;
   void refresh();
+  // The first update of a move or resize keeps the state before it for undo.
+  void noteChangeOnce(const QString& id);
 
   QPointer<EditSession> session_;
   QMetaObject::Connection changed_;
@@ -97,6 +101,7 @@ class PlacementLayerModel : public QObject {
   double resizeTravel_ = 0;
   double resizeStartWidth_ = 1;
   double resizeStartSize_ = 12;
+  bool changeNoted_ = false;
 };
 
 }  // namespace folvane::app

@@ -1,5 +1,8 @@
 #include "core/viewer/qml_flow_dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJSValue>
 #include <QPromise>
 #include <memory>
 
@@ -16,6 +19,26 @@
 #include "core/viewer/viewer_flows.h"
 
 namespace folvane::app {
+
+std::optional<QString> chosenSavePath(const QUrl& chosen, const QUrl& folder) {
+  const QString folderPath = folder.isLocalFile() ? folder.toLocalFile() : folder.path();
+  QString path;
+  if (chosen.isLocalFile()) {
+    path = chosen.toLocalFile();
+  } else if (chosen.scheme().isEmpty() && !chosen.isEmpty()) {
+    QString typed = chosen.toString();
+    const QString prefix = folderPath.endsWith(u'/') ? folderPath : folderPath + u'/';
+    if (!folderPath.isEmpty() && typed.startsWith(prefix)) typed = typed.mid(prefix.size());
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) typed = QDir::homePath() + typed.mid(1);
+    path = QDir::isAbsolutePath(typed) || folderPath.isEmpty() ? typed : QDir(folderPath).filePath(typed);
+  } else {
+    return std::nullopt;
+  }
+  path = QDir::cleanPath(path);
+  if (path.isEmpty() || QFileInfo(path).fileName().isEmpty() || path.endsWith(u'/')) return std::nullopt;
+  if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
+  return path;
+}
 
 QmlFlowDialogs::QmlFlowDialogs(ViewerFlows* flows)
     : QObject(flows), flows_(flows), redactSave_(new RedactSaveQuestion(this)) {}
@@ -105,9 +128,15 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
          {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
          {QStringLiteral("name"), name}},
         [](const QVariant& v) -> std::optional<QUrl> {
-          const QUrl url = v.toUrl();
-          if (!v.isValid() || url.isEmpty()) return std::nullopt;
-          return url;
+          if (!v.isValid()) return std::nullopt;
+          // A script object arrives wrapped.
+          const QVariantMap answer =
+              v.metaType() == QMetaType::fromType<QJSValue>() ? v.value<QJSValue>().toVariant().toMap() : v.toMap();
+          const QUrl url = answer.isEmpty() ? v.toUrl() : answer.value(QStringLiteral("file")).toUrl();
+          if (url.isEmpty()) return std::nullopt;
+          const auto path = chosenSavePath(url, answer.value(QStringLiteral("folder")).toUrl());
+          // A location that is no file here goes on as it is, and is refused as such.
+          return path ? QUrl::fromLocalFile(*path) : url;
         });
   };
   d.recognizeText = [self]() -> QFuture<std::optional<int>> {
@@ -133,10 +162,10 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
   d.missingFont = [self](const MissingFontException& missing) {
     return showMissingFontDialog(self ? self->context_.data() : nullptr, missing);
   };
-  d.compress = [self](std::function<QFuture<QByteArray>()> load,
-                      std::function<QFuture<bool>(const QByteArray&)> save) -> QFuture<void> {
+  d.compress = [self](std::function<QFuture<QByteArray>()> load, std::function<QFuture<bool>(const QByteArray&)> save,
+                      std::optional<quint64> fileSize) -> QFuture<void> {
     if (!self || !self->context_) return QtFuture::makeReadyFuture();
-    return showCompressDialog(self->context_, std::move(save), std::move(load));
+    return showCompressDialog(self->context_, std::move(save), std::move(load), fileSize);
   };
   d.merge = [self]() -> QFuture<std::shared_ptr<PdfDocument>> {
     if (!self || !self->context_) return QtFuture::makeReadyFuture(std::shared_ptr<PdfDocument>());

@@ -7,7 +7,8 @@
 //   "overwriteSigned" {name}         -> "copy" | "overwrite"
 //   "seal" {signOnly}                -> true | false
 //   "sealFailed" {message}           -> true
-//   "saveLocation" {title, folder, name} -> the chosen url
+//   "saveLocation" {title, folder, name} -> {file, folder}: the dialog's
+//                                    selected file and its folder then
 //   "certificate" {}                 -> the CertificateSignDialog state
 //   "compare" {}                     -> anything once closed
 // The confirmation before pending redaction marks are saved is the viewer's
@@ -20,9 +21,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 #include "core/viewer/viewer_flow_dialogs.h"
 
@@ -30,6 +33,13 @@ namespace folvane::app {
 
 class EditSession;
 class ViewerFlows;
+
+// The file a save dialog's answer names. A file URL stands as it is. A name
+// or path the user typed comes back without a scheme, after the dialog's
+// folder and a slash: it is read relative to that folder, a full path (also
+// one from "~/") as it stands. ".pdf" is added when the name does not end
+// in it. Nothing when the answer names no file on this computer.
+std::optional<QString> chosenSavePath(const QUrl& chosen, const QUrl& folder);
 
 class QmlFlowDialogs : public QObject {
   Q_OBJECT

@@ -2,6 +2,8 @@
 // text, merge, reorder pages, properties, compare, sign with a certificate,
 // send for signing and the signing status. Each one refuses silently while
 // a save or print runs, opens its dialog, and reports the outcome.
+#include <QFileInfo>
+
 #include "core/async/failure_text.h"
 #include "core/edit_session/edit_session.h"
 #include "core/shell/opened_document.h"
@@ -103,8 +105,14 @@ Async<void> ViewerFlows::compressTask() {
     if (!self) return QtFuture::makeReadyFuture(false);
     return self->storeCompressed(proposed, bytes);
   };
+  // Unchanged, the document is its file: the result compares with the file's size.
+  std::optional<quint64> fileSize;
+  if (held->doc()->hasPath() && !held->dirty()) {
+    const QFileInfo file(held->doc()->path());
+    if (file.isFile()) fileSize = static_cast<quint64>(file.size());
+  }
   try {
-    QFuture<void> shown = dialogs_.compress(std::move(load), std::move(save));
+    QFuture<void> shown = dialogs_.compress(std::move(load), std::move(save), fileSize);
     co_await shown;
   } catch (...) {
     toast(QStringLiteral("Verkleinen mislukt: ") + failureText(std::current_exception()));

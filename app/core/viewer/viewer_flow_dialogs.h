@@ -52,9 +52,12 @@ struct ViewerFlowDialogs {
   std::function<QFuture<std::optional<CertificateChoice>>()> certificate;
   std::function<QFuture<void>()> compare;
   std::function<QFuture<void>()> envelopes;
-  // load: the current bytes; save(bytes): true once they are stored.
+  // load: the current bytes; save(bytes): true once they are stored;
+  // fileSize: the size of the document's file, when that file is what load
+  // answers (the result compares with it).
   std::function<QFuture<void>(std::function<QFuture<QByteArray>()> load,
-                              std::function<QFuture<bool>(const QByteArray&)> save)>
+                              std::function<QFuture<bool>(const QByteArray&)> save,
+                              std::optional<quint64> fileSize)>
       compress;
   // The merged document, or null.
   std::function<QFuture<std::shared_ptr<PdfDocument>>()> merge;

@@ -42,6 +42,17 @@ inline QObject* findObject(QObject* root, const QString& name) {
   return root->findChild<QObject*>(name);
 }
 
+// An object by name anywhere under the window's items: an item, or an
+// object (a model, a dialog) that an item holds.
+inline QObject* findInItems(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  if (QObject* held = item->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return held;
+  for (QQuickItem* child : item->childItems()) {
+    if (QObject* found = findInItems(child, name)) return found;
+  }
+  return nullptr;
+}
+
 // The program's module on a real window, showing `pdfPath` in its viewer,
 // with the viewer's editing session; a check mark placed at (0.5, 0.4).
 struct ViewerWindow {
@@ -49,31 +60,36 @@ struct ViewerWindow {
   QString pdfPath;
   QQmlEngine engine;
   QPointer<QQuickWindow> window;
+  QObject* state = nullptr;  // the viewer's ViewerState
   QObject* session = nullptr;
 
   QQuickItem* item(const char* name) const { return findIn(window->contentItem(), QString::fromLatin1(name)); }
   ~ViewerWindow() { delete window.data(); }
 };
 
-inline void openWithMark(ViewerWindow& v) {
+// Opens `v.pdfPath` in the program's viewer, a one-page document written
+// there first when the test set no path; `v.session` is the viewer's session.
+inline void openViewer(ViewerWindow& v, int width = 1280) {
   ASSERT_TRUE(v.home.isValid());
   qputenv("XDG_CONFIG_HOME", v.home.filePath("config").toUtf8());
   qputenv("XDG_DATA_HOME", v.home.filePath("data").toUtf8());
   qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
-  v.pdfPath = v.home.filePath("document.pdf");
-  writePdf(v.pdfPath);
+  if (v.pdfPath.isEmpty()) {
+    v.pdfPath = v.home.filePath("document.pdf");
+    writePdf(v.pdfPath);
+  }
 
   v.engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
   QQmlComponent component(&v.engine);
   component.setData(
       "import QtQuick\nimport Folvane\n"
-      "Window { id: win; width: 1280; height: 880; visible: true\n"
+      "Window { id: win; height: 880; visible: true\n"
       "  required property list<string> arguments\n"
       "  Main { arguments: win.arguments } }\n",
       QUrl());
   ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-  v.window = qobject_cast<QQuickWindow*>(
-      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{v.pdfPath}}}));
+  v.window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+      {{QStringLiteral("arguments"), QStringList{v.pdfPath}}, {QStringLiteral("width"), width}}));
   ASSERT_NE(v.window, nullptr);
   v.window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(v.window));
@@ -82,12 +98,17 @@ inline void openWithMark(ViewerWindow& v) {
       << "the first page was not drawn";
   QQuickItem* viewer = v.item("viewer");
   ASSERT_NE(viewer, nullptr);
-  QObject* state = viewer->property("viewerState").value<QObject*>();
-  v.session = state->property("session").value<QObject*>();
+  v.state = viewer->property("viewerState").value<QObject*>();
+  ASSERT_NE(v.state, nullptr);
+  v.session = v.state->property("session").value<QObject*>();
   ASSERT_NE(v.session, nullptr);
   ASSERT_STREQ(v.session->metaObject()->className(), "folvane::app::EditSession");
   QTest::qWait(350);  // the viewer's fade-in
+}
 
+inline void openWithMark(ViewerWindow& v) {
+  openViewer(v);
+  if (::testing::Test::HasFatalFailure()) return;
   QMetaObject::invokeMethod(v.session, "armMark", Q_ARG(int, 0));
   QString placed;
   QMetaObject::invokeMethod(v.session, "placeArmedAt", Q_RETURN_ARG(QString, placed), Q_ARG(int, 0),

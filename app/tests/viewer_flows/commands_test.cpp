@@ -93,7 +93,8 @@ TEST(Compress, TheDialogsSaveStepWritesACopy) {
   ViewerFlowDialogs d = f.dialogs();
   QFuture<bool> stored;
   QByteArray loaded;
-  d.compress = [&](std::function<QFuture<QByteArray>()> load, std::function<QFuture<bool>(const QByteArray&)> save) {
+  d.compress = [&](std::function<QFuture<QByteArray>()> load, std::function<QFuture<bool>(const QByteArray&)> save,
+                   std::optional<quint64>) {
     auto bytes = load();
     EXPECT_TRUE(awaitFinished(bytes));
     loaded = bytes.result();

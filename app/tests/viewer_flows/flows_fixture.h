@@ -177,7 +177,8 @@ struct FlowsFixture {
       s->asked.append(QStringLiteral("envelopes"));
       return succeeded();
     };
-    d.compress = [s](std::function<QFuture<QByteArray>()>, std::function<QFuture<bool>(const QByteArray&)>) {
+    d.compress = [s](std::function<QFuture<QByteArray>()>, std::function<QFuture<bool>(const QByteArray&)>,
+                     std::optional<quint64>) {
       s->asked.append(QStringLiteral("compress"));
       return succeeded();
     };

@@ -43,7 +43,11 @@ ThemedDialog {
 
     FileDialog {
         id: fileDialog
+        objectName: "mergeFileDialog"
         property int ticket: 0
+        // Declared in this popup, it finds no window of its own: without one
+        // it would not open.
+        parentWindow: dialog.contentItem.Window.window
         onAccepted: dialog.mergeState.picker.answerFiles(ticket, selectedFiles)
         onRejected: dialog.mergeState.picker.cancelFiles(ticket)
     }

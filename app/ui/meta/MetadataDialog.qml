@@ -19,7 +19,7 @@ ThemedDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: {
         if (metaState.editable)
-            fieldRepeater.itemAt(0).forceActiveFocus()
+            fieldRepeater.itemAt(0).field.forceActiveFocus()
         else
             content.forceActiveFocus()
     }
@@ -47,43 +47,55 @@ ThemedDialog {
             wrapMode: Text.Wrap
             color: Theme.surfaces.muted
         }
+        // Each field with its label above it, whether it holds a value or not.
         Repeater {
             id: fieldRepeater
             model: dialog.metaState.fields
-            TextArea {
-                id: field
+            ColumnLayout {
                 required property var modelData
                 required property int index
-                objectName: "metadata-field-" + index
+                readonly property alias field: field
                 Layout.fillWidth: true
-                placeholderText: modelData.label
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                readOnly: !dialog.metaState.editable || dialog.metaState.busy
-                enabled: dialog.metaState.editable
-                text: dialog.metaState.loadedText(index)
-                PlainToolTip {
-                    visible: field.modelData.hint !== "" && field.activeFocus
-                    text: field.modelData.hint
+                spacing: 2
+                Label {
+                    objectName: "metadata-label-" + index
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    color: Theme.surfaces.muted
+                    font.pixelSize: 12
                 }
-                Layout.preferredHeight: modelData.lines > 1 ? implicitHeight + 24 : implicitHeight
-                onTextChanged: dialog.metaState.setText(index, text)
-                Keys.onPressed: event => {
-                    const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-                    if (!enter)
-                        return
-                    if (event.modifiers & Qt.ControlModifier) {
-                        event.accepted = true
-                        dialog.metaState.apply()
-                        return
+                TextArea {
+                    id: field
+                    objectName: "metadata-field-" + index
+                    Layout.fillWidth: true
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    readOnly: !dialog.metaState.editable || dialog.metaState.busy
+                    enabled: dialog.metaState.editable
+                    text: dialog.metaState.loadedText(index)
+                    PlainToolTip {
+                        visible: modelData.hint !== "" && field.activeFocus
+                        text: modelData.hint
                     }
-                    if (modelData.lines > 1)
-                        return
-                    event.accepted = true
-                    if (index === fieldRepeater.count - 1)
-                        dialog.metaState.apply()
-                    else
-                        fieldRepeater.itemAt(index + 1).forceActiveFocus()
+                    Layout.preferredHeight: modelData.lines > 1 ? implicitHeight + 24 : implicitHeight
+                    onTextChanged: dialog.metaState.setText(index, text)
+                    Keys.onPressed: event => {
+                        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                        if (!enter)
+                            return
+                        if (event.modifiers & Qt.ControlModifier) {
+                            event.accepted = true
+                            dialog.metaState.apply()
+                            return
+                        }
+                        if (modelData.lines > 1)
+                            return
+                        event.accepted = true
+                        if (index === fieldRepeater.count - 1)
+                            dialog.metaState.apply()
+                        else
+                            fieldRepeater.itemAt(index + 1).field.forceActiveFocus()
+                    }
                 }
             }
         }

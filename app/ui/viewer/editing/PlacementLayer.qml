@@ -23,11 +23,13 @@ Item {
         pageHeight: pageLayer.pageHeight
     }
 
-    // A tap on free page area clears the placement selection.
+    // A tap on free page area clears the placement selection. The press on
+    // a box that selects it reaches this handler too (it is enabled by that
+    // selection): the model leaves taps on boxes alone.
     TapHandler {
         enabled: layerModel.selectionHere
         acceptedButtons: Qt.LeftButton
-        onTapped: layerModel.clearSelection()
+        onTapped: eventPoint => layerModel.tapPage(eventPoint.position.x, eventPoint.position.y)
     }
 
     // While armed a click on free page area places the item; boxes above

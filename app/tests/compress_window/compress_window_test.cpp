@@ -1,0 +1,96 @@
+// "PDF verkleinen…" in the program's window: the result line gives the size
+// of the document's file on disk and the size of the copy it then writes.
+// The document is written compactly (object streams), so the bytes the
+// viewer would write for it again are larger than its file.
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "core/tools/compress_dialog_state.h"
+#include "support/save_dialog.h"
+#include "support/viewer_window.h"
+
+namespace folvane::test {
+namespace {
+
+void writeCompactPdf(const QString& path) {
+  const QString plain = path + QStringLiteral(".plain");
+  {
+    QPdfWriter writer(plain);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter p(&writer);
+    for (int page = 0; page < 60; ++page) {
+      if (page > 0) writer.newPage();
+      for (int line = 0; line < 40; ++line)
+        p.drawText(QPointF(50, 60 + line * 18), QStringLiteral("Pagina %1, regel %2 van de handleiding").arg(page + 1).arg(line + 1));
+    }
+  }
+  QPDF pdf;
+  pdf.processFile(plain.toLocal8Bit().constData());
+  QPDFWriter out(pdf, path.toLocal8Bit().constData());
+  out.setObjectStreamMode(qpdf_o_generate);
+  out.setStreamDataMode(qpdf_s_uncompress);
+  out.write();
+  QFile::remove(plain);
+}
+
+QQuickItem* openItem(ViewerWindow& v, const char* name) {
+  QQuickItem* found = nullptr;
+  spinUntil([&] {
+    found = v.item(name);
+    return found && found->isVisible() && found->isEnabled();
+  }, 60000);
+  return found;
+}
+
+TEST(CompressWindow, TheResultGivesTheSizesOnDisk) {
+  ViewerWindow v;
+  v.pdfPath = v.home.filePath(QStringLiteral("handleiding.pdf"));
+  writeCompactPdf(v.pdfPath);
+  openViewer(v);
+  if (HasFatalFailure()) return;
+  const quint64 onDisk = static_cast<quint64>(QFileInfo(v.pdfPath).size());
+
+  QObject* flows = v.state->property("flows").value<QObject*>();
+  ASSERT_NE(flows, nullptr);
+  QMetaObject::invokeMethod(flows, "compress");
+  QQuickItem* lossless = openItem(v, "compress-level-0");
+  ASSERT_NE(lossless, nullptr) << "no compress dialog";
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(lossless));
+  QQuickItem* run = openItem(v, "compress-run");
+  ASSERT_NE(run, nullptr);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(run));
+  QQuickItem* result = v.item("compress-result");
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return !result->property("text").toString().isEmpty(); }, 60000))
+      << "no result; error: " << (v.item("compress-error") ? v.item("compress-error")->property("text").toString().toStdString() : "");
+  const QString line = result->property("text").toString();
+
+  // Saved as "klein": the copy is the file the line spoke of.
+  QQuickItem* save = openItem(v, "compress-save");
+  ASSERT_NE(save, nullptr) << "not smaller: " << line.toStdString();
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(save));
+  QQuickItem* field = saveNameField(v.window);
+  ASSERT_NE(field, nullptr) << "no save dialog";
+  QTest::qWait(300);
+  typeSaveName(v.window, field, QStringLiteral("klein"));
+  QQuickItem* accept = acceptButton(field);
+  ASSERT_NE(accept, nullptr);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(accept));
+  const QString copy = v.home.filePath(QStringLiteral("klein.pdf"));
+  ASSERT_TRUE(spinUntil([&] { return QFile::exists(copy) && QFileInfo(copy).size() > 0; }, 10000));
+  const quint64 written = static_cast<quint64>(QFileInfo(copy).size());
+
+  app::PdfCompressed sizes;
+  sizes.originalSize = onDisk;
+  sizes.newSize = written;
+  EXPECT_EQ(line.toStdString(), app::compressResultText(sizes).toStdString()) << "file " << onDisk << " bytes, copy " << written << " bytes";
+  EXPECT_TRUE(line.startsWith(QStringLiteral("Van ") + app::formatBytes(onDisk) + QStringLiteral(" naar ")))
+      << line.toStdString();
+}
+
+}  // namespace
+}  // namespace folvane::test
