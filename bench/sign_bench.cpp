@@ -1,9 +1,11 @@
 // Signing a large document through the core's boundary (ids 57, 5 and 56,
 // the key an imported PKCS#12 file), timed against `sha256sum` of the same
-// file in the same run: the ratio shows what signing costs beyond reading
-// the document once (goal: at most 1.5). A 100 MB document with a classic
-// cross-reference table and the same document with a cross-reference
-// stream (rewritten before it is signed); peak memory after each.
+// file in the same run: prepare + finish divided by sha256sum shows what
+// signing costs beyond reading the document once (goal: at most 1.5). A
+// 100 MB document with a classic cross-reference table and the same document
+// with object streams and a cross-reference stream (both appended to); the
+// best of five rounds, the load of the machine and peak memory after each.
+// Runs as it is: no tuning of the C library or the kernel is asked.
 #include <openssl/pkcs12.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "fixtures/pki.h"
@@ -61,37 +65,62 @@ Bytes pkcs12_of(const pki::Party& party) {
   return b;
 }
 
-// One signature through the bridge; false when a step fails. Arguments go
-// straight into the core's vector, and the signed file is looked at in the
-// reply without copying it out.
-bool sign_once(const Bytes& pdf, const std::string& id, const Bytes& certificate, std::size_t& signed_size) {
+struct Timing {
+  double prepare = 0;
+  double finish = 0;
+  std::size_t signed_size = 0;
+};
+
+// One signature through the bridge, prepare and finish timed apart from the
+// key's signature (which does not depend on the document); nothing when a
+// step fails. Arguments go straight into the core's vector, and the signed
+// file is looked at in the reply without copying it out.
+std::optional<Timing> sign_once(const Bytes& pdf, const std::string& id, const Bytes& certificate) {
+  Timing timing;
+  auto t = Clock::now();
   Reply prepared = core().call(kPrepare, pdf, bridge::List<Bytes>{certificate}, bridge::Opt<bridge::Str>{},
                                bridge::Opt<bridge::Str>{}, bridge::Opt<bridge::Str>{});
-  if (prepared.action != 0) return std::fprintf(stderr, "voorbereiden mislukt: %s\n", prepared.text().c_str()), false;
+  timing.prepare = seconds_since(t);
+  if (prepared.action != 0) return std::fprintf(stderr, "voorbereiden mislukt: %s\n", prepared.text().c_str()), std::nullopt;
   const auto request = prepared.value<bridge::PdfSignRequest>();
   Reply value = core().call(kSign, bridge::Str(id), request.toSign, request.isEc);
-  if (value.action != 0) return std::fprintf(stderr, "sleutel mislukt: %s\n", value.text().c_str()), false;
-  Reply finished = core().call(kFinish, request.session, value.value<Bytes>());
-  if (finished.action != 0) return std::fprintf(stderr, "afronden mislukt: %s\n", finished.text().c_str()), false;
-  signed_size = finished.value<bridge::ByteView>().size;
-  return true;
+  if (value.action != 0) return std::fprintf(stderr, "sleutel mislukt: %s\n", value.text().c_str()), std::nullopt;
+  const Bytes signature = value.value<Bytes>();
+  t = Clock::now();
+  Reply finished = core().call(kFinish, request.session, signature);
+  timing.finish = seconds_since(t);
+  if (finished.action != 0) return std::fprintf(stderr, "afronden mislukt: %s\n", finished.text().c_str()), std::nullopt;
+  timing.signed_size = finished.value<bridge::ByteView>().size;
+  return timing;
+}
+
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }
 
 void measure(const char* label, const Bytes& pdf, const std::string& id, const Bytes& certificate, const std::string& dir) {
   const std::string file = dir + "/input.pdf";
   pki::write_file(file, pdf);
-  double hash = 1e30, sign = 1e30;
+  double hash = 1e30, prepare = 1e30, finish = 1e30, both = 1e30;
   std::size_t signed_size = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     auto t = Clock::now();
     if (run_tool("sha256sum '" + file + "' > /dev/null").status != 0) std::fprintf(stderr, "sha256sum mislukt\n");
     hash = std::min(hash, seconds_since(t));
-    t = Clock::now();
-    if (!sign_once(pdf, id, certificate, signed_size)) return;
-    sign = std::min(sign, seconds_since(t));
+    const auto timing = sign_once(pdf, id, certificate);
+    if (!timing) return;
+    prepare = std::min(prepare, timing->prepare);
+    finish = std::min(finish, timing->finish);
+    both = std::min(both, timing->prepare + timing->finish);
+    signed_size = timing->signed_size;
   }
-  std::printf("%-28s %7.1f MB  sign %6.3f s  sha256sum %6.3f s  ratio %5.2f  signed %zu bytes  peak %ld MB\n", label,
-              static_cast<double>(pdf.size()) / (1 << 20), sign, hash, sign / hash, signed_size, peak_megabytes());
+  std::printf("%-30s %6.1f MB  prepare %6.3f s  finish %6.3f s  sha256sum %6.3f s  (prepare + finish) / sha256sum %5.2f "
+              "(goal <= 1.50)  signed %zu bytes  peak %ld MB  load %s\n",
+              label, static_cast<double>(pdf.size()) / (1 << 20), prepare, finish, hash, both / hash, signed_size,
+              peak_megabytes(), load_average().c_str());
 }
 
 }  // namespace
@@ -117,6 +146,6 @@ int main() {
   const Bytes classic = bench::generated_pdf(100);
   measure("100 MB, classic table", classic, id, signer.der, dir);
   const Bytes streamed = with_xref_stream(classic);
-  measure("100 MB, xref stream", streamed, id, signer.der, dir);
+  measure("100 MB, object streams", streamed, id, signer.der, dir);
   return 0;
 }

@@ -7,12 +7,10 @@
 #include "developer_options.h"
 #include "file_chooser_theme.h"
 #include "host_window.h"
-#include "large_page_memory.h"
 #include "native_plugins.h"
 #include "program_arguments.h"
 
 int main(int argc, char** argv) {
-  folvane::runner::restartWithLargePages(argv);
   // Taken before Qt reads its own options from the command line.
   const QStringList arguments = folvane::runner::programArguments(argc, argv);
 

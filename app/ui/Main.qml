@@ -1,6 +1,7 @@
 // The root of the program's window: runs start-up, then shows the application.
 // The desktop program reads `ready`, `fatalError` and `screenName`.
 import QtQuick
+import QtQuick.Controls.Material
 import Folvane
 
 Item {
@@ -17,7 +18,23 @@ Item {
         id: startup
     }
 
-    Component.onCompleted: startup.run(root.arguments, root.Window.window)
+    Component.onCompleted: {
+        startup.run(root.arguments, root.Window.window)
+        styleWindow(root.Window.window)
+    }
+
+    // Qt's own dialogs on the window (choosing a file or a colour) and every
+    // stock control there take the program's theme and accent.
+    function styleWindow(window) {
+        if (!window)
+            return
+        const style = window.Material
+        style.theme = Qt.binding(() => Theme.dark ? Material.Dark : Material.Light)
+        style.primary = Qt.binding(() => Theme.primary)
+        style.accent = Qt.binding(() => Theme.secondary)
+        style.background = Qt.binding(() => Theme.surfaces.panel)
+        style.foreground = Qt.binding(() => Theme.onSurface)
+    }
 
     Loader {
         id: app

@@ -1,19 +1,65 @@
 #include "core/async/failure_text.h"
 
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+
 #include "bridge/bridge_error.h"
 #include "core/async/user_error.h"
 
 namespace folvane::app {
 
+namespace {
+
+// The Dutch words for the common causes of a failed write.
+QString causeInDutch(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("Geen toestemming om hier te schrijven.");
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("De schijf is vol.");
+    case EROFS:
+      return QStringLiteral("Deze schijf kan alleen gelezen worden.");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("De map bestaat niet (meer).");
+    default:
+      return {};
+  }
+}
+
+// A text ending in the system's message and " (os error N)" says the cause
+// in Dutch for the common ones; what comes before the system's message
+// stays, except the core's bare "bestandsfout: ".
+QString withSystemErrorInDutch(const QString& text) {
+  static const QRegularExpression osError(QStringLiteral("\\s*\\(os error (\\d+)\\)\\s*$"));
+  const QRegularExpressionMatch match = osError.match(text);
+  if (!match.hasMatch()) return text;
+  const int err = match.captured(1).toInt();
+  const QString dutch = causeInDutch(err);
+  if (dutch.isEmpty()) return text;
+  QString before = text.left(match.capturedStart()).trimmed();
+  const QString system = QString::fromLocal8Bit(std::strerror(err));
+  if (before.endsWith(system)) before.chop(system.size());
+  before = before.trimmed();
+  if (before.endsWith(QLatin1Char(':'))) before.chop(1);
+  if (before.isEmpty() || before == QLatin1String("bestandsfout")) return dutch;
+  return before + QStringLiteral(": ") + dutch;
+}
+
+}  // namespace
+
 QString failureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const BridgeError& e) {
-    return e.text();
+    return withSystemErrorInDutch(e.text());
   } catch (const UserError& e) {
     return e.text();
   } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return withSystemErrorInDutch(QString::fromUtf8(e.what()));
   } catch (...) {
   }
   return QStringLiteral("onbekende fout");

@@ -1,5 +1,6 @@
 #pragma once
-// The text form of a failure, as the user sees it in a notice.
+// The text form of a failure, as the user sees it in a notice: a system
+// error on writing ("… (os error 13)") in Dutch for its common causes.
 #include <QString>
 #include <exception>
 

@@ -49,6 +49,8 @@ class EditSession : public QObject {
   Q_PROPERTY(int redactionCount READ redactionCount NOTIFY changed)
   Q_PROPERTY(int markKind READ markKindIndex WRITE setMarkKindIndex NOTIFY changed)
   Q_PROPERTY(bool isArmed READ isArmed NOTIFY changed)
+  // A text box being typed in or selected: the toolbar shows its style bar.
+  Q_PROPERTY(bool hasTextStyleTarget READ hasTextStyleTarget NOTIFY changed)
 
  public:
   // The six services the session calls, replaceable by tests.
@@ -234,6 +236,7 @@ class EditSession : public QObject {
   void stopPlacementTextEdit();
   std::shared_ptr<TextPlacement> editingTextPlacement() const;
   std::shared_ptr<TextPlacement> textStyleTarget() const;
+  bool hasTextStyleTarget() const { return textStyleTarget() != nullptr; }
   void setTyping(const QString& id, const QString& text, const TypingSelection& selection);
   void setText(const QString& id, const QString& text);
   bool busyOrJustStoppedEditing() const;

@@ -1,5 +1,6 @@
 #include "core/merge/file_picker.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace folvane::app {
@@ -31,6 +32,12 @@ void QmlFilePicker::answerFiles(int ticket, const QList<QUrl>& files) {
     if (url.isLocalFile()) picked.append(fromLocalPath(url.toLocalFile()));
   promise->addResult(picked);
   promise->finish();
+}
+
+QUrl QmlFilePicker::startFolder() const {
+  const QString path = documentPath_ ? documentPath_() : QString();
+  if (path.isEmpty()) return QUrl::fromLocalFile(QDir::homePath());
+  return QUrl::fromLocalFile(QFileInfo(path).absolutePath());
 }
 
 PickedFile QmlFilePicker::fromLocalPath(const QString& path) { return {QFileInfo(path).fileName(), path, {}}; }

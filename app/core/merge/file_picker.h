@@ -11,6 +11,7 @@
 #include <QPromise>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,11 @@ class QmlFilePicker : public QObject, public FilePicker {
   QFuture<QList<PickedFile>> pickFiles(const QString& title, const QString& extension, bool multiple) override;
   Q_INVOKABLE void answerFiles(int ticket, const QList<QUrl>& files);
   Q_INVOKABLE void cancelFiles(int ticket) { answerFiles(ticket, {}); }
+  // The dialog starts in the folder of the document whose path this gives
+  // (empty for a document without a file).
+  void setDocumentPath(std::function<QString()> path) { documentPath_ = std::move(path); }
+  // That folder; the home folder for a document without a file.
+  Q_INVOKABLE QUrl startFolder() const;
   // Every open request ends empty (its screen has gone).
   void cancelAll();
 
@@ -54,6 +60,7 @@ class QmlFilePicker : public QObject, public FilePicker {
   void filesRequested(int ticket, const QString& title, const QString& extension, bool multiple);
 
  private:
+  std::function<QString()> documentPath_;
   int nextTicket_ = 1;
   QHash<int, std::shared_ptr<QPromise<QList<PickedFile>>>> pending_;
 };

@@ -2,6 +2,13 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTranslator>
+#include <memory>
 
 #include "core/account/kestrow_auth.h"
 #include "core/async/failure_text.h"
@@ -16,6 +23,72 @@
 #include "core/updates/app_updates.h"
 
 namespace folvane::app {
+
+namespace {
+
+// The program speaks Dutch: Qt's own texts (standard buttons, the file and
+// colour dialogs) and its dates and sizes too, whatever the system's language.
+void speakDutch() {
+  static bool done = false;
+  if (done || !qGuiApp) return;
+  done = true;
+  QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_nl", "qtdeclarative_nl"}) {
+    auto* translator = new QTranslator(qGuiApp);
+    if (translator->load(QString::fromLatin1(name), folder))
+      QCoreApplication::installTranslator(translator);
+    else
+      delete translator;
+  }
+}
+
+// Qt's own dialogs (choosing a file, a folder or a colour) open as popups on
+// the window's overlay; like the program's dialogs they set their text in the
+// theme's font, buttons in mixed case.
+bool madeByQtDialogs(QQuickItem* popupItem) {
+  for (QQuickItem* part : popupItem->childItems()) {
+    const QQmlContext* context = qmlContext(part);
+    if (context && context->baseUrl().path().contains(QLatin1String("/QtQuick/Dialogs/quickimpl/"))) return true;
+  }
+  return false;
+}
+
+void styleQtDialogsOn(QQuickItem* overlay) {
+  QFont font;
+  font.setFamily(Theme::fontFamily());
+  font.setCapitalization(QFont::MixedCase);
+  for (QQuickItem* popupItem : overlay->childItems())
+    if (popupItem->property("font").value<QFont>() != font && madeByQtDialogs(popupItem))
+      popupItem->setProperty("font", font);
+}
+
+void followOverlay(QQuickItem* overlay) {
+  QObject::connect(overlay, &QQuickItem::childrenChanged, overlay, [overlay] { styleQtDialogsOn(overlay); });
+  styleQtDialogsOn(overlay);
+}
+
+void styleQtDialogs(QWindow* window) {
+  auto* quick = qobject_cast<QQuickWindow*>(window);
+  if (!quick) return;
+  QQuickItem* root = quick->contentItem();
+  // The overlay is made when the first popup needs it.
+  const auto overlayOf = [root]() -> QQuickItem* {
+    for (QQuickItem* child : root->childItems())
+      if (child->inherits("QQuickOverlay")) return child;
+    return nullptr;
+  };
+  if (QQuickItem* overlay = overlayOf()) return followOverlay(overlay);
+  auto watch = std::make_shared<QMetaObject::Connection>();
+  *watch = QObject::connect(root, &QQuickItem::childrenChanged, root, [overlayOf, watch] {
+    if (QQuickItem* overlay = overlayOf()) {
+      QObject::disconnect(*watch);
+      followOverlay(overlay);
+    }
+  });
+}
+
+}  // namespace
 
 StartupSteps StartupSteps::program() {
   return {
@@ -39,6 +112,8 @@ void AppStartup::run(const QStringList& arguments, QWindow* window) {
     font.setFamily(Theme::fontFamily());
     QGuiApplication::setFont(font);
   }
+  speakDutch();
+  styleQtDialogs(window);
   _arguments = arguments;
   watchHiding(window);
   _steps.restoreAccount();

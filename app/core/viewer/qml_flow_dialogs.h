@@ -42,8 +42,7 @@ class QmlFlowDialogs : public QObject {
   explicit QmlFlowDialogs(ViewerFlows* flows);
   ~QmlFlowDialogs() override;
 
-  // The questions this host answers; the ones of dialogs still to come are
-  // their stand-ins.
+  // The questions this host answers.
   ViewerFlowDialogs dialogs();
 
   QQuickItem* context() const { return context_; }

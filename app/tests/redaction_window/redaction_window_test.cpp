@@ -30,6 +30,7 @@
 
 #include "flow_questions_core/question_probe.h"
 #include "support/dossier_pdf.h"
+#include "support/each_case_alone.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
 
@@ -444,27 +445,4 @@ TEST_F(RedactionWindow, ACancelledCopyChangesNothingAndTheSavedTitleShows) {
 }  // namespace folvane::test
 
 // Without a filter, each case runs in a process of its own.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const std::string filter = GTEST_FLAG_GET(filter);
-  if (filter != "*" || GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  QCoreApplication app(argc, argv);
-  int failed = 0;
-  const ::testing::UnitTest* all = ::testing::UnitTest::GetInstance();
-  for (int s = 0; s < all->total_test_suite_count(); ++s) {
-    const ::testing::TestSuite* suite = all->GetTestSuite(s);
-    for (int t = 0; t < suite->total_test_count(); ++t) {
-      const std::string name = std::string(suite->name()) + "." + suite->GetTestInfo(t)->name();
-      QProcess one;
-      one.setProcessChannelMode(QProcess::ForwardedChannels);
-      one.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--gtest_filter=") + QString::fromStdString(name)});
-      const bool ended = one.waitForFinished(300000);
-      if (!ended) one.kill();
-      if (!ended || one.exitStatus() != QProcess::NormalExit || one.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", name.c_str());
-        ++failed;
-      }
-    }
-  }
-  return failed == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

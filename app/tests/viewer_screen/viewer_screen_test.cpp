@@ -404,9 +404,9 @@ TEST_F(OnePageViewerScreen, OffersNoReordering) {
   EXPECT_FALSE(item("reorderButton")->property("offered").toBool());
 }
 
-// The merge and properties dialogs are there and offered; sending for
-// signing still stands in: its key does nothing.
-TEST_F(ViewerScreen, CommandsStillStandingInAreDisabledAndTheirKeysInert) {
+// The merge and properties dialogs are offered; sending for signing is not
+// without an account: its key does nothing.
+TEST_F(ViewerScreen, MergeAndPropertiesAreOfferedAndAnAbsentCommandsKeyIsInert) {
   for (const char* name : {"mergeButton", "propertiesButton"}) {
     ASSERT_NE(item(name), nullptr) << name;
     EXPECT_TRUE(item(name)->isVisible()) << name;

@@ -39,18 +39,18 @@ Window {
     }
     QtObject {
         id: commands
-        property bool saveOffered: true;  property bool saveStandin: false
-        property bool saveAsOffered: true; property bool saveAsStandin: false
-        property bool compareOffered: true; property bool compareStandin: false
-        property bool reorderPagesOffered: true; property bool reorderPagesStandin: false
-        property bool mergeOffered: true; property bool mergeStandin: false
-        property bool printDocumentOffered: true; property bool printDocumentStandin: false
-        property bool propertiesOffered: true; property bool propertiesStandin: false
-        property bool requestSignaturesOffered: true; property bool requestSignaturesStandin: false
-        property bool signingStatusOffered: true; property bool signingStatusStandin: false
-        property bool recognizeTextOffered: true; property bool recognizeTextStandin: false
-        property bool compressOffered: true; property bool compressStandin: false
-        property bool signWithCertificateOffered: true; property bool signWithCertificateStandin: false
+        property bool saveOffered: true
+        property bool saveAsOffered: true
+        property bool compareOffered: true
+        property bool reorderPagesOffered: true
+        property bool mergeOffered: true
+        property bool printDocumentOffered: true
+        property bool propertiesOffered: true
+        property bool requestSignaturesOffered: true
+        property bool signingStatusOffered: true
+        property bool recognizeTextOffered: true
+        property bool compressOffered: true
+        property bool signWithCertificateOffered: true
         property bool showSettingsOffered: true
         function save() { win.record("save") }
         function saveAs() { win.record("saveAs") }

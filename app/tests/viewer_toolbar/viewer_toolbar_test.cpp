@@ -323,30 +323,34 @@ TEST_F(ViewerToolbar, InTheSearchFieldOnlyCombinationsThatEditNoTextFire) {
   EXPECT_TRUE(harness_.calls().isEmpty());
 }
 
-// A command that stands in for a later part of the program: its button and
-// entries are shown disabled, also where an absent command is left out, and
-// its key does nothing (a text field gets it).
-TEST_F(ViewerToolbar, AStandInCommandIsShownDisabledAndItsKeyIsInert) {
+// A command the viewer does not offer: its button on the full row is shown
+// inert, or left out (printing); its "Meer" entry is disabled, or left out
+// where the entry appears only when present; its key does nothing (a text
+// field gets it).
+TEST_F(ViewerToolbar, AnAbsentCommandIsInertOrLeftOutAndItsKeyReachesTheField) {
   struct Case {
     const char* command;
     const char* button;      // on the full-width row, or nullptr
+    bool buttonLeftOut;
     const char* moreEntry;   // in the "Meer" menu
+    bool entryLeftOut;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
   };
   const Case cases[] = {
-      {"compare", "compareButton", "PDF’s vergelijken…", Qt::Key_unknown, {}},
-      {"reorderPages", "reorderButton", "Pagina's ordenen", Qt::Key_R, Qt::ControlModifier},
-      {"merge", "mergeButton", "PDF's samenvoegen", Qt::Key_M, Qt::ControlModifier},
-      {"printDocument", "printButton", "Printen", Qt::Key_P, Qt::ControlModifier},
-      {"properties", "propertiesButton", "Documenteigenschappen", Qt::Key_Return, Qt::AltModifier},
-      {"requestSignatures", nullptr, "Laten ondertekenen", Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier},
-      {"signingStatus", nullptr, "Ondertekenverzoeken", Qt::Key_unknown, {}},
-      {"recognizeText", nullptr, "Tekst herkennen (OCR)…", Qt::Key_unknown, {}},
-      {"compress", nullptr, "PDF verkleinen…", Qt::Key_unknown, {}},
-      {"signWithCertificate", nullptr, "Ondertekenen met certificaat…", Qt::Key_unknown, {}},
-      {"save", nullptr, nullptr, Qt::Key_S, Qt::ControlModifier},
-      {"saveAs", nullptr, nullptr, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
+      {"compare", "compareButton", false, "PDF’s vergelijken…", false, Qt::Key_unknown, {}},
+      {"reorderPages", "reorderButton", false, "Pagina's ordenen", false, Qt::Key_R, Qt::ControlModifier},
+      {"merge", "mergeButton", false, "PDF's samenvoegen", false, Qt::Key_M, Qt::ControlModifier},
+      {"printDocument", "printButton", true, "Printen", true, Qt::Key_P, Qt::ControlModifier},
+      {"properties", "propertiesButton", false, "Documenteigenschappen", false, Qt::Key_Return, Qt::AltModifier},
+      {"requestSignatures", nullptr, false, "Laten ondertekenen", true, Qt::Key_E,
+       Qt::ControlModifier | Qt::ShiftModifier},
+      {"signingStatus", nullptr, false, "Ondertekenverzoeken", true, Qt::Key_unknown, {}},
+      {"recognizeText", nullptr, false, "Tekst herkennen (OCR)…", true, Qt::Key_unknown, {}},
+      {"compress", nullptr, false, "PDF verkleinen…", true, Qt::Key_unknown, {}},
+      {"signWithCertificate", nullptr, false, "Ondertekenen met certificaat…", true, Qt::Key_unknown, {}},
+      {"save", nullptr, false, nullptr, false, Qt::Key_S, Qt::ControlModifier},
+      {"saveAs", nullptr, false, nullptr, false, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
   };
   setRowWidth(1180);
   QObject* more = menu("moreMenuAnchor");
@@ -354,18 +358,20 @@ TEST_F(ViewerToolbar, AStandInCommandIsShownDisabledAndItsKeyIsInert) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const QByteArray name(c.command);
-    // Absent first: where the entry is left out, the stand-in still shows.
     commands_->setProperty(name + "Offered", false);
-    commands_->setProperty(name + "Standin", true);
     settle();
     if (c.button) {
-      ASSERT_TRUE(shown(c.button));
-      EXPECT_FALSE(harness_.item(QString::fromLatin1(c.button))->property("offered").toBool());
+      if (c.buttonLeftOut) {
+        EXPECT_FALSE(shown(c.button));
+      } else {
+        ASSERT_TRUE(shown(c.button));
+        EXPECT_FALSE(harness_.item(QString::fromLatin1(c.button))->property("offered").toBool());
+      }
     }
     if (c.moreEntry) {
       const Entry e = entry(more, QString::fromUtf8(c.moreEntry));
       ASSERT_TRUE(e.found);
-      EXPECT_TRUE(e.visible);
+      EXPECT_EQ(e.visible, !c.entryLeftOut);
       EXPECT_FALSE(e.enabled);
     }
     if (c.key != Qt::Key_unknown) {
@@ -381,11 +387,10 @@ TEST_F(ViewerToolbar, AStandInCommandIsShownDisabledAndItsKeyIsInert) {
       EXPECT_TRUE(harness_.calls().isEmpty());
     }
     commands_->setProperty(name + "Offered", true);
-    commands_->setProperty(name + "Standin", false);
   }
-  // The stand-in save keeps the save button but disables it.
+  // Without save the save button stays, disabled.
   session_->setProperty("dirty", true);
-  commands_->setProperty("saveStandin", true);
+  commands_->setProperty("saveOffered", false);
   settle();
   EXPECT_TRUE(shown("saveButton"));
   EXPECT_FALSE(harness_.item("saveButton")->isEnabled());

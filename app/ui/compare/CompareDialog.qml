@@ -53,6 +53,7 @@ Popup {
             fileDialog.title = title
             fileDialog.nameFilters = ["PDF (*." + extension + ")"]
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+            fileDialog.currentFolder = compareState.picker.startFolder()
             fileDialog.open()
         }
     }

@@ -40,7 +40,8 @@ AbstractButton {
     }
 
     PlainToolTip {
-        visible: button.hovered && button.tip !== ""
+        // Not over the menu or panel the button has opened.
+        visible: button.hovered && button.tip !== "" && !button.active
         text: button.tip
     }
 }

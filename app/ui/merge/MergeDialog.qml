@@ -36,6 +36,7 @@ ThemedDialog {
             fileDialog.title = title
             fileDialog.nameFilters = ["PDF (*." + extension + ")"]
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+            fileDialog.currentFolder = dialog.mergeState.picker.startFolder()
             fileDialog.open()
         }
     }

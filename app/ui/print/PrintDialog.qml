@@ -48,7 +48,8 @@ ThemedDialog {
         close()
     }
 
-    width: Math.min(460, Overlay.overlay ? Overlay.overlay.width - 48 : 460)
+    // Wide enough for the page range on one line; never wider than the window.
+    width: Math.min(520, Overlay.overlay ? Overlay.overlay.width - 48 : 520)
 
     Component.onCompleted: {
         PrintDialogService.attachDialog(dialog)
@@ -112,6 +113,7 @@ ThemedDialog {
             ButtonGroup.group: destination
         }
         RowLayout {
+            Layout.fillWidth: true
             Layout.leftMargin: 32
             enabled: toFile.checked
             Label {
@@ -148,6 +150,7 @@ ThemedDialog {
             SpinBox {
                 id: fromBox
                 objectName: "fromBox"
+                Layout.preferredWidth: 132
                 from: 1
                 to: dialog.maxPage
                 editable: true
@@ -157,6 +160,7 @@ ThemedDialog {
             SpinBox {
                 id: toBox
                 objectName: "toBox"
+                Layout.preferredWidth: 132
                 from: 1
                 to: dialog.maxPage
                 editable: true
@@ -169,6 +173,7 @@ ThemedDialog {
             SpinBox {
                 id: copiesBox
                 objectName: "copiesBox"
+                Layout.preferredWidth: 132
                 from: 1
                 to: 999
                 editable: true

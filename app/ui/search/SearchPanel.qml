@@ -260,15 +260,21 @@ Rectangle {
             Layout.preferredHeight: 30
             visible: panel.search && panel.search.count > 0
             Label {
+                objectName: "search-summary"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
+                anchors.right: listToggle.left
+                anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: panel.search ? panel.search.summary : ""
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 color: Theme.surfaces.muted
                 font.pixelSize: 12
             }
             Row {
+                id: listToggle
+                objectName: "search-list-toggle"
                 anchors.right: parent.right
                 anchors.rightMargin: 6
                 anchors.verticalCenter: parent.verticalCenter

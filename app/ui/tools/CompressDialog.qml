@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Folvane
 
@@ -58,7 +59,12 @@ ThemedDialog {
                         font.pixelSize: 12
                     }
                 }
-                indicator.x: option.leftPadding
+                // At the left, beside the label and its description.
+                indicator: RadioIndicator {
+                    control: option
+                    x: option.leftPadding
+                    y: option.topPadding + (option.availableHeight - height) / 2
+                }
             }
         }
         ProgressBar {

@@ -2,19 +2,17 @@
 // by page and lets the user stop after the current page. Its state (an
 // OcrDialogState) decides everything; a click outside does not close it.
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
 import QtQuick.Layouts
 import Folvane
 
-Dialog {
+ThemedDialog {
     id: dialog
 
     required property OcrDialogState ocrState
 
     objectName: "ocrDialog"
-    modal: true
     title: "Tekst herkennen (OCR)"
-    anchors.centerIn: parent
     width: Math.min(480, parent ? parent.width - 32 : 480)
     closePolicy: Popup.NoAutoClose
     onClosed: ocrState.dispose()
@@ -27,7 +25,7 @@ Dialog {
             Layout.fillWidth: true
             text: "Maakt gescande pagina's doorzoekbaar en de tekst selecteerbaar. De scan zelf verandert niet. Herkennen gebeurt op dit apparaat; het document gaat nergens heen."
             wrapMode: Text.Wrap
-            opacity: 0.7
+            color: Theme.surfaces.muted
         }
         Label {
             objectName: "ocr-summary"
@@ -66,12 +64,13 @@ Dialog {
             text: dialog.ocrState.errorText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Material.color(Material.Red)
+            color: Theme.error
         }
     }
 
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
+        background: null
         Button {
             objectName: "ocrStop"
             visible: dialog.ocrState.running

@@ -1,11 +1,11 @@
 // "Wijzigingen opslaan?": asked before a viewer with unsaved work goes away.
 // Every way of closing it other than a button counts as "Annuleren".
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
 import QtQuick.Layouts
 import Folvane
 
-Dialog {
+ThemedDialog {
     id: dialog
 
     property string message
@@ -27,9 +27,7 @@ Dialog {
     }
 
     objectName: "discardDialog"
-    modal: true
     title: "Wijzigingen opslaan?"
-    anchors.centerIn: parent
     width: Math.min(440, parent.width - 32)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: answer(ViewerLeaveGuard.Cancel)
@@ -42,6 +40,8 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        background: null
         Button {
             objectName: "dontSave"
             text: "Niet opslaan"

@@ -18,10 +18,8 @@ Item {
     readonly property bool busy: !!save.session && save.session.busy
     readonly property bool shown: !!save.session && (save.session.dirty || save.busy)
     readonly property int pending: save.session ? save.session.pendingCount : 0
-    readonly property bool saveLive: !save.busy && !!save.commands && save.commands.saveStandin !== true
-                                     && save.commands.saveOffered === true
-    readonly property bool saveAsLive: !save.busy && !!save.commands && save.commands.saveAsStandin !== true
-                                       && save.commands.saveAsOffered === true
+    readonly property bool saveLive: !save.busy && !!save.commands && save.commands.saveOffered === true
+    readonly property bool saveAsLive: !save.busy && !!save.commands && save.commands.saveAsOffered === true
     readonly property alias menu: menu
 
     implicitHeight: 32

@@ -21,7 +21,17 @@ Rectangle {
         if (list.height > 0)
             thumbnails.onView(list.contentY, list.height)
     }
-    onCurrentPageChanged: thumbnails.follow(currentPage)
+    // Follows from where the column is now: a glide still under way towards
+    // a page passed on the way (a zoom, a jump) gives way.
+    function followCurrent() {
+        follow.stop()
+        report()
+        thumbnails.follow(currentPage)
+    }
+    onCurrentPageChanged: followCurrent()
+    // A new page order brings a new column: it learns its view at once (its
+    // thumbnails are asked for without a scroll) and shows the current page.
+    onThumbnailsChanged: followCurrent()
 
     // After the first frame: follow the current page, then tell the renderer.
     Connections {

@@ -1,6 +1,7 @@
 // The toolbar's drop-down menu: rounded corners, 6 of room above and below
-// its entries. It opens below its anchor, and a press on the anchor while it
-// is open closes it (the anchor calls toggle()).
+// its entries, as wide as its widest entry needs. It opens below its anchor,
+// and a press on the anchor while it is open closes it (the anchor calls
+// toggle()). Taller than the room below the anchor, its entries scroll.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -34,6 +35,28 @@ Menu {
     Material.background: Theme.surfaces.panel
     Material.foreground: Theme.onSurface
     font.family: Theme.fontFamily
+
+    // The widest entry listed (its text and its keys side by side); asked
+    // before the menu shows, when no entry counts as visible yet.
+    function widestEntry() {
+        let widest = 0
+        for (let i = 0; i < menu.count; ++i) {
+            const entry = menu.itemAt(i)
+            if (entry && entry.listed !== false)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+    onAboutToShow: menu.width = Math.max(260, widestEntry() + leftPadding + rightPadding)
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: menu.contentModel
+        interactive: contentHeight > height
+        clip: true
+        currentIndex: menu.currentIndex
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
 
     background: Rectangle {
         implicitWidth: 260

@@ -1,9 +1,8 @@
 // An entry of a toolbar menu: an 18-pixel icon, its text and, at its right
 // end, the key combination it is known by (shown only; the viewer's key
 // table binds it). It runs the named command of `commands`: enabled while
-// the command is offered; a command still standing in for a later part of
-// the program is shown disabled; an absent one is disabled, or left out
-// when `onlyWhenPresent`.
+// the command is offered; an absent one is disabled, or left out when
+// `onlyWhenPresent`.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -21,12 +20,13 @@ MenuItem {
     // Entries without an icon (the zoom presets) still line up with the others.
     property bool iconRoom: true
 
-    readonly property bool standin: !!entry.commands && entry.commands[entry.command + "Standin"] === true
-    readonly property bool present: !!entry.commands && !entry.standin
-                                    && entry.commands[entry.command + "Offered"] === true
+    readonly property bool present: !!entry.commands && entry.commands[entry.command + "Offered"] === true
+
+    // Whether the menu lists this entry at all.
+    readonly property bool listed: present || !onlyWhenPresent
 
     objectName: "menu-" + command
-    visible: present || standin || !onlyWhenPresent
+    visible: listed
     height: visible ? implicitHeight : 0
     enabled: present
     onTriggered: if (entry.present) entry.commands[entry.command]()

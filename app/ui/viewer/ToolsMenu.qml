@@ -11,8 +11,7 @@ Item {
     required property QtObject commands
 
     function shows(name) {
-        return !!tools.commands && (tools.commands[name + "Standin"] === true
-                                    || tools.commands[name + "Offered"] === true)
+        return !!tools.commands && tools.commands[name + "Offered"] === true
     }
     readonly property bool any: shows("recognizeText") || shows("compress") || shows("signWithCertificate")
     readonly property alias menu: menu

@@ -1,6 +1,5 @@
 // The viewer's document commands for the toolbar, its menus and the keys,
-// from the viewer's flows. A command whose dialog is still to come in the
-// program is marked as standing in: shown disabled, its key inert.
+// from the viewer's flows: each is offered while the viewer can run it.
 import QtQuick
 import Folvane
 
@@ -23,15 +22,6 @@ QtObject {
     readonly property bool compressOffered: flows.canCompress
     readonly property bool signWithCertificateOffered: flows.canSignWithCertificate
     readonly property bool showSettingsOffered: true
-
-    // Dialogs still to come (page order, merging, properties, compression):
-    // present but disabled until they are there. Sending for signing is
-    // there: its entry and menu go with what the account may do.
-    readonly property bool reorderPagesStandin: !flows.canReorderPages
-    readonly property bool mergeStandin: !flows.canMerge
-    readonly property bool propertiesStandin: !flows.canShowProperties
-    readonly property bool compressStandin: !flows.canCompress
-    readonly property bool requestSignaturesStandin: false
 
     function save() { flows.save() }
     function saveAs() { flows.saveAs() }

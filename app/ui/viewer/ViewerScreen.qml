@@ -83,6 +83,7 @@ Item {
         function onFilesRequested(ticket, title, extension, multiple) {
             imageDialog.ticket = ticket
             imageDialog.title = title
+            imageDialog.currentFolder = viewerModel.imagePicker.startFolder()
             imageDialog.open()
         }
     }

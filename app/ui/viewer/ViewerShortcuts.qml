@@ -2,8 +2,8 @@
 // key fires only with exactly its modifiers, held keys repeat, and the
 // guarded-shortcut rule leaves plain keys and text-editing combinations to a
 // focused text field. A document command that the viewer does not offer
-// (Ctrl+P without printing, a command whose part of the program is not there
-// yet) binds no key, so the key does nothing and reaches a text field.
+// (Ctrl+P without printing) binds no key, so the key does nothing and
+// reaches a text field.
 //
 // `actions` is the viewer: zoomIn, zoomOut, fitWidth, setZoom(zoom), leave,
 // escapeStep, undo, removeSelected, duplicate, setTool(name), armSignature(n),
@@ -23,7 +23,7 @@ Item {
 
     // Whether the document command `name` is offered now.
     function live(name) {
-        return !!keys.commands && keys.commands[name + "Standin"] !== true && keys.commands[name + "Offered"] === true
+        return !!keys.commands && keys.commands[name + "Offered"] === true
     }
     function command(name) {
         if (keys.live(name))

@@ -8,9 +8,8 @@
 // `commands` holds the document commands: for each name (save, saveAs,
 // compare, reorderPages, merge, printDocument, properties, requestSignatures,
 // signingStatus, recognizeText, compress, signWithCertificate, unlockSigned,
-// showSettings) a method of that name, `<name>Offered` (the viewer offers it
-// now) and `<name>Standin` (the part of the program behind it is not there
-// yet: shown, but disabled).
+// showSettings) a method of that name and `<name>Offered` (the viewer offers
+// it now).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -57,12 +56,10 @@ Rectangle {
     readonly property bool full: rowWidth >= 1180
     readonly property bool dirty: !!bar.session && bar.session.dirty
     readonly property int markKind: bar.session ? bar.session.markKind : 0
+    readonly property bool textStyleTarget: !!bar.session && bar.session.hasTextStyleTarget === true
 
     function offered(name) {
-        return !!bar.commands && bar.commands[name + "Standin"] !== true && bar.commands[name + "Offered"] === true
-    }
-    function standin(name) {
-        return !!bar.commands && bar.commands[name + "Standin"] === true
+        return !!bar.commands && bar.commands[name + "Offered"] === true
     }
     function showSettings() {
         settings.showSettings()
@@ -126,7 +123,7 @@ Rectangle {
                 spacing: 8
                 TitleLabel {
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     font.pixelSize: 14
                 }
                 Loader {
@@ -193,7 +190,7 @@ Rectangle {
             }
             CommandButton {
                 objectName: "printButton"
-                visible: bar.full && (bar.offered("printDocument") || bar.standin("printDocument"))
+                visible: bar.full && bar.offered("printDocument")
                 command: "printDocument"
                 symbol: "print"
                 tip: "Printen (Ctrl+P)"
@@ -212,7 +209,7 @@ Rectangle {
             }
             SigningMenu {
                 objectName: "signingMenuAnchor"
-                visible: bar.full && (bar.offered("requestSignatures") || bar.standin("requestSignatures"))
+                visible: bar.full && bar.offered("requestSignatures")
                 commands: bar.commands
             }
             MoreMenu {
@@ -314,15 +311,17 @@ Rectangle {
                 clip: true
 
                 // The first rule that applies: the text style bar, the
-                // redaction bar (both shown by the tools that bring them),
+                // redaction bar,
                 // the mark-kind picker with the hint, or the hint alone.
-                readonly property string rule: bar.tool === "text" ? "text"
+                // A text box selected or typed in brings the style bar
+                // under any tool.
+                readonly property string rule: bar.tool === "text" || bar.textStyleTarget ? "text"
                                              : bar.tool === "redact" ? "redact"
                                              : bar.tool === "check" ? "check" : "hint"
                 // The bars work on the viewer's editing session itself.
                 readonly property bool editSession: bar.session instanceof EditSession
 
-                // Rule 1: the text tool's style bar; rule 2: the redaction bar.
+                // Rule 1: the text style bar; rule 2: the redaction bar.
                 Loader {
                     objectName: "textStyleBarSlot"
                     anchors.verticalCenter: parent.verticalCenter
@@ -401,7 +400,7 @@ Rectangle {
                     spacing: 6
                     TitleLabel {
                         Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         font.pixelSize: 15
                     }
                     Loader {

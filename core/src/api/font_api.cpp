@@ -7,7 +7,7 @@
 namespace folvane::api {
 
 Opt<PdfFontMatch> pdf_find_font(Str name, Str family, bool bold, bool italic) {
-  const auto found = fonts::font_index(name, family, bold, italic);
+  const auto found = fonts::font_index_or_alias(name, family, bold, italic);
   if (!found) return std::nullopt;
   return PdfFontMatch{bridge::to_valid_utf8(found->path), found->family, found->style};
 }

@@ -16,6 +16,12 @@ Outcome<Bytes> pdf_sign_finish(u32 session, Bytes signature) {
   return engine::to_outcome(sign::sign_finish_document(session, signature));
 }
 
+Outcome<ReplyFrame> FrameBody<56>::run(u32 session, Bytes signature) {
+  auto frame = sign::sign_finish_frame(session, signature);
+  if (!frame) return fail(frame.error().message());
+  return std::move(frame.value());
+}
+
 Unit pdf_sign_cancel(u32 session) {
   sign::sign_cancel(session);
   return {};

@@ -47,6 +47,12 @@ struct FrameBody<42> {
   static Outcome<ReplyFrame> run(u32 doc, u32 page, u32 width, u32 height);
 };
 
+// A signed PDF: posted from the block its signature was prepared in.
+template <>
+struct FrameBody<56> {
+  static Outcome<ReplyFrame> run(u32 session, Bytes signature);
+};
+
 // An asynchronous body that is one piece of engine work may instead hand
 // that work to the engine together with its answer, so that no pool worker
 // waits for the engine: a specialisation of EngineBody with `static void

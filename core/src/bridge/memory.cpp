@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bridge/large_memory.h"
 #include "folvane/bridge/abi.h"
 
 namespace folvane::bridge {
@@ -35,6 +36,8 @@ uint8_t* core_vec_new(int32_t len) {
   if (len == 0) return placeholder_address();
   void* p = std::calloc(static_cast<size_t>(len), 1);
   if (!p) fatal_internal("geen geheugen voor argumentvector", len);
+  // Still untouched: the application's first writes fault in huge pages.
+  folvane::bridge::advise_large_block(p, static_cast<size_t>(len));
   return static_cast<uint8_t*>(p);
 }
 
@@ -47,6 +50,7 @@ uint8_t* core_vec_resize(uint8_t* ptr, int32_t old_len, int32_t new_len) {
   uint8_t* base = (old_len == 0 || is_placeholder(ptr)) ? nullptr : ptr;
   void* p = std::realloc(base, static_cast<size_t>(new_len));
   if (!p) fatal_internal("geen geheugen voor argumentvector", new_len);
+  folvane::bridge::advise_large_block(p, static_cast<size_t>(new_len));
   auto* out = static_cast<uint8_t*>(p);
   const int32_t kept = base ? old_len : 0;
   if (new_len > kept) std::memset(out + kept, 0, static_cast<size_t>(new_len - kept));

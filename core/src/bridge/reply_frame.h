@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "bridge/large_memory.h"
+
 namespace folvane::bridge {
 
 class ReplyFrame {
@@ -20,6 +22,7 @@ class ReplyFrame {
     if (length == 0 || lead > SIZE_MAX - length) return std::nullopt;
     auto* block = static_cast<std::uint8_t*>(std::malloc(lead + length));
     if (!block) return std::nullopt;
+    advise_large_block(block, lead + length);
     return ReplyFrame(block, lead, length);
   }
 

@@ -24,10 +24,11 @@ using engine::Result;
 using pdfium::FPDF_FONT;
 using pdfium::ScopedPageObject;
 
-// A font loaded for this call into the target's document, which keeps it.
+// A font loaded for this call into the target's document, which keeps it:
+// only the glyphs of the text.
 Result<FPDF_FONT> load_font_program(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
-                                    const bridge::Bytes& program) {
-  auto font = textedit::load_font_program(api, target.document(), program);
+                                    const bridge::Bytes& program, std::string_view text) {
+  auto font = textedit::load_font_program(api, target.document(), program, text);
   if (font) target.keep_font(font.value());
   return font;
 }
@@ -40,7 +41,7 @@ Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, rewrite::RewriteTarge
     case FontSource::font_file: {
       auto program = engine::read_whole_file(*r.font_file);
       if (!program) return program.error();
-      return load_font_program(api, target, program.value());
+      return load_font_program(api, target, program.value(), joined);
     }
     case FontSource::fallback_family:
       for (std::string_view family : kFallbackFamilies) {
@@ -52,7 +53,7 @@ Result<FPDF_FONT> load_new_font(const pdfium::Pdfium& api, rewrite::RewriteTarge
           const std::string& detail = program.error().detail();
           return EngineError::file(detail.substr(std::min(detail.size(), match->path.size() + 2)));
         }
-        return load_font_program(api, target, program.value());
+        return load_font_program(api, target, program.value(), joined);
       }
       return EngineError::pdf("geen lettertype gevonden voor deze tekens");
     case FontSource::document_font:

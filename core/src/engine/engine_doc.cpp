@@ -8,16 +8,33 @@ namespace folvane::engine {
 
 EngineDoc::EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source)
     : api_(&api), document_(document), source_(std::move(source)) {
-  if (api.FPDF_GetFormType(document_) == pdfium::FORMTYPE_NONE) return;
+  open_form();
+}
+
+EngineDoc::~EngineDoc() { close_document(); }
+
+void EngineDoc::open_form() {
+  if (api_->FPDF_GetFormType(document_) == pdfium::FORMTYPE_NONE) return;
   form_info_ = std::make_unique<pdfium::FPDF_FORMFILLINFO>();
-  form_ = api.FPDFDOC_InitFormFillEnvironment(document_, form_info_.get());
+  form_ = api_->FPDFDOC_InitFormFillEnvironment(document_, form_info_.get());
   if (!form_) form_info_.reset();
 }
 
-EngineDoc::~EngineDoc() {
+void EngineDoc::close_document() {
   if (form_) api_->FPDFDOC_ExitFormFillEnvironment(form_);
+  form_ = nullptr;
+  form_info_.reset();
   for (pdfium::FPDF_FONT font : fonts_) api_->FPDFFont_Close(font);
+  fonts_.clear();
   api_->FPDF_CloseDocument(document_);
+  document_ = nullptr;
+}
+
+void EngineDoc::replace_document(pdfium::FPDF_DOCUMENT document, bridge::Bytes read_from) {
+  close_document();
+  rewritten_ = std::move(read_from);
+  document_ = document;
+  open_form();
 }
 
 int EngineDoc::page_count() const { return api_->FPDF_GetPageCount(document_); }

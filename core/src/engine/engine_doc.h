@@ -40,6 +40,13 @@ class EngineDoc {
   // A font loaded into this document by an edit; closed with the document.
   void adopt_font(pdfium::FPDF_FONT font);
 
+  // Takes over `document`, a rewrite of the loaded document that PDFium
+  // reads from `read_from`, in its place: the old one is closed with the
+  // fonts adopted into it, the form-fill environment is set up anew. The
+  // source bytes, the password and the flags stay. No page of the old
+  // document may be open.
+  void replace_document(pdfium::FPDF_DOCUMENT document, bridge::Bytes read_from);
+
   // Whether the handle's registered signatures were read from
   // source_bytes(): set when the document is registered at open, or takes
   // the place of the open document as its signed copy.
@@ -64,9 +71,12 @@ class EngineDoc {
   void keep_source_tagged_fonts(TaggedFontNames names) const { source_tagged_fonts_ = std::move(names); }
 
  private:
+  void open_form();
+  void close_document();
   const Pdfium* api_;
   pdfium::FPDF_DOCUMENT document_;
   bridge::Bytes source_;
+  bridge::Bytes rewritten_;  // what a replaced document is read from
   std::unique_ptr<pdfium::FPDF_FORMFILLINFO> form_info_;
   pdfium::FPDF_FORMHANDLE form_ = nullptr;
   std::vector<pdfium::FPDF_FONT> fonts_;

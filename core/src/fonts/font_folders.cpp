@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -43,6 +44,41 @@ std::vector<std::string> start_folders(const std::optional<std::string>& user_fo
   folders.insert(folders.end(), personal.begin(), personal.end());
   if (user_folder) folders.push_back(*user_folder);
   return folders;
+}
+
+std::vector<std::string> configured_aliases(std::string_view family) {
+  // The configuration is read once (no fonts are scanned for it) and kept.
+  static std::mutex mu;
+  static FcConfig* const config = FcInitLoadConfig();
+  std::vector<std::string> aliases;
+  if (config == nullptr) return aliases;
+  const std::string wanted(family);
+  std::lock_guard<std::mutex> lock(mu);
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return aliases;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+  if (FcConfigSubstitute(config, pattern, FcMatchPattern)) {
+    FcPatternIter it;
+    FcPatternIterStart(pattern, &it);
+    do {
+      const char* object = FcPatternIterGetObject(pattern, &it);
+      if (object == nullptr || std::string_view(object) != FC_FAMILY) continue;
+      const int count = FcPatternIterValueCount(pattern, &it);
+      // The family itself comes first; the weakly bound ones after the
+      // aliases are the generic stand-ins.
+      for (int i = 1; i < count; ++i) {
+        FcValue value;
+        FcValueBinding binding;
+        if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch) break;
+        if (binding == FcValueBindingWeak) break;
+        if (value.type != FcTypeString) continue;
+        aliases.emplace_back(reinterpret_cast<const char*>(value.u.s));
+      }
+      break;
+    } while (FcPatternIterNext(pattern, &it));
+  }
+  FcPatternDestroy(pattern);
+  return aliases;
 }
 
 bool font_file_name(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folvane::fonts {
@@ -21,6 +22,13 @@ std::vector<std::string> start_folders(const std::optional<std::string>& user_fo
 // otf in any case go to `visit` with their path. Folders and entries that
 // cannot be read are skipped.
 void walk_font_files(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit);
+
+// The families fontconfig's configuration puts in place of `family`, in its
+// order: the strong aliases that follow the family itself ("Nimbus Roman"
+// for "Nimbus Roman No9 L", "Liberation Serif" for "Times New Roman").
+// Its generic stand-ins (any sans or serif face), which follow them, are not
+// listed. Empty when fontconfig has no configuration.
+std::vector<std::string> configured_aliases(std::string_view family);
 
 // Whether a file name's extension (after its last dot; a name whose only
 // dot leads it has none) is ttf or otf in any ASCII case.

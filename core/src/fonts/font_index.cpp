@@ -70,6 +70,16 @@ std::optional<IndexedFont> font_index(std::string_view name, std::string_view fa
   return find_in_index(*state.index, name, family, bold, italic);
 }
 
+std::optional<IndexedFont> font_index_or_alias(std::string_view name, std::string_view family, bool bold,
+                                               bool italic) {
+  if (auto found = font_index(name, family, bold, italic)) return found;
+  if (font_key(family).empty()) return std::nullopt;
+  for (const std::string& alias : configured_aliases(family)) {
+    if (auto found = font_index("", alias, bold, italic)) return found;
+  }
+  return std::nullopt;
+}
+
 void drop_font_index() {
   FontState& state = font_state();
   std::lock_guard<std::mutex> lock(state.mu);

@@ -17,6 +17,12 @@ namespace folvane::fonts {
 // index's lock for the whole call.
 std::optional<IndexedFont> font_index(std::string_view name, std::string_view family, bool bold, bool italic);
 
+// font_index, and when the family is not indexed, the best file of the
+// first indexed family that fontconfig's configuration names in its place
+// (configured_aliases); nothing when none is.
+std::optional<IndexedFont> font_index_or_alias(std::string_view name, std::string_view family, bool bold,
+                                               bool italic);
+
 // Drops the index: the next lookup walks the folders again.
 void drop_font_index();
 

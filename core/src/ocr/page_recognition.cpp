@@ -67,16 +67,19 @@ Result<u32> ocr_page(u32 doc, u32 page, const std::optional<std::string>& langua
   if (!found) return ocr_error(found.error());
 
   std::vector<bridge::PdfRecognizedText> words;
+  std::vector<bool> spaced;
   words.reserve(found->size());
+  spaced.reserve(found->size());
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   for (PixelWord& word : found.value()) {
     const float left = static_cast<float>(word.left), top = static_cast<float>(word.top);
     words.push_back(bridge::PdfRecognizedText{std::move(word.text), left / w, top / h,
                                               static_cast<float>(word.right - word.left) / w,
                                               static_cast<float>(word.bottom - word.top) / h});
+    spaced.push_back(!word.line_end);
   }
   if (words.empty()) return u32{0};
-  return write_text_layer_job(doc, page, std::move(words));
+  return write_text_layer_job(doc, page, std::move(words), std::move(spaced));
 }
 
 }  // namespace folvane::ocr

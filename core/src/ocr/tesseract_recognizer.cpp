@@ -77,6 +77,7 @@ util::Expected<std::vector<PixelWord>, std::string> Recognizer::recognize(std::s
       std::unique_ptr<char[]> text(it->GetUTF8Text(kWord));
       if (!text) continue;
       word.text = text.get();
+      word.line_end = it->IsAtFinalElement(tesseract::RIL_TEXTLINE, kWord);
       words.push_back(std::move(word));
     } while (it->Next(kWord));
     it.reset();

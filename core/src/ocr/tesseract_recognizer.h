@@ -20,11 +20,12 @@ namespace folvane::ocr {
 // Tesseract's largest image side.
 inline constexpr std::uint32_t kTesseractMaxSide = 32767;
 
-// One recognised word: its box in image pixels (right and bottom exclusive)
-// and its text in UTF-8.
+// One recognised word: its box in image pixels (right and bottom exclusive),
+// its text in UTF-8, and whether it ends its line of text.
 struct PixelWord {
   std::string text;
   int left = 0, top = 0, right = 0, bottom = 0;
+  bool line_end = false;
 };
 
 class Recognizer {

@@ -34,6 +34,26 @@ bool placeable(char32_t c) {
   return false;
 }
 
+// The width the word's characters take up side by side (their advances),
+// at the origin and before any stretch: stretched to the box, the word's
+// characters fill it from its left to its right edge, so text extraction
+// sees the gap to the next word that the picture has. The object's bounds
+// when a width is unknown; 0 when those cannot be read either.
+float advance_width(const pdfium::Pdfium& api, pdfium::FPDF_FONT font, pdfium::FPDF_PAGEOBJECT object,
+                    std::string_view text, float size) {
+  float total = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    float width = 0;
+    if (!api.FPDFFont_GetGlyphWidth(font, static_cast<std::uint32_t>(util::next_code_point(text, i)), size, &width) ||
+        !std::isfinite(width)) {
+      float left = 0, bottom = 0, right = 0, top = 0;
+      return api.FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top) ? right - left : 0.0f;
+    }
+    total += width;
+  }
+  return total;
+}
+
 }  // namespace
 
 std::string placeable_text(std::string_view word) {
@@ -73,7 +93,7 @@ std::optional<WordGeometry> word_geometry(const bridge::PdfRecognizedText& word,
 }
 
 Result<u32> ocr_text_layer(const pdfium::Pdfium& api, engine::EngineDoc& doc, u32 page,
-                           const std::vector<bridge::PdfRecognizedText>& words) {
+                           const std::vector<bridge::PdfRecognizedText>& words, const std::vector<bool>& spaced) {
   auto loaded = engine::doc_page(api, doc, page);
   if (!loaded) return loaded.error();
   engine::LoadedPage& target = loaded.value();
@@ -85,7 +105,8 @@ Result<u32> ocr_text_layer(const pdfium::Pdfium& api, engine::EngineDoc& doc, u3
 
   pdfium::FPDF_FONT font = nullptr;
   u32 placed = 0;
-  for (const bridge::PdfRecognizedText& word : words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bridge::PdfRecognizedText& word = words[i];
     const std::string text = placeable_text(word.text);
     if (text.empty()) continue;
     const auto g = word_geometry(word, frame.box(), turns);
@@ -108,9 +129,15 @@ Result<u32> ocr_text_layer(const pdfium::Pdfium& api, engine::EngineDoc& doc, u3
     pdfium::FPDF_PAGEOBJECT inserted = object.release();
     target.mark_changed();
 
-    float left = 0, bottom = 0, right = 0, top = 0;
-    const float measured = api.FPDFPageObj_GetBounds(inserted, &left, &bottom, &right, &top) ? right - left : 0.0f;
+    const float measured = advance_width(api, font, inserted, text, g->font_size);
     const float stretch = measured > kMinMeasuredWidth ? g->width / measured : 1.0f;
+    if (i < spaced.size() && spaced[i]) {
+      // Measured without it: the word's own glyphs fill the box.
+      const auto with_space = pdfium::wide_string(text + " ");
+      if (!api.FPDFText_SetText(inserted, with_space.data())) {
+        return engine::engine_error_from_pdfium("tekst kan niet worden gezet");
+      }
+    }
     api.FPDFPageObj_Transform(inserted, stretch, 0, 0, 1, 0, 0);
     if (turns != 0) api.FPDFPageObj_Transform(inserted, cos_t, sin_t, -sin_t, cos_t, 0, 0);
     api.FPDFPageObj_Transform(inserted, 1, 0, 0, 1, g->baseline_start.x, g->baseline_start.y);
@@ -122,10 +149,12 @@ Result<u32> ocr_text_layer(const pdfium::Pdfium& api, engine::EngineDoc& doc, u3
   return placed;
 }
 
-Result<u32> write_text_layer_job(u32 doc, u32 page, std::vector<bridge::PdfRecognizedText> words) {
-  return engine::with_document(doc, [page, words = std::move(words)](engine::EngineDoc& d, const pdfium::Pdfium& api) {
-    return ocr_text_layer(api, d, page, words);
-  });
+Result<u32> write_text_layer_job(u32 doc, u32 page, std::vector<bridge::PdfRecognizedText> words,
+                                 std::vector<bool> spaced) {
+  return engine::with_document(
+      doc, [page, words = std::move(words), spaced = std::move(spaced)](engine::EngineDoc& d, const pdfium::Pdfium& api) {
+        return ocr_text_layer(api, d, page, words, spaced);
+      });
 }
 
 }  // namespace folvane::ocr

@@ -37,11 +37,18 @@ std::optional<WordGeometry> word_geometry(const bridge::PdfRecognizedText& word,
 // Places the words on page `page`, in order, and answers how many it placed.
 // Every word goes into the page loaded once; the content stream is written
 // once at the end. A failure ends the call: the words placed before it stay.
+// Each word is stretched so that its characters' advances span its box. A
+// word whose entry in `spaced` is true has another word of its line after
+// it: its text object ends in a space (beyond its box), so that extraction
+// and search read the line as words. The last word of a line has none; the
+// next line starts a line of its own.
 engine::Result<bridge::u32> ocr_text_layer(const pdfium::Pdfium& api, engine::EngineDoc& doc, bridge::u32 page,
-                                           const std::vector<bridge::PdfRecognizedText>& words);
+                                           const std::vector<bridge::PdfRecognizedText>& words,
+                                           const std::vector<bool>& spaced = {});
 
 // ocr_text_layer as one engine job on the open document `doc`.
 engine::Result<bridge::u32> write_text_layer_job(bridge::u32 doc, bridge::u32 page,
-                                                 std::vector<bridge::PdfRecognizedText> words);
+                                                 std::vector<bridge::PdfRecognizedText> words,
+                                                 std::vector<bool> spaced = {});
 
 }  // namespace folvane::ocr

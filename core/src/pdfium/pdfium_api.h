@@ -88,6 +88,7 @@ namespace folvane::pdfium {
   X(FPDFFont_GetFlags,               int,             (FPDF_FONT font)) \
   X(FPDFFont_GetWeight,              int,             (FPDF_FONT font)) \
   X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
+  X(FPDFFont_GetGlyphWidth,          FPDF_BOOL,       (FPDF_FONT font, uint32_t glyph, float font_size, float* width)) \
   X(FPDFText_LoadPage,               FPDF_TEXTPAGE,   (FPDF_PAGE page)) \
   X(FPDFText_ClosePage,              void,            (FPDF_TEXTPAGE text_page)) \
   X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \
@@ -95,6 +96,7 @@ namespace folvane::pdfium {
   X(FPDFText_IsGenerated,            int,             (FPDF_TEXTPAGE text_page, int index)) \
   X(FPDFText_GetLooseCharBox,        FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, FS_RECTF* rect)) \
   X(FPDFText_GetCharOrigin,          FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, double* x, double* y)) \
+  X(FPDFText_GetCharAngle,           float,           (FPDF_TEXTPAGE text_page, int index)) \
   X(FPDFText_GetTextObject,          FPDF_PAGEOBJECT, (FPDF_TEXTPAGE text_page, int index)) \
   X(FPDFText_FindStart,              FPDF_SCHHANDLE,  (FPDF_TEXTPAGE text_page, FPDF_WIDESTRING findwhat, unsigned long flags, int start_index)) \
   X(FPDFText_FindNext,               FPDF_BOOL,       (FPDF_SCHHANDLE handle)) \
@@ -143,6 +145,7 @@ namespace folvane::pdfium {
   X(FPDFFormObj_CountObjects,        int,             (FPDF_PAGEOBJECT form_object)) \
   X(FPDFFormObj_GetObject,           FPDF_PAGEOBJECT, (FPDF_PAGEOBJECT form_object, unsigned long index)) \
   X(FPDFImageObj_GetBitmap,          FPDF_BITMAP,     (FPDF_PAGEOBJECT image_object)) \
+  X(FPDFImageObj_GetImagePixelSize, FPDF_BOOL,       (FPDF_PAGEOBJECT image_object, unsigned int* width, unsigned int* height)) \
   X(FPDFImageObj_GetRenderedBitmap,  FPDF_BITMAP,     (FPDF_DOCUMENT document, FPDF_PAGE page, FPDF_PAGEOBJECT image_object)) \
   X(FPDFPageObj_HasTransparency,     FPDF_BOOL,       (FPDF_PAGEOBJECT page_object)) \
   X(FPDFBitmap_GetFormat,            int,             (FPDF_BITMAP bitmap)) \

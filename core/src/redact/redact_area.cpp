@@ -24,13 +24,15 @@ std::vector<RedactArea> redact_areas(const engine::PageFrame& frame, const std::
 }
 
 bool char_covered(const Box& box, const std::vector<RedactArea>& areas) {
-  const float box_area = std::max(box.right - box.left, 0.0f) * std::max(box.top - box.bottom, 0.0f);
+  // The slack keeps a box that only touches an area's edge (up to rounding)
+  // outside it.
+  constexpr float kSlack = 1e-3f;
+  const bool empty = box.right - box.left <= 0 || box.top - box.bottom <= 0;
   for (const RedactArea& a : areas) {
-    if (box_area > 0) {
-      const float w = std::max(std::min(box.right, a.right) - std::max(box.left, a.left), 0.0f);
-      const float h = std::max(std::min(box.top, a.top) - std::max(box.bottom, a.bottom), 0.0f);
-      // 15 % as a ratio of whole numbers, so exactly 15 % counts.
-      if (100.0 * static_cast<double>(w) * h >= 15.0 * box_area) return true;
+    if (!empty) {
+      const float w = std::min(box.right, a.right) - std::max(box.left, a.left);
+      const float h = std::min(box.top, a.top) - std::max(box.bottom, a.bottom);
+      if (w > kSlack && h > kSlack) return true;
     } else if (box.left >= a.left - 0.5f && box.right <= a.right + 0.5f && box.bottom >= a.bottom - 0.5f &&
                box.top <= a.top + 0.5f) {
       return true;

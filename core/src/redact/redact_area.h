@@ -25,8 +25,9 @@ using Box = RedactArea;
 // user saw it. The order is kept.
 std::vector<RedactArea> redact_areas(const engine::PageFrame& frame, const std::vector<bridge::PdfNormRect>& marks);
 
-// A character is covered when one area covers at least 15 % of its box; an
-// empty box when it lies inside an area grown by 0.5 pt.
+// A character is covered when its box and an area share a part of positive
+// size (more than touching edges); an empty box when it lies inside an area
+// grown by 0.5 pt.
 bool char_covered(const Box& box, const std::vector<RedactArea>& areas);
 
 // Overlap with a positive area of intersection.

@@ -22,13 +22,7 @@ std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& ma
 engine::Result<std::vector<std::string>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
                                                     const std::vector<PageGroup>& groups) {
   if (!doc) return engine::EngineError::unknown_document(handle);
-  std::vector<std::string> words;
-  for (const PageGroup& group : groups) {
-    auto page_words = redact_page(api, *doc, group.page, group.rects);
-    if (!page_words) return page_words.error();
-    words.insert(words.end(), std::make_move_iterator(page_words->begin()), std::make_move_iterator(page_words->end()));
-  }
-  return words;
+  return redact_pages(api, *doc, groups);
 }
 
 }  // namespace folvane::redact

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include "engine/pdfium_failure.h"
+#include "lock/qpdf_io.h"
+#include "redact/glyph_cut.h"
 #include "redact/redact_pixels.h"
 #include "rewrite/page_rewrite.h"
+#include "save/pdfium_save.h"
 
 namespace folvane::redact {
 namespace {
@@ -104,9 +110,10 @@ Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& do
   return bridge::Unit{};
 }
 
-// Removes the annotations whose rectangle overlaps an area.
+// Removes the annotations whose rectangle overlaps an area; `changed`, when
+// given, is marked changed when one goes.
 Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_PAGE page,
-                                        const std::vector<RedactArea>& areas) {
+                                        const std::vector<RedactArea>& areas, engine::EngineDoc* changed = nullptr) {
   std::vector<int> doomed;
   const int count = api.FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
@@ -117,6 +124,7 @@ Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_PAGE pag
                   std::max(r.bottom, r.top)};
     if (overlaps_any(box, areas)) doomed.push_back(i);
   }
+  if (changed && !doomed.empty()) changed->mark_changed();
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     if (!api.FPDFPage_RemoveAnnot(page, *it)) {
       return engine::engine_error_from_pdfium("annotatie " + std::to_string(*it) + " kan niet worden verwijderd");
@@ -142,35 +150,12 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
   return bridge::Unit{};
 }
 
-}  // namespace
-
-Result<std::vector<std::string>> redact_page(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
-                                             const std::vector<bridge::PdfNormRect>& marks) {
+// The plan carried out from its last item to its first, so that the indices
+// still to come stay valid.
+Result<bridge::Unit> apply_plan(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+                                const std::vector<RedactWork>& plan, const std::vector<RedactArea>& areas,
+                                const engine::PageBox& box) {
   using Action = RedactWork::Action;
-  if (marks.empty()) return std::vector<std::string>{};
-  std::vector<RedactArea> areas;
-  engine::PageBox box;
-  std::vector<std::string> words;
-  {
-    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
-    if (!page) return page.error();
-    const engine::PageFrame frame = engine::page_frame(api, page.value().get());
-    box = frame.box();
-    areas = redact_areas(frame, marks);
-    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
-    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    words = redacted_words(api, text_page.get(), areas);
-  }
-  if (auto writable = make_page_writable(api, doc, page_index, box); !writable) return writable.error();
-
-  std::vector<RedactWork> plan;
-  {
-    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
-    if (!page) return page.error();
-    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
-    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    plan = plan_redaction(api, doc.document(), page.value().get(), text_page.get(), areas);
-  }
   for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
     Result<bridge::Unit> done = bridge::Unit{};
     switch (it->action) {
@@ -200,7 +185,7 @@ Result<std::vector<std::string>> redact_page(const Pdfium& api, engine::EngineDo
         if (!page) return page.error();
         page.value().mark_changed();
         done = replace_text(api, doc.document(), page.value().get(), it->index, it->runs);
-        if (done && !api.FPDFPage_GenerateContent(page.value().get())) {
+        if (done && !page.value().generate_content()) {
           return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
         }
         break;
@@ -214,13 +199,147 @@ Result<std::vector<std::string>> redact_page(const Pdfium& api, engine::EngineDo
     }
     if (!done) return done.error();
   }
+  return bridge::Unit{};
+}
 
-  auto page = engine::doc_page(api, doc, page_index);
+// One page's marks as areas, read before anything changed.
+struct MarkedPage {
+  std::uint32_t index = 0;
+  std::vector<RedactArea> areas;
+  engine::PageBox box;
+  bool text_cut = false;  // its text was cut in the content stream
+};
+
+// The text of the marked pages cut in their content streams (glyph_cut), on
+// a copy of the document that then takes its place. A page whose glyphs
+// cannot all be placed keeps its stream (text_cut stays false), and so does
+// every page when the copy cannot be read as the same pages.
+Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
+  bridge::Bytes saved;
+  if (doc.changed() || doc.source_bytes().empty()) {
+    auto written = save::pdfium_save(api, doc);
+    if (!written) return written.error();
+    saved = std::move(written.value());
+  }
+  const bridge::Bytes& bytes = saved.empty() ? doc.source_bytes() : saved;
+  bridge::Bytes rewritten;
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("redactie", reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                          doc.password() ? doc.password()->c_str() : nullptr);
+    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (all.size() != static_cast<std::size_t>(doc.page_count())) return bridge::Unit{};
+    bool any = false;
+    for (MarkedPage& page : pages) {
+      page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas);
+      any = any || page.text_cut;
+    }
+    if (!any) return bridge::Unit{};
+    rewritten = lock::write_pdf(pdf, bytes.size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
+  } catch (const std::exception&) {
+    // The copy could not be read or written: the pages go the other way.
+    for (MarkedPage& page : pages) page.text_cut = false;
+    return bridge::Unit{};
+  }
+  pdfium::ScopedDocument loaded(api, api.FPDF_LoadMemDocument64(rewritten.data(), rewritten.size(),
+                                                                doc.password() ? doc.password()->c_str() : nullptr));
+  if (!loaded || api.FPDF_GetPageCount(loaded.get()) != doc.page_count()) {
+    for (MarkedPage& page : pages) page.text_cut = false;
+    return bridge::Unit{};
+  }
+  doc.replace_document(loaded.release(), std::move(rewritten));
+  doc.mark_changed();
+  return bridge::Unit{};
+}
+
+// What PDFium does before the text is cut in the stream: the objects other
+// than text under the areas (images, paths, forms) get their treatment,
+// annotations touching an area go. The page's content is written anew only
+// when such an object is found.
+Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+  // The plan without its text objects, on the page as it is.
+  const auto plan_others = [&]() -> Result<std::vector<RedactWork>> {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+    if (!page) return page.error();
+    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+    std::vector<RedactWork> plan;
+    for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
+      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
+      if (object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_TEXT) continue;
+      plan.push_back(std::move(work));
+    }
+    return plan;
+  };
+  auto plan = plan_others();
+  if (!plan) return plan.error();
+  if (!plan->empty()) {
+    if (auto writable = make_page_writable(api, doc, marked.index, marked.box); !writable) return writable.error();
+    // The indices may have moved.
+    plan = plan_others();
+    if (!plan) return plan.error();
+    if (auto applied = apply_plan(api, doc, marked.index, *plan, marked.areas, marked.box); !applied) {
+      return applied.error();
+    }
+  }
+  auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+  if (!page) return page.error();
+  return remove_annotations(api, page.value().get(), marked.areas, &doc);
+}
+
+// The whole treatment of a page whose text could not be cut in its stream.
+Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+  if (auto writable = make_page_writable(api, doc, marked.index, marked.box); !writable) return writable.error();
+  std::vector<RedactWork> plan;
+  {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+    if (!page) return page.error();
+    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+    plan = plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas);
+  }
+  if (auto applied = apply_plan(api, doc, marked.index, plan, marked.areas, marked.box); !applied) return applied.error();
+  auto page = engine::doc_page(api, doc, marked.index);
   if (!page) return page.error();
   page.value().mark_changed();
-  if (auto removed = remove_annotations(api, page.value().get(), areas); !removed) return removed.error();
-  if (auto drawn = draw_black_boxes(api, page.value().get(), areas); !drawn) return drawn.error();
+  if (auto removed = remove_annotations(api, page.value().get(), marked.areas); !removed) return removed.error();
+  return draw_black_boxes(api, page.value().get(), marked.areas);
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> redact_pages(const Pdfium& api, engine::EngineDoc& doc,
+                                              const std::vector<PageGroup>& groups) {
+  std::vector<MarkedPage> pages;
+  std::vector<std::string> words;
+  for (const PageGroup& group : groups) {
+    if (group.rects.empty()) continue;
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), group.page);
+    if (!page) return page.error();
+    const engine::PageFrame frame = engine::page_frame(api, page.value().get());
+    MarkedPage marked{group.page, redact_areas(frame, group.rects), frame.box()};
+    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+    std::vector<std::string> page_words = redacted_words(api, text_page.get(), marked.areas);
+    words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
+    pages.push_back(std::move(marked));
+  }
+  if (pages.empty()) return words;
+  for (const MarkedPage& marked : pages) {
+    if (auto done = redact_other_objects(api, doc, marked); !done) return done.error();
+  }
+  if (auto cut = cut_text_of_pages(api, doc, pages); !cut) return cut.error();
+  for (const MarkedPage& marked : pages) {
+    if (marked.text_cut) continue;
+    if (auto done = redact_through_objects(api, doc, marked); !done) return done.error();
+  }
   return words;
+}
+
+Result<std::vector<std::string>> redact_page(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+                                             const std::vector<bridge::PdfNormRect>& marks) {
+  return redact_pages(api, doc, {PageGroup{page_index, marks}});
 }
 
 }  // namespace folvane::redact

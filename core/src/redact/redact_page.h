@@ -13,6 +13,7 @@
 #include "engine/engine_doc.h"
 #include "engine/result.h"
 #include "folvane/bridge/records.h"
+#include "redact/redact_job.h"
 #include "redact/redact_text.h"
 
 namespace folvane::redact {
@@ -30,8 +31,18 @@ std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_D
                                        pdfium::FPDF_PAGE page, pdfium::FPDF_TEXTPAGE text_page,
                                        const std::vector<RedactArea>& areas);
 
-// On the engine thread. The words blacked out, in text-page order. An empty
-// area list leaves the page untouched.
+// On the engine thread. The words blacked out, page after page in group
+// order and in text-page order within a page. Images, paths and forms under
+// an area get their treatment through PDFium first; then the text of every
+// page is cut in its content stream (glyph_cut: the glyphs under the areas
+// go, every other glyph stays text where it was) and the black boxes drawn
+// there, in one rewrite of the document; a page whose text cannot be cut
+// there goes through its PDFium objects. The first page that fails ends the
+// job with its error.
+engine::Result<std::vector<std::string>> redact_pages(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                      const std::vector<PageGroup>& groups);
+
+// The same for one page. An empty area list leaves the page untouched.
 engine::Result<std::vector<std::string>> redact_page(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                      std::uint32_t page, const std::vector<bridge::PdfNormRect>& marks);
 

@@ -1,5 +1,6 @@
 #include "search/search_jobs.h"
 
+#include "search/hit_marks.h"
 #include "search/page_chars_reader.h"
 #include "search/page_search.h"
 #include "search/page_words.h"
@@ -31,8 +32,10 @@ Result<PageCharacters> read_characters(const Pdfium& api, const engine::EngineDo
 }
 
 // The rectangles of one found occurrence on the page.
+// Each is grown to cover its glyphs whole (hit_mark_box).
 void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, pdfium::FPDF_SCHHANDLE search,
-                   const DisplayFrame& frame, bridge::u32 page, std::vector<bridge::PdfTextHit>& hits) {
+                   const DisplayFrame& frame, bridge::u32 page, const std::vector<ImageCell>& images,
+                   std::vector<bridge::PdfTextHit>& hits) {
   const int first = api.FPDFText_GetSchResultIndex(search);
   const int count = api.FPDFText_GetSchCount(search);
   const int rects = api.FPDFText_CountRects(text_page, first, count);
@@ -41,7 +44,8 @@ void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, pdfium::F
     if (!api.FPDFText_GetRect(text_page, k, &left, &top, &right, &bottom)) break;
     const auto l = static_cast<float>(left), t = static_cast<float>(top);
     const auto r = static_cast<float>(right), b = static_cast<float>(bottom);
-    const BoxF box{std::min(l, r), std::min(b, t), std::max(l, r), std::max(b, t)};
+    const BoxF box = hit_mark_box(api, text_page, first, count,
+                                  {std::min(l, r), std::min(b, t), std::max(l, r), std::max(b, t)}, images);
     hits.push_back({page, frame.norm_rect(frame.to_display(box))});
   }
 }
@@ -113,8 +117,10 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     pdfium::ScopedSearch search(
         api, api.FPDFText_FindStart(text_page.value().get(), reinterpret_cast<pdfium::FPDF_WIDESTRING>(wide.data()),
                                     flags, 0));
+    std::optional<std::vector<ImageCell>> images;
     while (search && api.FPDFText_FindNext(search.get())) {
-      collect_rects(api, text_page.value().get(), search.get(), frame, page_index, hits);
+      if (!images) images = page_images(api, page.value().get());
+      collect_rects(api, text_page.value().get(), search.get(), frame, page_index, *images, hits);
     }
   }
   return hits;

@@ -13,9 +13,11 @@
 #include "der/cms_signed_attributes.h"
 #include "incremental/byte_scan.h"
 #include "incremental/trailer_scan.h"
+#include "incremental/xref_section.h"
 #include "lock/qpdf_io.h"
 #include "pdfstr/pdf_strings.h"
 #include "sign/certificate.h"
+#include "sign/prepared_file.h"
 #include "sign/sign_session.h"
 #include "sign/signature_field.h"
 #include "util/unicode_whitespace.h"
@@ -50,10 +52,6 @@ std::optional<std::string> field_name() {
   char hex[9];
   std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", random[0], random[1], random[2], random[3]);
   return std::string("Handtekening ") + hex;
-}
-
-bool is_classic_table(std::span<const std::uint8_t> pdf, std::uint64_t offset) {
-  return offset <= pdf.size() && pdf.size() - offset >= 4 && std::memcmp(pdf.data() + offset, "xref", 4) == 0;
 }
 
 // The highest object number the file uses.
@@ -158,41 +156,33 @@ std::string signature_dictionary(std::uint64_t digits, const CertificateInfo& si
   return text;
 }
 
-void append_text(Bytes& file, std::string_view text) { file.insert(file.end(), text.begin(), text.end()); }
-
-struct XrefEntry {
-  std::uint64_t number = 0;
-  std::uint64_t generation = 0;
-  std::uint64_t offset = 0;
+// The update as text, before it joins the file: `base` is the file offset
+// its first octet will have.
+struct UpdateText {
+  std::uint64_t base = 0;
+  std::string text;
+  std::uint64_t end() const { return base + text.size(); }
 };
 
-std::uint64_t append_object(Bytes& file, std::uint64_t number, std::uint64_t generation, std::string_view body,
-                            std::vector<XrefEntry>& entries) {
-  const std::uint64_t at = file.size();
+std::uint64_t append_object(UpdateText& update, std::uint64_t number, std::uint64_t generation, std::string_view body,
+                            std::vector<incremental::XrefEntry>& entries) {
+  const std::uint64_t at = update.end();
   entries.push_back({number, generation, at});
-  append_text(file, std::to_string(number) + " " + std::to_string(generation) + " obj\n");
-  append_text(file, body);
-  append_text(file, "\nendobj\n");
+  update.text += std::to_string(number) + " " + std::to_string(generation) + " obj\n";
+  update.text += body;
+  update.text += "\nendobj\n";
   return at;
 }
 
-std::string xref_section(std::vector<XrefEntry> entries) {
-  std::sort(entries.begin(), entries.end(), [](const XrefEntry& a, const XrefEntry& b) {
-    return a.number != b.number ? a.number < b.number : a.generation < b.generation;
-  });
-  std::string text = "xref\n";
-  for (std::size_t i = 0; i < entries.size();) {
-    std::size_t j = i + 1;
-    while (j < entries.size() && entries[j].number == entries[j - 1].number + 1) ++j;
-    text += std::to_string(entries[i].number) + " " + std::to_string(j - i) + "\n";
-    for (; i < j; ++i) {
-      char line[32];
-      std::snprintf(line, sizeof line, "%010llu %05llu n\r\n", static_cast<unsigned long long>(entries[i].offset),
-                    static_cast<unsigned long long>(entries[i].generation));
-      text += line;
-    }
+// Copies the input to the start of `out` and hashes it on the way, one
+// piece at a time, so each piece is hashed while it is still in the cache.
+void copy_and_hash(std::span<const std::uint8_t> input, std::uint8_t* out, crypto::Sha256& hash) {
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  for (std::size_t at = 0; at < input.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, input.size() - at);
+    std::memcpy(out + at, input.data() + at, n);
+    hash.update(std::span<const std::uint8_t>(out + at, n));
   }
-  return text;
 }
 
 }  // namespace
@@ -233,12 +223,14 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
 
   const auto startxref = incremental::find_startxref(incremental::as_text(pdf));
   if (!startxref) return refusal("startxref niet gevonden");
-  if (!is_classic_table(pdf, *startxref)) {
+  // The update continues the file's last cross-reference section in its own
+  // form. Only a file whose section cannot be found is written anew (qpdf
+  // repairs it) before the update, unless a signature would break.
+  incremental::SectionKind kind = incremental::section_kind(incremental::as_text(pdf), *startxref);
+  if (kind == incremental::SectionKind::unknown) {
     if (incremental::find_bytes(incremental::as_text(pdf), "/ByteRange")) {
       return refusal("dit document heeft al een handtekening in een vorm die hier niet kan worden aangevuld");
     }
-    // A cross-reference stream cannot be continued by a classic table: the
-    // whole file is written anew with a classic table first.
     try {
       rewritten = lock::write_pdf(*document, pdf.size() + pdf.size() / 8 + 4096, [](QPDFWriter& w) {
         w.setObjectStreamMode(qpdf_o_disable);
@@ -252,6 +244,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
     auto reloaded = lock::load_pdf(pdf);
     if (std::holds_alternative<lock::LoadFailure>(reloaded)) return refusal(kUnreadable);
     document = std::move(std::get<std::unique_ptr<QPDF>>(reloaded));
+    kind = incremental::SectionKind::table;
   }
   const auto prev = incremental::find_startxref(incremental::as_text(pdf));
   if (!prev) return refusal("startxref niet gevonden");
@@ -276,20 +269,12 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
 
   std::size_t queued_octets = 0;
   for (const auto& o : plan.queue) queued_octets += o.body.size() + 64;
-  const std::size_t appended = 1 + dictionary.size() + queued_octets + 64 * (plan.queue.size() + 2) + 512;
-  // The signed file: one copy of what was read, with room for the update.
-  Bytes file;
-  if (!rewritten.empty()) {
-    file = std::move(rewritten);
-    file.reserve(file.size() + appended);
-  } else {
-    file.reserve(pdf.size() + appended);
-    file.assign(pdf.begin(), pdf.end());
-  }
+  UpdateText update{pdf.size(), {}};
+  update.text.reserve(1 + dictionary.size() + queued_octets + 64 * (plan.queue.size() + 2) + 512);
 
-  if (file.empty() || (file.back() != '\n' && file.back() != '\r')) file.push_back('\n');
-  std::vector<XrefEntry> entries;
-  const std::uint64_t sig_at = append_object(file, plan.n, 0, dictionary, entries);
+  if (pdf.empty() || (pdf.back() != '\n' && pdf.back() != '\r')) update.text.push_back('\n');
+  std::vector<incremental::XrefEntry> entries;
+  const std::uint64_t sig_at = append_object(update, plan.n, 0, dictionary, entries);
   const std::uint64_t header = std::to_string(plan.n).size() + std::string_view(" 0 obj\n").size();
   const std::uint64_t placeholder = sig_at + header + kSigPrefix.size();
   const std::uint64_t a = placeholder + kByteRangeHolder.size() + std::string_view(" /Contents ").size();
@@ -297,29 +282,37 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   std::sort(plan.queue.begin(), plan.queue.end(), [](const auto& x, const auto& y) {
     return x.number != y.number ? x.number < y.number : x.generation < y.generation;
   });
-  for (const auto& o : plan.queue) append_object(file, o.number, o.generation, o.body, entries);
+  for (const auto& o : plan.queue) append_object(update, o.number, o.generation, o.body, entries);
 
-  const std::uint64_t xref_at = file.size();
-  append_text(file, xref_section(std::move(entries)));
-  std::string trailer = "trailer\n<< /Size " + std::to_string(plan.next_free) + " /Root " +
-                        ref_text(static_cast<std::uint64_t>(plan.root.getObj()), static_cast<std::uint64_t>(plan.root.getGen())) +
-                        " /Prev " + std::to_string(*prev);
-  if (plan.info) trailer += " /Info " + *plan.info;
-  if (plan.id) trailer += " /ID " + *plan.id;
-  trailer += " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
-  append_text(file, trailer);
+  std::string trailer_entries =
+      " /Root " + ref_text(static_cast<std::uint64_t>(plan.root.getObj()), static_cast<std::uint64_t>(plan.root.getGen())) +
+      " /Prev " + std::to_string(*prev);
+  if (plan.info) trailer_entries += " /Info " + *plan.info;
+  if (plan.id) trailer_entries += " /ID " + *plan.id;
+  const std::uint64_t xref_at = update.end();
+  update.text += kind == incremental::SectionKind::stream
+                     ? incremental::xref_stream_section(std::move(entries), xref_at, plan.next_free, trailer_entries)
+                     : incremental::xref_table_section(std::move(entries), xref_at, plan.next_free, trailer_entries);
 
   const std::uint64_t b = a + 1 + digits + 1;
-  const std::uint64_t c = file.size() - b;
+  const std::uint64_t c = update.end() - b;
   std::string range = "[0 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
   if (range.size() >= kByteRangeWidth) return refusal("document te groot");
   range.resize(kByteRangeWidth - 1, ' ');
   range += ']';
-  std::memcpy(file.data() + placeholder, range.data(), range.size());
+  std::memcpy(update.text.data() + (placeholder - update.base), range.data(), range.size());
 
+  // The signed file: the input and the update in the one block that the
+  // finish posts as its reply. The input is hashed as it is copied; it lies
+  // wholly before the hexadecimal run.
+  std::optional<PreparedFile> prepared = PreparedFile::allocate(static_cast<std::size_t>(update.end()));
+  if (!prepared) return refusal("document te groot");
+  std::uint8_t* out = prepared->bytes().data();
   crypto::Sha256 hash;
-  hash.update(std::span<const std::uint8_t>(file.data(), a));
-  hash.update(std::span<const std::uint8_t>(file.data() + b, c));
+  copy_and_hash(pdf, out, hash);
+  std::memcpy(out + update.base, update.text.data(), update.text.size());
+  hash.update(std::span<const std::uint8_t>(out + update.base, a - update.base));
+  hash.update(std::span<const std::uint8_t>(out + b, c));
   const crypto::Sha256Digest digest = hash.finish();
 
   bridge::PdfSignRequest request;
@@ -328,7 +321,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   request.toSign.assign(to_sign.begin(), to_sign.end());
   request.isEc = signer.is_ec;
   request.session = take_session_id();
-  store_sign_session(request.session, SignSession{std::move(file), request.signedAttributes, std::move(chain), a + 1,
+  store_sign_session(request.session, SignSession{std::move(*prepared), request.signedAttributes, std::move(chain), a + 1,
                                                   digits, signer.is_ec, digest});
   return request;
 }

@@ -21,8 +21,10 @@ std::uint64_t reserved_digits(std::uint64_t chain_octets);
 // Every refusal is a PDF message "ondertekenen: " + a Dutch text. `now` is
 // the moment the certificate must be valid at (Unix seconds); nothing means
 // the system clock.
-// The input is read in place; the prepared file is a copy of it with the
-// update appended (or of its rewrite, for a cross-reference stream).
+// The input is read in place and copied once, hashed on the way, into the
+// block the finish answers from; the update is appended there, its
+// cross-reference section a table or a stream as the input's last one is
+// (only an input whose last section cannot be found is rewritten first).
 engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std::uint8_t> input,
                                                              bridge::List<bridge::Bytes> chain,
                                                              std::optional<std::string> reason,

@@ -28,9 +28,9 @@ void store_sign_session(std::uint32_t id, SignSession session) {
   std::optional<SignSession> replaced;
   {
     std::lock_guard lock(store.mutex);
-    auto [at, inserted] = store.sessions.try_emplace(id);
-    if (!inserted) replaced = std::move(at->second);
-    at->second = std::move(session);
+    auto node = store.sessions.extract(id);
+    if (!node.empty()) replaced = std::move(node.mapped());
+    store.sessions.emplace(id, std::move(session));
   }
   // `replaced` is freed here, outside the lock.
 }

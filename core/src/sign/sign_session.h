@@ -8,11 +8,12 @@
 
 #include "crypto/sha256.h"
 #include "folvane/bridge/types.h"
+#include "sign/prepared_file.h"
 
 namespace folvane::sign {
 
 struct SignSession {
-  bridge::Bytes prepared;                // the whole prepared file
+  PreparedFile prepared;                 // the whole prepared file
   bridge::Bytes signed_attributes;       // the SET OF handed to the signer
   bridge::List<bridge::Bytes> chain;     // DER certificates, signer first
   std::uint64_t contents_start = 0;      // first reserved hexadecimal digit

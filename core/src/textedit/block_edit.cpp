@@ -132,7 +132,8 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     for (std::uint32_t extra : fake_bold_copies(page_text->objects, indices)) change.removed.push_back(extra);
     change.build = [&, replaced](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
         -> Result<std::vector<rewrite::NewObject>> {
-      auto font = resolve_font(a, target, LineFont{shape->dominant, replaced ? &*edit.replacement : nullptr});
+      auto font =
+          resolve_font(a, target, LineFont{shape->dominant, replaced ? &*edit.replacement : nullptr, edit.text});
       if (!font) return font.error();
       auto& lines = lines_for[replaced];
       if (lines.empty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/open_document.h"
 #include "engine/pdfium_failure.h"
+#include "fonts/font_subset.h"
 
 namespace folvane::textedit {
 
@@ -27,7 +28,7 @@ const char* standard_font_name(const StandardFont& font) {
 }
 
 engine::Result<pdfium::FPDF_FONT> load_font_into(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
-                                                 const FontChoice& choice) {
+                                                 const FontChoice& choice, std::optional<std::string_view> text) {
   if (const auto* standard = std::get_if<StandardFont>(&choice)) {
     pdfium::FPDF_FONT font = api.FPDFText_LoadStandardFont(document, standard_font_name(*standard));
     if (!font) return engine::engine_error_from_pdfium("standaardlettertype kan niet worden geladen");
@@ -35,13 +36,18 @@ engine::Result<pdfium::FPDF_FONT> load_font_into(const pdfium::Pdfium& api, pdfi
   }
   auto program = engine::read_whole_file(std::get<FontFile>(choice).path);
   if (!program) return program.error();
-  return load_font_program(api, document, program.value());
+  return load_font_program(api, document, program.value(), text);
 }
 
 engine::Result<pdfium::FPDF_FONT> load_font_program(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
-                                                    const bridge::Bytes& program) {
-  if (program.size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
-  pdfium::FPDF_FONT font = api.FPDFText_LoadFont(document, program.data(), static_cast<std::uint32_t>(program.size()),
+                                                    const bridge::Bytes& program, std::optional<std::string_view> text) {
+  std::optional<bridge::Bytes> subset;
+  if (text) {
+    if (auto cut = fonts::subset_font_program(program, *text)) subset = std::move(cut.value());
+  }
+  const bridge::Bytes& loaded = subset ? *subset : program;
+  if (loaded.size() > UINT32_MAX) return engine::engine_error_from_pdfium("lettertype is te groot");
+  pdfium::FPDF_FONT font = api.FPDFText_LoadFont(document, loaded.data(), static_cast<std::uint32_t>(loaded.size()),
                                                  pdfium::FPDF_FONT_TRUETYPE, 1);
   if (!font) return engine::engine_error_from_pdfium("lettertype kan niet worden geladen");
   return font;

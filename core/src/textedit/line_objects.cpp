@@ -37,7 +37,7 @@ Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfi
 Result<pdfium::FPDF_FONT> resolve_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
                                        const LineFont& font) {
   if (font.replacement) {
-    auto loaded = load_font_into(api, target.document(), *font.replacement);
+    auto loaded = load_font_into(api, target.document(), *font.replacement, font.text);
     if (loaded) target.keep_font(loaded.value());
     return loaded;
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine_doc.h"
 #include "engine/result.h"
@@ -36,10 +37,11 @@ engine::Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& a
 
 // Where new lines take their font from in a rewrite target: the font of the
 // text object at `object` on the target's page, or the replacement loaded
-// into the target's document.
+// into the target's document (a font file with only the glyphs of `text`).
 struct LineFont {
   std::uint32_t object = 0;
   const FontChoice* replacement = nullptr;
+  std::string_view text;
 };
 engine::Result<pdfium::FPDF_FONT> resolve_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
                                                const LineFont& font);

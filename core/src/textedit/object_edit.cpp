@@ -77,7 +77,7 @@ Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::Eng
     }
     change.build = [&, replaced](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
         -> Result<std::vector<rewrite::NewObject>> {
-      auto font = resolve_font(a, target, LineFont{index, replaced ? &*replacement : nullptr});
+      auto font = resolve_font(a, target, LineFont{index, replaced ? &*replacement : nullptr, text});
       if (!font) return font.error();
       std::vector<rewrite::NewObject> objects;
       for (std::size_t k = replaced ? 0 : 1; k < lines.size(); ++k) {

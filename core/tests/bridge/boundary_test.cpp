@@ -2,7 +2,9 @@
 // application drives it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "folvane/bridge/function_table.h"
@@ -33,6 +35,39 @@ TEST(Boundary, VectorGrowsShrinksAndFrees) {
   std::uint8_t* empty = c.vec_new(0);
   EXPECT_EQ(empty, placeholder);
   c.vec_free(empty, 0);
+}
+
+// The VmFlags line of the mapping that holds `p`, from /proc/self/smaps.
+std::string mapping_flags(const void* p) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find('-') < 16) {
+      inside = at >= from && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return {};
+}
+
+// A vector large enough to hold a whole document is advised onto huge pages
+// by the core itself (the application's first writes then fault in 2 MiB at
+// a time); a small one is left as the C library made it.
+TEST(Boundary, LargeVectorsAreAdvisedOntoHugePages) {
+  auto& c = core();
+  constexpr std::int32_t kLarge = 64 << 20, kSmall = 1 << 20;
+  std::uint8_t* large = c.vec_new(kLarge);
+  std::uint8_t* small = c.vec_new(kSmall);
+  const std::string large_flags = mapping_flags(large + kLarge / 2);
+  const std::string small_flags = mapping_flags(small);
+  EXPECT_NE(large_flags.find(" hg"), std::string::npos) << large_flags;
+  EXPECT_EQ(small_flags.find(" hg"), std::string::npos) << small_flags;
+  EXPECT_EQ(large[0] | large[kLarge - 1], 0);
+  c.vec_free(small, kSmall);
+  c.vec_free(large, kLarge);
 }
 
 TEST(Boundary, ConstantAnswers) {

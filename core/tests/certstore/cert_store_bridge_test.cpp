@@ -41,6 +41,19 @@ Answer<Bytes> sign_pdf(const Bytes& pdf, const std::string& id) {
   return call<Bytes>(kFinish, request.value->session, *value.value);
 }
 
+// The document rewritten by the qpdf command with object streams and a
+// cross-reference stream; empty when qpdf failed.
+Bytes object_streams_of(const Bytes& pdf, const fs::path& dir) {
+  fs::create_directories(dir);
+  pki::write_file(dir / "plain.pdf", pdf);
+  const ToolResult r = run_tool("qpdf --object-streams=generate '" + (dir / "plain.pdf").string() + "' '" +
+                                (dir / "objstm.pdf").string() + "'");
+  if (r.status != 0) return {};
+  Bytes out = read_file((dir / "objstm.pdf").string());
+  const std::string text(out.begin(), out.end());
+  return text.find("/ObjStm") != std::string::npos && text.find("/XRef") != std::string::npos ? out : Bytes{};
+}
+
 bool prefix_of(const Bytes& input, const Bytes& output) {
   return output.size() > input.size() && std::equal(input.begin(), input.end(), output.begin());
 }
@@ -214,44 +227,85 @@ TEST(CertStore, SignedFilesValidateForEveryKeyTypeAndSource) {
   }
 }
 
-TEST(CertStore, SecondSignatureLeavesTheFirstValidAndXrefStreamsAreRewritten) {
+// The user's database with two signers: `kind` leaf of a test
+// infrastructure as "p", and an RSA leaf of its intermediate named `name`
+// (nickname and common name).
+struct TwoSigners {
+  signing::Pki p;
+  pki::Party other;
+};
+
+TwoSigners two_signers(StoreHome& home, const std::string& kind, const std::string& name, long serial) {
+  TwoSigners s{signing::make_pki(kind), {}};
+  home.import_into_database("p", home.make_pfx("p", s.p.leaf.key.get(), s.p.leaf.cert.get(),
+                                               {s.p.intermediate.cert.get(), s.p.root.cert.get()}, kPfxPassword),
+                            kPfxPassword);
+  s.other = pki::make_party("RSA", [&](pki::CertRecipe& c) {
+    c.subject = {pki::cn(name)};
+    c.key_usage = "critical,digitalSignature";
+    c.serial = serial;
+  }, &s.p.intermediate);
+  home.import_into_database(name, home.make_pfx(name, s.other.key.get(), s.other.cert.get(),
+                                                {s.p.intermediate.cert.get(), s.p.root.cert.get()}, kPfxPassword),
+                            kPfxPassword);
+  return s;
+}
+
+// The same document with a classic table and with object streams and a
+// cross-reference stream (made by the qpdf command).
+std::vector<std::pair<std::string, Bytes>> both_cross_reference_forms(const StoreHome& home) {
+  const Bytes classic = make_pdf();
+  const Bytes streamed = object_streams_of(classic, home.root() / "objstm");
+  EXPECT_FALSE(streamed.empty());
+  return {{"classic", classic}, {"object streams", streamed}};
+}
+
+// A second signature is an incremental update after the first, whether the
+// file ends in a classic table or in a cross-reference stream: both
+// signatures stay valid.
+TEST(CertStore, SecondSignatureLeavesTheFirstValidForEitherCrossReferenceForm) {
   StoreHome home;
   home.make_database();
-  const auto p = signing::make_pki("P-256");
-  home.import_into_database("p", home.make_pfx("p", p.leaf.key.get(), p.leaf.cert.get(),
-                                               {p.intermediate.cert.get(), p.root.cert.get()}, kPfxPassword),
-                            kPfxPassword);
-  const std::string id = certstore::certificate_id(p.leaf.der);
-  const Bytes input = make_pdf();
-  auto once = sign_pdf(input, id);
-  ASSERT_TRUE(once.value) << once.error;
-  // The second signer: another leaf of the same intermediate.
-  const auto second = pki::make_party("RSA", [](pki::CertRecipe& c) {
-    c.subject = {pki::cn("Tweede Ondertekenaar")};
-    c.key_usage = "critical,digitalSignature";
-    c.serial = 9001;
-  }, &p.intermediate);
-  home.import_into_database("second", home.make_pfx("second", second.key.get(), second.cert.get(),
-                                                    {p.intermediate.cert.get(), p.root.cert.get()}, kPfxPassword),
-                            kPfxPassword);
-  auto twice = sign_pdf(*once.value, certstore::certificate_id(second.der));
-  ASSERT_TRUE(twice.value) << twice.error;
-  EXPECT_TRUE(prefix_of(*once.value, *twice.value));
-  EXPECT_EQ(signing::independent_checks(*twice.value, p, home.root() / "twice", 2), "");
+  const TwoSigners s = two_signers(home, "P-256", "Tweede Ondertekenaar", 9001);
+  const auto& p = s.p;
+  for (const auto& [name, input] : both_cross_reference_forms(home)) {
+    SCOPED_TRACE(name);
+    auto once = sign_pdf(input, certstore::certificate_id(p.leaf.der));
+    ASSERT_TRUE(once.value) << once.error;
+    EXPECT_TRUE(prefix_of(input, *once.value));
+    EXPECT_EQ(signing::independent_checks(*once.value, p, home.root() / ("once-" + name)), "");
+    auto twice = sign_pdf(*once.value, certstore::certificate_id(s.other.der));
+    ASSERT_TRUE(twice.value) << twice.error;
+    EXPECT_TRUE(prefix_of(*once.value, *twice.value));
+    EXPECT_EQ(signing::independent_checks(*twice.value, p, home.root() / ("twice-" + name), 2), "");
+  }
+}
 
-  // A file whose last section is a cross-reference stream.
-  QPDF doc;
-  doc.processMemoryFile("in", reinterpret_cast<const char*>(input.data()), input.size());
-  QPDFWriter w(doc);
-  w.setOutputMemory();
-  w.setObjectStreamMode(qpdf_o_generate);
-  w.write();
-  auto buf = w.getBufferSharedPointer();
-  const Bytes streamed(buf->getBuffer(), buf->getBuffer() + buf->getSize());
-  ASSERT_NE(to_text(streamed).find("/XRef"), std::string::npos);
-  auto rewritten = sign_pdf(streamed, id);
-  ASSERT_TRUE(rewritten.value) << rewritten.error;
-  EXPECT_EQ(signing::independent_checks(*rewritten.value, p, home.root() / "xrefstream"), "");
+// A file signed before by another program (pdfsig with the user's NSS
+// database, as "Eerste"), with a classic table or with object streams: our
+// signature is appended and pdfsig finds both valid.
+TEST(CertStore, SignatureOfAnotherProgramStaysValid) {
+  StoreHome home;
+  home.make_database();
+  const TwoSigners s = two_signers(home, "RSA", "Eerste", 9002);
+  const auto& p = s.p;
+  const std::string id = certstore::certificate_id(p.leaf.der);
+  for (const auto& [name, input] : both_cross_reference_forms(home)) {
+    SCOPED_TRACE(name);
+    const fs::path dir = home.root() / ("pdfsig-" + std::string(name));
+    fs::create_directories(dir);
+    pki::write_file(dir / "in.pdf", input);
+    const ToolResult made = run_tool("pdfsig -add-signature -nssdir '" + home.nss() + "' -nick Eerste -reason Eerste '" +
+                                     (dir / "in.pdf").string() + "' '" + (dir / "signed.pdf").string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const Bytes signed_once = read_file((dir / "signed.pdf").string());
+    ASSERT_TRUE(prefix_of(input, signed_once));
+
+    auto ours = sign_pdf(signed_once, id);
+    ASSERT_TRUE(ours.value) << ours.error;
+    EXPECT_TRUE(prefix_of(signed_once, *ours.value));
+    EXPECT_EQ(signing::independent_checks(*ours.value, p, dir / "check", 2), "");
+  }
 }
 
 TEST(CertStore, DatabasePasswordIsAskedThroughPinentry) {

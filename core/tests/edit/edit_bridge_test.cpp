@@ -2,6 +2,8 @@
 // the core's boundary, checked on a PDFium render of the page as shown.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "edit/edit_fixtures.h"
 
 namespace folvane::test {
@@ -91,6 +93,39 @@ TEST(AddText, BlankLinesKeepTheirPlace) {
   EXPECT_NE(pixel(page, stem, 40), kWhitePixel);
   EXPECT_EQ(pixel(page, stem, 90), kWhitePixel);
   EXPECT_NE(pixel(page, stem, 140), kWhitePixel);
+}
+
+// A font file goes into the file as a subset of the glyphs its text uses,
+// under a tagged name, with its text extractable: one line adds a few
+// kilobytes, not the whole font (TrueType and CFF OpenType alike).
+TEST(AddText, FontFileIsEmbeddedAsASubsetOfTheGlyphsUsed) {
+  struct Case {
+    const char* file;
+    const char* name;
+  } cases[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVuSans-Bold"},
+      {"/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf", "NimbusRoman-Regular"},
+  };
+  const std::size_t blank = saved(open_document(blank_pdf())).size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const u32 doc = open_document(blank_pdf());
+    TextCall call;
+    call.doc = doc;
+    call.lines = {"Één regel tekst: 12 € voor Łódź"};
+    call.size = call.baseline = 12;
+    call.font_file = Str(c.file);
+    expect_ok(call.send());
+    const Bytes pdf = saved(doc);
+    EXPECT_LT(pdf.size(), blank + 30 * 1024);
+    const std::string fonts = tool_output("pdffonts {}", pdf).value_or("");
+    const std::regex row("\\n[A-Z]{6}\\+" + std::string(c.name) + "[^\\n]* yes +yes +yes +[0-9]+ +[0-9]+ *\\n");
+    EXPECT_TRUE(std::regex_search(fonts, row)) << fonts;
+    EXPECT_NE(pdf_text(pdf).find("Één regel tekst: 12 € voor Łódź"), std::string::npos) << pdf_text(pdf);
+    EXPECT_TRUE(tool_output("qpdf --check {}", pdf).has_value());
+    const PixelBox box = ink_box(render_page(doc, 0, 612, 792));
+    EXPECT_GT(box.width(), 150) << "the text is drawn";
+  }
 }
 
 TEST(AddInk, StrokesFillTheirRectangleInTheirColour) {

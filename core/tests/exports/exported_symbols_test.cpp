@@ -2,7 +2,6 @@
 // other function or object, as the dynamic linker sees it (`nm -D`).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -24,12 +23,10 @@ std::set<std::string> definedDynamicSymbols(const std::string& library) {
       symbols.insert(std::string("unreadable: ") + line);
       continue;
     }
-    // Version definitions are absolute symbols, not code or data; local
-    // symbols (lower case, e.g. data a sanitizer build refers to) are not
-    // exported. Weak, unique and indirect symbols are.
-    const unsigned char kind = static_cast<unsigned char>(type[0]);
-    const bool exported = std::isupper(kind) ? kind != 'A' : std::string("uvwi").find(kind) != std::string::npos;
-    if (!exported) continue;
+    // Version definitions are absolute symbols, not code or data. Every
+    // other defined entry counts, local ones too: the dynamic symbol table
+    // should name nothing but the entry points.
+    if (type == "A") continue;
     symbols.insert(type + " " + name);
   }
   if (pclose(pipe) != 0) symbols.insert("nm failed");

@@ -1,5 +1,6 @@
-// The font index through the bridge: lookup (id 20), rescan (22) and the
-// user font folder (23).
+// The font index through the bridge: lookup (id 20) by name, family or a
+// family fontconfig is configured to show it in, rescan (22) and the user
+// font folder (23).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -30,7 +31,12 @@ TEST(FontBridge, UserFolderRescanAndPathsAsText) {
   const std::string odd = user + "/m\xE9lange";
   for (const std::string& d : {root, system, user, odd}) mkdir(d.c_str(), 0700);
   const std::string conf = root + "/fonts.conf";
-  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << system << "</dir></fontconfig>\n";
+  // "Oude Sans" is configured to be shown in Bridge Sans; "Andere Sans" only
+  // falls back to it, as any family falls back to some installed face.
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << system << "</dir>"
+                      << "<alias binding=\"strong\"><family>Oude Sans</family><accept><family>Bridge Sans</family>"
+                      << "</accept></alias><alias><family>Andere Sans</family><default><family>Bridge Sans</family>"
+                      << "</default></alias></fontconfig>\n";
   setenv("FONTCONFIG_FILE", conf.c_str(), 1);
   make_fonts({{system + "/Sys.ttf", "Bridge Sans", "Regular", "BridgeSans"},
               {odd + "/Mine.ttf", "Mine Sans", "Bold", "MineSans-Bold", 0x20}});
@@ -42,6 +48,11 @@ TEST(FontBridge, UserFolderRescanAndPathsAsText) {
   EXPECT_EQ(sys->family, "Bridge Sans");
   EXPECT_EQ(sys->style, "Regular");
   EXPECT_FALSE(find_font("", "Mine Sans").has_value());
+  const auto alias = find_font("OudeSans-Bold", "Oude Sans", true);
+  ASSERT_TRUE(alias.has_value());
+  EXPECT_EQ(alias->path, system + "/Sys.ttf");
+  EXPECT_EQ(alias->family, "Bridge Sans");
+  EXPECT_FALSE(find_font("", "Andere Sans").has_value());
 
   answer<bridge::Unit>(call(kUserDir, Str(user)));
   const auto mine = find_font("MineSans-Bold", "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "ocr/recognition_tools.h"
 #include "ocr/scan_fixtures.h"
@@ -99,6 +100,40 @@ TEST(RecognitionBridge, UprightScanBecomesSearchableAndLooksTheSame) {
 
   const u32 reopened = open_pdf(read_file(out));
   EXPECT_FALSE(answer<bool>(call(kNeedsOcr, reopened, u32{0})));
+}
+
+// The lines of `tesseract <png> - -l nld` (its plain text), without blank ones.
+std::vector<std::string> tool_lines(const std::string& png) {
+  const ToolResult r = run_tool("(OMP_THREAD_LIMIT=1 tesseract '" + png + "' - -l nld 2>/dev/null)");
+  std::vector<std::string> lines;
+  std::istringstream in(r.output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The recognised text reads as the scan does: pdftotext gives every line the
+// tesseract command reads, as one line with its words apart, and a search
+// finds two words of a line together.
+TEST(RecognitionBridge, WordsKeepTheirSpacesAndLinesTheirBreaks) {
+  ScratchFolder folder;
+  const std::string scan = make_scan(folder.path(), "invoice");
+  ASSERT_FALSE(scan.empty());
+  const u32 doc = open_pdf(read_file(scan));
+  const PdfRendered image = answer<PdfRendered>(call(kRender, doc, u32{0}, u32{2479}, u32{3508}));
+  ASSERT_TRUE(write_png(folder / "render.png", image, 300));
+  const std::vector<std::string> lines = tool_lines(folder / "render.png");
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(answer<u32>(call(kOcrPage, doc, u32{0}, kDutch)), 23u);
+
+  const std::string text = "\n" + extracted(saved(doc, folder, "invoice.pdf"));
+  for (const std::string& line : lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << text;
+  EXPECT_NE(text.find("\nIBAN voor de betaling: NL91 ABNA 0417 1643 00\n"), std::string::npos) << text;
+  for (const char* phrase : {"NL91 ABNA", "IBAN voor", "Pieter de Vries"}) {
+    const auto hits = answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, std::string(phrase), false));
+    EXPECT_EQ(hits.size(), 1u) << phrase;
+  }
 }
 
 TEST(RecognitionBridge, SidewaysStoredScanIsRecognisedAsShown) {

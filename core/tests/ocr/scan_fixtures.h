@@ -1,7 +1,7 @@
 // Scanned pages made by the tests: a page of Dutch text set with reportlab,
 // rasterised by pdftoppm at 300 dpi and wrapped by reportlab as a PDF that
 // holds only the picture; a variant stored sideways with /Rotate 90 that
-// reads upright; a blank scan.
+// reads upright; a few invoice lines set tightly; a blank scan.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +21,22 @@ from reportlab.pdfgen import canvas
 kind, folder = sys.argv[1], sys.argv[2]
 text_pdf = folder + "/typeset.pdf"
 c = canvas.Canvas(text_pdf, pagesize=A4)
-if kind != "blank":
+if kind == "invoice":
+    # Invoice lines set tightly in Times: narrow spaces between the words.
+    lines = [
+        "Betaal het bedrag binnen veertien dagen.",
+        "IBAN voor de betaling: NL91 ABNA 0417 1643 00",
+        "Ten name van Pieter de Vries te Utrecht.",
+    ]
+    y = 760
+    for line in lines:
+        t = c.beginText(72, y)
+        t.setFont("Times-Roman", 11)
+        t.setWordSpace(-1.2)
+        t.textLine(line)
+        c.drawText(t)
+        y -= 15.4
+elif kind != "blank":
     lines = [
         "Geachte heer Jansen,",
         "",
@@ -54,7 +69,7 @@ scan.showPage()
 scan.save()
 )PY";
 
-// Makes the scan of `kind` ("upright", "rotated" or "blank") in the folder
+// Makes the scan of `kind` ("upright", "rotated", "invoice" or "blank") in the folder
 // and answers its path; empty when the maker failed.
 inline std::string make_scan(const std::string& folder, const std::string& kind) {
   const std::string script = folder + "/make_scan.py";

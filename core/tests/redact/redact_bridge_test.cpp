@@ -74,8 +74,8 @@ TEST(RedactBridge, LockComesBeforeTheEmptyListCheck) {
 TEST(RedactBridge, AFailingPageLeavesTheDocumentAsItWas) {
   start_engine();
   EXPECT_EQ(error_of(redact(999, {twee_mark()})), "onbekend document (999)");
-  // Page 5 fails after page 0 (the group before it) was redacted on the
-  // scratch copy: the open document keeps every word and its information.
+  // Page 5 is missing: the open document keeps every word and its
+  // information (a page failing later fails on the scratch copy alone).
   const u32 doc = open_pdf(two_page_letter());
   EXPECT_EQ(error_of(redact(doc, {twee_mark(0), a4_mark(10, 10, 20, 20, 5), twee_mark(1)})),
             "pagina 5 bestaat niet");
@@ -86,7 +86,7 @@ TEST(RedactBridge, AFailingPageLeavesTheDocumentAsItWas) {
   EXPECT_NE(run_tool("pdftotext '" + saved + "' -").output.find("Een twee drie"), std::string::npos);
   // A retry finds the words again, so the information is filtered by them.
   ASSERT_EQ(redact(doc, {twee_mark(0)}).action, 0);
-  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een ", "drie"}));
+  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een drie"}));
   EXPECT_EQ(metadata(doc).title, Opt<Str>{});
 }
 
@@ -120,7 +120,8 @@ TEST(RedactBridge, CoveredWordLeavesTheOthersAtTheirPlaces) {
   const u32 doc = open_pdf(two_page_letter());
   const Bytes before = answer<Bytes>(call(kSaveBytes, doc));
   ASSERT_EQ(redact(doc, {twee_mark()}).action, 0) << "";
-  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een ", "drie"}));
+  // The kept words stay in their one text object, the gap between them.
+  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een drie"}));
   const Bytes after = answer<Bytes>(call(kSaveBytes, doc));
   const std::string path = write_scratch("twee.pdf", after);
   const std::string text = run_tool("pdftotext -layout '" + path + "' -").output;

@@ -21,8 +21,10 @@ TEST(RedactRules, CharacterCoverage) {
     std::vector<RedactArea> areas;
     bool covered;
   } cases[] = {
-      {"14 % by one area and 14 % by another", box, {{0, 0, 1.4f, 10}, {8.6f, 0, 10, 10}}, false},
-      {"15 % by one area", box, {{0, 0, 1.5f, 10}}, true},
+      {"a sliver at the right edge", box, {{9.9f, 0, 20, 10}}, true},
+      {"one corner", box, {{-5, -5, 0.5f, 0.5f}}, true},
+      {"touching the left edge", box, {{-5, 0, 0, 10}}, false},
+      {"touching the top edge", box, {{0, 10, 10, 20}}, false},
       {"wholly inside", box, {{-5, -5, 20, 20}}, true},
       {"beside", box, {{10, 0, 20, 10}}, false},
       {"empty box inside the area grown 0.5 pt", {10.4f, 2, 10.4f, 8}, {{0, 0, 10, 10}}, true},

@@ -101,7 +101,8 @@ TEST(SignFinish, EcValuesRawOrDerAndTheFileChangesOnlyInsideTheRun) {
       const auto request = prepare_with(p);
       ASSERT_EQ(request.isEc, kind != "RSA");
       SignSession copy = *take_sign_session(request.session);
-      const Bytes prepared = copy.prepared;
+      const auto file = std::as_const(copy.prepared).bytes();
+      const Bytes prepared(file.begin(), file.end());
       const std::uint64_t start = copy.contents_start, length = copy.contents_length;
       store_sign_session(request.session, std::move(copy));
 

@@ -55,6 +55,14 @@ Bytes replaced(Bytes pdf, const std::string& from, const std::string& to) {
   return to_bytes(text);
 }
 
+// The number after the last "startxref" replaced by `offset`.
+Bytes with_startxref(const Bytes& pdf, const std::string& offset) {
+  std::string text = to_text(pdf);
+  const std::size_t at = text.rfind("startxref\n") + 10;
+  text.replace(at, text.find('\n', at) - at, offset);
+  return to_bytes(text);
+}
+
 struct Prepared {
   bridge::PdfSignRequest request;
   SignSession session;
@@ -66,7 +74,8 @@ Prepared prepare(Bytes pdf, std::optional<std::string> reason = {}, std::optiona
   auto r = sign_prepare_document(std::move(pdf), chain_of(rsa_pki()), reason, location, contact, kNow);
   if (!r) throw std::runtime_error(r.error().message());
   Prepared p{r.value(), *take_sign_session(r->session), {}};
-  p.text = to_text(p.session.prepared);
+  const auto file = std::as_const(p.session.prepared).bytes();
+  p.text.assign(file.begin(), file.end());
   return p;
 }
 
@@ -106,7 +115,8 @@ TEST(SignPrepare, RefusesCertificatesAndDocumentsWithTheirTexts) {
        "het document is versleuteld; onderteken het voordat het wordt vergrendeld"},
       {"not a PDF", to_bytes("dit is geen pdf"), chain_of(p), kNow, "het document kon niet worden gelezen"},
       {"no startxref", replaced(plain, "startxref", "startxrex"), chain_of(p), kNow, "startxref niet gevonden"},
-      {"xref stream with /ByteRange", with_xref_stream(test::make_pdf(titled)), chain_of(p), kNow,
+      {"xref stream with /ByteRange", with_xref_stream(test::make_pdf(titled)), chain_of(p), kNow, ""},
+      {"damaged startxref with /ByteRange", with_startxref(test::make_pdf(titled), "9"), chain_of(p), kNow,
        "dit document heeft al een handtekening in een vorm die hier niet kan worden aangevuld"},
       {"no pages", test::make_pdf(empty_recipe), chain_of(p), kNow, "het document heeft geen pagina's"},
   };
@@ -181,8 +191,8 @@ TEST(SignPrepare, AppendsFieldFormAndTrailerAfterTheUntouchedInput) {
 
   // Digest over the two ranges, signed attributes over it, toSign over those.
   crypto::Sha256 h;
-  h.update(std::span<const std::uint8_t>(p.session.prepared.data(), static_cast<std::size_t>(b)));
-  h.update(std::span<const std::uint8_t>(p.session.prepared.data() + c, static_cast<std::size_t>(d)));
+  h.update(std::span<const std::uint8_t>(std::as_const(p.session.prepared).bytes().data(), static_cast<std::size_t>(b)));
+  h.update(std::span<const std::uint8_t>(std::as_const(p.session.prepared).bytes().data() + c, static_cast<std::size_t>(d)));
   const auto digest = h.finish();
   EXPECT_EQ(p.request.signedAttributes, der::build_signed_attributes(digest, rsa_pki().leaf.der));
   const auto to_sign = crypto::sha256(p.request.signedAttributes);
@@ -263,18 +273,53 @@ TEST(SignPrepare, ObjectNumbersAndRewrittenObjects) {
   EXPECT_NE(update.find("trailer\n<< /Size " + std::to_string(n + 2) + " "), std::string::npos);
 }
 
-TEST(SignPrepare, CrossReferenceStreamIsRewrittenWithAClassicTable) {
-  const Bytes input = with_xref_stream(test::make_pdf());
-  const Prepared p = prepare(input);
-  // The prepared file starts with the rewrite, whose last section is a table.
-  const std::string update_start = "\n%%EOF\n";
-  const std::size_t rewritten_end = p.text.find(update_start) + update_start.size();
-  const auto prev = incremental::find_startxref(p.text.substr(0, rewritten_end));
-  ASSERT_TRUE(prev);
-  EXPECT_EQ(p.text.substr(*prev, 4), "xref");
-  EXPECT_NE(p.text.find(" /Prev " + std::to_string(*prev) + " "), std::string::npos);
-  EXPECT_EQ(p.text.find("/XRefStm"), std::string::npos);
-  EXPECT_EQ(test::run_tool("qpdf --check '" + test::write_scratch("rewritten.pdf", p.session.prepared) + "'").status, 0);
+// The update ends in a section of the input's own kind; the input stays a
+// prefix unless its last section cannot be found, which qpdf repairs first.
+TEST(SignPrepare, UpdateContinuesTheLastCrossReferenceSection) {
+  const Bytes classic = test::make_pdf();
+  const Bytes streamed = with_xref_stream(classic);
+  ASSERT_NE(to_text(streamed).find("/ObjStm"), std::string::npos);
+  struct Case {
+    const char* name;
+    Bytes input;
+    bool prefix;
+    std::string section;  // how the new last section starts
+  } cases[] = {
+      {"classic table", classic, true, "xref\n"},
+      {"object streams and a cross-reference stream", streamed, true, " 0 obj\n<< /Type /XRef /Size "},
+      {"damaged startxref", with_startxref(classic, "9"), false, "xref\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Prepared p = prepare(c.input);
+    EXPECT_EQ(p.text.compare(0, c.input.size(), to_text(c.input)) == 0, c.prefix);
+    const auto last = incremental::find_startxref(p.text);
+    ASSERT_TRUE(last);
+    const std::string section = p.text.substr(*last);
+    EXPECT_NE(section.find(c.section), std::string::npos) << section.substr(0, 120);
+    EXPECT_LT(section.find(c.section), 12u);
+
+    // /Prev is the section before; /Root and /ID are those of the input.
+    const std::string before = p.text.substr(0, p.text.rfind("%%EOF", *last) + 5);
+    const auto prev = incremental::find_startxref(before);
+    ASSERT_TRUE(prev);
+    EXPECT_NE(section.find(" /Prev " + std::to_string(*prev)), std::string::npos);
+    QPDF in, out;
+    in.processMemoryFile("in", before.data(), before.size());
+    out.processMemoryFile("out", p.text.data(), p.text.size());
+    EXPECT_EQ(out.getTrailer().getKey("/ID").unparse(), in.getTrailer().getKey("/ID").unparse());
+    EXPECT_EQ(out.getRoot().getObjGen(), in.getRoot().getObjGen());
+    // /Size is one past every object number in use, the stream's own included.
+    int highest = 0;
+    for (const auto& [id, entry] : out.getXRefTable()) highest = std::max(highest, id.getObj());
+    EXPECT_EQ(out.getTrailer().getKey("/Size").getIntValueAsInt(), highest + 1);
+    QPDFObjectHandle first_page = out.getAllPages().front();
+    EXPECT_EQ(first_page.getKey("/Annots").getArrayItem(0).getKey("/FT").getName(), "/Sig");
+
+    const std::string path = test::write_scratch("prepared.pdf", to_bytes(p.text));
+    const test::ToolResult check = test::run_tool("qpdf --check '" + path + "'");
+    EXPECT_EQ(check.status, 0) << check.output;
+  }
 }
 
 TEST(SignPrepare, ReservedRoomGrowsWithTheChain) {

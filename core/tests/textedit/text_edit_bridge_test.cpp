@@ -151,13 +151,21 @@ TEST(TextEditBridge, TextOutsideTheFontIsRefusedUnlessAReplacementShowsIt) {
   EXPECT_EQ(item_texts(doc).size(), 3u);
   EXPECT_EQ(squeezed(pdftotext(saved_bytes(doc))).find("ÿ"), std::string::npos);
 
+  const std::size_t before = saved_bytes(doc).size();
   const auto edited = answer<PdfBlockEditResult>(edit_block(doc, 0, {0, 1}, "Łódź ĳ", font_file(kDejaVu)));
   EXPECT_TRUE(edited.flag);
   const Bytes bytes = saved_bytes(doc);
   EXPECT_NE(squeezed(pdftotext(bytes)).find("Łódźĳ"), std::string::npos) << pdftotext(bytes);
+  // The replacement goes in as a tagged subset of the glyphs written, not
+  // the whole font of 740 kB.
   bool cid = false;
-  for (const FontRow& f : pdffonts(bytes)) cid = cid || (f.embedded && f.type.find("CID") != std::string::npos);
+  for (const FontRow& f : pdffonts(bytes)) {
+    if (!f.embedded || f.type.find("CID") == std::string::npos) continue;
+    cid = true;
+    EXPECT_TRUE(f.name.size() > 7 && f.name[6] == '+' && f.name.find("DejaVuSans") == 7) << f.name;
+  }
   EXPECT_TRUE(cid);
+  EXPECT_LT(bytes.size(), before + 20 * 1024);
 }
 
 TEST(TextEditBridge, ObjectEditKeepsTheObjectOrAppendsInTheReplacement) {

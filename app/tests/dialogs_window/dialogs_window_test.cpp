@@ -1,0 +1,198 @@
+// The program's dialogs in its window on a real X server: Qt's own file
+// dialog speaks Dutch (buttons, dates), starts in the document's folder and
+// takes the program's accent and mixed-case buttons; the leave question and
+// text recognition use the program's dialog; a failed save says its cause in
+// Dutch.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "core/theme/theme.h"
+#include "support/each_case_alone.h"
+#include "support/program_viewer.h"
+#include "support/text_pdf.h"
+
+namespace folvane::test {
+namespace {
+
+// The visible button under `root` whose text is `text`.
+QQuickItem* button(QQuickItem* root, const QString& text) {
+  return findWhere(root, [&](QQuickItem* i) {
+    return i->isVisible() && i->inherits("QQuickAbstractButton") && i->property("text").toString() == text;
+  });
+}
+
+// Far from Material's own pink accent (the style's default), and near `want`.
+void expectFilledWith(const QImage& shot, QQuickItem* b, const QColor& want) {
+  // Below the text, on the button's face.
+  const QPointF at = b->mapToScene(QPointF(b->width() / 2, b->height() - 10));
+  const QColor got = shot.pixelColor(at.toPoint());
+  const auto distance = [](QColor a, QColor c) {
+    return std::abs(a.red() - c.red()) + std::abs(a.green() - c.green()) + std::abs(a.blue() - c.blue());
+  };
+  EXPECT_GT(distance(got, QColor(0xE9, 0x1E, 0x63)), 90) << got.name().toStdString();
+  EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
+}
+
+void expectProgramFont(QQuickItem* b) {
+  const QFont font = b->property("font").value<QFont>();
+  EXPECT_NE(font.capitalization(), QFont::AllUppercase) << b->property("text").toString().toStdString();
+  EXPECT_EQ(font.family(), app::Theme::fontFamily()) << b->property("text").toString().toStdString();
+}
+
+class DialogsWindow : public ProgramViewerTest {
+ protected:
+  void openWithProgramStyle(const QString& path) {
+    // The program's style, as the program sets it before its window.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    open(path, 1360);
+  }
+  void placeMark() {
+    QMetaObject::invokeMethod(session(), "armMark", Q_ARG(int, 0));
+    QString placed;
+    QMetaObject::invokeMethod(session(), "placeArmedAt", Q_RETURN_ARG(QString, placed), Q_ARG(int, 0),
+                              Q_ARG(double, 0.5), Q_ARG(double, 0.4));
+    ASSERT_FALSE(placed.isEmpty());
+  }
+
+};
+
+TEST_F(DialogsWindow, QtsFileDialogSpeaksDutchStartsInTheDocumentsFolderAndLooksLikeTheProgram) {
+  ASSERT_TRUE(home_.isValid());
+  ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Stukken")));
+  const QString folder = home_.filePath(QStringLiteral("Stukken"));
+  const QString path = folder + QStringLiteral("/brief.pdf");
+  writeTextPdf(path, {QStringLiteral("Hallo")});
+  QImage photo(40, 30, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  ASSERT_TRUE(photo.save(folder + QStringLiteral("/foto.png")));
+  openWithProgramStyle(path);
+  if (HasFatalFailure()) return;
+
+  QTest::keyClick(window_, Qt::Key_I);
+  QObject* chooser = nullptr;
+  ASSERT_TRUE(spinUntil(
+      [&] { return (chooser = findObject(window_, QStringLiteral("imageDialog"))) && chooser->property("visible").toBool(); },
+      10000))
+      << "no file dialog";
+  EXPECT_EQ(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+
+  // Qt's own dialog in the window.
+  QQuickItem* list = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (list = item(QStringLiteral("fileDialogListView"))) && list->isVisible(); }, 10000))
+      << "Qt's file dialog did not show";
+  QTest::qWait(500);  // its entrance
+  QQuickItem* dialog = list;
+  while (dialog && !dialog->inherits("QQuickPopupItem")) dialog = dialog->parentItem();
+  ASSERT_NE(dialog, nullptr);
+  QQuickItem* openButton = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (openButton = button(dialog, QStringLiteral("Openen"))) != nullptr; }, 3000))
+      << "no \"Openen\"";
+  QQuickItem* cancelButton = button(dialog, QStringLiteral("Annuleren"));
+  ASSERT_NE(cancelButton, nullptr);
+  expectProgramFont(openButton);
+  expectProgramFont(cancelButton);
+
+  // The date of the photo as the Dutch write it.
+  const QString date =
+      QLocale(QLocale::Dutch, QLocale::Netherlands).toString(QFileInfo(folder + "/foto.png").lastModified(),
+                                                              QLocale::ShortFormat);
+  EXPECT_TRUE(spinUntil(
+      [&] {
+        return findWhere(dialog, [&](QQuickItem* i) { return i->isVisible() && i->property("text").toString() == date; });
+      },
+      5000))
+      << "no date " << date.toStdString();
+
+  // The program's accent and theme on the dialog.
+  QQmlExpression accent(qmlContext(list), list->parent(), QStringLiteral("Material.accent"));
+  EXPECT_EQ(accent.evaluate().value<QColor>(), app::Theme::instance().secondary());
+  QQmlExpression background(qmlContext(list), list->parent(), QStringLiteral("Material.background"));
+  EXPECT_EQ(background.evaluate().value<QColor>(), app::Theme::instance().surfaces().panel);
+
+  if (const QString folder = qEnvironmentVariable("FOLVANE_SCREENSHOTS"); !folder.isEmpty()) {
+    QDir().mkpath(folder);
+    window_->grabWindow().save(QDir(folder).filePath(QStringLiteral("file-dialog.png")));
+  }
+  QMetaObject::invokeMethod(chooser, "close");
+}
+
+TEST_F(DialogsWindow, TheLeaveQuestionAndTextRecognitionAreTheProgramsDialogs) {
+  ASSERT_TRUE(home_.isValid());
+  const QString path = home_.filePath(QStringLiteral("brief.pdf"));
+  writeTextPdf(path, {QStringLiteral("Hallo")});
+  openWithProgramStyle(path);
+  if (HasFatalFailure()) return;
+  placeMark();
+  if (HasFatalFailure()) return;
+
+  QTest::keyClick(window_, Qt::Key_W, Qt::ControlModifier);
+  QQuickItem* save = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (save = button(window_->contentItem(), QStringLiteral("Opslaan"))) != nullptr; }, 5000))
+      << "no leave question";
+  QTest::qWait(400);  // its entrance
+  expectProgramFont(save);
+  expectProgramFont(button(window_->contentItem(), QStringLiteral("Niet opslaan")));
+  expectFilledWith(window_->grabWindow(), save, app::Theme::instance().secondary());
+  QQuickItem* cancel = button(window_->contentItem(), QStringLiteral("Annuleren"));
+  ASSERT_NE(cancel, nullptr);
+  QMetaObject::invokeMethod(cancel, "clicked");
+  ASSERT_TRUE(spinUntil([&] { return button(window_->contentItem(), QStringLiteral("Opslaan")) == nullptr; }, 3000));
+
+  QMetaObject::invokeMethod(flows(), "recognizeText");
+  QQuickItem* run = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (run = item(QStringLiteral("ocrRun"))) && run->isVisible(); }, 10000))
+      << "no text recognition dialog";
+  QTest::qWait(400);
+  expectProgramFont(run);
+  expectProgramFont(item(QStringLiteral("ocrCancel")));
+  if (run->isEnabled()) expectFilledWith(window_->grabWindow(), run, app::Theme::instance().secondary());
+  QMetaObject::invokeMethod(item(QStringLiteral("ocrCancel")), "clicked");
+}
+
+TEST_F(DialogsWindow, ASaveIntoAFolderThatIsGoneSaysSoInDutch) {
+  ASSERT_TRUE(home_.isValid());
+  ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Weg")));
+  const QString path = home_.filePath(QStringLiteral("Weg/brief.pdf"));
+  writeTextPdf(path, {QStringLiteral("Hallo")});
+  openWithProgramStyle(path);
+  if (HasFatalFailure()) return;
+  placeMark();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(QDir(home_.path()).rename(QStringLiteral("Weg"), QStringLiteral("Elders")));
+
+  QTest::keyClick(window_, Qt::Key_S, Qt::ControlModifier);
+  const QString want = QStringLiteral("Opslaan mislukt: De map bestaat niet (meer).");
+  QString seen;
+  EXPECT_TRUE(spinUntil(
+      [&] {
+        QQuickItem* notice = findWhere(window_->contentItem(), [&](QQuickItem* i) {
+          const QString text = i->property("text").toString();
+          return i->isVisible() && text.startsWith(QStringLiteral("Opslaan mislukt"));
+        });
+        if (notice) seen = notice->property("text").toString();
+        return seen == want;
+      },
+      15000))
+      << "seen: " << seen.toStdString();
+}
+
+}  // namespace
+}  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

@@ -1,0 +1,55 @@
+// A system error on writing reaches the user in Dutch for its common causes;
+// other failures keep their text.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "bridge/bridge_error.h"
+#include "core/async/failure_text.h"
+#include "core/async/user_error.h"
+
+namespace folvane::app {
+namespace {
+
+QString system(int err) {
+  return QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(" (os error %1)").arg(err);
+}
+
+template <class E>
+QString textOf(const E& error) {
+  return failureText(std::make_exception_ptr(error));
+}
+
+TEST(FailureText, CommonSystemCausesInDutch) {
+  struct Case {
+    QString core;
+    QString shown;
+  };
+  const Case cases[] = {
+      {QStringLiteral("bestandsfout: ") + system(EPERM), QStringLiteral("Geen toestemming om hier te schrijven.")},
+      {QStringLiteral("bestandsfout: ") + system(EACCES), QStringLiteral("Geen toestemming om hier te schrijven.")},
+      {QStringLiteral("bestandsfout: ") + system(ENOSPC), QStringLiteral("De schijf is vol.")},
+      {QStringLiteral("bestandsfout: ") + system(EDQUOT), QStringLiteral("De schijf is vol.")},
+      {QStringLiteral("bestandsfout: ") + system(EROFS), QStringLiteral("Deze schijf kan alleen gelezen worden.")},
+      {QStringLiteral("bestandsfout: ") + system(ENOENT), QStringLiteral("De map bestaat niet (meer).")},
+      {QStringLiteral("bestandsfout: ") + system(ENOTDIR), QStringLiteral("De map bestaat niet (meer).")},
+      // What names the step stays before the cause.
+      {QStringLiteral("kopie schrijven: ") + system(EACCES),
+       QStringLiteral("kopie schrijven: Geen toestemming om hier te schrijven.")},
+      // A cause without Dutch words, and texts without a system error, stay.
+      {QStringLiteral("bestandsfout: ") + system(EIO), QStringLiteral("bestandsfout: ") + system(EIO)},
+      {QStringLiteral("onjuist wachtwoord"), QStringLiteral("onjuist wachtwoord")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.core.toStdString());
+    EXPECT_EQ(textOf(BridgeError::core(c.core)), c.shown);
+    EXPECT_EQ(textOf(std::runtime_error(c.core.toStdString())), c.shown);
+  }
+  // The program's own Dutch texts are shown as they are.
+  EXPECT_EQ(textOf(UserError(QStringLiteral("Zie ") + system(EPERM))), QStringLiteral("Zie ") + system(EPERM));
+}
+
+}  // namespace
+}  // namespace folvane::app

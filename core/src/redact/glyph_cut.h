@@ -1,0 +1,50 @@
+// Redaction of text in a page's content stream: every glyph whose box meets
+// an area is taken out of the text-showing operator that drew it, and the
+// glyphs around it stay text, drawn where they were (the gap becomes a TJ
+// offset). The stream is read with qpdf's content parser and the state that
+// places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf, Ts, Td, TD, Tm,
+// T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
+// for byte. A marked-content sequence that lost glyphs loses the text that
+// stands in for them (/ActualText, /Alt, /E).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "redact/redact_area.h"
+
+namespace folvane::redact {
+
+// A glyph's box in user space: the parallelogram of its advance width and
+// the font's height, as its origin and two edge vectors.
+struct GlyphBox {
+  double x = 0, y = 0;    // origin at the font's descent
+  double wx = 0, wy = 0;  // along the advance
+  double hx = 0, hy = 0;  // from descent to ascent
+};
+
+// Whether the glyph box and the area share a part of positive size.
+bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
+
+struct CutContent {
+  std::string content;       // the stream without the glyphs under the areas
+  std::size_t removed = 0;   // glyphs taken out
+};
+
+// The content cut against the areas (user space of the content), with fonts
+// from `resources`. None when a text-showing operator's glyphs cannot be
+// placed (a font whose widths are unknown, a zero font size where a glyph
+// goes) or the content cannot be parsed: the caller then keeps the stream.
+std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
+                                      const std::vector<RedactArea>& areas);
+
+// The page's content streams joined and cut, every q closed again, and a
+// black box over every area appended, as the page's one content stream.
+// False (the page unchanged) where cut_content gives none.
+bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas);
+
+}  // namespace folvane::redact

@@ -1,0 +1,139 @@
+// The cut of text in a content stream, as tables: which glyphs a box takes
+// (only those whose own box it meets) and how the others keep their places
+// (the gap as a TJ offset), under the text state that places glyphs.
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include "redact/glyph_cut.h"
+
+namespace folvane::redact {
+namespace {
+
+// Courier without a width list: every glyph 600 units wide, so at 10 pt a
+// glyph is 6 pt wide; its box runs from 2 pt below the baseline to 8 pt
+// above it. "Simon Stevin" at (100, 700): S 100-106, i 106-112, m 112-118,
+// o 118-124, n 124-130, the space 130-136, "Stevin" 136-172.
+constexpr const char* kFonts = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>";
+
+struct Cut {
+  std::string content;
+  std::size_t removed = 0;
+  bool operator==(const Cut&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Cut& c) { return os << c.removed << ": " << c.content; }
+
+Cut cut(const std::string& content, const std::vector<RedactArea>& areas) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  auto result = cut_content(pdf, content, QPDFObjectHandle::parse(kFonts), areas);
+  if (!result) return {"(none)", 0};
+  return {result->content, result->removed};
+}
+
+// A content stream, the areas, and what the cut gives.
+struct CutCase {
+  const char* what;
+  std::string content;
+  std::vector<RedactArea> areas;
+  Cut expected;
+};
+
+TEST(GlyphCut, ABoxTakesTheGlyphsItMeets) {
+  const std::string line = "BT /F1 10 Tf 100 700 Td (Simon Stevin) Tj ET";
+  const struct {
+    const char* what;
+    std::vector<RedactArea> areas;
+    Cut expected;
+  } cases[] = {
+      {"a box ending just before the n keeps the n", {{99, 695, 123.9f, 712}},
+       {"BT /F1 10 Tf 100 700 Td [-2400 <6E2053746576696E>] TJ ET", 4}},
+      {"a box ending on the n's left edge keeps it", {{99, 695, 124, 712}},
+       {"BT /F1 10 Tf 100 700 Td [-2400 <6E2053746576696E>] TJ ET", 4}},
+      {"a box reaching 0.1 pt into the n takes it", {{99, 695, 124.1f, 712}},
+       {"BT /F1 10 Tf 100 700 Td [-3000 <2053746576696E>] TJ ET", 5}},
+      {"a box ending just after Simon takes the space, not the S of Stevin", {{99, 695, 130.2f, 712}},
+       {"BT /F1 10 Tf 100 700 Td [-3600 <53746576696E>] TJ ET", 6}},
+      {"the last word: the space before it stays", {{136, 699, 172, 701}},
+       {"BT /F1 10 Tf 100 700 Td [<53696D6F6E20> -3600] TJ ET", 6}},
+      {"a box touching the line's top only", {{90, 708, 200, 720}}, {line, 0}},
+      {"a box just above the descent takes the line", {{90, 690, 200, 698.1f}},
+       {"BT /F1 10 Tf 100 700 Td [-7200] TJ ET", 12}},
+      {"two boxes, one over each word's middle", {{114, 699, 116, 701}, {150, 699, 152, 701}},
+       {"BT /F1 10 Tf 100 700 Td [<5369> -600 <6F6E205374> -600 <76696E>] TJ ET", 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut(line, c.areas), c.expected) << c.what;
+}
+
+TEST(GlyphCut, TheTextStateDecidesWhereGlyphsAre) {
+  const CutCase cases[] = {
+      {"a TJ offset leaves a gap (118-122) where nothing is met",
+       "BT /F1 10 Tf 100 700 Td [(Sim)-400(on)] TJ ET", {{118.5f, 699, 121.5f, 701}}, {"", 0}},
+      {"the same TJ: the n, moved to 128-134 by the offset", "BT /F1 10 Tf 100 700 Td [(Sim)-400(on)] TJ ET",
+       {{128.5f, 699, 129, 701}}, {"BT /F1 10 Tf 100 700 Td [<53696D> -400 <6F> -600] TJ ET", 1}},
+      {"character spacing widens every step: the gap carries it",
+       "BT /F1 10 Tf 2 Tc 100 700 Td (abc) Tj ET", {{108.5f, 699, 109, 701}},
+       {"BT /F1 10 Tf 2 Tc 100 700 Td [<61> -800 <63>] TJ ET", 1}},
+      {"word spacing after a space: Stevin at 140-176",
+       "BT /F1 10 Tf 4 Tw 100 700 Td (Simon Stevin) Tj ET", {{175, 699, 176, 701}},
+       {"BT /F1 10 Tf 4 Tw 100 700 Td [<53696D6F6E205374657669> -600] TJ ET", 1}},
+      {"half horizontal scaling: Stevin at 118-136", "BT /F1 10 Tf 50 Tz 100 700 Td (Simon Stevin) Tj ET",
+       {{118.5f, 699, 119, 701}}, {"BT /F1 10 Tf 50 Tz 100 700 Td [<53696D6F6E20> -600 <746576696E>] TJ ET", 1}},
+      {"a text matrix turned a quarter: glyphs go up from (300, 100)",
+       "BT /F1 10 Tf 0 1 -1 0 300 100 Tm (abc) Tj ET", {{295, 107, 305, 111}},
+       {"BT /F1 10 Tf 0 1 -1 0 300 100 Tm [<61> -600 <63>] TJ ET", 1}},
+      {"cm scales the page: glyphs twice as wide", "q 2 0 0 2 0 0 cm BT /F1 10 Tf 50 350 Td (abc) Tj ET Q",
+       {{113, 699, 114, 701}}, {"q 2 0 0 2 0 0 cm BT /F1 10 Tf 50 350 Td [<61> -600 <63>] TJ ET Q", 1}},
+      {"Q restores the size that T* and ' use", "BT /F1 10 Tf 12 TL 100 712 Td q /F1 20 Tf Q (ab) ' ET",
+       {{106.5f, 699, 107, 701}}, {"BT /F1 10 Tf 12 TL 100 712 Td q /F1 20 Tf Q T* [<61> -600] TJ ET", 1}},
+      {"the \" operator sets its spacing first", "BT /F1 10 Tf 12 TL 100 712 Td 0 1 (ab) \" ET",
+       {{108, 699, 109, 701}}, {"BT /F1 10 Tf 12 TL 100 712 Td 0 Tw 1 Tc T* [<61> -700] TJ ET", 1}},
+      {"a rise lifts the box off the line", "BT /F1 10 Tf 5 Ts 100 700 Td (a) Tj ET", {{99, 699, 107, 702.9f}},
+       {"BT /F1 10 Tf 5 Ts 100 700 Td (a) Tj ET", 0}},
+      {"a font without widths where nothing is met still fails the cut",
+       "BT /F2 10 Tf 100 700 Td (a) Tj ET", {{0, 0, 1, 1}}, {"(none)", 0}},
+  };
+  for (const auto& c : cases) {
+    Cut got = cut(c.content, c.areas);
+    if (c.expected.content.empty()) {
+      EXPECT_EQ(got.removed, 0u) << c.what;
+    } else {
+      EXPECT_EQ(got, c.expected) << c.what;
+    }
+  }
+}
+
+TEST(GlyphCut, MarkedContentThatLostGlyphsLosesItsSpokenText) {
+  const std::string word = "BT /F1 10 Tf 100 700 Td (Jansen) Tj ET";
+  const CutCase cases[] = {
+      {"ActualText and Alt go, the MCID stays",
+       "/Span << /ActualText (Jansen) /Alt (Jansen) /MCID 3 >> BDC " + word + " EMC", {{90, 690, 200, 710}},
+       {"/Span << /MCID 3 >> BDC BT /F1 10 Tf 100 700 Td [-3600] TJ ET EMC", 6}},
+      {"nested: the outer sequence loses its expansion too",
+       "/Span << /E (Jansen) >> BDC /P BMC " + word + " EMC EMC", {{90, 690, 200, 710}},
+       {"/Span << >> BDC /P BMC BT /F1 10 Tf 100 700 Td [-3600] TJ ET EMC EMC", 6}},
+      {"a sequence that lost nothing keeps it", "/Span << /ActualText (Jansen) >> BDC " + word + " EMC",
+       {{300, 690, 400, 710}}, {"/Span << /ActualText (Jansen) >> BDC " + word + " EMC", 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut(c.content, c.areas), c.expected) << c.what;
+}
+
+TEST(GlyphCut, GlyphBoxesMeetAreasByAPartOfPositiveSize) {
+  const RedactArea area{100, 100, 110, 110};
+  const struct {
+    const char* what;
+    GlyphBox glyph;
+    bool meets;
+  } cases[] = {
+      {"upright inside", {102, 102, 2, 0, 0, 5}, true},
+      {"upright beside, sharing the edge", {110, 102, 2, 0, 0, 5}, false},
+      {"turned 45 degrees, its corner past the area's corner", {111, 111, 3, 3, -3, 3}, false},
+      {"turned 45 degrees, reaching in", {108, 108, 3, 3, -3, 3}, true},
+      {"a sliver of width across the area", {105, 90, 0.001, 0, 0, 30}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(glyph_meets(c.glyph, area), c.meets) << c.what;
+}
+
+}  // namespace
+}  // namespace folvane::redact
