@@ -117,7 +117,7 @@ class Doc:
 
 
 def without(s, word):
-    if not isinstance(s, str):
+    if not isinstance(s, str) or word.lower() not in s.lower():
         return s
     return " ".join(re.sub(re.escape(word), "", s, flags=re.I).split())
 

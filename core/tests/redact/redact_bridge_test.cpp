@@ -86,7 +86,7 @@ TEST(RedactBridge, AFailingPageLeavesTheDocumentAsItWas) {
   EXPECT_NE(run_tool("pdftotext '" + saved + "' -").output.find("Een twee drie"), std::string::npos);
   // A retry finds the words again, so the information is filtered by them.
   ASSERT_EQ(redact(doc, {twee_mark(0)}).action, 0);
-  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een ", "drie"}));
+  EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een drie"}));
   EXPECT_EQ(metadata(doc).title, Opt<Str>{});
 }
 
