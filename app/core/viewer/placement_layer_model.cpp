@@ -171,18 +171,6 @@ void PlacementLayerModel::placeAt(double x, double y) {
   session_->placeArmed(page_, QPointF(x / size_.width(), y / size_.height()));
 }
 
-void PlacementLayerModel::tapPage(double x, double y) {
-  if (!session_) return;
-  for (const PlacementPtr& p : session_->onPage(page_)) {
-    const QVariantMap box = itemOf(*p);
-    const double room = box["room"].toDouble();
-    const QRectF area(box["x"].toDouble(), box["y"].toDouble(), box["w"].toDouble() + room,
-                      box["h"].toDouble() + room);
-    if (area.contains(QPointF(x, y))) return;
-  }
-  clearSelection();
-}
-
 void PlacementLayerModel::clearSelection() {
   if (session_) session_->select(std::optional<QString>());
 }

@@ -65,9 +65,7 @@ class PlacementLayerModel : public QObject {
   Q_INVOKABLE QRectF ghostRect(double x, double y) const;
   // A click on the page while armed places the item there.
   Q_INVOKABLE void placeAt(double x, double y);
-  // A tap on free page area clears the placement selection; a tap that a
-  // box of this page takes (the press that selected it) leaves it.
-  Q_INVOKABLE void tapPage(double x, double y);
+  // A tap on free page area clears the placement selection.
   Q_INVOKABLE void clearSelection();
   Q_INVOKABLE void press(const QString& id);
   Q_INVOKABLE void tap(const QString& id);

@@ -23,13 +23,21 @@ Item {
         pageHeight: pageLayer.pageHeight
     }
 
-    // A tap on free page area clears the placement selection. The press on
-    // a box that selects it reaches this handler too (it is enabled by that
-    // selection): the model leaves taps on boxes alone.
+    // A tap on free page area clears the placement selection. It is taken
+    // up only after the press that selected a box has been delivered: enabled
+    // by that very press, it would take its release as a tap and clear the
+    // selection the press made.
+    property bool clearsSelection: false
+    Connections {
+        target: layerModel
+        function onItemsChanged() {
+            Qt.callLater(function() { pageLayer.clearsSelection = layerModel.selectionHere })
+        }
+    }
     TapHandler {
-        enabled: layerModel.selectionHere
+        enabled: pageLayer.clearsSelection
         acceptedButtons: Qt.LeftButton
-        onTapped: eventPoint => layerModel.tapPage(eventPoint.position.x, eventPoint.position.y)
+        onTapped: layerModel.clearSelection()
     }
 
     // While armed a click on free page area places the item; boxes above
