@@ -308,6 +308,10 @@ TEST_F(LayoutWindow, TheCurrentHitComesIntoViewBelowTheSearchPanel) {
   ASSERT_TRUE(spinUntil([&] { return !search->property("searching").toBool() && search->property("count").toInt() == 30; },
                         30000));
   ASSERT_NE(shown(QStringLiteral("search-results")), nullptr) << "the list of hits is not shown";
+  // The list has grown to its full height (as the user sees it before choosing).
+  QQuickItem* results = shown(QStringLiteral("search-results"));
+  ASSERT_TRUE(spinUntil([&] { return results->height() >= 300; }, 10000)) << results->height();
+  QTest::qWait(300);
   for (const int index : {12, 20, 4}) {
     SCOPED_TRACE(index);
     QMetaObject::invokeMethod(search, "select", Q_ARG(int, index));
