@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -305,6 +308,10 @@ TEST_F(LayoutWindow, TheCurrentHitComesIntoViewBelowTheSearchPanel) {
   ASSERT_TRUE(spinUntil([&] { return !search->property("searching").toBool() && search->property("count").toInt() == 30; },
                         30000));
   ASSERT_NE(shown(QStringLiteral("search-results")), nullptr) << "the list of hits is not shown";
+  // The list has grown to its full height (as the user sees it before choosing).
+  QQuickItem* results = shown(QStringLiteral("search-results"));
+  ASSERT_TRUE(spinUntil([&] { return results->height() >= 300; }, 10000)) << results->height();
+  QTest::qWait(300);
   for (const int index : {12, 20, 4}) {
     SCOPED_TRACE(index);
     QMetaObject::invokeMethod(search, "select", Q_ARG(int, index));
@@ -317,6 +324,67 @@ TEST_F(LayoutWindow, TheCurrentHitComesIntoViewBelowTheSearchPanel) {
     EXPECT_FALSE(sceneRect(hit).intersects(sceneRect(panel)))
         << "the hit " << describe(sceneRect(hit)) << " lies under the panel " << describe(sceneRect(panel));
     EXPECT_TRUE(inside(windowRect(), sceneRect(hit))) << describe(sceneRect(hit));
+  }
+}
+
+// A resolved thread's card shows its date whole beside a long name.
+TEST_F(LayoutWindow, AResolvedCommentCardShowsItsDateWhole) {
+  const QString author = QStringLiteral("Annemarie van den Berg-Hoogendoorn");
+  const QString path = home_.filePath(QStringLiteral("opmerkingen.pdf"));
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "q Q\n"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFObjectHandle note = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Text /Rect [100 700 120 720] /NM (n1) /M (D:20250101120000Z)"
+        " /Contents (Klopt dit?) >>"));
+    note.replaceKey("/T", QPDFObjectHandle::newUnicodeString(author.toStdString()));
+    QPDFObjectHandle done = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Text /Rect [100 700 120 720] /NM (folvane-st:1:Completed:n1) /T (Cees) /M (D:20250102120000Z)"
+        " /State (Completed) /StateModel (Review) >>"));
+    done.replaceKey("/IRT", note);
+    QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+    annots.appendItem(note);
+    annots.appendItem(done);
+    page.replaceKey("/Annots", annots);
+    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    writer.write();
+  }
+  ProgramViewerTest::open(path, 1360);
+  if (HasFatalFailure()) return;
+  QTest::keyClick(window_, Qt::Key_O);
+  QVariantMap card;
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        QQuickItem* panel = shown(QStringLiteral("commentPanel"));
+        if (!panel) return false;
+        for (const QVariant& row : panel->property("model").value<QObject*>()->property("rows").toList())
+          if (row.toMap().value(QStringLiteral("root")).toMap().value(QStringLiteral("author")) == author)
+            card = row.toMap();
+        return !card.isEmpty();
+      },
+      30000))
+      << "the thread is not in the panel";
+  ASSERT_TRUE(card.value(QStringLiteral("resolved")).toBool());
+  const QString date = card.value(QStringLiteral("root")).toMap().value(QStringLiteral("date")).toString();
+  ASSERT_FALSE(date.isEmpty());
+  for (const int width : {1360, 900}) {
+    SCOPED_TRACE(width);
+    resize(width);
+    QQuickItem* cardItem = shown(QStringLiteral("commentCard-") + card.value(QStringLiteral("key")).toString());
+    ASSERT_NE(cardItem, nullptr);
+    shoot(QStringLiteral("resolved-card-%1").arg(width));
+    QList<QQuickItem*> dated;
+    collect(cardItem,
+            [&](QQuickItem* i) { return i->inherits("QQuickText") && i->property("text").toString().contains(date); },
+            dated);
+    ASSERT_FALSE(dated.isEmpty()) << "no text with the date " << date.toStdString();
+    for (QQuickItem* text : dated)
+      EXPECT_FALSE(text->property("truncated").toBool())
+          << "\"" << text->property("text").toString().toStdString() << "\" is cut off";
   }
 }
 

@@ -27,14 +27,24 @@ ColumnLayout {
             initials: entry.entryData.initials
             fill: entry.entryData.color
         }
+        // A long name gives way; the date is always shown whole.
         Label {
             Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            text: entry.entryData.author + (entry.entryData.date.length > 0 ? "  " + entry.entryData.date : "")
+            text: entry.entryData.author
             font.pixelSize: 12
             font.weight: Font.DemiBold
         }
+        Label {
+            visible: entry.entryData.date.length > 0
+            textFormat: Text.PlainText
+            text: entry.entryData.date
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+        Item { Layout.fillWidth: true }
         Rectangle {
             visible: entry.resolvedChip
             radius: 8
