@@ -6,13 +6,17 @@
 file(GLOB_RECURSE FOLVANE_APP_CORE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/bridge/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/bridge/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/*.h)
-# The fingerprint check is the one part built with Qt D-Bus (its header
-# needs none of it).
-list(FILTER FOLVANE_APP_CORE_SOURCES EXCLUDE REGEX "/core/signatures/fprint_presence\\.cpp$")
+# The user-presence checks on the message bus are the one part built with
+# Qt D-Bus.
+set(FOLVANE_APP_PRESENCE_SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/signatures/fprint_presence.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/signatures/polkit_presence.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/signatures/presence_bus.cpp)
+list(REMOVE_ITEM FOLVANE_APP_CORE_SOURCES ${FOLVANE_APP_PRESENCE_SOURCES})
 add_library(folvane_app_core STATIC ${FOLVANE_APP_CORE_SOURCES})
 set_target_properties(folvane_app_core PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
 target_include_directories(folvane_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-add_library(folvane_app_presence STATIC ${CMAKE_CURRENT_SOURCE_DIR}/core/signatures/fprint_presence.cpp)
+add_library(folvane_app_presence STATIC ${FOLVANE_APP_PRESENCE_SOURCES})
 set_target_properties(folvane_app_presence PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(folvane_app_presence PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(folvane_app_presence PRIVATE Qt6::Core Qt6::Concurrent Qt6::DBus)

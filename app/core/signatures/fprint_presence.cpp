@@ -3,12 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusReply>
-#include <QUuid>
 
 #include "core/async/user_error.h"
-#include "core/signatures/presence_host.h"
 
 namespace folvane::app {
 
@@ -40,50 +36,18 @@ bool unreachable(const UserPresenceError& e) {
 }  // namespace
 
 FprintPresence::FprintPresence(QString busAddress, QObject* parent, Offer offer)
-    : QObject(parent), _busAddress(std::move(busAddress)), _offer(offer) {}
+    : QObject(parent), _bus(std::move(busAddress), offer, errorOf) {}
 
 FprintPresence& FprintPresence::program() {
   static FprintPresence* presence = new FprintPresence({}, nullptr, Offer::whenHosted);
   return *presence;
 }
 
-FprintPresence::~FprintPresence() {
-  if (!_connectionName.isEmpty()) QDBusConnection::disconnectFromBus(_connectionName);
-}
-
-QDBusConnection FprintPresence::bus() {
-  if (_busAddress.isEmpty()) return QDBusConnection::systemBus();
-  if (_connectionName.isEmpty()) {
-    _connectionName = QStringLiteral("folvane-presence-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDBusConnection::connectToBus(_busAddress, _connectionName);
-  }
-  return QDBusConnection(_connectionName);
-}
-
 QFuture<QDBusMessage> FprintPresence::call(const QString& path, const QString& interface, const QString& method,
                                            const QList<QVariant>& args) {
-  SharedPromise<QDBusMessage> answer;
-  if (_offer == Offer::whenHosted && !presence::hosted()) {
-    answer.fail(UserPresenceError(Kind::noHardware, QStringLiteral("het programma biedt geen vingerafdrukcontrole")));
-    return answer.future();
-  }
-  QDBusConnection connection = bus();
-  if (!connection.isConnected()) {
-    answer.fail(UserPresenceError(Kind::noHardware, QStringLiteral("geen verbinding met de D-Bus")));
-    return answer.future();
-  }
   QDBusMessage message = QDBusMessage::createMethodCall(service(), path, interface, method);
   message.setArguments(args);
-  auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message, 30000), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [answer, watcher] {
-    watcher->deleteLater();
-    const QDBusMessage reply = watcher->reply();
-    if (reply.type() == QDBusMessage::ErrorMessage)
-      answer.fail(errorOf(reply));
-    else
-      answer.resolve(reply);
-  });
-  return answer.future();
+  return _bus.call(this, message);
 }
 
 Async<QString> FprintPresence::defaultDevice() {
@@ -121,7 +85,7 @@ Async<bool> FprintPresence::requestSteps(QString reason) {
   SharedPromise<bool> answer;
   _answer = answer;
   _reason = reason;
-  bus().connect(service(), device, kDevice, QStringLiteral("VerifyStatus"), this,
+  _bus.connection().connect(service(), device, kDevice, QStringLiteral("VerifyStatus"), this,
                 SLOT(onVerifyStatus(QString,bool)));
   emit promptChanged();
   std::exception_ptr failure;
@@ -134,7 +98,7 @@ Async<bool> FprintPresence::requestSteps(QString reason) {
     failure = std::current_exception();
   }
   // The reader goes back whatever the answer was.
-  bus().disconnect(service(), device, kDevice, QStringLiteral("VerifyStatus"), this,
+  _bus.connection().disconnect(service(), device, kDevice, QStringLiteral("VerifyStatus"), this,
                    SLOT(onVerifyStatus(QString,bool)));
   finishPrompt();
   try {

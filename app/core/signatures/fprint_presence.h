@@ -14,10 +14,8 @@
 
 #include "core/async/async_task.h"
 #include "core/async/shared_promise.h"
+#include "core/signatures/presence_bus.h"
 #include "core/signatures/user_presence.h"
-
-class QDBusConnection;
-class QDBusMessage;
 
 namespace folvane::app {
 
@@ -29,11 +27,10 @@ class FprintPresence : public QObject, public UserPresence {
  public:
   // `always` asks the daemon; `whenHosted` only while the desktop program
   // offers the check, and is unavailable otherwise.
-  enum class Offer { always, whenHosted };
+  using Offer = PresenceBus::Offer;
 
   // An empty address is the system bus.
   explicit FprintPresence(QString busAddress = {}, QObject* parent = nullptr, Offer offer = Offer::always);
-  ~FprintPresence() override;
   // The program's check on the system bus, whose prompt the screen shows;
   // offered when hosted.
   static FprintPresence& program();
@@ -55,7 +52,6 @@ class FprintPresence : public QObject, public UserPresence {
   void onVerifyStatus(const QString& result, bool done);
 
  private:
-  QDBusConnection bus();
   QFuture<QDBusMessage> call(const QString& path, const QString& interface, const QString& method,
                              const QList<QVariant>& args = {});
   Async<bool> availableSteps();
@@ -63,9 +59,7 @@ class FprintPresence : public QObject, public UserPresence {
   Async<QString> defaultDevice();
   void finishPrompt();
 
-  QString _busAddress;
-  Offer _offer;
-  QString _connectionName;
+  PresenceBus _bus;
   QString _reason;
   QString _device;
   std::optional<SharedPromise<bool>> _answer;

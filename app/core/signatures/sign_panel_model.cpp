@@ -160,23 +160,27 @@ void SignPanelModel::notify(const QString& text) {
 void SignPanelModel::start() {
   if (_started) return;
   _started = true;
-  if (!_open) unlock();
+  if (!_open && !_busy) unlockSteps(false);
 }
 
 void SignPanelModel::unlock() {
   if (_busy) return;
-  unlockSteps();
+  unlockSteps(true);
 }
 
-Async<void> SignPanelModel::unlockSteps() {
+// `asked`: the user pressed the button, which always answers visibly: a
+// result that says something also shows as a floating notice, so the same
+// text again is not mistaken for no reaction.
+Async<void> SignPanelModel::unlockSteps(bool asked) {
   _busy = true;
   _error.clear();
   emit changed();
   const SignerAuthResult result = co_await _services.auth->confirm(SignerAuth::panelReason());
   _busy = false;
   _open = result == SignerAuthResult::ok;
-  _error = SignerAuth::resultText(result);
+  _error = _services.auth->resultText(result);
   emit changed();
+  if (asked && !_error.isEmpty()) notify(_error);
 }
 
 QFuture<std::optional<Signature>> SignPanelModel::showPad(const QString& suggested) {
@@ -221,7 +225,7 @@ Async<bool> SignPanelModel::armSteps(Signature signature) {
     // The session refuses what its document does not allow.
     co_return armedId() == signature.id;
   }
-  notify(SignerAuth::resultText(result));
+  notify(_services.auth->resultText(result));
   co_return false;
 }
 

@@ -114,7 +114,7 @@ class SignPanelModel : public QAbstractListModel {
  private:
   Async<void> createSteps();
   Async<bool> armSteps(Signature signature);
-  Async<void> unlockSteps();
+  Async<void> unlockSteps(bool asked);
   Async<void> tapSteps(Signature signature);
   Async<void> newTapSteps();
   Async<void> removeSteps(QString id);

@@ -3,17 +3,15 @@
 #include <QDebug>
 
 #include "core/async/failure_text.h"
-#include "core/signatures/fprint_presence.h"
+#include "core/signatures/platform_presence.h"
 #include "core/signatures/user_presence.h"
 
 namespace folvane::app {
 
 namespace {
 
-// The program's fingerprint check, which lives for the process.
-std::shared_ptr<UserPresence> programPresence() {
-  return std::shared_ptr<UserPresence>(&FprintPresence::program(), [](UserPresence*) {});
-}
+// The program's check: fingerprint, else password.
+std::shared_ptr<UserPresence> programPresence() { return PlatformPresence::program(); }
 
 }  // namespace
 
@@ -29,10 +27,10 @@ void SignerAuth::setInstancePresence(std::shared_ptr<UserPresence> presence) {
   instance().setPresence(presence ? std::move(presence) : programPresence());
 }
 
-QString SignerAuth::resultText(SignerAuthResult result) {
+QString SignerAuth::resultText(SignerAuthResult result) const {
   switch (result) {
     case SignerAuthResult::notSetUp:
-      return QStringLiteral("Stel een vingerafdruk in om je handtekeningen te gebruiken.");
+      return _presence->setUpText();
     case SignerAuthResult::lockedOut:
       return QStringLiteral("Te vaak mislukt. Probeer het later opnieuw.");
     default:

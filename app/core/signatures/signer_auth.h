@@ -27,7 +27,7 @@ class SignerAuth : public QObject {
 
   explicit SignerAuth(std::shared_ptr<UserPresence> presence, Clock clock = QDateTime::currentDateTime,
                       QObject* parent = nullptr);
-  // The check on the device's fingerprint reader (system bus).
+  // The device's check (fingerprint reader, else password; system bus).
   static SignerAuth& instance();
   // Replaces the presence check of instance() (the program and tests).
   static void setInstancePresence(std::shared_ptr<UserPresence> presence);
@@ -36,8 +36,9 @@ class SignerAuth : public QObject {
     return QStringLiteral("Bevestig dat jij het bent om je handtekening te plaatsen");
   }
   static QString panelReason() { return QStringLiteral("Bevestig dat jij het bent om je handtekeningen te zien"); }
-  // What the panel shows for a result (empty for ok and cancelled).
-  static QString resultText(SignerAuthResult result);
+  // What the panel shows for a result (empty for ok and cancelled); for
+  // notSetUp, what to set up as the check last found it.
+  QString resultText(SignerAuthResult result) const;
 
   bool unlocked() const;
   QFuture<SignerAuthResult> confirm(const QString& reason = defaultReason());

@@ -1,6 +1,7 @@
 #pragma once
 // The device's check that the user is present (a fingerprint reader with an
-// enrolled finger): whether it is set up, and one question with a reason.
+// enrolled finger, or the user's password): whether it is set up, and one
+// question with a reason.
 #include <QException>
 #include <QFuture>
 #include <QString>
@@ -31,6 +32,10 @@ class UserPresence {
   // Asks the user: true for a match, false for no match or a cancel; fails
   // with UserPresenceError (or another error) otherwise.
   virtual QFuture<bool> request(const QString& reason) = 0;
+  // What the user sets up when no check can be asked, as a sentence.
+  virtual QString setUpText() const {
+    return QStringLiteral("Stel een vingerafdruk in om je handtekeningen te gebruiken.");
+  }
 };
 
 }  // namespace folvane::app

@@ -42,7 +42,7 @@ TEST(CoreLibStart, RefusesAMismatchedLibraryThenStartsOnceAndOnlyOnce) {
   FakeCore::get().hash = 12345;
   const auto mismatch = initFailure(lib.initWith(FakeCore::exports(), QStringLiteral("by open(/x)")));
   ASSERT_TRUE(mismatch.has_value());
-  EXPECT_TRUE(mismatch->contains(QStringLiteral("976612552"))) << mismatch->toStdString();
+  EXPECT_TRUE(mismatch->contains(QString::number(bridge::kContentHash))) << mismatch->toStdString();
   EXPECT_TRUE(mismatch->contains(QStringLiteral("12345"))) << mismatch->toStdString();
   EXPECT_FALSE(lib.isInitialized());
   EXPECT_EQ(FakeCore::get().storedPost, nullptr);

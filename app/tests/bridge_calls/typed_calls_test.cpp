@@ -132,7 +132,7 @@ TEST(TypedCalls, OutOfRangeNumbersAreNarrowedNotUndefined) {
 TEST(TypedCalls, SynchronousCallsAnswerTheirDecodedValue) {
   useFakeCore();
   PdfSignatureState state;
-  state.signatures = {PdfSignatureInfo{std::string("Jan"), std::nullopt, std::string("Akkoord")}};
+  state.signatures = {PdfSignatureInfo{std::string("Jan"), std::nullopt, std::string("Akkoord"), true}};
   state.removable = true;
   FakeCore::get().syncAnswer = [&](int id, const Bytes&) -> std::optional<Bytes> {
     switch (id) {

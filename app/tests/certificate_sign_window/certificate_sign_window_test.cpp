@@ -25,6 +25,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/window_tools.h"
 
 namespace folvane::test {
 namespace {
@@ -32,41 +33,6 @@ namespace {
 constexpr int kCoreTimeoutMs = 60000;
 const char* const kSigner = "Jan de Tester";
 const char* const kReason = "Akkoord met de voorwaarden";
-
-struct ToolRun {
-  int status = -1;
-  QString output;
-};
-
-ToolRun run(const QString& program, const QStringList& arguments, const QString& folder = QString()) {
-  QProcess process;
-  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  ToolRun result;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    result.output = QStringLiteral("timed out");
-    return result;
-  }
-  result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.output = QString::fromUtf8(process.readAll());
-  return result;
-}
-
-void eachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
-  visit(item);
-  for (QQuickItem* child : item->childItems()) eachItem(child, visit);
-}
-
-QQuickItem* shownItem(QQuickWindow* window, const QString& name) {
-  QQuickItem* found = nullptr;
-  eachItem(window->contentItem(), [&](QQuickItem* item) {
-    if (!found && item->objectName() == name && item->isVisible()) found = item;
-  });
-  return found;
-}
 
 QObject* shownObject(QQuickWindow* window, const QString& name) {
   for (QObject* o : window->findChildren<QObject*>()) {
@@ -107,7 +73,7 @@ class SignerHome {
         {QStringLiteral("pk12util"), {"-i", "signer.p12", "-d", "sql:" + db, "-W", "import"}},
     };
     for (const auto& [program, arguments] : steps) {
-      const ToolRun r = run(program, arguments, work);
+      const ToolRun r = runTool(program, arguments, work);
       if (r.status != 0) return program + u' ' + arguments.join(u' ') + QStringLiteral(": ") + r.output;
     }
     qputenv("HOME", dir_.filePath(QStringLiteral("home")).toUtf8());
@@ -214,21 +180,21 @@ TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
       kCoreTimeoutMs))
       << notice.toStdString();
   ASSERT_TRUE(QFile::exists(target));
-  const ToolRun pdfsig = run(QStringLiteral("pdfsig"), {target});
+  const ToolRun pdfsig = runTool(QStringLiteral("pdfsig"), {target});
   EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signature #1"))) << pdfsig.output.toStdString();
   EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signer Certificate Common Name: ") + kSigner))
       << pdfsig.output.toStdString();
   EXPECT_TRUE(pdfsig.output.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
       << pdfsig.output.toStdString();
-  EXPECT_EQ(run(QStringLiteral("qpdf"), {"--check", target}).status, 0);
+  EXPECT_EQ(runTool(QStringLiteral("qpdf"), {"--check", target}).status, 0);
   // The typed reason is the signature's /Reason.
-  const QString json = run(QStringLiteral("qpdf"), {"--json", target}).output;
+  const QString json = runTool(QStringLiteral("qpdf"), {"--json", target}).output;
   EXPECT_TRUE(QRegularExpression(QStringLiteral("\"/Reason\": \"(u:)?") + QString::fromUtf8(kReason) + u'"')
                   .match(json)
                   .hasMatch())
       << "no /Reason with the typed text";
   // The original is left as it was: unsigned.
-  EXPECT_FALSE(run(QStringLiteral("pdfsig"), {pdfPath}).output.contains(QStringLiteral("Signature #1")));
+  EXPECT_FALSE(runTool(QStringLiteral("pdfsig"), {pdfPath}).output.contains(QStringLiteral("Signature #1")));
 }
 
 }  // namespace

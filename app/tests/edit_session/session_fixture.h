@@ -34,6 +34,7 @@ inline PdfSignatureState signedState(bool removable, bool removed) {
   PdfSignatureState state;
   PdfSignatureInfo info;
   info.signer = std::string("Test Ondertekenaar");
+  info.verified = true;
   state.signatures.push_back(info);
   state.removable = removable;
   state.removed = removed;

@@ -88,7 +88,7 @@ TEST_F(SignerAuthTest, ErrorKindsBecomeResults) {
   folvane::test::settle();
   presence->answer(false);
   EXPECT_EQ(resultOf(no), SignerAuthResult::cancelled);
-  EXPECT_EQ(SignerAuth::resultText(SignerAuthResult::cancelled), QString());
+  EXPECT_EQ(auth.resultText(SignerAuthResult::cancelled), QString());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A private message bus (dbus-daemon, stopped by its process id) and a small
-// fake of the fingerprint daemon on it: one reader at
+// A private message bus (dbus-daemon, stopped by its process id) for small
+// stand-ins of system services, and a fake of the fingerprint daemon on it: one reader at
 // /net/reactivated/Fprint/Device/0 that sends the statuses it is given after
 // VerifyStart, and records the calls it got.
 #include <QDBusConnection>
@@ -94,13 +94,16 @@ class PrivateBus {
 
   // Puts the fake daemon on the bus; false when that failed.
   bool serve(FakeFprintd& fake) {
-    const QString name = QStringLiteral("fake-fprintd-") + QString::number(quintptr(this));
+    return serve(fake, QStringLiteral("/net/reactivated/Fprint"), QStringLiteral("net.reactivated.Fprint"));
+  }
+  // Puts a service's stand-in on the bus under `root` (and the paths
+  // below it) as `service`, on a connection of its own.
+  bool serve(QDBusVirtualObject& standin, const QString& root, const QString& service) {
+    const QString name = QStringLiteral("standin-%1-%2").arg(quintptr(this)).arg(_connections.size());
     QDBusConnection connection = QDBusConnection::connectToBus(address, name);
     _connections.append(name);
-    return connection.isConnected() &&
-           connection.registerVirtualObject(QStringLiteral("/net/reactivated/Fprint"), &fake,
-                                            QDBusConnection::SubPath) &&
-           connection.registerService(QStringLiteral("net.reactivated.Fprint"));
+    return connection.isConnected() && connection.registerVirtualObject(root, &standin, QDBusConnection::SubPath) &&
+           connection.registerService(service);
   }
 
   QString address;

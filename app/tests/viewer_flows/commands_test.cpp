@@ -13,6 +13,7 @@ FakeDocumentRecipe signedRecipe(bool removable, PdfLock lock = PdfLock::sealed) 
   FakeDocumentRecipe r;
   PdfSignatureInfo info;
   info.signer = "Anna";
+  info.verified = true;
   r.signatures.signatures = {info};
   r.signatures.removable = removable;
   r.lock = lock;

@@ -11,6 +11,7 @@ PdfSignatureInfo signature(std::optional<std::string> signer, std::optional<std:
   PdfSignatureInfo info;
   info.signer = std::move(signer);
   info.date = std::move(date);
+  info.verified = true;
   return info;
 }
 
@@ -149,6 +150,46 @@ TEST(SignatureDialog, TitlesAndButtons) {
   const QVariantList rows = signatureDialog(unnamed, false)["rows"].toList();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0].toMap()["signer"], "Onbekende ondertekenaar");
+}
+
+// One signature that does not verify turns banner, chip and dialog red and
+// says so; the lock and its buttons stay as for a valid signature, and a
+// removed signature is shown as removed.
+TEST(InvalidSignature, BannerChipAndDialog) {
+  const QString invalid = "De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.";
+  for (const bool removable : {true, false}) {
+    LockFacts f = signedFacts(removable);
+    f.signatures.push_back(signature("Bram"));
+    f.signatures.back().verified = false;
+    const QVariantMap b = lockBanner(f, false);
+    EXPECT_EQ(b["color"], "invalid");
+    EXPECT_EQ(b["icon"], "gpp_bad");
+    EXPECT_EQ(b["text"], invalid + (removable ? " Om te bewerken moet de handtekening eraf."
+                                              : " Verzegeld: het kan niet meer worden gewijzigd."));
+    EXPECT_EQ(b["unlockLabel"], removable ? "Ontgrendelen en bewerken" : "");
+
+    const QVariantMap chip = signatureChip(f);
+    EXPECT_EQ(chip["label"], "Handtekening ongeldig");
+    EXPECT_EQ(chip["color"], "invalid");
+    EXPECT_EQ(chip["tooltip"],
+              "Het document is na het ondertekenen gewijzigd, of de handtekening klopt niet. Klik voor details.");
+
+    const QVariantMap d = signatureDialog(f, false);
+    EXPECT_EQ(d["color"], "invalid");
+    EXPECT_TRUE(d["text"].toString().startsWith(invalid)) << d["text"].toString().toStdString();
+    EXPECT_FALSE(d["text"].toString().contains("niets is veranderd"));
+    EXPECT_EQ(d["action"], removable ? "unlock" : "");
+    const QVariantList rows = d["rows"].toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].toMap()["verified"].toBool());
+    EXPECT_FALSE(rows[1].toMap()["verified"].toBool());
+
+    f.removed = true;
+    EXPECT_EQ(signatureChip(f)["label"], "Handtekening eraf");
+    EXPECT_EQ(lockBanner(f, false)["color"], "removed");
+  }
+  EXPECT_TRUE(signatureDialog(signedFacts(true), false)["text"].toString().startsWith(
+      "Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd. Wil je"));
 }
 
 }  // namespace

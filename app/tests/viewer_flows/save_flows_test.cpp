@@ -9,6 +9,7 @@ FakeDocumentRecipe removedSignatures() {
   FakeDocumentRecipe r;
   PdfSignatureInfo info;
   info.signer = "Anna";
+  info.verified = true;
   r.signatures.signatures = {info};
   r.signatures.removable = true;
   r.signatures.removed = true;

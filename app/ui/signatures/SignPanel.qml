@@ -80,7 +80,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "Je handtekeningen zijn beveiligd. Bevestig met je vingerafdruk om ze te zien."
+                text: "Je handtekeningen zijn beveiligd. Bevestig met je vingerafdruk of je wachtwoord om ze te zien."
             }
             Label {
                 objectName: "sign-lock-error"

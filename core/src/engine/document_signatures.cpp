@@ -1,5 +1,6 @@
 #include "engine/document_signatures.h"
 
+#include <iterator>
 #include <string>
 
 #include "util/utf16le_text.h"
@@ -39,6 +40,13 @@ std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium
         return api.FPDFSignatureObj_GetReason(signature, buf, len);
       });
       raw.reason = util::pdfium_text_to_utf8(reason.data(), reason.size());
+      // A byte range of another length than two ranges stays empty, which
+      // the check refuses.
+      int range[4] = {};
+      if (api.FPDFSignatureObj_GetByteRange(signature, nullptr, 0) == 4 &&
+          api.FPDFSignatureObj_GetByteRange(signature, range, 4) == 4) {
+        raw.byte_range.assign(std::begin(range), std::end(range));
+      }
     }
     out.push_back(std::move(raw));
   }

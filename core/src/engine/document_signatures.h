@@ -11,7 +11,7 @@ namespace folvane::engine {
 
 // One RawSignature per signature object (FPDF_GetSignatureCount,
 // FPDF_GetSignatureObject), in PDFium's order: /Contents octets, /M and
-// /Reason texts without their terminating NUL.
+// /Reason texts without their terminating NUL, and the /ByteRange numbers.
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document);
 
 }  // namespace folvane::engine

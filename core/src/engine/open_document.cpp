@@ -69,7 +69,9 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   info.title = meta::read_info_field(api, doc->document(), meta::InfoField::Title);
 
   const bridge::u32 handle = table.allocate_handle();
-  auto signatures = lock::signature_list(raw_signatures(api, doc->document()));
+  // Each signature is checked against the bytes the document was read from
+  // (a merge result has none).
+  auto signatures = lock::signature_list(raw_signatures(api, doc->document()), doc->source_bytes());
   if (probe) {
     lock::register_opened(handle, *probe, std::move(signatures));
     doc->set_signatures_from_source(true);

@@ -2,6 +2,8 @@
 // container's certificates, the signing time for display and the reason.
 #include "lock/signature_list.h"
 
+#include "lock/signature_verification.h"
+
 #include <optional>
 #include <string_view>
 
@@ -105,11 +107,14 @@ std::string signing_time_text(const std::string& raw) {
 
 }  // namespace
 
-bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures) {
+bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures,
+                                                      std::span<const std::uint8_t> file) {
   bridge::List<bridge::PdfSignatureInfo> out;
   out.reserve(signatures.size());
+  const std::vector<bool> verified = signatures_verified(file, signatures);
   for (const RawSignature& s : signatures) {
     bridge::PdfSignatureInfo info;
+    info.verified = verified[out.size()];
     info.signer = signer_name(s.contents);
     // The texts come from the file as they are; only well-formed UTF-8
     // crosses the bridge.

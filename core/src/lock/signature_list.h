@@ -2,6 +2,8 @@
 // of each signature object.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,13 @@ struct RawSignature {
   bridge::Bytes contents;  // /Contents octets, with their zero fill
   std::string time;        // /M text as reported
   std::string reason;      // /Reason text as reported
+  std::vector<std::int64_t> byte_range;  // /ByteRange numbers as reported
 };
 
 // One PdfSignatureInfo per signature, in order; never fails (unreadable
-// parts leave their field empty).
-bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures);
+// parts leave their field empty). `verified` is checked against `file`, the
+// bytes the document was read from (none: nothing verifies).
+bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures,
+                                                      std::span<const std::uint8_t> file = {});
 
 }  // namespace folvane::lock

@@ -1,9 +1,11 @@
-// Reading a just-written signature back with OpenSSL's CMS reader, so that a
-// wrong key, value or container is never reported as a signed file.
+// Checking a signature's CMS container with OpenSSL's CMS reader: a
+// just-written signature before it is reported as a signed file, and the
+// signatures of a document when it is opened.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "folvane/bridge/types.h"
 
@@ -15,5 +17,13 @@ namespace folvane::sign {
 // ranges, which finishing leaves as they were (it writes only between them).
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
                         std::span<const std::uint8_t> document_digest);
+
+// Whether the container (a CMS SignedData, zero fill after it allowed) has
+// one signer whose certificate it carries, whose signature over its signed
+// attributes verifies with that certificate's key, and whose messageDigest
+// is the digest, by the signer's digest algorithm, of `signed_parts` in
+// order. Whether the certificate is trusted is not asked.
+bool signature_verifies_over(std::span<const std::uint8_t> container,
+                             const std::vector<std::span<const std::uint8_t>>& signed_parts);
 
 }  // namespace folvane::sign

@@ -4,6 +4,7 @@
 // damaged copies of its container read within their bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "der/ber_reader.h"
@@ -27,9 +28,9 @@ const char* kSigner = "Jan Proef";
 const char* kReason = "Akkoord met de offerte";
 
 // A one-page PDF signed by pdfsig as "Jan Proef", from a fresh NSS database
-// holding a self-signed certificate and key. Empty when a tool failed (the
-// failure is recorded).
-bridge::Bytes nss_signed_pdf() {
+// holding a self-signed certificate and key; with `twice`, signed again in a
+// second field. Empty when a tool failed (the failure is recorded).
+bridge::Bytes nss_signed_pdf(bool twice = false) {
   const std::string db = test::scratch_path("nssdb");
   const auto step = [](const std::string& command) {
     const test::ToolResult r = test::run_tool(command);
@@ -50,7 +51,13 @@ bridge::Bytes nss_signed_pdf() {
             "' '" + signed_path + "'")) {
     return {};
   }
-  return test::read_file(signed_path);
+  if (!twice) return test::read_file(signed_path);
+  const std::string twice_path = test::scratch_path("signed-twice.pdf");
+  if (!step("pdfsig -add-signature -nssdir 'sql:" + db + "' -nick jan -new-signature-field-name tweede '" +
+            signed_path + "' '" + twice_path + "'")) {
+    return {};
+  }
+  return test::read_file(twice_path);
 }
 
 // The signature's /Contents up to the end of its container (without the
@@ -87,6 +94,38 @@ TEST(NssSignedFile, SignerDateAndReasonThroughTheBoundary) {
   ASSERT_TRUE(info.date.has_value());
   EXPECT_TRUE(std::regex_match(*info.date, std::regex(R"(\d\d-\d\d-20\d\d \d\d:\d\d( UTC| \(UTC[+-]\d\d:\d\d\))?)")))
       << *info.date;
+  EXPECT_TRUE(info.verified);
+}
+
+// Opened through the boundary: a file signed twice (the second signature in
+// an appended update) verifies in both signatures; with the page's text
+// changed by one octet inside the signed range, the same length, neither
+// does, while signer and reason still read.
+TEST(NssSignedFile, VerifiedAtOpenUnlessChangedAfterSigning) {
+  const bridge::Bytes twice = nss_signed_pdf(true);
+  ASSERT_FALSE(twice.empty());
+  const std::string word = "(Offerte)";
+  const auto at = std::search(twice.begin(), twice.end(), word.begin(), word.end());
+  ASSERT_NE(at, twice.end());
+  bridge::Bytes changed = twice;
+  changed[static_cast<std::size_t>(at - twice.begin()) + 1] = 'o';
+
+  ASSERT_EQ(core().call_async(kInit, CoreHarness::args(Opt<Str>{})).action, 0);
+  const auto state_of = [](const bridge::Bytes& pdf) {
+    const test::Reply opened = core().call_async(kOpenBytes, CoreHarness::args(pdf, Opt<Str>{}));
+    EXPECT_EQ(opened.action, 0) << opened.text();
+    const u32 doc = opened.value<bridge::PdfDocumentInfo>().handle;
+    return core().call_sync(kSignatureState, CoreHarness::args(doc)).value<bridge::PdfSignatureState>();
+  };
+  const auto as_signed = state_of(twice);
+  ASSERT_EQ(as_signed.signatures.size(), 2u);
+  for (const auto& info : as_signed.signatures) EXPECT_TRUE(info.verified) << info.signer.value_or("?");
+  const auto as_changed = state_of(changed);
+  ASSERT_EQ(as_changed.signatures.size(), 2u);
+  for (const auto& info : as_changed.signatures) {
+    EXPECT_FALSE(info.verified);
+    EXPECT_EQ(info.signer, Opt<Str>(kSigner));
+  }
 }
 
 // Every cut of the container loses an end-of-contents and gives no signer;

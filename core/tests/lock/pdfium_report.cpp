@@ -26,6 +26,7 @@ struct Pdfium {
   unsigned long (*contents)(Sig, void*, unsigned long);
   unsigned long (*reason)(Sig, void*, unsigned long);
   unsigned long (*time)(Sig, char*, unsigned long);
+  unsigned long (*byte_range)(Sig, int*, unsigned long);
 
   static const Pdfium& get() {
     static const Pdfium* p = [] {
@@ -42,6 +43,7 @@ struct Pdfium {
       bind(h, "FPDFSignatureObj_GetContents", f->contents);
       bind(h, "FPDFSignatureObj_GetReason", f->reason);
       bind(h, "FPDFSignatureObj_GetTime", f->time);
+      bind(h, "FPDFSignatureObj_GetByteRange", f->byte_range);
       f->init();
       return f;
     }();
@@ -97,6 +99,11 @@ PdfiumReport pdfium_report(const std::vector<std::uint8_t>& pdf) {
     const auto time = read_buffer<char>([&](void* b, unsigned long n) { return f.time(s, static_cast<char*>(b), n); });
     raw.time.assign(time.begin(), time.end());
     raw.reason = utf8_of_utf16le(read_buffer<std::uint8_t>([&](void* b, unsigned long n) { return f.reason(s, b, n); }));
+    const unsigned long numbers = f.byte_range(s, nullptr, 0);
+    std::vector<int> range(numbers);
+    if (numbers != 0 && f.byte_range(s, range.data(), numbers) == numbers) {
+      raw.byte_range.assign(range.begin(), range.end());
+    }
     r.signatures.push_back(std::move(raw));
   }
   f.close(doc);

@@ -1,6 +1,6 @@
 // What PDFium reports of a PDF's lock and signatures, read the way the
 // engine reads it: the security handler revision, the permission word and,
-// per signature object, its /Contents, /M and /Reason.
+// per signature object, its /Contents, /M, /Reason and /ByteRange.
 #pragma once
 
 #include <vector>

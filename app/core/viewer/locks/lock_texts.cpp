@@ -10,7 +10,23 @@ QString text(const std::optional<std::string>& value) {
 
 bool present(const std::optional<std::string>& value) { return value.has_value() && !value->empty(); }
 
+const QString kInvalidText =
+    QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.");
+
+// The colour of signatures in place: valid or not.
+QString signedColor(const LockFacts& f) {
+  return f.signaturesInvalid() ? QStringLiteral("invalid") : QStringLiteral("signed");
+}
+
 }  // namespace
+
+bool LockFacts::signaturesInvalid() const {
+  if (!hasSignatures() || removed) return false;
+  for (const PdfSignatureInfo& s : signatures) {
+    if (!s.verified) return true;
+  }
+  return false;
+}
 
 QString signedByLine(const std::vector<PdfSignatureInfo>& signatures) {
   const int n = static_cast<int>(signatures.size());
@@ -54,8 +70,10 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
   if (f.hasSignatures()) {
     const bool removed = f.signaturesRemoved();
     b[QStringLiteral("kind")] = QStringLiteral("signature");
-    b[QStringLiteral("color")] = removed ? QStringLiteral("removed") : QStringLiteral("signed");
-    b[QStringLiteral("icon")] = removed ? QStringLiteral("lock_open") : QStringLiteral("lock");
+    b[QStringLiteral("color")] = removed ? QStringLiteral("removed") : signedColor(f);
+    b[QStringLiteral("icon")] = removed                  ? QStringLiteral("lock_open")
+                                : f.signaturesInvalid() ? QStringLiteral("gpp_bad")
+                                                        : QStringLiteral("lock");
     QString t;
     if (removed && f.dirty) {
       t = QStringLiteral("Je bewerkt een ondertekend document. Bij opslaan is het niet meer ondertekend. Wil je het "
@@ -63,12 +81,16 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
     } else if (removed) {
       t = QStringLiteral("Handtekening eraf gehaald: je kunt nu bewerken. Bij opslaan is het document niet meer "
                          "ondertekend.");
+    } else if (f.signaturesInvalid()) {
+      t = kInvalidText + QStringLiteral(" ");
     } else {
       t = signedByLine(f.signatures);
       if (f.signatures.size() == 1 && present(f.signatures.front().date)) {
         t += QStringLiteral(" op ") + text(f.signatures.front().date);
       }
       t += QStringLiteral(". ");
+    }
+    if (!removed) {
       t += f.canRemoveSignatures ? QStringLiteral("Om te bewerken moet de handtekening eraf.")
                                  : QStringLiteral("Verzegeld: het kan niet meer worden gewijzigd.");
     }
@@ -110,6 +132,16 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
 
 QVariantMap signatureChip(const LockFacts& f) {
   if (!f.hasSignatures()) return {{QStringLiteral("shown"), false}};
+  if (f.signaturesInvalid()) {
+    return {
+        {QStringLiteral("shown"), true},
+        {QStringLiteral("icon"), QStringLiteral("gpp_bad")},
+        {QStringLiteral("color"), QStringLiteral("invalid")},
+        {QStringLiteral("label"), QStringLiteral("Handtekening ongeldig")},
+        {QStringLiteral("tooltip"), QStringLiteral("Het document is na het ondertekenen gewijzigd, of de handtekening "
+                                                   "klopt niet. Klik voor details.")},
+    };
+  }
   const bool removed = f.signaturesRemoved();
   return {
       {QStringLiteral("shown"), true},
@@ -130,6 +162,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
         {QStringLiteral("signer"), present(s.signer) ? text(s.signer) : QStringLiteral("Onbekende ondertekenaar")},
         {QStringLiteral("date"), present(s.date) ? text(s.date) : QString()},
         {QStringLiteral("reason"), present(s.reason) ? QStringLiteral("Reden: ") + text(s.reason) : QString()},
+        {QStringLiteral("verified"), s.verified},
     });
   }
   QString title;
@@ -146,15 +179,19 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
     }
   } else if (f.canRemoveSignatures) {
     title = editing ? QStringLiteral("Ondertekend document bewerken?") : QStringLiteral("Digitaal ondertekend");
-    body = QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd. Wil "
-                          "je het document toch wijzigen, dan moet de handtekening eraf. Na opslaan is het document "
-                          "niet meer ondertekend.\n\nTip: met Opslaan als blijft het ondertekende origineel bewaard.");
+    body = (f.signaturesInvalid()
+                ? kInvalidText
+                : QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd.")) +
+           QStringLiteral(" Wil je het document toch wijzigen, dan moet de handtekening eraf. Na opslaan is het "
+                          "document niet meer ondertekend.\n\nTip: met Opslaan als blijft het ondertekende origineel "
+                          "bewaard.");
     dismiss = editing ? QStringLiteral("Annuleren") : QStringLiteral("Sluiten");
     action = QStringLiteral("unlock");
     actionLabel = QStringLiteral("Handtekening eraf en bewerken");
   } else {
     title = QStringLiteral("Ondertekend en verzegeld");
     body = QStringLiteral("Dit document is verzegeld en kan niet meer worden gewijzigd. Lezen en printen kan wel.");
+    if (f.signaturesInvalid()) body = kInvalidText + QStringLiteral("\n\n") + body;
   }
   if (action.isEmpty() && f.canRestoreSignatures) {
     action = QStringLiteral("restore");
@@ -164,7 +201,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
       {QStringLiteral("title"), title},
       {QStringLiteral("text"), body},
       {QStringLiteral("icon"), removed || editing ? QStringLiteral("lock_open") : QStringLiteral("lock")},
-      {QStringLiteral("color"), removed ? QStringLiteral("removed") : QStringLiteral("signed")},
+      {QStringLiteral("color"), removed ? QStringLiteral("removed") : signedColor(f)},
       {QStringLiteral("rowsRemoved"), removed},
       {QStringLiteral("rows"), rows},
       {QStringLiteral("dismissLabel"), dismiss},

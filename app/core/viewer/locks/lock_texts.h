@@ -27,6 +27,8 @@ struct LockFacts {
 
   bool hasSignatures() const { return !signatures.empty(); }
   bool signaturesRemoved() const { return hasSignatures() && removed; }
+  // Signatures in place of which one does not verify over the file.
+  bool signaturesInvalid() const;
 };
 
 enum class SignatureChoice { restore, unlock };
@@ -35,7 +37,8 @@ enum class SignatureChoice { restore, unlock };
 QString signedByLine(const std::vector<PdfSignatureInfo>& signatures);
 
 // The banner slot: kind is "signature", "pdfa", "lock" or "" (none). The
-// map also holds text, icon, color ("signed", "removed", "info", "muted"),
+// map also holds text, icon, color ("signed", "invalid", "removed", "info",
+// "muted"),
 // and the labels of its buttons ("" when the button is not shown):
 // unlockLabel, restoreLabel, enableLabel.
 QVariantMap lockBanner(const LockFacts& facts, bool narrow);
@@ -44,7 +47,7 @@ QVariantMap lockBanner(const LockFacts& facts, bool narrow);
 QVariantMap signatureChip(const LockFacts& facts);
 
 // The signature dialog: title, text, icon, color, rows (signer, date,
-// reason, removed), dismissLabel, actionLabel, action ("unlock",
+// reason, verified), rowsRemoved, dismissLabel, actionLabel, action ("unlock",
 // "restore" or "" when only the dismiss button shows).
 QVariantMap signatureDialog(const LockFacts& facts, bool editing);
 

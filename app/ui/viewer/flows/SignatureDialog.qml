@@ -32,7 +32,7 @@ FlowQuestionDialog {
             spacing: 10
             LockSymbol {
                 Layout.alignment: Qt.AlignTop
-                name: dialog.texts.rowsRemoved ? "gpp_bad" : "verified_user"
+                name: dialog.texts.rowsRemoved || !modelData.verified ? "gpp_bad" : "verified_user"
                 color: dialog.tone
             }
             ColumnLayout {

@@ -159,7 +159,10 @@ struct PdfLockInfo {
 
 struct PdfSignatureInfo {
   Opt<Str> signer, date, reason;
-  FOLVANE_FIELDS(signer, date, reason)
+  // The signature verifies over the file as it was opened (false for one
+  // that could not be checked).
+  bool verified = false;
+  FOLVANE_FIELDS(signer, date, reason, verified)
 };
 
 struct PdfSignatureState {
