@@ -2,6 +2,7 @@
 // in first out.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,10 +26,15 @@ class CommandChannel {
   void close_receiver();
 
  private:
+  void wait_briefly() const;
+
   std::mutex mu_;
   std::condition_variable ready_;
   std::deque<EngineCommand> waiting_;
   bool closed_ = false;
+  // Commands sent and not yet taken, read without the lock while the
+  // receiver waits briefly before it sleeps.
+  std::atomic<std::size_t> pending_{0};
 };
 
 }  // namespace folvane::engine
