@@ -2,6 +2,8 @@
 // view: after a zoom to 400 % and back with Ctrl+0 at page 11 of a long
 // document it shows and marks the current page, and after a new page order
 // its thumbnails are drawn without a scroll.
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include "support/each_case_alone.h"
@@ -74,7 +76,8 @@ TEST_F(ThumbnailsWindow, AfterANewPageOrderTheThumbnailsAreDrawnWithoutAScroll) 
   ASSERT_TRUE(spinUntil([&] { return currentPage() == 30 && thumbInView(30); }, 5000)) << "page " << currentPage() + 1;
   ASSERT_TRUE(spinUntil([&] { return blankThumbsInView().isEmpty(); }, 10000));
   QTest::keyClick(window_, Qt::Key_R, Qt::ControlModifier);
-  QObject* dialog = nullptr;
+  // The dialog is gone once it closes, so it is held by a guarded pointer.
+  QPointer<QObject> dialog;
   ASSERT_TRUE(spinUntil(
       [&] { return (dialog = findObject(window_, QStringLiteral("reorderPagesDialog"))) && dialog->property("opened").toBool(); },
       10000))
