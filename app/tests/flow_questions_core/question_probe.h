@@ -3,10 +3,13 @@
 // buttons among its items.
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <string>
 
 namespace folvane::test {
@@ -54,10 +57,28 @@ inline QObject* shownOfClass(QQuickWindow* window, const char* type) {
 }
 
 // Clicks the shown button of a flow question whose text is `text`.
+// Two questions can carry a button of the same text while one of them
+// closes, and a question's buttons can show a moment after the question, so
+// the shown one is looked for until it is there (at most 5 s).
+inline QQuickItem* shownIn(QQuickItem* item, const QString& name) {
+  if (!item->isVisible()) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = shownIn(child, name)) return found;
+  }
+  return nullptr;
+}
+
 inline bool clickChoice(QQuickWindow* window, const char* text) {
-  QQuickItem* button = findItem(window, qPrintable(QStringLiteral("choice:") + QString::fromUtf8(text)));
-  if (!button || !button->isVisible()) return false;
-  return QMetaObject::invokeMethod(button, "clicked");
+  if (!window) return false;
+  const QString name = QStringLiteral("choice:") + QString::fromUtf8(text);
+  QQuickItem* button = nullptr;
+  QDeadlineTimer deadline(5000);
+  while (!(button = shownIn(window->contentItem(), name)) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return button && QMetaObject::invokeMethod(button, "clicked");
 }
 
 }  // namespace folvane::test
