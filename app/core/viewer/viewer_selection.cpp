@@ -40,6 +40,7 @@ QVariantList ViewerState::selectionRects() const {
 void ViewerState::selStart(int page, double x, double y, double width, double height) {
   if (disposed_) return;
   selPage_ = page;
+  ++selGeneration_;
   selFrom_ = selTo_ = frac({x, y}, {width, height});
 }
 
@@ -67,9 +68,10 @@ Async<void> ViewerState::requestSelectionTask() {
       if (!selPage_) break;
       const int q = *selPage_;
       const bool all = selAll_;
+      const quint64 generation = selGeneration_;
       const PdfTextSelection answer =
           co_await services_.selectText(session_->doc()->handle(), q, selFrom_, selTo_, all);
-      if (selPage_ != q) {
+      if (selPage_ != q || selGeneration_ != generation) {
         // Stale: the selection moved on or was cleared. Newer points ask again.
         if (selAgain_ && selPage_) continue;
         break;
@@ -93,6 +95,7 @@ Async<void> ViewerState::requestSelectionTask() {
 
 void ViewerState::clearSelection() {
   selPage_.reset();
+  ++selGeneration_;
   if (selection_) {
     selection_.reset();
     emit selectionChanged();
@@ -103,6 +106,7 @@ void ViewerState::selectAll() {
   if (disposed_ || tool_ != ViewerTool::read) return;
   session_->select(std::optional<QString>());
   selPage_ = canvas_->currentPage();
+  ++selGeneration_;
   _requestSelection(true);
 }
 

@@ -295,6 +295,9 @@ class ViewerState : public QObject {
   QPointF selFrom_, selTo_;
   bool selBusy_ = false;
   bool selAgain_ = false;
+  // Counts the selections begun or cleared: an answer asked for before the
+  // latest is stale even on the same page.
+  quint64 selGeneration_ = 0;
   bool selAll_ = false;  // what was asked last: the whole page's text
 
   DocumentSearch* search_ = nullptr;

@@ -88,6 +88,23 @@ TEST(ViewerSelection, AStaleAnswerStillLetsTheNewerDragOnAnotherPageAsk) {
   EXPECT_EQ(v.state->selectionText(), "nieuw");
 }
 
+// A press on the same page clears the selection and starts anew: the drag's
+// answer that comes after it must not bring the old selection back.
+TEST(ViewerSelection, AnAnswerForADragBeforeAPressOnTheSamePageIsStale) {
+  EditingViewer v;
+  v.state->selStart(0, 0, 0, 100, 100);
+  v.state->selUpdate(0, 50, 50, 100, 100);
+  ASSERT_EQ(v.requests.size(), 1);
+  // The press of a click, as the page's selection layer does it.
+  v.state->clearSelection();
+  v.state->selStart(0, 70, 70, 100, 100);
+  v.requests[0].answer("oude selectie");
+  test::settle();
+  EXPECT_EQ(v.state->selectionText(), QString());
+  EXPECT_EQ(v.state->selectionPage(), -1);
+  EXPECT_EQ(v.requests.size(), 1) << "a click without a drag asks for nothing";
+}
+
 TEST(ViewerSelection, CtrlADuringAWaitingDragAsksForTheWholePage) {
   EditingViewer v;
   v.state->selStart(0, 0, 0, 100, 100);
