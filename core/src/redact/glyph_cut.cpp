@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "redact/font_metrics.h"
 
@@ -156,9 +157,14 @@ class Cutter {
       } else if (op == "EMC" && !marked_.empty()) {
         close_marked();
       }
+      if (!path_.open && kPathStarts.find(" " + op + " ") != std::string::npos) {
+        path_ = Path{};
+        path_.open = true;
+        path_.start = start;
+      }
       std::optional<std::string> replaced;
       if (!operate(op, args, replaced)) return std::nullopt;
-      if (replaced) edits_.push_back({start, end, *replaced});
+      if (replaced) edits_.push_back({op_is_paint(op) ? path_start_ : start, end, *replaced});
     }
     while (!marked_.empty()) close_marked();
     for (const auto& [name, draws] : form_draws_) {
@@ -231,6 +237,8 @@ class Cutter {
       text_ = line_ = m;
     } else if (op == "T*") {
       move_line(0, -state_.leading);
+    } else if (path_.open && path_op(op, args, replaced)) {
+      return true;
     } else if (op == "Do" && args.size() == 1 && args[0].isName()) {
       return form(args[0].getName(), replaced);
     } else if (op == "Tj" && args.size() == 1 && args[0].isString()) {
@@ -247,6 +255,108 @@ class Cutter {
       return show({args[2]}, number_text(*n(0)) + " Tw " + number_text(*n(1)) + " Tc T* ", replaced);
     }
     return true;
+  }
+
+  static bool op_is_paint(const std::string& op) { return kPaints.find(" " + op + " ") != std::string::npos; }
+
+  // Follows the construction of a path and, at its painting operator, cuts
+  // a fill of rectangles that meet an area: each rectangle becomes the
+  // pieces of it outside the areas, so that the drawing under an area is
+  // gone and the rest is drawn as before. Other paths are left as they are
+  // (what meets an area was pictured before the cut). True when `op` was a
+  // path operator.
+  bool path_op(const std::string& op, const std::vector<QPDFObjectHandle>& args,
+               std::optional<std::string>& replaced) {
+    const auto n = [&](std::size_t i) { return i < args.size() ? num(args[i]) : std::nullopt; };
+    const auto at = [&](double x, double y) {
+      const Matrix& m = state_.ctm;
+      return std::pair<double, double>{x * m.a + y * m.c + m.e, x * m.b + y * m.d + m.f};
+    };
+    if (op == "m" && n(0) && n(1)) {
+      path_.subpaths.push_back({at(*n(0), *n(1))});
+    } else if (op == "l" && n(0) && n(1) && !path_.subpaths.empty()) {
+      path_.subpaths.back().push_back(at(*n(0), *n(1)));
+    } else if (op == "re" && n(0) && n(1) && n(2) && n(3)) {
+      const double x = *n(0), y = *n(1), w = *n(2), h = *n(3);
+      path_.subpaths.push_back({at(x, y), at(x + w, y), at(x + w, y + h), at(x, y + h)});
+    } else if (op == "h") {
+      // Closing changes nothing of a fill.
+    } else if (op == "W" || op == "W*") {
+      path_.clips = true;
+    } else if (op == "c" || op == "v" || op == "y" || op == "m" || op == "l" || op == "re") {
+      path_.plain = false;
+    } else if (op_is_paint(op)) {
+      path_start_ = path_.start;
+      path_.open = false;
+      if (op == "f" || op == "F" || (op == "f*" && path_.subpaths.size() == 1)) cut_fill(op, replaced);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The axis-parallel rectangle a subpath outlines, in user space.
+  static std::optional<RedactArea> rectangle(std::vector<std::pair<double, double>> points) {
+    if (points.size() == 5 && points[4] == points[0]) points.pop_back();
+    if (points.size() != 4) return std::nullopt;
+    double l = INFINITY, b = INFINITY, r = -INFINITY, t = -INFINITY;
+    for (const auto& [x, y] : points) {
+      l = std::min(l, x), r = std::max(r, x), b = std::min(b, y), t = std::max(t, y);
+    }
+    constexpr double kEps = 1e-6;
+    const auto on = [&](double v, double a, double z) { return std::fabs(v - a) < kEps || std::fabs(v - z) < kEps; };
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& p = points[i];
+      const auto& q = points[(i + 1) % 4];
+      if (!on(p.first, l, r) || !on(p.second, b, t)) return std::nullopt;
+      if (std::fabs(p.first - q.first) > kEps && std::fabs(p.second - q.second) > kEps) return std::nullopt;
+    }
+    return RedactArea{static_cast<float>(l), static_cast<float>(b), static_cast<float>(r), static_cast<float>(t)};
+  }
+
+  void cut_fill(const std::string& op, std::optional<std::string>& replaced) {
+    const Matrix& m = state_.ctm;
+    if (!path_.plain || path_.clips || path_.subpaths.empty() || m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0) return;
+    std::vector<RedactArea> pieces;
+    bool met = false;
+    for (const auto& points : path_.subpaths) {
+      const auto rect = rectangle(points);
+      if (!rect) return;
+      std::vector<RedactArea> kept = {*rect};
+      for (const RedactArea& a : areas_) {
+        std::vector<RedactArea> next;
+        for (const RedactArea& k : kept) {
+          const bool meets = std::min(k.right, a.right) - std::max(k.left, a.left) > 1e-3f &&
+                             std::min(k.top, a.top) - std::max(k.bottom, a.bottom) > 1e-3f;
+          if (!meets) {
+            next.push_back(k);
+            continue;
+          }
+          met = true;
+          const float l = std::max(k.left, a.left), r = std::min(k.right, a.right);
+          if (a.left > k.left) next.push_back({k.left, k.bottom, a.left, k.top});
+          if (a.right < k.right) next.push_back({a.right, k.bottom, k.right, k.top});
+          if (a.bottom > k.bottom) next.push_back({l, k.bottom, r, a.bottom});
+          if (a.top < k.top) next.push_back({l, a.top, r, k.top});
+        }
+        kept = std::move(next);
+      }
+      pieces.insert(pieces.end(), kept.begin(), kept.end());
+    }
+    if (!met) return;
+    ++out_.cut_paths;
+    // The pieces in the space the path was built in.
+    std::string text;
+    for (const RedactArea& p : pieces) {
+      const double x0 = (p.left - m.e) / m.a, x1 = (p.right - m.e) / m.a;
+      const double y0 = (p.bottom - m.f) / m.d, y1 = (p.top - m.f) / m.d;
+      text += number_text(std::min(x0, x1)) + " " + number_text(std::min(y0, y1)) + " " +
+              number_text(std::fabs(x1 - x0)) + " " + number_text(std::fabs(y1 - y0)) + " re " + op + "\n";
+    }
+    // Each piece filled on its own: a renderer then draws it as it drew the
+    // whole rectangle (aligned to pixels, as a rule is).
+    if (!text.empty()) text.pop_back();
+    replaced = text;
   }
 
   void move_line(double x, double y) {
@@ -383,8 +493,9 @@ class Cutter {
     Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
     auto cut = cutter.run(content, *items);
     if (!cut) return false;
-    if (cut->removed == 0) return true;
+    if (cut->removed == 0 && cut->cut_paths == 0) return true;
     out_.removed += cut->removed;
+    out_.cut_paths += cut->cut_paths;
     QPDFObjectHandle copy = QPDFObjectHandle::newStream(pdf_, cut->content);
     for (const auto& [key, value] : dict.ditems()) {
       if (key != "/Length" && key != "/Filter" && key != "/DecodeParms") copy.getDict().replaceKey(key, value);
@@ -443,6 +554,17 @@ class Cutter {
     std::vector<QPDFObjectHandle> args;
     std::size_t removed_before = 0;
   };
+
+  // The path being built: its subpaths' points in user space.
+  struct Path {
+    bool open = false, plain = true, clips = false;
+    std::size_t start = 0;
+    std::vector<std::vector<std::pair<double, double>>> subpaths;
+  };
+  static constexpr std::string_view kPathStarts = " m re ";
+  static constexpr std::string_view kPaints = " S s f F f* B B* b b* n ";
+  Path path_;
+  std::size_t path_start_ = 0;
 
   QPDF* pdf_;
   const std::vector<RedactArea>& areas_;

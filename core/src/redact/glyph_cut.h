@@ -4,7 +4,8 @@
 // offset). The stream is read with qpdf's content parser and the state that
 // places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf, Ts, Td, TD, Tm,
 // T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
-// for byte. A marked-content sequence that lost glyphs loses the text that
+// for byte. A fill of axis-parallel rectangles (a rule, a table's lines)
+// that meets an area keeps its pieces outside the areas. A marked-content sequence that lost glyphs loses the text that
 // stands in for them (/ActualText, /Alt, /E).
 #pragma once
 
@@ -33,6 +34,7 @@ bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
 struct CutContent {
   std::string content;       // the stream without the glyphs under the areas
   std::size_t removed = 0;   // glyphs taken out
+  std::size_t cut_paths = 0; // fills of rectangles cut around the areas
   // The resources the stream uses: the given ones, or a copy in which forms
   // that lost glyphs are replaced by cut copies.
   QPDFObjectHandle resources;

@@ -150,8 +150,46 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
   return bridge::Unit{};
 }
 
-// Whether a form draws nothing but text, in forms of its own too: the cut
-// in the content stream takes care of it.
+// Whether a path is a fill of axis-parallel rectangles, without a stroke
+// (a rule, a table's lines): the cut in the content stream keeps its pieces
+// outside the areas. Even-odd fills count with one rectangle only.
+bool rectangle_fill(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
+  int fill_mode = 0;
+  pdfium::FPDF_BOOL stroke = 0;
+  pdfium::FS_MATRIX m{};
+  if (!api.FPDFPath_GetDrawMode(path, &fill_mode, &stroke) || stroke || fill_mode == pdfium::FPDF_FILLMODE_NONE ||
+      !api.FPDFPageObj_GetMatrix(path, &m) || m.b != 0 || m.c != 0) {
+    return false;
+  }
+  const int count = api.FPDFPath_CountSegments(path);
+  std::vector<std::vector<std::pair<float, float>>> subpaths;
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PATHSEGMENT segment = api.FPDFPath_GetPathSegment(path, i);
+    float x = 0, y = 0;
+    if (!segment || !api.FPDFPathSegment_GetPoint(segment, &x, &y)) return false;
+    const int type = api.FPDFPathSegment_GetType(segment);
+    if (type == pdfium::FPDF_SEGMENT_MOVETO) {
+      subpaths.emplace_back();
+    } else if (type != pdfium::FPDF_SEGMENT_LINETO || subpaths.empty()) {
+      return false;
+    }
+    subpaths.back().emplace_back(x, y);
+  }
+  if (subpaths.empty() || (fill_mode != pdfium::FPDF_FILLMODE_WINDING && subpaths.size() != 1)) return false;
+  for (auto& points : subpaths) {
+    if (points.size() == 5 && points[4] == points[0]) points.pop_back();
+    if (points.size() != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& p = points[i];
+      const auto& q = points[(i + 1) % 4];
+      if (p.first != q.first && p.second != q.second) return false;
+    }
+  }
+  return true;
+}
+
+// Whether a form draws nothing but text and rectangle fills, in forms of
+// its own too: the cut in the content stream takes care of it.
 bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0) {
   const int count = api.FPDFFormObj_CountObjects(form);
   if (count < 0 || nesting > 8) return false;
@@ -160,6 +198,7 @@ bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0)
     if (!child) return false;
     const int type = api.FPDFPageObj_GetType(child);
     if (type == pdfium::FPDF_PAGEOBJ_TEXT) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_PATH && rectangle_fill(api, child)) continue;
     if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, nesting + 1)) continue;
     return false;
   }
@@ -270,7 +309,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 }
 
 // What PDFium does before the text is cut in the stream: the objects other
-// than text under the areas (images, paths, forms) get their treatment,
+// than text and rectangle fills under the areas (images, other paths,
+// forms) get their treatment,
 // annotations touching an area go. The page's content is written anew only
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
@@ -285,7 +325,10 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
     for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
       const int type = object ? api.FPDFPageObj_GetType(object) : -1;
-      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object))) continue;
+      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_PATH && rectangle_fill(api, object)) ||
+          (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object))) {
+        continue;
+      }
       plan.push_back(std::move(work));
     }
     return plan;

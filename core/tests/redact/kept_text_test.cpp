@@ -71,15 +71,16 @@ Gray render(const std::string& path) {
   return g;
 }
 
-// A page of Times-Roman lines that Ghostscript writes as one text object.
-Bytes ghostscript_lines() {
+// A page of Times-Roman lines that Ghostscript writes as one text object;
+// `more` is drawn after them.
+Bytes ghostscript_lines(const std::string& more = "") {
   const std::string ps = scratch_path("lines.ps"), pdf = scratch_path("lines.pdf");
   std::ofstream(ps) << "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
                        "/Times-Roman findfont 12 scalefont setfont\n"
                        "72 760 moveto (Dit is de eerste regel met gewone woorden.) show\n"
                        "72 745 moveto (De heer Jansen woont aan de gracht in Delft.) show\n"
                        "72 730 moveto (Hier staat nog een derde regel tekst.) show\n"
-                       "72 715 moveto (En een vierde regel sluit de alinea af.) show\nshowpage\n";
+                       "72 715 moveto (En een vierde regel sluit de alinea af.) show\n" << more << "showpage\n";
   const ToolResult r =
       run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps + "'");
   EXPECT_EQ(r.status, 0) << r.output;
@@ -127,7 +128,9 @@ TEST(KeptText, OneMarkTakesOnlyItsWord) {
   const struct {
     const char* what;
     Bytes pdf;
-  } cases[] = {{"Ghostscript lines", ghostscript_lines()}, {"kerned TJ arrays", kerned_tj()}};
+  } cases[] = {{"Ghostscript lines", ghostscript_lines()},
+               {"Ghostscript lines, a rule through the word", ghostscript_lines("72 742 400 1 rectfill\n")},
+               {"kerned TJ arrays", kerned_tj()}};
   for (const auto& c : cases) {
     const std::string before_path = write_scratch("before.pdf", c.pdf);
     const std::vector<Word> before = words_of(before_path);
