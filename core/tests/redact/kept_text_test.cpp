@@ -71,12 +71,12 @@ Gray render(const std::string& path) {
   return g;
 }
 
-// A page of Times-Roman lines that Ghostscript writes as one text object;
+// A page of lines that Ghostscript writes as one text object, in `font`;
 // `more` is drawn after them.
-Bytes ghostscript_lines(const std::string& more = "") {
+Bytes ghostscript_lines(const std::string& more = "", const std::string& font = "Times-Roman") {
   const std::string ps = scratch_path("lines.ps"), pdf = scratch_path("lines.pdf");
   std::ofstream(ps) << "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
-                       "/Times-Roman findfont 12 scalefont setfont\n"
+                       "/" << font << " findfont 12 scalefont setfont\n"
                        "72 760 moveto (Dit is de eerste regel met gewone woorden.) show\n"
                        "72 745 moveto (De heer Jansen woont aan de gracht in Delft.) show\n"
                        "72 730 moveto (Hier staat nog een derde regel tekst.) show\n"
@@ -85,6 +85,19 @@ Bytes ghostscript_lines(const std::string& more = "") {
       run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps + "'");
   EXPECT_EQ(r.status, 0) << r.output;
   return read_file(pdf);
+}
+
+// The document with the width lists of its fonts taken out, as early
+// producers wrote fonts: the glyphs' advances are then the font program's.
+Bytes without_widths(const Bytes& pdf_bytes) {
+  QPDF pdf;
+  pdf.processMemoryFile("fonts", reinterpret_cast<const char*>(pdf_bytes.data()), pdf_bytes.size());
+  for (QPDFObjectHandle& o : pdf.getAllObjects()) {
+    if (o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font")) {
+      for (const char* key : {"/Widths", "/FirstChar", "/LastChar"}) o.removeKey(key);
+    }
+  }
+  return write_memory(pdf);
 }
 
 // Helvetica's widths for codes 32 to 126, from the metrics Ghostscript's
@@ -130,6 +143,8 @@ TEST(KeptText, OneMarkTakesOnlyItsWord) {
     Bytes pdf;
   } cases[] = {{"Ghostscript lines", ghostscript_lines()},
                {"Ghostscript lines, a rule through the word", ghostscript_lines("72 742 400 1 rectfill\n")},
+               {"Ghostscript lines in an embedded font without widths",
+                without_widths(ghostscript_lines("", "NimbusSans-Regular"))},
                {"kerned TJ arrays", kerned_tj()}};
   for (const auto& c : cases) {
     const std::string before_path = write_scratch("before.pdf", c.pdf);
