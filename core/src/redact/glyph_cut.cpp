@@ -33,6 +33,8 @@ struct Placing {
   Matrix ctm;
   double char_spacing = 0, word_spacing = 0, scale = 1, leading = 0, rise = 0, size = 0;
   const FontMetrics* font = nullptr;
+  double line_width = 1;
+  bool dashed = false;
 };
 
 // One parsed item of the stream and where its bytes lie.
@@ -163,7 +165,7 @@ class Cutter {
         path_.start = start;
       }
       std::optional<std::string> replaced;
-      if (!operate(op, args, replaced)) return std::nullopt;
+      if (!operate(op, args, replaced) || failed_) return std::nullopt;
       if (replaced) edits_.push_back({op_is_paint(op) ? path_start_ : start, end, *replaced});
     }
     while (!marked_.empty()) close_marked();
@@ -209,6 +211,12 @@ class Cutter {
       text_ = line_ = Matrix{};
     } else if (op == "ET") {
       in_text_ = false;
+    } else if (op == "w" && n(0)) {
+      state_.line_width = *n(0);
+    } else if (op == "d" && !args.empty() && args[0].isArray()) {
+      state_.dashed = args[0].getArrayNItems() > 0;
+    } else if (op == "gs" && args.size() == 1 && args[0].isName()) {
+      graphics_state(args[0].getName());
     } else if (op == "Tc" && n(0)) {
       state_.char_spacing = *n(0);
     } else if (op == "Tw" && n(0)) {
@@ -289,6 +297,7 @@ class Cutter {
       path_start_ = path_.start;
       path_.open = false;
       if (op == "f" || op == "F" || (op == "f*" && path_.subpaths.size() == 1)) cut_fill(op, replaced);
+      if (op == "S") cut_stroke(replaced);
     } else {
       return false;
     }
@@ -357,6 +366,75 @@ class Cutter {
     // whole rectangle (aligned to pixels, as a rule is).
     if (!text.empty()) text.pop_back();
     replaced = text;
+  }
+
+  // The line width and dash of a named graphics state.
+  void graphics_state(const std::string& name) {
+    QPDFObjectHandle states = resources_.isDictionary() ? resources_.getKey("/ExtGState") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle state = states.isDictionary() ? states.getKey(name) : QPDFObjectHandle::newNull();
+    if (!state.isDictionary()) return;
+    if (auto width = num(state.getKey("/LW"))) state_.line_width = *width;
+    QPDFObjectHandle dash = state.getKey("/D");
+    if (dash.isArray() && dash.getArrayNItems() > 0) {
+      QPDFObjectHandle pattern = dash.getArrayItem(0);
+      state_.dashed = pattern.isArray() && pattern.getArrayNItems() > 0;
+    }
+  }
+
+  // A stroke of straight lines along the axes (a table's lines, an
+  // underline) that meets an area across its whole width keeps the pieces
+  // of each line outside the areas. A dashed one, or one an area meets
+  // along part of its width only, cannot be cut here: the page then goes
+  // through its objects (failed_).
+  void cut_stroke(std::optional<std::string>& replaced) {
+    const Matrix& m = state_.ctm;
+    if (!path_.plain || path_.clips || path_.subpaths.empty()) return;
+    for (const auto& points : path_.subpaths) {
+      if (points.size() != 2 || (points[0].first != points[1].first && points[0].second != points[1].second)) return;
+    }
+    if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0) return;
+    std::string text;
+    bool met = false;
+    for (const auto& points : path_.subpaths) {
+      const bool across = points[0].second == points[1].second;  // a horizontal line
+      const double half = std::max(state_.line_width, 0.0) * std::fabs(across ? m.d : m.a) / 2;
+      // Along the line: from lo to hi at `at` across it.
+      double lo = across ? points[0].first : points[0].second, hi = across ? points[1].first : points[1].second;
+      if (lo > hi) std::swap(lo, hi);
+      const double at = across ? points[0].second : points[0].first;
+      std::vector<std::pair<double, double>> kept = {{lo, hi}};
+      for (const RedactArea& a : areas_) {
+        const double a_lo = across ? a.left : a.bottom, a_hi = across ? a.right : a.top;
+        const double b_lo = across ? a.bottom : a.left, b_hi = across ? a.top : a.right;
+        if (std::min(b_hi, at + half) - std::max(b_lo, at - half) <= 1e-3 && half > 0) continue;
+        if (half == 0 && !(b_lo < at && at < b_hi)) continue;
+        std::vector<std::pair<double, double>> next;
+        for (const auto& [from, to] : kept) {
+          if (std::min(to, a_hi) - std::max(from, a_lo) <= 1e-3) {
+            next.emplace_back(from, to);
+            continue;
+          }
+          if (state_.dashed || b_lo > at - half || b_hi < at + half) {
+            failed_ = true;
+            return;
+          }
+          met = true;
+          if (a_lo > from) next.emplace_back(from, a_lo);
+          if (a_hi < to) next.emplace_back(a_hi, to);
+        }
+        kept = std::move(next);
+      }
+      for (const auto& [from, to] : kept) {
+        const auto local = [&](double along) {
+          const double x = across ? along : at, y = across ? at : along;
+          return number_text((x - m.e) / m.a) + " " + number_text((y - m.f) / m.d);
+        };
+        text += local(from) + " m " + local(to) + " l\n";
+      }
+    }
+    if (!met) return;
+    ++out_.cut_paths;
+    replaced = text.empty() ? "" : text + "S";
   }
 
   void move_line(double x, double y) {
@@ -565,6 +643,7 @@ class Cutter {
   static constexpr std::string_view kPaints = " S s f F f* B B* b b* n ";
   Path path_;
   std::size_t path_start_ = 0;
+  bool failed_ = false;  // a drawing met an area that cannot be cut here
 
   QPDF* pdf_;
   const std::vector<RedactArea>& areas_;

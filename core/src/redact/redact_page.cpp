@@ -151,13 +151,15 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
 }
 
 // Whether a path is a fill of axis-parallel rectangles, without a stroke
-// (a rule, a table's lines): the cut in the content stream keeps its pieces
-// outside the areas. Even-odd fills count with one rectangle only.
-bool rectangle_fill(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
+// (a rule, a table's lines), or a stroke of lines along the axes without a
+// fill (an underline, a table's lines): the cut in the content stream keeps
+// its pieces outside the areas. Even-odd fills count with one rectangle
+// only.
+bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   int fill_mode = 0;
   pdfium::FPDF_BOOL stroke = 0;
   pdfium::FS_MATRIX m{};
-  if (!api.FPDFPath_GetDrawMode(path, &fill_mode, &stroke) || stroke || fill_mode == pdfium::FPDF_FILLMODE_NONE ||
+  if (!api.FPDFPath_GetDrawMode(path, &fill_mode, &stroke) || (stroke != 0) == (fill_mode != pdfium::FPDF_FILLMODE_NONE) ||
       !api.FPDFPageObj_GetMatrix(path, &m) || m.b != 0 || m.c != 0) {
     return false;
   }
@@ -168,6 +170,7 @@ bool rectangle_fill(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
     float x = 0, y = 0;
     if (!segment || !api.FPDFPathSegment_GetPoint(segment, &x, &y)) return false;
     const int type = api.FPDFPathSegment_GetType(segment);
+    if (stroke && api.FPDFPathSegment_GetClose(segment)) return false;
     if (type == pdfium::FPDF_SEGMENT_MOVETO) {
       subpaths.emplace_back();
     } else if (type != pdfium::FPDF_SEGMENT_LINETO || subpaths.empty()) {
@@ -177,6 +180,12 @@ bool rectangle_fill(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   }
   if (subpaths.empty() || (fill_mode != pdfium::FPDF_FILLMODE_WINDING && subpaths.size() != 1)) return false;
   for (auto& points : subpaths) {
+    if (stroke) {
+      if (points.size() != 2 || (points[0].first != points[1].first && points[0].second != points[1].second)) {
+        return false;
+      }
+      continue;
+    }
     if (points.size() == 5 && points[4] == points[0]) points.pop_back();
     if (points.size() != 4) return false;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -188,8 +197,9 @@ bool rectangle_fill(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   return true;
 }
 
-// Whether a form draws nothing but text and rectangle fills, in forms of
-// its own too: the cut in the content stream takes care of it.
+// Whether a form draws nothing but text and drawings along the axes
+// (axis_drawing), in forms of its own too: the cut in the content stream
+// takes care of it.
 bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0) {
   const int count = api.FPDFFormObj_CountObjects(form);
   if (count < 0 || nesting > 8) return false;
@@ -198,7 +208,7 @@ bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0)
     if (!child) return false;
     const int type = api.FPDFPageObj_GetType(child);
     if (type == pdfium::FPDF_PAGEOBJ_TEXT) continue;
-    if (type == pdfium::FPDF_PAGEOBJ_PATH && rectangle_fill(api, child)) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, child)) continue;
     if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, nesting + 1)) continue;
     return false;
   }
@@ -309,8 +319,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 }
 
 // What PDFium does before the text is cut in the stream: the objects other
-// than text and rectangle fills under the areas (images, other paths,
-// forms) get their treatment,
+// than text and drawings along the axes (axis_drawing) under the areas
+// (images, other paths, forms) get their treatment,
 // annotations touching an area go. The page's content is written anew only
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
@@ -325,7 +335,7 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
     for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
       const int type = object ? api.FPDFPageObj_GetType(object) : -1;
-      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_PATH && rectangle_fill(api, object)) ||
+      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, object)) ||
           (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object))) {
         continue;
       }

@@ -143,6 +143,8 @@ TEST(KeptText, OneMarkTakesOnlyItsWord) {
     Bytes pdf;
   } cases[] = {{"Ghostscript lines", ghostscript_lines()},
                {"Ghostscript lines, a rule through the word", ghostscript_lines("72 742 400 1 rectfill\n")},
+               {"Ghostscript lines, an underline stroked through the word",
+                ghostscript_lines("0.6 setlinewidth 72 743 moveto 472 743 lineto stroke\n")},
                {"Ghostscript lines in an embedded font without widths",
                 without_widths(ghostscript_lines("", "NimbusSans-Regular"))},
                {"kerned TJ arrays", kerned_tj()}};
