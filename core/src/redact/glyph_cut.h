@@ -5,7 +5,9 @@
 // places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf, Ts, Td, TD, Tm,
 // T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
 // for byte. A fill of axis-parallel rectangles (a rule, a table's lines)
-// that meets an area keeps its pieces outside the areas. A marked-content sequence that lost glyphs loses the text that
+// or a stroke of lines along the axes that meets an area keeps its pieces
+// outside the areas; an image drawn over an area is drawn as a copy whose
+// pixels under the areas are black. A marked-content sequence that lost glyphs loses the text that
 // stands in for them (/ActualText, /Alt, /E).
 #pragma once
 
@@ -34,7 +36,7 @@ bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
 struct CutContent {
   std::string content;       // the stream without the glyphs under the areas
   std::size_t removed = 0;   // glyphs taken out
-  std::size_t cut_paths = 0; // fills of rectangles cut around the areas
+  std::size_t cut_drawings = 0;  // rectangles, lines and images cut around the areas
   // The resources the stream uses: the given ones, or a copy in which forms
   // that lost glyphs are replaced by cut copies.
   QPDFObjectHandle resources;

@@ -197,9 +197,9 @@ bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   return true;
 }
 
-// Whether a form draws nothing but text and drawings along the axes
-// (axis_drawing), in forms of its own too: the cut in the content stream
-// takes care of it.
+// Whether a form draws nothing but text, images and drawings along the
+// axes (axis_drawing), in forms of its own too: the cut in the content
+// stream takes care of it.
 bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0) {
   const int count = api.FPDFFormObj_CountObjects(form);
   if (count < 0 || nesting > 8) return false;
@@ -209,6 +209,7 @@ bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0)
     const int type = api.FPDFPageObj_GetType(child);
     if (type == pdfium::FPDF_PAGEOBJ_TEXT) continue;
     if (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, child)) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_IMAGE) continue;
     if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, nesting + 1)) continue;
     return false;
   }
@@ -319,8 +320,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 }
 
 // What PDFium does before the text is cut in the stream: the objects other
-// than text and drawings along the axes (axis_drawing) under the areas
-// (images, other paths, forms) get their treatment,
+// than text, images and drawings along the axes (axis_drawing) under the
+// areas (other paths, forms, shadings) get their treatment,
 // annotations touching an area go. The page's content is written anew only
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
@@ -335,7 +336,8 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
     for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
       const int type = object ? api.FPDFPageObj_GetType(object) : -1;
-      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, object)) ||
+      if (type == pdfium::FPDF_PAGEOBJ_TEXT || type == pdfium::FPDF_PAGEOBJ_IMAGE ||
+          (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, object)) ||
           (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object))) {
         continue;
       }

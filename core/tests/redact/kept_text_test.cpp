@@ -116,8 +116,9 @@ std::string helvetica_widths() {
 }
 
 // Lines in the manner of pdfTeX: one BT, kerned TJ arrays, spaces as TJ
-// offsets, lines moved by Td.
-Bytes kerned_tj() {
+// offsets, lines moved by Td; with `picture`, over a light gray image of
+// one pixel a point under the first two lines (a figure's background).
+Bytes kerned_tj(bool picture = false) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
@@ -128,8 +129,15 @@ Bytes kerned_tj() {
   QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
   page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << >> >>"));
   page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+  std::string under;
+  if (picture) {
+    QPDFObjectHandle image = gray_image(pdf, 300, 30, 0xe0);
+    page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
+    under = "q 300 0 0 30 70 745 cm /Im1 Do Q\n";
+  }
   page.replaceKey("/Contents",
-                  pdf.newStream("BT\n/F1 9.9626 Tf 72 760 Td [(W)83(A)-83(VE)-333(staat)-333(hier)-333(voor)-333(de)"
+                  pdf.newStream(under + "BT\n/F1 9.9626 Tf 72 760 Td [(W)83(A)-83(VE)-333(staat)-333(hier)-333(voor)-333(de)"
                                 "-333(test.)]TJ\n0 -11.955 Td [(De)-333(heer)-333(Jansen)-333(w)28(o)28(ont)-333(in)"
                                 "-333(Delft,)-333(V)111(A)111(T)-333(vrij.)]TJ\n0 -11.955 Td [(T)83(o)-28(ch)-333"
                                 "(blijft)-333(alles)-333(op)-333(zijn)-333(plaats.)]TJ\nET\n"));
@@ -147,7 +155,8 @@ TEST(KeptText, OneMarkTakesOnlyItsWord) {
                 ghostscript_lines("0.6 setlinewidth 72 743 moveto 472 743 lineto stroke\n")},
                {"Ghostscript lines in an embedded font without widths",
                 without_widths(ghostscript_lines("", "NimbusSans-Regular"))},
-               {"kerned TJ arrays", kerned_tj()}};
+               {"kerned TJ arrays", kerned_tj()},
+               {"kerned TJ arrays over a picture", kerned_tj(true)}};
   for (const auto& c : cases) {
     const std::string before_path = write_scratch("before.pdf", c.pdf);
     const std::vector<Word> before = words_of(before_path);
