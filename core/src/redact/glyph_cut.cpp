@@ -168,6 +168,7 @@ class Cutter {
       if (!operate(op, args, replaced) || failed_) return std::nullopt;
       if (replaced) edits_.push_back({op_is_paint(op) ? path_start_ : start, end, *replaced});
     }
+    if (image_refused_) return std::nullopt;
     while (!marked_.empty()) close_marked();
     for (const auto& [name, draws] : form_draws_) {
       if (draws.first == draws.second) xobjects().removeKey(name);
@@ -184,6 +185,9 @@ class Cutter {
   }
 
   int depth() const { return static_cast<int>(saved_.size()); }
+  // Whether an image under an area could not be blackened here (an inline
+  // image, samples of another kind); the cut then gives none.
+  bool image_refused() const { return image_refused_; }
   bool in_text() const { return in_text_; }
 
  private:
@@ -250,7 +254,7 @@ class Cutter {
     } else if (op == "EI") {
       // An inline image under an area is blackened through the page's
       // objects.
-      failed_ = failed_ || unit_square_meets();
+      image_refused_ = image_refused_ || unit_square_meets();
     } else if (op == "Do" && args.size() == 1 && args[0].isName()) {
       return form(args[0].getName(), replaced);
     } else if (op == "Tj" && args.size() == 1 && args[0].isString()) {
@@ -575,7 +579,8 @@ class Cutter {
     if (!items) return false;
     Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
     auto cut = cutter.run(content, *items);
-    if (!cut) return false;
+    image_refused_ = image_refused_ || cutter.image_refused();
+    if (!cut) return cutter.image_refused();
     if (cut->removed == 0 && cut->cut_drawings == 0) return true;
     out_.removed += cut->removed;
     out_.cut_drawings += cut->cut_drawings;
@@ -692,8 +697,7 @@ class Cutter {
 
   // An image drawn over an area: a copy with the pixels under the areas
   // black (and opaque in its soft mask) is drawn instead, under a new name.
-  // An image whose samples cannot be read so takes the page through its
-  // objects (failed_).
+  // An image whose samples cannot be read so is refused (image_refused_).
   bool image(const std::string& name, QPDFObjectHandle x, std::optional<std::string>& replaced) {
     ++form_draws_[name].first;
     if (!unit_square_meets()) return true;
@@ -704,7 +708,7 @@ class Cutter {
     if (mask.isStream()) mask_samples = plain_samples(mask);
     if (!samples || (mask.isStream() && (!mask_samples || mask_samples->second != 1)) ||
         (!mask.isNull() && !mask.isStream())) {
-      failed_ = true;
+      image_refused_ = true;
       return true;
     }
     const int width = static_cast<int>(*num(dict.getKey("/Width")));
@@ -779,6 +783,7 @@ class Cutter {
   Path path_;
   std::size_t path_start_ = 0;
   bool failed_ = false;  // a drawing met an area that cannot be cut here
+  bool image_refused_ = false;
 
   QPDF* pdf_;
   const std::vector<RedactArea>& areas_;
@@ -838,7 +843,10 @@ std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPD
   return cut;
 }
 
-bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+namespace {
+
+// The page's content streams joined; none when one cannot be read.
+std::optional<std::string> page_content(QPDFPageObjectHelper& page) {
   std::string content;
   try {
     for (QPDFObjectHandle stream : page.getPageContents()) {
@@ -848,9 +856,27 @@ bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<Redac
       content += "\n";
     }
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
-  auto cut = cut_content(pdf, content, page.getAttribute("/Resources", false), areas);
+  return content;
+}
+
+}  // namespace
+
+bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+  const auto content = page_content(page);
+  if (!content) return false;
+  auto items = parse_items(pdf, *content);
+  if (!items) return false;
+  Cutter cutter(pdf, page.getAttribute("/Resources", false), areas);
+  cutter.run(*content, *items);
+  return !cutter.image_refused();
+}
+
+bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+  const auto content = page_content(page);
+  if (!content) return false;
+  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas);
   if (!cut) return false;
   std::string out = "q\n" + cut->content + "\nQ\nq 0 g\n";
   for (const RedactArea& a : areas) {

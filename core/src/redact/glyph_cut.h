@@ -49,6 +49,12 @@ struct CutContent {
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
                                       const std::vector<RedactArea>& areas);
 
+// Whether every image the page draws over an area can be blackened in its
+// content stream: an image XObject of 8-bit gray, RGB or CMYK samples that
+// qpdf decodes, with a soft mask of 8-bit gray samples if any. An inline
+// image or one of other samples cannot; it is treated through PDFium first.
+bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas);
+
 // The page's content streams joined and cut, every q closed again, and a
 // black box over every area appended, as the page's one content stream.
 // False (the page unchanged) where cut_content gives none.
