@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_IDS_H
 
+#include "fonts/free_type_face.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
 
@@ -76,23 +77,11 @@ bool contains_ascii_lower(std::string text, std::string_view what) {
   return text.find(what) != std::string::npos;
 }
 
-struct FreeType {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  ~FreeType() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
-};
-
 }  // namespace
 
 std::optional<IndexedFont> read_font_face(const std::vector<std::uint8_t>& bytes, std::string path) {
-  FreeType ft;
-  if (bytes.empty() || FT_Init_FreeType(&ft.library) != 0) return std::nullopt;
-  if (FT_New_Memory_Face(ft.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &ft.face) != 0) {
-    return std::nullopt;
-  }
+  FreeTypeFace ft;
+  if (!ft.open(bytes.data(), bytes.size())) return std::nullopt;
   if (!FT_IS_SFNT(ft.face)) return std::nullopt;
   IndexedFont font;
   std::optional<std::string> family = name_of(ft.face, kTypographicFamily, kFamily);

@@ -1,6 +1,11 @@
 #include "redact/font_metrics.h"
 
+#include "fonts/free_type_face.h"
+
+#include <qpdf/Buffer.hh>
+
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -54,19 +59,20 @@ std::vector<std::string> named_encoding(const std::string& name) {
   return {};
 }
 
-// The widths of a standard font listed without widths, by its encoding
-// (a name, or a base encoding with differences).
-bool read_standard_widths(QPDFObjectHandle font, const StandardFontTable& table, FontMetrics& m) {
-  std::vector<std::string> names =
-      *table.builtin ? words_of(table.builtin) : named_encoding("/StandardEncoding");
+// The glyph names of codes 0 to 255 by the font's /Encoding: a named base
+// encoding (or `builtin` where none is named) with the /Differences over
+// it; an empty name where the encoding names none. None for an encoding of
+// another kind.
+std::optional<std::vector<std::string>> encoding_names(QPDFObjectHandle font, std::vector<std::string> names) {
   QPDFObjectHandle encoding = font.getKey("/Encoding");
   QPDFObjectHandle base = encoding.isDictionary() ? encoding.getKey("/BaseEncoding") : encoding;
   if (base.isName()) {
     names = named_encoding(base.getName());
-    if (names.size() != 256) return false;
+    if (names.size() != 256) return std::nullopt;
   } else if (!base.isNull()) {
-    return false;
+    return std::nullopt;
   }
+  if (names.size() != 256) return std::nullopt;
   if (encoding.isDictionary() && encoding.getKey("/Differences").isArray()) {
     long long code = -1;
     for (QPDFObjectHandle item : encoding.getKey("/Differences").aitems()) {
@@ -77,13 +83,69 @@ bool read_standard_widths(QPDFObjectHandle font, const StandardFontTable& table,
       }
     }
   }
+  return names;
+}
+
+// The widths of a standard font listed without widths, by its encoding.
+bool read_standard_widths(QPDFObjectHandle font, const StandardFontTable& table, FontMetrics& m) {
+  const auto names =
+      encoding_names(font, *table.builtin ? words_of(table.builtin) : named_encoding("/StandardEncoding"));
+  if (!names) return false;
   std::unordered_map<std::string, double> widths;
   const std::vector<std::string> pairs = words_of(table.widths);
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) widths[pairs[i]] = std::stod(pairs[i + 1]);
   for (unsigned code = 0; code < 256; ++code) {
-    if (auto w = widths.find(names[code]); w != widths.end()) m.widths[code] = w->second;
+    if (auto w = widths.find((*names)[code]); w != widths.end()) m.widths[code] = w->second;
   }
   return true;
+}
+
+// The glyph the font program's own encoding gives a code: a Type 1 font's
+// built-in encoding, a symbolic TrueType font's (3,0) or (1,0) table, and
+// last a Unicode table read with the code as its character.
+FT_UInt own_glyph(FT_Face face, unsigned code) {
+  for (const bool unicode : {false, true}) {
+    for (int i = 0; i < face->num_charmaps; ++i) {
+      FT_CharMap map = face->charmaps[i];
+      if ((map->encoding == FT_ENCODING_UNICODE) != unicode || FT_Set_Charmap(face, map) != 0) continue;
+      if (map->platform_id == 3 && map->encoding_id == 0) {
+        if (FT_UInt glyph = FT_Get_Char_Index(face, 0xF000 + code)) return glyph;
+      }
+      if (FT_UInt glyph = FT_Get_Char_Index(face, code)) return glyph;
+    }
+  }
+  return 0;
+}
+
+// The widths of a font listed without widths, from the font program it
+// embeds (read with FreeType): each code's glyph by the name the encoding
+// gives it, else by the program's own encoding.
+bool read_embedded_widths(QPDFObjectHandle font, FontMetrics& m) {
+  QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+  if (!descriptor.isDictionary()) return false;
+  QPDFObjectHandle program;
+  for (const char* key : {"/FontFile", "/FontFile2", "/FontFile3"}) {
+    if (descriptor.getKey(key).isStream()) program = descriptor.getKey(key);
+  }
+  if (!program.isStream()) return false;
+  const auto names = encoding_names(font, std::vector<std::string>(256));
+  if (!names) return false;
+  std::shared_ptr<Buffer> data;
+  try {
+    data = program.getStreamData(qpdf_dl_generalized);
+  } catch (const std::exception&) {
+    return false;
+  }
+  fonts::FreeTypeFace ft;
+  if (!ft.open(data->getBuffer(), data->getSize()) || ft.face->units_per_EM == 0) return false;
+  for (unsigned code = 0; code < 256; ++code) {
+    const std::string& name = (*names)[code];
+    FT_UInt glyph = name.empty() ? 0 : FT_Get_Name_Index(ft.face, name.c_str());
+    if (glyph == 0) glyph = own_glyph(ft.face, code);
+    if (glyph == 0 || FT_Load_Glyph(ft.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_TRANSFORM) != 0) continue;
+    m.widths[code] = static_cast<double>(ft.face->glyph->metrics.horiAdvance) * 1000 / ft.face->units_per_EM;
+  }
+  return !m.widths.empty();
 }
 
 std::optional<double> number(QPDFObjectHandle o) {
@@ -123,14 +185,16 @@ bool read_simple_widths(QPDFObjectHandle font, FontMetrics& m) {
     if (auto missing = number(descriptor.getKey("/MissingWidth"))) m.default_width = *missing;
   }
   if (!widths.isArray()) {
-    // Only the standard fonts need no list.
+    // Only the standard fonts need no list; for another font the program
+    // it embeds tells.
     const std::string base = name_of(font.getKey("/BaseFont"));
     if (base.rfind("/Courier", 0) == 0 || base.rfind("/CourierNew", 0) == 0) {
       m.default_width = 600;
       return true;
     }
     const StandardFontTable* table = base.empty() ? nullptr : standard_font(base.substr(1));
-    return table && read_standard_widths(font, *table, m);
+    if (table) return read_standard_widths(font, *table, m);
+    return read_embedded_widths(font, m);
   }
   const auto first = number(font.getKey("/FirstChar")).value_or(0);
   if (first < 0 || first > 255) return false;

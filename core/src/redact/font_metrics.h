@@ -26,10 +26,12 @@ struct FontMetrics {
   }
 };
 
-// None when the font's glyph widths cannot be known from its dictionary or,
-// for a standard font listed without widths, from the standard metrics (a
+// None when the font's glyph widths cannot be known from its dictionary,
+// for a standard font listed without widths from the standard metrics, or
+// for another font without widths from the font program it embeds (a
 // composite font with another encoding than Identity-H, vertical writing, a
-// turned Type3 matrix, another font without widths).
+// turned Type3 matrix, a font without widths that embeds no readable
+// program).
 std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font);
 
 }  // namespace folvane::redact

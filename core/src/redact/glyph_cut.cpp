@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "redact/font_metrics.h"
 
@@ -32,6 +33,8 @@ struct Placing {
   Matrix ctm;
   double char_spacing = 0, word_spacing = 0, scale = 1, leading = 0, rise = 0, size = 0;
   const FontMetrics* font = nullptr;
+  double line_width = 1;
+  bool dashed = false;
 };
 
 // One parsed item of the stream and where its bytes lie.
@@ -156,10 +159,16 @@ class Cutter {
       } else if (op == "EMC" && !marked_.empty()) {
         close_marked();
       }
+      if (!path_.open && kPathStarts.find(" " + op + " ") != std::string::npos) {
+        path_ = Path{};
+        path_.open = true;
+        path_.start = start;
+      }
       std::optional<std::string> replaced;
-      if (!operate(op, args, replaced)) return std::nullopt;
-      if (replaced) edits_.push_back({start, end, *replaced});
+      if (!operate(op, args, replaced) || failed_) return std::nullopt;
+      if (replaced) edits_.push_back({op_is_paint(op) ? path_start_ : start, end, *replaced});
     }
+    if (image_refused_) return std::nullopt;
     while (!marked_.empty()) close_marked();
     for (const auto& [name, draws] : form_draws_) {
       if (draws.first == draws.second) xobjects().removeKey(name);
@@ -176,6 +185,9 @@ class Cutter {
   }
 
   int depth() const { return static_cast<int>(saved_.size()); }
+  // Whether an image under an area could not be blackened here (an inline
+  // image, samples of another kind); the cut then gives none.
+  bool image_refused() const { return image_refused_; }
   bool in_text() const { return in_text_; }
 
  private:
@@ -203,6 +215,12 @@ class Cutter {
       text_ = line_ = Matrix{};
     } else if (op == "ET") {
       in_text_ = false;
+    } else if (op == "w" && n(0)) {
+      state_.line_width = *n(0);
+    } else if (op == "d" && !args.empty() && args[0].isArray()) {
+      state_.dashed = args[0].getArrayNItems() > 0;
+    } else if (op == "gs" && args.size() == 1 && args[0].isName()) {
+      graphics_state(args[0].getName());
     } else if (op == "Tc" && n(0)) {
       state_.char_spacing = *n(0);
     } else if (op == "Tw" && n(0)) {
@@ -231,6 +249,12 @@ class Cutter {
       text_ = line_ = m;
     } else if (op == "T*") {
       move_line(0, -state_.leading);
+    } else if (path_.open && path_op(op, args, replaced)) {
+      return true;
+    } else if (op == "EI") {
+      // An inline image under an area is blackened through the page's
+      // objects.
+      image_refused_ = image_refused_ || unit_square_meets();
     } else if (op == "Do" && args.size() == 1 && args[0].isName()) {
       return form(args[0].getName(), replaced);
     } else if (op == "Tj" && args.size() == 1 && args[0].isString()) {
@@ -247,6 +271,178 @@ class Cutter {
       return show({args[2]}, number_text(*n(0)) + " Tw " + number_text(*n(1)) + " Tc T* ", replaced);
     }
     return true;
+  }
+
+  static bool op_is_paint(const std::string& op) { return kPaints.find(" " + op + " ") != std::string::npos; }
+
+  // Follows the construction of a path and, at its painting operator, cuts
+  // a fill of rectangles that meet an area: each rectangle becomes the
+  // pieces of it outside the areas, so that the drawing under an area is
+  // gone and the rest is drawn as before. Other paths are left as they are
+  // (what meets an area was pictured before the cut). True when `op` was a
+  // path operator.
+  bool path_op(const std::string& op, const std::vector<QPDFObjectHandle>& args,
+               std::optional<std::string>& replaced) {
+    const auto n = [&](std::size_t i) { return i < args.size() ? num(args[i]) : std::nullopt; };
+    const auto at = [&](double x, double y) {
+      const Matrix& m = state_.ctm;
+      return std::pair<double, double>{x * m.a + y * m.c + m.e, x * m.b + y * m.d + m.f};
+    };
+    if (op == "m" && n(0) && n(1)) {
+      path_.subpaths.push_back({at(*n(0), *n(1))});
+    } else if (op == "l" && n(0) && n(1) && !path_.subpaths.empty()) {
+      path_.subpaths.back().push_back(at(*n(0), *n(1)));
+    } else if (op == "re" && n(0) && n(1) && n(2) && n(3)) {
+      const double x = *n(0), y = *n(1), w = *n(2), h = *n(3);
+      path_.subpaths.push_back({at(x, y), at(x + w, y), at(x + w, y + h), at(x, y + h)});
+    } else if (op == "h") {
+      // Closing changes nothing of a fill.
+    } else if (op == "W" || op == "W*") {
+      path_.clips = true;
+    } else if (op == "c" || op == "v" || op == "y" || op == "m" || op == "l" || op == "re") {
+      path_.plain = false;
+    } else if (op_is_paint(op)) {
+      path_start_ = path_.start;
+      path_.open = false;
+      if (op == "f" || op == "F" || (op == "f*" && path_.subpaths.size() == 1)) cut_fill(op, replaced);
+      if (op == "S") cut_stroke(replaced);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The axis-parallel rectangle a subpath outlines, in user space.
+  static std::optional<RedactArea> rectangle(std::vector<std::pair<double, double>> points) {
+    if (points.size() == 5 && points[4] == points[0]) points.pop_back();
+    if (points.size() != 4) return std::nullopt;
+    double l = INFINITY, b = INFINITY, r = -INFINITY, t = -INFINITY;
+    for (const auto& [x, y] : points) {
+      l = std::min(l, x), r = std::max(r, x), b = std::min(b, y), t = std::max(t, y);
+    }
+    constexpr double kEps = 1e-6;
+    const auto on = [&](double v, double a, double z) { return std::fabs(v - a) < kEps || std::fabs(v - z) < kEps; };
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& p = points[i];
+      const auto& q = points[(i + 1) % 4];
+      if (!on(p.first, l, r) || !on(p.second, b, t)) return std::nullopt;
+      if (std::fabs(p.first - q.first) > kEps && std::fabs(p.second - q.second) > kEps) return std::nullopt;
+    }
+    return RedactArea{static_cast<float>(l), static_cast<float>(b), static_cast<float>(r), static_cast<float>(t)};
+  }
+
+  void cut_fill(const std::string& op, std::optional<std::string>& replaced) {
+    const Matrix& m = state_.ctm;
+    if (!path_.plain || path_.clips || path_.subpaths.empty() || m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0) return;
+    std::vector<RedactArea> pieces;
+    bool met = false;
+    for (const auto& points : path_.subpaths) {
+      const auto rect = rectangle(points);
+      if (!rect) return;
+      std::vector<RedactArea> kept = {*rect};
+      for (const RedactArea& a : areas_) {
+        std::vector<RedactArea> next;
+        for (const RedactArea& k : kept) {
+          const bool meets = std::min(k.right, a.right) - std::max(k.left, a.left) > 1e-3f &&
+                             std::min(k.top, a.top) - std::max(k.bottom, a.bottom) > 1e-3f;
+          if (!meets) {
+            next.push_back(k);
+            continue;
+          }
+          met = true;
+          const float l = std::max(k.left, a.left), r = std::min(k.right, a.right);
+          if (a.left > k.left) next.push_back({k.left, k.bottom, a.left, k.top});
+          if (a.right < k.right) next.push_back({a.right, k.bottom, k.right, k.top});
+          if (a.bottom > k.bottom) next.push_back({l, k.bottom, r, a.bottom});
+          if (a.top < k.top) next.push_back({l, a.top, r, k.top});
+        }
+        kept = std::move(next);
+      }
+      pieces.insert(pieces.end(), kept.begin(), kept.end());
+    }
+    if (!met) return;
+    ++out_.cut_drawings;
+    // The pieces in the space the path was built in.
+    std::string text;
+    for (const RedactArea& p : pieces) {
+      const double x0 = (p.left - m.e) / m.a, x1 = (p.right - m.e) / m.a;
+      const double y0 = (p.bottom - m.f) / m.d, y1 = (p.top - m.f) / m.d;
+      text += number_text(std::min(x0, x1)) + " " + number_text(std::min(y0, y1)) + " " +
+              number_text(std::fabs(x1 - x0)) + " " + number_text(std::fabs(y1 - y0)) + " re " + op + "\n";
+    }
+    // Each piece filled on its own: a renderer then draws it as it drew the
+    // whole rectangle (aligned to pixels, as a rule is).
+    if (!text.empty()) text.pop_back();
+    replaced = text;
+  }
+
+  // The line width and dash of a named graphics state.
+  void graphics_state(const std::string& name) {
+    QPDFObjectHandle states = resources_.isDictionary() ? resources_.getKey("/ExtGState") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle state = states.isDictionary() ? states.getKey(name) : QPDFObjectHandle::newNull();
+    if (!state.isDictionary()) return;
+    if (auto width = num(state.getKey("/LW"))) state_.line_width = *width;
+    QPDFObjectHandle dash = state.getKey("/D");
+    if (dash.isArray() && dash.getArrayNItems() > 0) {
+      QPDFObjectHandle pattern = dash.getArrayItem(0);
+      state_.dashed = pattern.isArray() && pattern.getArrayNItems() > 0;
+    }
+  }
+
+  // A stroke of straight lines along the axes (a table's lines, an
+  // underline) that meets an area across its whole width keeps the pieces
+  // of each line outside the areas. A dashed one, or one an area meets
+  // along part of its width only, cannot be cut here: the page then goes
+  // through its objects (failed_).
+  void cut_stroke(std::optional<std::string>& replaced) {
+    const Matrix& m = state_.ctm;
+    if (!path_.plain || path_.clips || path_.subpaths.empty()) return;
+    for (const auto& points : path_.subpaths) {
+      if (points.size() != 2 || (points[0].first != points[1].first && points[0].second != points[1].second)) return;
+    }
+    if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0) return;
+    std::string text;
+    bool met = false;
+    for (const auto& points : path_.subpaths) {
+      const bool across = points[0].second == points[1].second;  // a horizontal line
+      const double half = std::max(state_.line_width, 0.0) * std::fabs(across ? m.d : m.a) / 2;
+      // Along the line: from lo to hi at `at` across it.
+      double lo = across ? points[0].first : points[0].second, hi = across ? points[1].first : points[1].second;
+      if (lo > hi) std::swap(lo, hi);
+      const double at = across ? points[0].second : points[0].first;
+      std::vector<std::pair<double, double>> kept = {{lo, hi}};
+      for (const RedactArea& a : areas_) {
+        const double a_lo = across ? a.left : a.bottom, a_hi = across ? a.right : a.top;
+        const double b_lo = across ? a.bottom : a.left, b_hi = across ? a.top : a.right;
+        if (std::min(b_hi, at + half) - std::max(b_lo, at - half) <= 1e-3 && half > 0) continue;
+        if (half == 0 && !(b_lo < at && at < b_hi)) continue;
+        std::vector<std::pair<double, double>> next;
+        for (const auto& [from, to] : kept) {
+          if (std::min(to, a_hi) - std::max(from, a_lo) <= 1e-3) {
+            next.emplace_back(from, to);
+            continue;
+          }
+          if (state_.dashed || b_lo > at - half || b_hi < at + half) {
+            failed_ = true;
+            return;
+          }
+          met = true;
+          if (a_lo > from) next.emplace_back(from, a_lo);
+          if (a_hi < to) next.emplace_back(a_hi, to);
+        }
+        kept = std::move(next);
+      }
+      for (const auto& [from, to] : kept) {
+        const auto local = [&](double along) {
+          const double x = across ? along : at, y = across ? at : along;
+          return number_text((x - m.e) / m.a) + " " + number_text((y - m.f) / m.d);
+        };
+        text += local(from) + " m " + local(to) + " l\n";
+      }
+    }
+    if (!met) return;
+    ++out_.cut_drawings;
+    replaced = text.empty() ? "" : text + "S";
   }
 
   void move_line(double x, double y) {
@@ -341,6 +537,7 @@ class Cutter {
     if (!x.isStream()) return true;
     QPDFObjectHandle dict = x.getDict();
     QPDFObjectHandle subtype = dict.getKey("/Subtype");
+    if (subtype.isName() && subtype.getName() == "/Image") return image(name, x, replaced);
     if (!subtype.isName() || subtype.getName() != "/Form") return true;
     ++form_draws_[name].first;
     if (nesting_ >= 8) return false;
@@ -382,19 +579,150 @@ class Cutter {
     if (!items) return false;
     Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
     auto cut = cutter.run(content, *items);
-    if (!cut) return false;
-    if (cut->removed == 0) return true;
+    image_refused_ = image_refused_ || cutter.image_refused();
+    if (!cut) return cutter.image_refused();
+    if (cut->removed == 0 && cut->cut_drawings == 0) return true;
     out_.removed += cut->removed;
-    QPDFObjectHandle copy = QPDFObjectHandle::newStream(pdf_, cut->content);
-    for (const auto& [key, value] : dict.ditems()) {
+    out_.cut_drawings += cut->cut_drawings;
+    QPDFObjectHandle copy = stream_copy(x, cut->content);
+    if (own.isDictionary() && cutter.resources_changed()) copy.getDict().replaceKey("/Resources", cutter.resources());
+    replaced = draw_instead(name, copy);
+    return true;
+  }
+
+  // A new stream of the data with the dictionary of `original` (its
+  // filters dropped: the data is decoded).
+  QPDFObjectHandle stream_copy(QPDFObjectHandle original, std::string data) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newStream(pdf_, std::move(data));
+    for (const auto& [key, value] : original.getDict().ditems()) {
       if (key != "/Length" && key != "/Filter" && key != "/DecodeParms") copy.getDict().replaceKey(key, value);
     }
-    if (own.isDictionary() && cutter.resources_changed()) copy.getDict().replaceKey("/Resources", cutter.resources());
+    return copy;
+  }
+
+  // The XObject `copy` listed under a new name for one draw of `name`: the
+  // operator that draws it.
+  std::string draw_instead(const std::string& name, QPDFObjectHandle copy) {
     std::string fresh;
     for (int n = 1; fresh.empty() || xobjects().hasKey(fresh); ++n) fresh = name + "_r" + std::to_string(n);
     xobjects().replaceKey(fresh, copy);
     ++form_draws_[name].second;
-    replaced = fresh + " Do";
+    return fresh + " Do";
+  }
+
+  // Whether the unit square, where the current matrix draws an image, meets
+  // an area.
+  bool unit_square_meets() const {
+    const Matrix& m = state_.ctm;
+    double l = INFINITY, b = INFINITY, r = -INFINITY, t = -INFINITY;
+    for (const double u : {0.0, 1.0}) {
+      for (const double v : {0.0, 1.0}) {
+        const double x = u * m.a + v * m.c + m.e, y = u * m.b + v * m.d + m.f;
+        l = std::min(l, x), r = std::max(r, x), b = std::min(b, y), t = std::max(t, y);
+      }
+    }
+    return std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) {
+      return std::min(r, static_cast<double>(a.right)) - std::max(l, static_cast<double>(a.left)) > 1e-3 &&
+             std::min(t, static_cast<double>(a.top)) - std::max(b, static_cast<double>(a.bottom)) > 1e-3;
+    });
+  }
+
+  // The image's samples, decoded, when they are 8-bit samples of a gray,
+  // RGB or CMYK space (direct or ICC-based) without a /Decode or /Mask:
+  // the samples and their number per pixel.
+  static std::optional<std::pair<std::string, int>> plain_samples(QPDFObjectHandle image) {
+    QPDFObjectHandle dict = image.getDict();
+    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue()) return std::nullopt;
+    if (!dict.getKey("/Decode").isNull() || !dict.getKey("/Mask").isNull()) return std::nullopt;
+    const auto bits = num(dict.getKey("/BitsPerComponent"));
+    if (!bits || *bits != 8) return std::nullopt;
+    QPDFObjectHandle space = dict.getKey("/ColorSpace");
+    int components = 0;
+    if (space.isName()) {
+      const std::string n = space.getName();
+      components = n == "/DeviceGray" ? 1 : n == "/DeviceRGB" ? 3 : n == "/DeviceCMYK" ? 4 : 0;
+    } else if (space.isArray() && space.getArrayNItems() == 2 && space.getArrayItem(0).isNameAndEquals("/ICCBased") &&
+               space.getArrayItem(1).isStream()) {
+      const auto n = num(space.getArrayItem(1).getDict().getKey("/N"));
+      components = n && (*n == 1 || *n == 3 || *n == 4) ? static_cast<int>(*n) : 0;
+    }
+    if (components == 0) return std::nullopt;
+    const auto width = num(dict.getKey("/Width")), height = num(dict.getKey("/Height"));
+    if (!width || !height || *width < 1 || *height < 1) return std::nullopt;
+    try {
+      auto data = image.getStreamData(qpdf_dl_all);
+      std::string samples(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      if (samples.size() < static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height) * components) {
+        return std::nullopt;
+      }
+      return std::pair<std::string, int>{std::move(samples), components};
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+
+  // The pixels of an image drawn by the current matrix that lie under the
+  // areas (with the cells they touch), set to `value` in each of its
+  // `components`; false when none is.
+  bool cover_pixels(std::string& samples, int components, int width, int height, unsigned char value,
+                    bool cmyk_black) const {
+    const Matrix& m = state_.ctm;
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0) return false;
+    bool any = false;
+    for (const RedactArea& a : areas_) {
+      double u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+      for (const double x : {static_cast<double>(a.left), static_cast<double>(a.right)}) {
+        for (const double y : {static_cast<double>(a.bottom), static_cast<double>(a.top)}) {
+          const double dx = x - m.e, dy = y - m.f;
+          const double u = (dx * m.d - dy * m.c) / det, v = (dy * m.a - dx * m.b) / det;
+          u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+      }
+      const int c0 = std::max(0, static_cast<int>(std::floor(u0 * width)));
+      const int c1 = std::min(width, static_cast<int>(std::ceil(u1 * width)));
+      const int r0 = std::max(0, static_cast<int>(std::floor((1 - v1) * height)));
+      const int r1 = std::min(height, static_cast<int>(std::ceil((1 - v0) * height)));
+      for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) {
+          const std::size_t at = (static_cast<std::size_t>(r) * width + c) * components;
+          for (int k = 0; k < components; ++k) samples[at + k] = static_cast<char>(value);
+          if (cmyk_black) samples[at + 3] = static_cast<char>(255);
+          any = true;
+        }
+      }
+    }
+    return any;
+  }
+
+  // An image drawn over an area: a copy with the pixels under the areas
+  // black (and opaque in its soft mask) is drawn instead, under a new name.
+  // An image whose samples cannot be read so is refused (image_refused_).
+  bool image(const std::string& name, QPDFObjectHandle x, std::optional<std::string>& replaced) {
+    ++form_draws_[name].first;
+    if (!unit_square_meets()) return true;
+    QPDFObjectHandle dict = x.getDict();
+    auto samples = plain_samples(x);
+    QPDFObjectHandle mask = dict.getKey("/SMask");
+    std::optional<std::pair<std::string, int>> mask_samples;
+    if (mask.isStream()) mask_samples = plain_samples(mask);
+    if (!samples || (mask.isStream() && (!mask_samples || mask_samples->second != 1)) ||
+        (!mask.isNull() && !mask.isStream())) {
+      image_refused_ = true;
+      return true;
+    }
+    const int width = static_cast<int>(*num(dict.getKey("/Width")));
+    const int height = static_cast<int>(*num(dict.getKey("/Height")));
+    if (!cover_pixels(samples->first, samples->second, width, height, 0, samples->second == 4)) return true;
+    QPDFObjectHandle copy = stream_copy(x, std::move(samples->first));
+    if (mask.isStream()) {
+      const int mask_width = static_cast<int>(*num(mask.getDict().getKey("/Width")));
+      const int mask_height = static_cast<int>(*num(mask.getDict().getKey("/Height")));
+      cover_pixels(mask_samples->first, 1, mask_width, mask_height, 255, false);
+      copy.getDict().replaceKey("/SMask", stream_copy(mask, std::move(mask_samples->first)));
+    }
+    ++out_.cut_drawings;
+    replaced = draw_instead(name, copy);
     return true;
   }
 
@@ -443,6 +771,19 @@ class Cutter {
     std::vector<QPDFObjectHandle> args;
     std::size_t removed_before = 0;
   };
+
+  // The path being built: its subpaths' points in user space.
+  struct Path {
+    bool open = false, plain = true, clips = false;
+    std::size_t start = 0;
+    std::vector<std::vector<std::pair<double, double>>> subpaths;
+  };
+  static constexpr std::string_view kPathStarts = " m re ";
+  static constexpr std::string_view kPaints = " S s f F f* B B* b b* n ";
+  Path path_;
+  std::size_t path_start_ = 0;
+  bool failed_ = false;  // a drawing met an area that cannot be cut here
+  bool image_refused_ = false;
 
   QPDF* pdf_;
   const std::vector<RedactArea>& areas_;
@@ -502,7 +843,10 @@ std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPD
   return cut;
 }
 
-bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+namespace {
+
+// The page's content streams joined; none when one cannot be read.
+std::optional<std::string> page_content(QPDFPageObjectHelper& page) {
   std::string content;
   try {
     for (QPDFObjectHandle stream : page.getPageContents()) {
@@ -512,9 +856,27 @@ bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<Redac
       content += "\n";
     }
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
-  auto cut = cut_content(pdf, content, page.getAttribute("/Resources", false), areas);
+  return content;
+}
+
+}  // namespace
+
+bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+  const auto content = page_content(page);
+  if (!content) return false;
+  auto items = parse_items(pdf, *content);
+  if (!items) return false;
+  Cutter cutter(pdf, page.getAttribute("/Resources", false), areas);
+  cutter.run(*content, *items);
+  return !cutter.image_refused();
+}
+
+bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+  const auto content = page_content(page);
+  if (!content) return false;
+  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas);
   if (!cut) return false;
   std::string out = "q\n" + cut->content + "\nQ\nq 0 g\n";
   for (const RedactArea& a : areas) {

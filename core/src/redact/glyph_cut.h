@@ -4,7 +4,10 @@
 // offset). The stream is read with qpdf's content parser and the state that
 // places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf, Ts, Td, TD, Tm,
 // T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
-// for byte. A marked-content sequence that lost glyphs loses the text that
+// for byte. A fill of axis-parallel rectangles (a rule, a table's lines)
+// or a stroke of lines along the axes that meets an area keeps its pieces
+// outside the areas; an image drawn over an area is drawn as a copy whose
+// pixels under the areas are black. A marked-content sequence that lost glyphs loses the text that
 // stands in for them (/ActualText, /Alt, /E).
 #pragma once
 
@@ -33,6 +36,7 @@ bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
 struct CutContent {
   std::string content;       // the stream without the glyphs under the areas
   std::size_t removed = 0;   // glyphs taken out
+  std::size_t cut_drawings = 0;  // rectangles, lines and images cut around the areas
   // The resources the stream uses: the given ones, or a copy in which forms
   // that lost glyphs are replaced by cut copies.
   QPDFObjectHandle resources;
@@ -44,6 +48,12 @@ struct CutContent {
 // goes) or the content cannot be parsed: the caller then keeps the stream.
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
                                       const std::vector<RedactArea>& areas);
+
+// Whether every image the page draws over an area can be blackened in its
+// content stream: an image XObject of 8-bit gray, RGB or CMYK samples that
+// qpdf decodes, with a soft mask of 8-bit gray samples if any. An inline
+// image or one of other samples cannot; it is treated through PDFium first.
+bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas);
 
 // The page's content streams joined and cut, every q closed again, and a
 // black box over every area appended, as the page's one content stream.

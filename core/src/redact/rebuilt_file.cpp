@@ -25,8 +25,27 @@ bool has_subtype(QPDFObjectHandle annotation, const char* subtype) {
   return s.isName() && s.getName() == subtype;
 }
 
-void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning) {
+// The XObjects the resources draw, in forms' own resources too, lose what
+// records where they came from or what they were: /PieceInfo, /Metadata and
+// the keys pdfTeX writes for an included file (/PTEX.FileName, its path,
+// /PTEX.InfoDict, the included file's information, and the like).
+void clean_xobjects(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen) {
+  if (!resources.isDictionary()) return;
+  QPDFObjectHandle xobjects = resources.getKey("/XObject");
+  if (!xobjects.isDictionary()) return;
+  for (auto [name, x] : xobjects.ditems()) {
+    if (!x.isStream() || (x.isIndirect() && !seen.insert(x.getObjGen()).second)) continue;
+    QPDFObjectHandle dict = x.getDict();
+    for (const std::string& key : dict.getKeys()) {
+      if (key == "/PieceInfo" || key == "/Metadata" || key.rfind("/PTEX.", 0) == 0) dict.removeKey(key);
+    }
+    clean_xobjects(dict.getKey("/Resources"), seen);
+  }
+}
+
+void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning, std::set<QPDFObjGen>& seen_xobjects) {
   for (const char* key : {"/Thumb", "/PieceInfo", "/Metadata"}) page.removeKey(key);
+  clean_xobjects(page.getKey("/Resources"), seen_xobjects);
   QPDFObjectHandle annots = page.getKey("/Annots");
   if (!annots.isArray()) return;
   std::set<QPDFObjGen> listed;
@@ -78,7 +97,8 @@ engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
     CatalogCleaning cleaning(pdf, removal);
     QPDFObjectHandle root = pdf.getRoot();
     const bool had_xmp = root.getKey("/Metadata").isStream();
-    for (QPDFObjectHandle& page : flattened_pages(pdf)) clean_page(page, cleaning);
+    std::set<QPDFObjGen> seen_xobjects;
+    for (QPDFObjectHandle& page : flattened_pages(pdf)) clean_page(page, cleaning, seen_xobjects);
     cleaning.clean_catalog(root);
     if (had_xmp) {
       QPDFObjectHandle xmp = pdf.newStream(meta::xmp_packet(info));

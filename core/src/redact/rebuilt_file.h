@@ -23,7 +23,8 @@ struct KeptProtection {
 
 // The page tree becomes one node over every page (inherited attributes
 // pushed down to the pages). Every page loses /Thumb, /PieceInfo and
-// /Metadata; a Popup whose /Parent is not in its page's /Annots goes; an
+// /Metadata, and every XObject it draws /PieceInfo, /Metadata and pdfTeX's
+// /PTEX.* keys; a Popup whose /Parent is not in its page's /Annots goes; an
 // /IRT, /Popup or /Parent that points outside the page's /Annots is
 // dropped, so what it pointed to is not written; a link goes when its URI
 // holds a term. The catalog keeps its outlines, name trees, destinations,

@@ -150,9 +150,57 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
   return bridge::Unit{};
 }
 
-// Whether a form draws nothing but text, in forms of its own too: the cut
-// in the content stream takes care of it.
-bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0) {
+// Whether a path is a fill of axis-parallel rectangles, without a stroke
+// (a rule, a table's lines), or a stroke of lines along the axes without a
+// fill (an underline, a table's lines): the cut in the content stream keeps
+// its pieces outside the areas. Even-odd fills count with one rectangle
+// only.
+bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
+  int fill_mode = 0;
+  pdfium::FPDF_BOOL stroke = 0;
+  pdfium::FS_MATRIX m{};
+  if (!api.FPDFPath_GetDrawMode(path, &fill_mode, &stroke) || (stroke != 0) == (fill_mode != pdfium::FPDF_FILLMODE_NONE) ||
+      !api.FPDFPageObj_GetMatrix(path, &m) || m.b != 0 || m.c != 0) {
+    return false;
+  }
+  const int count = api.FPDFPath_CountSegments(path);
+  std::vector<std::vector<std::pair<float, float>>> subpaths;
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PATHSEGMENT segment = api.FPDFPath_GetPathSegment(path, i);
+    float x = 0, y = 0;
+    if (!segment || !api.FPDFPathSegment_GetPoint(segment, &x, &y)) return false;
+    const int type = api.FPDFPathSegment_GetType(segment);
+    if (stroke && api.FPDFPathSegment_GetClose(segment)) return false;
+    if (type == pdfium::FPDF_SEGMENT_MOVETO) {
+      subpaths.emplace_back();
+    } else if (type != pdfium::FPDF_SEGMENT_LINETO || subpaths.empty()) {
+      return false;
+    }
+    subpaths.back().emplace_back(x, y);
+  }
+  if (subpaths.empty() || (fill_mode != pdfium::FPDF_FILLMODE_WINDING && subpaths.size() != 1)) return false;
+  for (auto& points : subpaths) {
+    if (stroke) {
+      if (points.size() != 2 || (points[0].first != points[1].first && points[0].second != points[1].second)) {
+        return false;
+      }
+      continue;
+    }
+    if (points.size() == 5 && points[4] == points[0]) points.pop_back();
+    if (points.size() != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& p = points[i];
+      const auto& q = points[(i + 1) % 4];
+      if (p.first != q.first && p.second != q.second) return false;
+    }
+  }
+  return true;
+}
+
+// Whether a form draws nothing but text, drawings along the axes
+// (axis_drawing) and, where `images` says the cut blackens them, images,
+// in forms of its own too: the cut in the content stream takes care of it.
+bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, bool images, int nesting = 0) {
   const int count = api.FPDFFormObj_CountObjects(form);
   if (count < 0 || nesting > 8) return false;
   for (int i = 0; i < count; ++i) {
@@ -160,7 +208,9 @@ bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, int nesting = 0)
     if (!child) return false;
     const int type = api.FPDFPageObj_GetType(child);
     if (type == pdfium::FPDF_PAGEOBJ_TEXT) continue;
-    if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, nesting + 1)) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, child)) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_IMAGE && images) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, images, nesting + 1)) continue;
     return false;
   }
   return true;
@@ -224,7 +274,64 @@ struct MarkedPage {
   std::vector<RedactArea> areas;
   engine::PageBox box;
   bool text_cut = false;  // its text was cut in the content stream
+  // Every image under its areas can be blackened in the content stream;
+  // else PDFium blackens them first.
+  bool images_in_stream = false;
 };
+
+// The document's bytes as they are now: its source, or PDFium's save of it
+// (into `saved`) when it was changed.
+Result<const bridge::Bytes*> current_bytes(const Pdfium& api, engine::EngineDoc& doc, bridge::Bytes& saved) {
+  if (doc.changed() || doc.source_bytes().empty()) {
+    auto written = save::pdfium_save(api, doc);
+    if (!written) return written.error();
+    saved = std::move(written.value());
+    return &saved;
+  }
+  return &doc.source_bytes();
+}
+
+// Finds the pages whose images under the areas the cut in the content
+// stream blackens (images_in_stream): those without an image or form under
+// an area, and those whose images images_cut_in_stream accepts. When qpdf
+// cannot read the document as the same pages, PDFium blackens them all.
+Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
+  // Only a page with an image or a form under an area is looked at.
+  std::vector<MarkedPage*> looked_at;
+  for (MarkedPage& marked : pages) {
+    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+    if (!page) return page.error();
+    const int count = api.FPDFPage_CountObjects(page.value().get());
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
+      const int type = object ? api.FPDFPageObj_GetType(object) : -1;
+      if (type != pdfium::FPDF_PAGEOBJ_IMAGE && type != pdfium::FPDF_PAGEOBJ_FORM) continue;
+      const std::optional<Box> bounds = object_bounds(api, object);
+      found = !bounds || overlaps_any(*bounds, marked.areas);
+    }
+    marked.images_in_stream = !found;
+    if (found) looked_at.push_back(&marked);
+  }
+  if (looked_at.empty()) return bridge::Unit{};
+  bridge::Bytes saved;
+  auto bytes = current_bytes(api, doc, saved);
+  if (!bytes) return bytes.error();
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("voorcontrole", reinterpret_cast<const char*>((*bytes)->data()), (*bytes)->size(),
+                          doc.password() ? doc.password()->c_str() : nullptr);
+    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (all.size() != static_cast<std::size_t>(doc.page_count())) return bridge::Unit{};
+    for (MarkedPage* page : looked_at) {
+      page->images_in_stream = images_cut_in_stream(pdf, all.at(page->index), page->areas);
+    }
+  } catch (const std::exception&) {
+    for (MarkedPage* page : looked_at) page->images_in_stream = false;
+  }
+  return bridge::Unit{};
+}
 
 // The text of the marked pages cut in their content streams (glyph_cut), on
 // a copy of the document that then takes its place. A page whose glyphs
@@ -232,12 +339,9 @@ struct MarkedPage {
 // every page when the copy cannot be read as the same pages.
 Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
   bridge::Bytes saved;
-  if (doc.changed() || doc.source_bytes().empty()) {
-    auto written = save::pdfium_save(api, doc);
-    if (!written) return written.error();
-    saved = std::move(written.value());
-  }
-  const bridge::Bytes& bytes = saved.empty() ? doc.source_bytes() : saved;
+  auto current = current_bytes(api, doc, saved);
+  if (!current) return current.error();
+  const bridge::Bytes& bytes = **current;
   bridge::Bytes rewritten;
   try {
     QPDF pdf;
@@ -270,7 +374,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 }
 
 // What PDFium does before the text is cut in the stream: the objects other
-// than text under the areas (images, paths, forms) get their treatment,
+// than text, images and drawings along the axes (axis_drawing) under the
+// areas (other paths, forms, shadings) get their treatment,
 // annotations touching an area go. The page's content is written anew only
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
@@ -285,7 +390,11 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
     for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
       const int type = object ? api.FPDFPageObj_GetType(object) : -1;
-      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object))) continue;
+      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_IMAGE && marked.images_in_stream) ||
+          (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, object)) ||
+          (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object, marked.images_in_stream))) {
+        continue;
+      }
       plan.push_back(std::move(work));
     }
     return plan;
@@ -344,6 +453,7 @@ Result<std::vector<std::string>> redact_pages(const Pdfium& api, engine::EngineD
     pages.push_back(std::move(marked));
   }
   if (pages.empty()) return words;
+  if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
   for (const MarkedPage& marked : pages) {
     if (auto done = redact_other_objects(api, doc, marked); !done) return done.error();
   }

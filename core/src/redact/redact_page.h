@@ -32,13 +32,15 @@ std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_D
                                        const std::vector<RedactArea>& areas);
 
 // On the engine thread. The words blacked out, page after page in group
-// order and in text-page order within a page. Images, paths and forms under
-// an area get their treatment through PDFium first; then the text of every
-// page is cut in its content stream (glyph_cut: the glyphs under the areas
-// go, every other glyph stays text where it was) and the black boxes drawn
-// there, in one rewrite of the document; a page whose text cannot be cut
-// there goes through its PDFium objects. The first page that fails ends the
-// job with its error.
+// order and in text-page order within a page. Paths other than rectangle
+// fills and strokes along the axes, forms of more than those and text, and
+// shadings under an area get their treatment through PDFium first; then
+// every page is cut in its content stream (glyph_cut: the glyphs under the
+// areas go, every other glyph stays text where it was; rectangles and lines
+// keep their pieces outside the areas; images are drawn as copies black
+// under the areas) and the black boxes drawn there, in one rewrite of the
+// document; a page that cannot be cut there goes through its PDFium
+// objects. The first page that fails ends the job with its error.
 engine::Result<std::vector<std::string>> redact_pages(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                       const std::vector<PageGroup>& groups);
 

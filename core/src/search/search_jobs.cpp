@@ -1,5 +1,8 @@
 #include "search/search_jobs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "search/hit_marks.h"
 #include "search/page_chars_reader.h"
 #include "search/page_search.h"
@@ -31,13 +34,12 @@ Result<PageCharacters> read_characters(const Pdfium& api, const engine::EngineDo
   return PageCharacters{frame, page_chars(api, text_page.value().get(), frame)};
 }
 
-// The rectangles of one found occurrence on the page.
-// Each is grown to cover its glyphs whole (hit_mark_box).
-void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, pdfium::FPDF_SCHHANDLE search,
+// The rectangles of one found occurrence on the page: the characters
+// first .. first + count - 1. Each is grown to cover its glyphs whole
+// (hit_mark_box).
+void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int first, int count,
                    const DisplayFrame& frame, bridge::u32 page, const std::vector<ImageCell>& images,
                    std::vector<bridge::PdfTextHit>& hits) {
-  const int first = api.FPDFText_GetSchResultIndex(search);
-  const int count = api.FPDFText_GetSchCount(search);
   const int rects = api.FPDFText_CountRects(text_page, first, count);
   for (int k = 0; k < rects; ++k) {
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -48,6 +50,56 @@ void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, pdfium::F
                                   {std::min(l, r), std::min(b, t), std::max(l, r), std::max(b, t)}, images);
     hits.push_back({page, frame.norm_rect(frame.to_display(box))});
   }
+}
+
+// Whether the space PDFium put at `index` lies in a narrow gap between two
+// characters of one upright line: less than a fifth of the line's height,
+// where a word space is at least a fifth of an em wider. Letters spaced to
+// a fixed pitch (a typeset code listing) get such spaces between them.
+bool narrow_generated_space(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index, int count) {
+  if (index < 1 || index + 1 >= count || api.FPDFText_IsGenerated(text_page, index) != 1 ||
+      api.FPDFText_IsGenerated(text_page, index - 1) == 1 || api.FPDFText_IsGenerated(text_page, index + 1) == 1 ||
+      !util::is_whitespace(static_cast<char32_t>(api.FPDFText_GetUnicode(text_page, index)))) {
+    return false;
+  }
+  pdfium::FS_RECTF before{}, after{};
+  if (!api.FPDFText_GetLooseCharBox(text_page, index - 1, &before) ||
+      !api.FPDFText_GetLooseCharBox(text_page, index + 1, &after)) {
+    return false;
+  }
+  const float height = before.top - before.bottom;
+  if (height <= 0 || before.right <= before.left || after.right <= after.left) return false;
+  const bool one_line = std::fabs(before.bottom - after.bottom) < 0.05f * height &&
+                        std::fabs((after.top - after.bottom) - height) < 0.05f * height;
+  const float gap = after.left - before.right;
+  return one_line && gap >= 0 && gap < 0.2f * height;
+}
+
+// The occurrences PDFium's find misses because it put a space in a narrow
+// gap (narrow_generated_space), as first character and count; those that
+// share a character with `found` are left out.
+std::vector<std::pair<int, int>> spaced_occurrences(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                    std::u32string_view folded, bool whole_words,
+                                                    const std::vector<std::pair<int, int>>& found) {
+  std::vector<char32_t> codes = page_codes(api, text_page);
+  const int count = static_cast<int>(codes.size());
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    if (narrow_generated_space(api, text_page, i, count)) {
+      codes[static_cast<std::size_t>(i)] = 0;
+      any = true;
+    }
+  }
+  std::vector<std::pair<int, int>> out;
+  if (!any) return out;
+  for (const HitSpan& span : find_hit_spans(codes, folded, whole_words)) {
+    const int first = static_cast<int>(span.first), last = static_cast<int>(span.last);
+    const bool known = std::any_of(found.begin(), found.end(), [&](const std::pair<int, int>& f) {
+      return first < f.first + f.second && f.first <= last;
+    });
+    if (!known) out.emplace_back(first, last - first + 1);
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,6 +159,7 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
   std::vector<char16_t> wide = util::to_utf16(trimmed);
   wide.push_back(0);
   const unsigned long flags = whole_words ? pdfium::FPDF_MATCHWHOLEWORD : 0;
+  const std::u32string folded = fold_query(query);
   for (int index = 0; index < doc.page_count(); ++index) {
     const auto page_index = static_cast<bridge::u32>(index);
     auto page = engine::doc_page(api, doc, page_index);
@@ -117,10 +170,19 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     pdfium::ScopedSearch search(
         api, api.FPDFText_FindStart(text_page.value().get(), reinterpret_cast<pdfium::FPDF_WIDESTRING>(wide.data()),
                                     flags, 0));
-    std::optional<std::vector<ImageCell>> images;
+    std::vector<std::pair<int, int>> found;
     while (search && api.FPDFText_FindNext(search.get())) {
-      if (!images) images = page_images(api, page.value().get());
-      collect_rects(api, text_page.value().get(), search.get(), frame, page_index, *images, hits);
+      found.emplace_back(api.FPDFText_GetSchResultIndex(search.get()), api.FPDFText_GetSchCount(search.get()));
+    }
+    if (!folded.empty()) {
+      const auto more = spaced_occurrences(api, text_page.value().get(), folded, whole_words, found);
+      found.insert(found.end(), more.begin(), more.end());
+      std::sort(found.begin(), found.end());
+    }
+    if (found.empty()) continue;
+    const std::vector<ImageCell> images = page_images(api, page.value().get());
+    for (const auto& [first, count] : found) {
+      collect_rects(api, text_page.value().get(), first, count, frame, page_index, images, hits);
     }
   }
   return hits;

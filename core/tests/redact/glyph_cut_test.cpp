@@ -119,6 +119,34 @@ TEST(GlyphCut, MarkedContentThatLostGlyphsLosesItsSpokenText) {
   for (const auto& c : cases) EXPECT_EQ(cut(c.content, c.areas), c.expected) << c.what;
 }
 
+TEST(GlyphCut, RectangleFillsKeepTheirPiecesOutsideTheAreas) {
+  // A rule as pdfTeX draws it: 432 by 4 pt from (90, 550), under a cm.
+  const std::string rule = "q 1 0 0 1 90 550 cm 0 0 432 4 re f Q";
+  const CutCase cases[] = {
+      {"an area over the rule's middle, the whole height: two pieces", rule, {{100, 540, 150, 560}},
+       {"q 1 0 0 1 90 550 cm 0 0 10 4 re f\n60 0 372 4 re f Q", 0}},
+      {"an area over its top half: the bottom stays whole beneath it", rule, {{100, 552, 150, 560}},
+       {"q 1 0 0 1 90 550 cm 0 0 10 4 re f\n60 0 372 4 re f\n10 0 50 2 re f Q", 0}},
+      {"an area over all of it: nothing is drawn", rule, {{0, 0, 600, 800}}, {"q 1 0 0 1 90 550 cm  Q", 0}},
+      {"an area touching its edge only", rule, {{100, 554, 150, 560}}, {rule, 0}},
+      {"a rectangle built of lines, under a scale", "q 2 0 0 2 0 0 cm 45 275 m 261 275 l 261 277 l 45 277 l h f Q",
+       {{100, 540, 150, 560}}, {"q 2 0 0 2 0 0 cm 45 275 5 2 re f\n75 275 186 2 re f Q", 0}},
+      {"a stroked rectangle stays for its picture", "q 1 0 0 1 90 550 cm 0 0 432 4 re S Q", {{100, 540, 150, 560}},
+       {"q 1 0 0 1 90 550 cm 0 0 432 4 re S Q", 0}},
+      {"a stroked line crossed by an area: two lines", "2 w 90 552 m 522 552 l S", {{100, 540, 150, 560}},
+       {"2 w 90 552 m 100 552 l\n150 552 m 522 552 l\nS", 0}},
+      {"a vertical line under a scale: its width scales too", "q 2 0 0 2 0 0 cm 0.5 w 60 250 m 60 300 l S Q",
+       {{110, 540, 130, 560}}, {"q 2 0 0 2 0 0 cm 0.5 w 60 250 m 60 270 l\n60 280 m 60 300 l\nS Q", 0}},
+      {"a line an area meets along part of its width cannot be cut", "4 w 90 552 m 522 552 l S",
+       {{100, 553, 150, 560}}, {"(none)", 0}},
+      {"a dashed line cannot be cut", "[3 2] 0 d 90 552 m 522 552 l S", {{100, 540, 150, 560}}, {"(none)", 0}},
+      {"a curve stays for its picture", "0 0 m 100 100 200 100 300 0 c f", {{100, 0, 150, 200}},
+       {"0 0 m 100 100 200 100 300 0 c f", 0}},
+      {"a clip is not drawn", "90 550 432 4 re W n", {{100, 540, 150, 560}}, {"90 550 432 4 re W n", 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut(c.content, c.areas), c.expected) << c.what;
+}
+
 // A form showing "Simon Stevin" at its origin, drawn by `content`: the cut
 // content, the names of the page's forms after the cut, and the cut copy's
 // stream.

@@ -13,13 +13,7 @@ namespace {
 Bytes scan_and_text() {
   QPDF pdf;
   pdf.emptyPDF();
-  QPDFObjectHandle image = pdf.newStream(std::string(50 * 10, '\xff'));
-  image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-  image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(50));
-  image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(10));
-  image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
-  image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  QPDFObjectHandle image = gray_image(pdf, 50, 10, 0xff);
   QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
   page.replaceKey("/Resources",
                   QPDFObjectHandle::parse("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> "

@@ -71,19 +71,33 @@ Gray render(const std::string& path) {
   return g;
 }
 
-// A page of Times-Roman lines that Ghostscript writes as one text object.
-Bytes ghostscript_lines() {
+// A page of lines that Ghostscript writes as one text object, in `font`;
+// `more` is drawn after them.
+Bytes ghostscript_lines(const std::string& more = "", const std::string& font = "Times-Roman") {
   const std::string ps = scratch_path("lines.ps"), pdf = scratch_path("lines.pdf");
   std::ofstream(ps) << "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
-                       "/Times-Roman findfont 12 scalefont setfont\n"
+                       "/" << font << " findfont 12 scalefont setfont\n"
                        "72 760 moveto (Dit is de eerste regel met gewone woorden.) show\n"
                        "72 745 moveto (De heer Jansen woont aan de gracht in Delft.) show\n"
                        "72 730 moveto (Hier staat nog een derde regel tekst.) show\n"
-                       "72 715 moveto (En een vierde regel sluit de alinea af.) show\nshowpage\n";
+                       "72 715 moveto (En een vierde regel sluit de alinea af.) show\n" << more << "showpage\n";
   const ToolResult r =
       run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps + "'");
   EXPECT_EQ(r.status, 0) << r.output;
   return read_file(pdf);
+}
+
+// The document with the width lists of its fonts taken out, as early
+// producers wrote fonts: the glyphs' advances are then the font program's.
+Bytes without_widths(const Bytes& pdf_bytes) {
+  QPDF pdf;
+  pdf.processMemoryFile("fonts", reinterpret_cast<const char*>(pdf_bytes.data()), pdf_bytes.size());
+  for (QPDFObjectHandle& o : pdf.getAllObjects()) {
+    if (o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font")) {
+      for (const char* key : {"/Widths", "/FirstChar", "/LastChar"}) o.removeKey(key);
+    }
+  }
+  return write_memory(pdf);
 }
 
 // Helvetica's widths for codes 32 to 126, from the metrics Ghostscript's
@@ -102,8 +116,9 @@ std::string helvetica_widths() {
 }
 
 // Lines in the manner of pdfTeX: one BT, kerned TJ arrays, spaces as TJ
-// offsets, lines moved by Td.
-Bytes kerned_tj() {
+// offsets, lines moved by Td; with `picture`, over a light gray image of
+// one pixel a point under the first two lines (a figure's background).
+Bytes kerned_tj(bool picture = false) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
@@ -114,8 +129,15 @@ Bytes kerned_tj() {
   QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
   page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << >> >>"));
   page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+  std::string under;
+  if (picture) {
+    QPDFObjectHandle image = gray_image(pdf, 300, 30, 0xe0);
+    page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
+    under = "q 300 0 0 30 70 745 cm /Im1 Do Q\n";
+  }
   page.replaceKey("/Contents",
-                  pdf.newStream("BT\n/F1 9.9626 Tf 72 760 Td [(W)83(A)-83(VE)-333(staat)-333(hier)-333(voor)-333(de)"
+                  pdf.newStream(under + "BT\n/F1 9.9626 Tf 72 760 Td [(W)83(A)-83(VE)-333(staat)-333(hier)-333(voor)-333(de)"
                                 "-333(test.)]TJ\n0 -11.955 Td [(De)-333(heer)-333(Jansen)-333(w)28(o)28(ont)-333(in)"
                                 "-333(Delft,)-333(V)111(A)111(T)-333(vrij.)]TJ\n0 -11.955 Td [(T)83(o)-28(ch)-333"
                                 "(blijft)-333(alles)-333(op)-333(zijn)-333(plaats.)]TJ\nET\n"));
@@ -127,7 +149,14 @@ TEST(KeptText, OneMarkTakesOnlyItsWord) {
   const struct {
     const char* what;
     Bytes pdf;
-  } cases[] = {{"Ghostscript lines", ghostscript_lines()}, {"kerned TJ arrays", kerned_tj()}};
+  } cases[] = {{"Ghostscript lines", ghostscript_lines()},
+               {"Ghostscript lines, a rule through the word", ghostscript_lines("72 742 400 1 rectfill\n")},
+               {"Ghostscript lines, an underline stroked through the word",
+                ghostscript_lines("0.6 setlinewidth 72 743 moveto 472 743 lineto stroke\n")},
+               {"Ghostscript lines in an embedded font without widths",
+                without_widths(ghostscript_lines("", "NimbusSans-Regular"))},
+               {"kerned TJ arrays", kerned_tj()},
+               {"kerned TJ arrays over a picture", kerned_tj(true)}};
   for (const auto& c : cases) {
     const std::string before_path = write_scratch("before.pdf", c.pdf);
     const std::vector<Word> before = words_of(before_path);

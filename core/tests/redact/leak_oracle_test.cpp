@@ -2,7 +2,8 @@
 // Jansen in every way a PDF can (text in forms, images, fake bold, Type3,
 // subsets, patterns, a turned page, annotations, page extras, information,
 // outline, destinations, links, XMP, a protected copy), the saved file is searched object by
-// object, read by pdftotext, Ghostscript and Tesseract, and rendered.
+// object, read by pdftotext, Ghostscript and Tesseract, and rendered. Also
+// a letter-spaced code listing and a form that records the file it came from.
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
@@ -94,6 +95,50 @@ Bytes with_extras(const Bytes& base) {
   xmp.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
   xmp.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
   pdf.getRoot().replaceKey("/Metadata", xmp);
+  return write_memory(pdf);
+}
+
+// A code listing in the manner of pdfTeX: every letter of a token placed
+// on a fixed pitch by TJ offsets (1.1 pt between letters at 8 pt), so that
+// PDFium puts spaces between the letters while pdftotext reads the tokens.
+Bytes spaced_listing() {
+  const auto spaced = [](const std::string& token) {
+    std::string out;
+    for (std::size_t i = 0; i < token.size(); ++i) out += std::string(i ? "-139(" : "(") + token[i] + ")";
+    return out;
+  };
+  const auto line = [&](const std::vector<std::string>& tokens) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < tokens.size(); ++i) out += (i ? "-700" : "") + spaced(tokens[i]);
+    return out + "]TJ";
+  };
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
+  page.replaceKey("/Resources", QPDFObjectHandle::parse(
+                                    "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
+  page.replaceKey("/Contents",
+                  pdf.newStream("BT /F1 12 Tf 72 780 Td (Bovenaan staat gewoon tekst die blijft.) Tj ET\n"
+                                "BT /F1 7.9701 Tf 100 500 Td " + line({"jansen", "=", "klant", "(", "x", ")", ";"}) +
+                                " 0 -10 Td " + line({"return", "(", "jansen", "^", "u", ")", ";"}) + " 0 -10 Td " +
+                                line({"for", "(", "int", "i", "=", "0", ";", "i", "<", "n", ")"}) + " ET\n" +
+                                "BT /F1 12 Tf 72 60 Td (Onderaan staat ook tekst die blijft.) Tj ET\n"));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// The form fixture's form as pdfTeX writes an included page: with the
+// included file's name and information.
+Bytes with_included_file(const Bytes& base) {
+  QPDF pdf;
+  pdf.processMemoryFile("included", reinterpret_cast<const char*>(base.data()), base.size());
+  QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+  for (auto [name, x] : page.getKey("/Resources").getKey("/XObject").ditems()) {
+    x.getDict().replaceKey("/PTEX.FileName", QPDFObjectHandle::newString("./offertes/jansen-bouw.pdf"));
+    x.getDict().replaceKey("/PTEX.PageNumber", QPDFObjectHandle::newInteger(1));
+    x.getDict().replaceKey("/PTEX.InfoDict",
+                           pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Offerte Jansen) >>")));
+  }
   return write_memory(pdf);
 }
 
@@ -367,11 +412,15 @@ TEST(RedactionLeaks, NoToolFindsTheWordAndTheRestStays) {
       {"notes", {}, {}, {}},
       {"cairo", {}, {}, {}},
       {"navigation", {}, {}, {}},
+      {"listing", {}, {}, {}},
+      {"included", {}, {}, {"Klant", "betaalt"}},
   };
   for (const Case& c : cases) {
-    Bytes bytes = fixture(c.name);
-    if (std::string(c.name) == "notes") bytes = with_notes(bytes);
-    if (std::string(c.name) == "info") bytes = with_extras(bytes);
+    const std::string name = c.name;
+    Bytes bytes = name == "listing" ? spaced_listing() : fixture(name == "included" ? "form" : name);
+    if (name == "notes") bytes = with_notes(bytes);
+    if (name == "info") bytes = with_extras(bytes);
+    if (name == "included") bytes = with_included_file(bytes);
     check_case(c, bytes);
   }
 }

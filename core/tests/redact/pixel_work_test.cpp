@@ -21,13 +21,7 @@ using redact::RedactArea;
 Bytes image_page(const std::string& cm, int rotate = 0) {
   QPDF pdf;
   pdf.emptyPDF();
-  QPDFObjectHandle image = pdf.newStream(std::string(100, static_cast<char>(200)));
-  image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-  image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(10));
-  image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(10));
-  image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
-  image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  QPDFObjectHandle image = gray_image(pdf, 10, 10, 200);
   QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
   page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
   page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));

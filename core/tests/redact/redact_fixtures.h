@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <string>
 #include <vector>
 
@@ -67,5 +70,17 @@ inline const std::string& fixture_dir() {
 }
 
 inline Bytes fixture(const std::string& name) { return read_file(fixture_dir() + "/" + name + ".pdf"); }
+
+// An 8-bit gray image XObject of one value.
+inline QPDFObjectHandle gray_image(QPDF& pdf, int width, int height, unsigned char value) {
+  QPDFObjectHandle image = pdf.newStream(std::string(static_cast<std::size_t>(width) * height, static_cast<char>(value)));
+  image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+  image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+  image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+  image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+  image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  return image;
+}
 
 }  // namespace folvane::test
