@@ -5,7 +5,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlFileSelector>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTranslator>
 #include <memory>
@@ -68,6 +71,17 @@ void followOverlay(QQuickItem* overlay) {
   styleQtDialogsOn(overlay);
 }
 
+// Qt's own dialogs come in a version for each style, picked by file selector:
+// without the style's selector the engine builds the basic one, whose chosen
+// row puts the palette's white text on a pale tint. With it they are the
+// style's own dialogs, in its theme and accent.
+void selectDialogsOfStyle(QQmlEngine* engine) {
+  const QString style = QQuickStyle::name();
+  if (!engine || style.isEmpty() || engine->findChild<QQmlFileSelector*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  auto* selector = new QQmlFileSelector(engine, engine);
+  selector->setExtraSelectors({style});
+}
+
 void styleQtDialogs(QWindow* window) {
   auto* quick = qobject_cast<QQuickWindow*>(window);
   if (!quick) return;
@@ -113,6 +127,7 @@ void AppStartup::run(const QStringList& arguments, QWindow* window) {
     QGuiApplication::setFont(font);
   }
   speakDutch();
+  selectDialogsOfStyle(qmlEngine(this));
   styleQtDialogs(window);
   _arguments = arguments;
   watchHiding(window);

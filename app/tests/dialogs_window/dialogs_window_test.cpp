@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -19,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -55,12 +57,39 @@ void expectProgramFont(QQuickItem* b) {
   EXPECT_EQ(font.family(), app::Theme::fontFamily()) << b->property("text").toString().toStdString();
 }
 
+// The contrast ratio of two opaque colours, as WCAG 2 defines it.
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 class DialogsWindow : public ProgramViewerTest {
  protected:
   void openWithProgramStyle(const QString& path) {
     // The program's style, as the program sets it before its window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
     open(path, 1360);
+  }
+  // With I, Qt's own file dialog in the open document's folder; its list of
+  // files, or nullptr.
+  QQuickItem* showQtFileDialog(QObject** chooser) {
+    QTest::keyClick(window_, Qt::Key_I);
+    const bool shown = spinUntil(
+        [&] {
+          *chooser = findObject(window_, QStringLiteral("imageDialog"));
+          return *chooser && (*chooser)->property("visible").toBool();
+        },
+        10000);
+    EXPECT_TRUE(shown) << "no file dialog";
+    QQuickItem* list = nullptr;
+    EXPECT_TRUE(spinUntil([&] { return (list = item(QStringLiteral("fileDialogListView"))) && list->isVisible(); }, 10000))
+        << "Qt's file dialog did not show";
+    QTest::qWait(500);  // its entrance
+    return list;
   }
   void placeMark() {
     QMetaObject::invokeMethod(session(), "armMark", Q_ARG(int, 0));
@@ -83,20 +112,12 @@ TEST_F(DialogsWindow, QtsFileDialogSpeaksDutchStartsInTheDocumentsFolderAndLooks
   ASSERT_TRUE(photo.save(folder + QStringLiteral("/foto.png")));
   openWithProgramStyle(path);
   if (HasFatalFailure()) return;
-
-  QTest::keyClick(window_, Qt::Key_I);
   QObject* chooser = nullptr;
-  ASSERT_TRUE(spinUntil(
-      [&] { return (chooser = findObject(window_, QStringLiteral("imageDialog"))) && chooser->property("visible").toBool(); },
-      10000))
-      << "no file dialog";
+  QQuickItem* list = showQtFileDialog(&chooser);
+  if (!list) return;
   EXPECT_EQ(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
 
   // Qt's own dialog in the window.
-  QQuickItem* list = nullptr;
-  ASSERT_TRUE(spinUntil([&] { return (list = item(QStringLiteral("fileDialogListView"))) && list->isVisible(); }, 10000))
-      << "Qt's file dialog did not show";
-  QTest::qWait(500);  // its entrance
   QQuickItem* dialog = list;
   while (dialog && !dialog->inherits("QQuickPopupItem")) dialog = dialog->parentItem();
   ASSERT_NE(dialog, nullptr);
@@ -131,6 +152,64 @@ TEST_F(DialogsWindow, QtsFileDialogSpeaksDutchStartsInTheDocumentsFolderAndLooks
   }
   QMetaObject::invokeMethod(chooser, "close");
 }
+
+// The chosen row of Qt's file dialog: its name stands out from the row's
+// colour, in the light theme and in the dark one.
+class SelectedRowWindow : public DialogsWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SelectedRowWindow, TheChosenFileReadsWell) {
+  ASSERT_TRUE(home_.isValid());
+  const QString path = home_.filePath(QStringLiteral("brief.pdf"));
+  writeTextPdf(path, {QStringLiteral("Hallo")});
+  QImage photo(40, 30, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  ASSERT_TRUE(photo.save(home_.filePath(QStringLiteral("foto.png"))));
+  openWithProgramStyle(path);
+  if (HasFatalFailure()) return;
+  if (GetParam()) {
+    // The desktop turns dark; the program follows.
+    QPalette dark = QGuiApplication::palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x22, 0x26));
+    QGuiApplication::setPalette(dark);
+    QQuickItem* viewer = item(QStringLiteral("viewer"));
+    ASSERT_TRUE(spinUntil([&] { return QQmlExpression(qmlContext(viewer), viewer, "Theme.dark").evaluate().toBool(); }, 5000))
+        << "the program stayed light";
+    QTest::qWait(300);  // the change of colours
+  }
+  QObject* chooser = nullptr;
+  QQuickItem* list = showQtFileDialog(&chooser);
+  if (!list) return;
+
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        list->setProperty("currentIndex", 0);
+        row = findWhere(list, [](QQuickItem* i) {
+          return i->isVisible() && i->property("highlighted").toBool() && i->property("fileName").isValid();
+        });
+        return row != nullptr;
+      },
+      5000))
+      << "no chosen row";
+  const QString name = row->property("fileName").toString();
+  QQuickItem* label = findWhere(row, [&](QQuickItem* i) { return i->isVisible() && i->property("text").toString() == name; });
+  ASSERT_NE(label, nullptr);
+  const QColor text = label->property("color").value<QColor>();
+  // The row's colour as drawn, beside its text.
+  QTest::qWait(300);
+  const QImage shot = window_->grabWindow();
+  const QColor face = shot.pixelColor(row->mapToScene(QPointF(4, row->height() / 2)).toPoint());
+  EXPECT_GE(contrastRatio(text, face), 4.5) << "text " << text.name().toStdString() << " on " << face.name().toStdString();
+
+  if (const QString folder = qEnvironmentVariable("FOLVANE_SCREENSHOTS"); !folder.isEmpty()) {
+    QDir().mkpath(folder);
+    shot.save(QDir(folder).filePath(QStringLiteral("file-dialog-chosen-%1.png").arg(GetParam() ? "dark" : "light")));
+  }
+  QMetaObject::invokeMethod(chooser, "close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, SelectedRowWindow, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Dark" : "Light"); });
 
 TEST_F(DialogsWindow, TheLeaveQuestionAndTextRecognitionAreTheProgramsDialogs) {
   ASSERT_TRUE(home_.isValid());
