@@ -39,7 +39,9 @@ Item {
     Loader {
         id: app
         anchors.fill: parent
-        active: startup.ready
+        // Built while the core loads; the window shows it once start-up is ready.
+        active: startup.prepared
+        visible: startup.ready
         sourceComponent: PdfApp {
             startError: startup.startError
             initialPath: startup.initialPath
@@ -47,5 +49,8 @@ Item {
     }
 
     // The fingerprint question of the signature library, for the whole window.
-    PresencePromptView {}
+    OnDemand {
+        source: Qt.resolvedUrl("signatures/PresencePromptView.qml")
+        wanted: PresencePrompt.prompting
+    }
 }

@@ -60,9 +60,20 @@ Pane {
         z: 10
     }
 
-    // Asked for by the core while a document prints.
-    PrintDialog {}
-    PrintProgressDialog {}
+    // Asked for by the core while a document prints. Until the first request
+    // builds it, its holder stands in for the print dialog, so requests are
+    // taken; the dialog then takes its place and shows the waiting request.
+    OnDemand {
+        id: printDialog
+        source: Qt.resolvedUrl("print/PrintDialog.qml")
+        wanted: PrintDialogService.asking
+        Component.onCompleted: PrintDialogService.attachDialog(printDialog)
+        Component.onDestruction: PrintDialogService.detachDialog(printDialog)
+    }
+    OnDemand {
+        source: Qt.resolvedUrl("print/PrintProgressDialog.qml")
+        wanted: PrintDialogService.printing
+    }
 
     // The sign-in and name dialogs the account gate asks for.
     AccountDialogs {}

@@ -1,5 +1,6 @@
-// The built program as a whole: it reaches its home screen, and it ends with
-// 1 after its error window when the core library cannot be loaded.
+// The built program as a whole: it reaches its home screen, it opens a PDF
+// named on its command line, and it ends with 1 after its error window when
+// the core library cannot be loaded.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -37,6 +38,21 @@ TEST(ProgramStart, TheHomeScreenIsReachedAndTheProgramEndsWithZero) {
   const Outcome outcome = runProgram({}, extra);
   EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
   EXPECT_TRUE(outcome.output.contains("frame home")) << outcome.output.toStdString();
+}
+
+TEST(ProgramStart, APdfOnTheCommandLineOpensInTheViewer) {
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("een pagina.pdf"));
+  QProcess gs;
+  gs.start(QStringLiteral("gs"), {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-c",
+                                  "showpage"});
+  ASSERT_TRUE(gs.waitForFinished(30000) && gs.exitCode() == 0) << gs.readAllStandardError().toStdString();
+  QProcessEnvironment extra;
+  extra.insert("FOLVANE_FRAME_REPORT", "1");
+  extra.insert("FOLVANE_SCREENSHOT_SCREEN", "viewer");
+  const Outcome outcome = runProgram({pdf}, extra);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+  EXPECT_TRUE(outcome.output.contains("frame home\nframe viewer")) << outcome.output.toStdString();
 }
 
 TEST(ProgramStart, AMissingCoreLibraryShowsTheReasonAndEndsWithOne) {

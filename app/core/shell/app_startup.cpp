@@ -94,11 +94,17 @@ void styleQtDialogs(QWindow* window) {
   };
   if (QQuickItem* overlay = overlayOf()) return followOverlay(overlay);
   auto watch = std::make_shared<QMetaObject::Connection>();
-  *watch = QObject::connect(root, &QQuickItem::childrenChanged, root, [overlayOf, watch] {
-    if (QQuickItem* overlay = overlayOf()) {
-      QObject::disconnect(*watch);
-      followOverlay(overlay);
-    }
+  *watch = QObject::connect(root, &QQuickItem::childrenChanged, root, [root, overlayOf, watch] {
+    // A child is announced from within its constructor, before it is an
+    // overlay: look once it is made. The popup that asked for the overlay is
+    // on it by then, and is styled with it.
+    QMetaObject::invokeMethod(
+        root,
+        [overlayOf, watch] {
+          QQuickItem* overlay = overlayOf();
+          if (overlay && QObject::disconnect(*watch)) followOverlay(overlay);
+        },
+        Qt::QueuedConnection);
   });
 }
 
@@ -134,7 +140,10 @@ void AppStartup::run(const QStringList& arguments, QWindow* window) {
   _steps.restoreAccount();
   _steps.loadProfile();
   whenFinished(_steps.loadAppIcon(), this, [this](const QFuture<void>&) {
-    whenFinished(_steps.initCore(), this, [this](const QFuture<void>& loaded) {
+    const QFuture<void> core = _steps.initCore();
+    _prepared = true;
+    emit preparedChanged();
+    whenFinished(core, this, [this](const QFuture<void>& loaded) {
       if (const auto failure = failureOf(loaded)) {
         _fatalError = failureText(failure);
         emit fatalErrorChanged();

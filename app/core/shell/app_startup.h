@@ -27,6 +27,9 @@ struct StartupSteps {
 
 class AppStartup : public QObject {
   Q_OBJECT
+  // The home screen may be built: the profile is loaded and the core is
+  // loading on a worker thread. It is shown once `ready`.
+  Q_PROPERTY(bool prepared READ prepared NOTIFY preparedChanged)
   // The home screen may be shown.
   Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
   // Why the engine did not start; empty when it did.
@@ -40,6 +43,7 @@ class AppStartup : public QObject {
   explicit AppStartup(QObject* parent = nullptr);
   void setSteps(StartupSteps steps) { _steps = std::move(steps); }
 
+  bool prepared() const { return _prepared; }
   bool ready() const { return _ready; }
   QString startError() const { return _startError; }
   QString initialPath() const { return _initialPath; }
@@ -50,6 +54,7 @@ class AppStartup : public QObject {
   Q_INVOKABLE void run(const QStringList& arguments, QWindow* window);
 
  signals:
+  void preparedChanged();
   void readyChanged();
   void fatalErrorChanged();
 
@@ -60,6 +65,7 @@ class AppStartup : public QObject {
 
   StartupSteps _steps;
   QStringList _arguments;
+  bool _prepared = false;
   bool _ready = false;
   QString _startError;
   QString _initialPath;

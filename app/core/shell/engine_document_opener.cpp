@@ -1,7 +1,12 @@
 // The shell's seams wired to the document session: the core library, the
 // engine start and the open document.
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "bridge/api/pdf.h"
+#include "bridge/core_exports.h"
 #include "bridge/core_lib.h"
+#include "bridge/future_util.h"
 #include "core/document/pdf_document.h"
 #include "core/shell/document_opener.h"
 
@@ -19,7 +24,21 @@ DocumentOpener engineDocumentOpener() {
   };
 }
 
-QFuture<void> initCoreLibrary() { return CoreLib::instance().init(); }
+QFuture<void> initCoreLibrary() {
+  QString path;
+  try {
+    path = coreLibraryPath();
+  } catch (const BridgeError& e) {
+    return failedFuture(e);
+  }
+  // Opening the library (and qpdf, OpenSSL and the rest it links) takes a
+  // worker thread, so that the GUI thread builds the first screen meanwhile;
+  // it is bound to the bridge back on the GUI thread.
+  return QtConcurrent::run([path] { return loadCoreLibrary(path); })
+      .then(QCoreApplication::instance(), [](const LoadedCore& core) {
+        CoreLib::instance().initWith(core.exports, core.description).waitForFinished();
+      });
+}
 
 QFuture<void> startPdfEngine() { return api::pdfInit(); }
 

@@ -1,5 +1,6 @@
 // Start-up: the order of its steps, what becomes the start error, and which
 // argument is opened.
+#include <QPromise>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,27 @@ TEST(AppStartup, ACoreLibraryThatDoesNotLoadEndsStartUpWithTheReason) {
   EXPECT_FALSE(startup.ready());
   EXPECT_FALSE(recorded.log.contains("engine"));
   EXPECT_FALSE(recorded.log.contains("updates"));
+}
+
+TEST(AppStartup, TheHomeScreenIsBuiltWhileTheCoreLoadsAndShownOnceStartUpIsDone) {
+  RecordedSteps recorded;
+  StartupSteps steps = recorded.steps();
+  QPromise<void> core;
+  steps.initCore = [&] {
+    recorded.log.append("core");
+    core.start();
+    return core.future();
+  };
+  AppStartup startup;
+  startup.setSteps(steps);
+  startup.run({"b.pdf"}, nullptr);
+  ASSERT_TRUE(test::spinUntil([&] { return startup.prepared(); }));
+  EXPECT_FALSE(startup.ready());
+  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "icon", "core"}));
+  core.finish();
+  ASSERT_TRUE(test::spinUntil([&] { return startup.ready(); }));
+  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "icon", "core", "engine", "fonts", "updates"}));
+  EXPECT_EQ(startup.initialPath(), "b.pdf");
 }
 
 TEST(AppStartup, TheFirstArgumentEndingInPdfIsOpened) {

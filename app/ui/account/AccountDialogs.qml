@@ -9,22 +9,14 @@ Item {
     Connections {
         target: AccountGate
         function onSignInRequested(model) {
-            const dialog = signInComponent.createObject(host, { model: model })
+            const dialog = Qt.createComponent("SignInDialog.qml").createObject(host, { model: model })
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
         function onNameRequested(model) {
-            const dialog = nameComponent.createObject(host, { model: model })
+            const dialog = Qt.createComponent("NameDialog.qml").createObject(host, { model: model })
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
-    }
-    Component {
-        id: signInComponent
-        SignInDialog {}
-    }
-    Component {
-        id: nameComponent
-        NameDialog {}
     }
 }

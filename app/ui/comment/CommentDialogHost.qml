@@ -9,13 +9,9 @@ Item {
     Connections {
         target: CommentDialogs
         function onDialogRequested(model) {
-            const dialog = dialogComponent.createObject(host, { model: model })
+            const dialog = Qt.createComponent("CommentDialog.qml").createObject(host, { model: model })
             dialog.closed.connect(() => dialog.destroy())
             dialog.open()
         }
-    }
-    Component {
-        id: dialogComponent
-        CommentDialog {}
     }
 }

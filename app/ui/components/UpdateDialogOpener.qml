@@ -13,14 +13,10 @@ Item {
     width: 0
     height: 0
 
-    Component {
-        id: dialogComponent
-        UpdateDialog {}
-    }
 
     function show(updates) {
         const window = opener.Window.window
-        const dialog = dialogComponent.createObject(window ? window.contentItem : opener,
+        const dialog = Qt.createComponent("UpdateDialog.qml").createObject(window ? window.contentItem : opener,
                                                     { updates: updates ? updates : AppUpdates })
         dialog.closed.connect(function () {
             // Also emitted while the window itself goes away.

@@ -4,7 +4,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Folvane
 
@@ -28,25 +27,25 @@ Item {
     OpenFlowController {
         id: flow
         onNotice: text => home.notices.show(text)
-        onFileRequested: (ticket, title) => fileDialog.ask(ticket, title)
-        onPasswordRequested: (ticket, retry) => passwordDialog.ask(ticket, retry)
-        onViewerRequested: (ticket, document) => home.routes.push(viewer, { document: document, ticket: ticket, unsaved: document.unsaved })
+        onFileRequested: (ticket, title) => fileDialog.make().ask(ticket, title)
+        onPasswordRequested: (ticket, retry) => passwordDialog.make().ask(ticket, retry)
+        onViewerRequested: (ticket, document) => home.showViewer(ticket, document)
         onFlowFinished: recent.reload()
     }
 
-    Component.onCompleted: {
-        recent.reload()
-        firstFrame.enabled = true
-    }
+    Component.onCompleted: recent.reload()
     Component.onDestruction: flow.shown = false
 
-    // The start-error notice and the initial open happen once, after the first frame.
+    // The start-error notice and the initial open happen once, after the
+    // first frame that shows the home screen (it is built while start-up
+    // still runs, and shown once start-up is done).
+    property bool firstFrameSeen: false
     Connections {
-        id: firstFrame
         target: home.Window.window
-        enabled: false
+        enabled: home.visible && !home.firstFrameSeen
         function onFrameSwapped() {
-            firstFrame.enabled = false
+            home.firstFrameSeen = true
+            home.viewer = Qt.createComponent(home.viewerSource, Component.Asynchronous)
             if (home.startError !== "")
                 home.notices.show("PDF-engine kon niet starten: " + home.startError)
             else if (home.initialPath !== "")
@@ -177,32 +176,38 @@ Item {
         }
     }
 
-    FileDialog {
+    // The open flow's dialogs, built when the flow first asks.
+    OnDemand {
         id: fileDialog
-        property int ticket: 0
-        function ask(ticket, title) {
-            fileDialog.ticket = ticket
-            fileDialog.title = title
-            open()
-        }
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["PDF (*.pdf)"]
-        onAccepted: flow.answerFile(ticket, selectedFile)
-        onRejected: flow.cancelFile(ticket)
+        source: Qt.resolvedUrl("OpenFileDialog.qml")
+    }
+    Connections {
+        target: fileDialog.object
+        function onAccepted() { flow.answerFile(fileDialog.object.ticket, fileDialog.object.selectedFile) }
+        function onRejected() { flow.cancelFile(fileDialog.object.ticket) }
     }
 
-    PasswordDialog {
+    OnDemand {
         id: passwordDialog
-        onAnswered: (ticket, password) => flow.answerPassword(ticket, password)
-        onCancelled: ticket => flow.cancelPassword(ticket)
+        source: Qt.resolvedUrl("../open_flow/PasswordDialog.qml")
+    }
+    Connections {
+        target: passwordDialog.object
+        function onAnswered(ticket, password) { flow.answerPassword(ticket, password) }
+        function onCancelled(ticket) { flow.cancelPassword(ticket) }
     }
 
-    Component {
-        id: viewer
-        ViewerScreen {
-            objectName: "viewer"
-            onDone: ticket => flow.viewerLeft(ticket)
-            onOpenRequested: document => flow.showDocument(document)
-        }
+    // The viewer's types load in the background after the first frame (or
+    // when a document opens before that), not before the home screen shows.
+    readonly property url viewerSource: Qt.resolvedUrl("../viewer/ViewerScreen.qml")
+    property Component viewer: null
+
+    function showViewer(ticket, document) {
+        // Waits for a load still under way; at once when it finished.
+        if (!home.viewer || home.viewer.status !== Component.Ready)
+            home.viewer = Qt.createComponent(home.viewerSource)
+        const screen = home.routes.push(home.viewer, { document: document, ticket: ticket, unsaved: document.unsaved })
+        screen.done.connect(ticket => flow.viewerLeft(ticket))
+        screen.openRequested.connect(document => flow.showDocument(document))
     }
 }

@@ -14,14 +14,10 @@ Item {
     width: 0
     height: 0
 
-    Component {
-        id: dialogComponent
-        SettingsDialog {}
-    }
 
     function showSettings() {
         const window = opener.Window.window
-        const dialog = dialogComponent.createObject(window ? window.contentItem : opener)
+        const dialog = Qt.createComponent("SettingsDialog.qml").createObject(window ? window.contentItem : opener)
         dialog.closed.connect(function () {
             // Also emitted while the window itself goes away.
             if (dialog && typeof dialog.destroy === "function")
