@@ -12,6 +12,8 @@
 #include <QThread>
 #include <string>
 
+#include "support/shown_items.h"
+
 namespace folvane::test {
 
 inline std::string shellQuoted(const QString& path) { return "'" + path.toStdString() + "'"; }
@@ -60,15 +62,6 @@ inline QObject* shownOfClass(QQuickWindow* window, const char* type) {
 // Two questions can carry a button of the same text while one of them
 // closes, and a question's buttons can show a moment after the question, so
 // the shown one is looked for until it is there (at most 5 s).
-inline QQuickItem* shownIn(QQuickItem* item, const QString& name) {
-  if (!item->isVisible()) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = shownIn(child, name)) return found;
-  }
-  return nullptr;
-}
-
 inline bool clickChoice(QQuickWindow* window, const char* text) {
   if (!window) return false;
   const QString name = QStringLiteral("choice:") + QString::fromUtf8(text);
