@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QIcon>
-#include <QImage>
 
 #include "core/channel/method_channel_protocol.h"
 #include "desktop_entries.h"
+#include "icon_image.h"
 
 namespace folvane::runner {
 namespace {
@@ -32,8 +31,9 @@ QString AppearanceChannel::iconFile(const QString& variant) const {
 
 bool AppearanceChannel::applyIcon(const QString& variant) {
   const QString file = iconFile(variant);
-  if (QImage(file).isNull()) return false;
-  if (_window) _window->setIcon(QIcon(file));
+  const QImage picture = readPngIcon(file);
+  if (picture.isNull()) return false;
+  if (_window) _window->setIcon(windowIconOf(picture));
   QStringList changed;
   for (const QString& entry : _places.entryFiles) {
     if (updateEntryIcon(entry, _places.program, file)) changed.append(entry);

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QIcon>
 #include <QQmlComponent>
 #include <QQmlProperty>
 #include <QTimer>
 #include <cstdio>
 
+#include "icon_image.h"
 #include "start_error_window.h"
 
 namespace folvane::runner {
@@ -38,7 +38,8 @@ bool HostWindow::open(const QStringList& arguments) {
   QRect geometry = kWindowGeometry;
   if (_options.windowSize) geometry.setSize(*_options.windowSize);
   _window->setGeometry(geometry);
-  _window->setIcon(QIcon(QDir(_dataFolder).filePath(QStringLiteral("icons/folvane-black.png"))));
+  const QImage icon = readPngIcon(QDir(_dataFolder).filePath(QStringLiteral("icons/folvane-black.png")));
+  if (!icon.isNull()) _window->setIcon(windowIconOf(icon));
   _appearance = std::make_unique<AppearanceChannel>(_window.get(), AppearanceChannel::programPlaces());
 
   QQmlComponent component(&_engine);

@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 
+#include "core/theme/theme_font.h"
 #include "developer_options.h"
 #include "file_chooser_theme.h"
 #include "host_window.h"
 #include "native_plugins.h"
 #include "program_arguments.h"
+#include "session_bus.h"
 
 int main(int argc, char** argv) {
   // Taken before Qt reads its own options from the command line.
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
   // The platform theme is chosen when the application object is made.
   folvane::runner::preferDesktopFileChooser();
   QGuiApplication app(argc, argv);
+  folvane::runner::connectSessionBusEarly();
+  // Before the controls' style loads, so that it builds its fonts in it.
+  folvane::app::useThemeFont();
   QCoreApplication::setOrganizationName(QStringLiteral("Folvane"));
   QCoreApplication::setApplicationName(QStringLiteral("Folvane"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Folvane"));

@@ -23,6 +23,7 @@
 #include "core/shell/pdf_choice.h"
 #include "core/signatures/signer_auth.h"
 #include "core/theme/theme.h"
+#include "core/theme/theme_font.h"
 #include "core/updates/app_updates.h"
 
 namespace folvane::app {
@@ -126,12 +127,9 @@ StartupSteps StartupSteps::program() {
 AppStartup::AppStartup(QObject* parent) : QObject(parent), _steps(StartupSteps::program()) {}
 
 void AppStartup::run(const QStringList& arguments, QWindow* window) {
-  // Every screen, dialogs and menus included, sets its text in the theme's font.
-  if (qGuiApp) {
-    QFont font = QGuiApplication::font();
-    font.setFamily(Theme::fontFamily());
-    QGuiApplication::setFont(font);
-  }
+  // Every screen, dialogs and menus included, sets its text in the theme's
+  // font (the desktop program has set it already).
+  useThemeFont();
   speakDutch();
   selectDialogsOfStyle(qmlEngine(this));
   styleQtDialogs(window);

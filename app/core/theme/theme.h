@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "core/theme/surfaces.h"
+#include "core/theme/theme_font.h"
 
 namespace folvane::app {
 
@@ -51,7 +52,7 @@ class Theme : public QObject {
   QColor inputFill() const { return _dark ? QColor::fromRgba(0xFF1C2027) : QColor(Qt::white); }
   QColor tooltipBackground() const { return QColor::fromRgba(_dark ? 0xFFE8EAEF : 0xFF16181D); }
   QColor tooltipText() const { return _dark ? QColor(Qt::black) : QColor(Qt::white); }
-  static QString fontFamily() { return QStringLiteral("Inter"); }
+  static QString fontFamily() { return themeFontFamily(); }
 
   // `color` with its alpha set to `alpha` (0 to 1).
   Q_INVOKABLE static QColor withAlpha(const QColor& color, double alpha) {
