@@ -35,7 +35,9 @@ qt_add_qml_module(folvane_app_module
   NO_LINT)
 target_include_directories(folvane_app_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/registration)
 target_link_libraries(folvane_app_module PRIVATE folvane_app_core Qt6::Quick Qt6::QuickControls2)
-target_link_options(folvane_app_module PRIVATE LINKER:-Bsymbolic-functions)
+target_link_options(folvane_app_module PRIVATE LINKER:-Bsymbolic-functions
+  LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/module_exports.map)
+set_property(TARGET folvane_app_module APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/module_exports.map)
 
 # The program icons as files, for the window and the desktop entries.
 foreach(variant black white a4)
