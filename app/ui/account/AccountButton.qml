@@ -99,9 +99,22 @@ Item {
             }
         }
         onClicked: {
+            const menu = account.menu()
             menu.rows = AccountGate.permissionRows()
             menu.open()
         }
+    }
+
+    // The menu is built when it first opens, not with the screen.
+    property Menu builtMenu: null
+    function menu() {
+        if (!account.builtMenu)
+            account.builtMenu = menuComponent.createObject(avatar)
+        return account.builtMenu
+    }
+
+    Component {
+        id: menuComponent
 
         Menu {
             id: menu
