@@ -8,6 +8,7 @@
 #include "lock/lock_registry.h"
 #include "ocr/recognition_languages.h"
 #include "ocr/recognition_size.h"
+#include "ocr/tesseract_library.h"
 #include "ocr/tesseract_recognizer.h"
 #include "ocr/text_layer.h"
 
@@ -59,6 +60,7 @@ Result<u32> ocr_page(u32 doc, u32 page, const std::optional<std::string>& langua
     return EngineError::pdf("beeld te groot voor tekstherkenning (max. " + std::to_string(limit) + " pixels)");
   }
 
+  if (tesseract_library() == nullptr) return EngineError::pdf(kRecognitionUnavailable);
   const std::string folder = data_folder();
   auto recognizer = Recognizer::create(folder, language_candidates(folder, language));
   if (!recognizer) return EngineError::pdf(kNoLanguageInstalled);

@@ -13,6 +13,9 @@
 
 namespace folvane::ocr {
 
+inline constexpr const char* kRecognitionUnavailable =
+    "tekstherkenning is niet beschikbaar: de Tesseract-bibliotheek (pakket libtesseract5) kon niet worden geladen";
+
 inline constexpr const char* kNoLanguageInstalled =
     "op deze computer is geen OCR-taal geïnstalleerd. Installeer de Nederlandse taalgegevens voor "
     "tekstherkenning (pakket tesseract-ocr-nld)";

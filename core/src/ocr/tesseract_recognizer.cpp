@@ -1,10 +1,10 @@
 #include "ocr/tesseract_recognizer.h"
 
 #include <dlfcn.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
 
 #include <utility>
+
+#include "ocr/tesseract_library.h"
 
 namespace folvane::ocr {
 namespace {
@@ -26,24 +26,26 @@ void recognise_on_this_thread_only() {
 
 }  // namespace
 
-Recognizer::Recognizer(std::unique_ptr<tesseract::TessBaseAPI> api, std::string language)
-    : api_(std::move(api)), language_(std::move(language)) {}
+Recognizer::Recognizer(Api api, std::string language) : api_(std::move(api)), language_(std::move(language)) {}
 Recognizer::Recognizer(Recognizer&&) noexcept = default;
 Recognizer& Recognizer::operator=(Recognizer&&) noexcept = default;
-Recognizer::~Recognizer() {
-  if (api_) api_->End();
+Recognizer::~Recognizer() = default;
+
+void Recognizer::Release::operator()(tesseract::TessBaseAPI* api) const {
+  const TesseractLibrary* tess = tesseract_library();
+  tess->end(api);
+  tess->destroy(api);
 }
 
 std::optional<Recognizer> Recognizer::create(const std::string& folder, const std::vector<std::string>& languages) {
+  const TesseractLibrary* tess = tesseract_library();
+  if (tess == nullptr) return std::nullopt;
   for (const std::string& language : languages) {
     try {
-      auto api = std::make_unique<tesseract::TessBaseAPI>();
-      if (api->Init(folder.c_str(), language.c_str(), tesseract::OEM_DEFAULT) != 0) {
-        api->End();
-        continue;
-      }
+      Api api(tess->create());
+      if (!api || tess->init(api.get(), folder.c_str(), language.c_str()) != 0) continue;
       // The tesseract command's default; the library's own is a single block.
-      api->SetPageSegMode(tesseract::PSM_AUTO);
+      tess->set_page_seg_mode(api.get(), tesseract::PSM_AUTO);
       return Recognizer(std::move(api), language);
     } catch (...) {
     }
@@ -59,29 +61,35 @@ util::Expected<std::vector<PixelWord>, std::string> Recognizer::recognize(std::s
     return std::string("ongeldig beeld");
   }
   recognise_on_this_thread_only();
+  const TesseractLibrary* tess = tesseract_library();
+  tesseract::TessBaseAPI* api = api_.get();
   try {
-    api_->SetImage(rgba.data(), static_cast<int>(width), static_cast<int>(height), 4, static_cast<int>(width) * 4);
-    api_->SetSourceResolution(dots_per_inch);
-    if (api_->Recognize(nullptr) != 0) return std::string("de herkenning is mislukt");
+    tess->set_image(api, rgba.data(), static_cast<int>(width), static_cast<int>(height), 4,
+                    static_cast<int>(width) * 4);
+    tess->set_source_resolution(api, dots_per_inch);
+    if (tess->recognize(api, nullptr) != 0) return std::string("de herkenning is mislukt");
     std::vector<PixelWord> words;
-    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+    const auto drop_iterator = [tess](tesseract::ResultIterator* it) { tess->delete_iterator(it); };
+    std::unique_ptr<tesseract::ResultIterator, decltype(drop_iterator)> it(tess->get_iterator(api), drop_iterator);
     if (!it) {
-      api_->Clear();
+      tess->clear(api);
       return words;  // nothing found on the page
     }
+    const auto drop_text = [tess](char* text) { tess->delete_text(text); };
     constexpr auto kWord = tesseract::RIL_WORD;
     do {
-      if (it->Empty(kWord)) continue;
+      // False where the page has no word (an empty page).
+      const tesseract::PageIterator* place = tess->page_iterator(it.get());
       PixelWord word;
-      if (!it->BoundingBox(kWord, &word.left, &word.top, &word.right, &word.bottom)) continue;
-      std::unique_ptr<char[]> text(it->GetUTF8Text(kWord));
+      if (!tess->bounding_box(place, kWord, &word.left, &word.top, &word.right, &word.bottom)) continue;
+      std::unique_ptr<char, decltype(drop_text)> text(tess->utf8_text(it.get(), kWord), drop_text);
       if (!text) continue;
       word.text = text.get();
-      word.line_end = it->IsAtFinalElement(tesseract::RIL_TEXTLINE, kWord);
+      word.line_end = tess->is_at_final_element(place, tesseract::RIL_TEXTLINE, kWord);
       words.push_back(std::move(word));
-    } while (it->Next(kWord));
+    } while (tess->next(it.get(), kWord));
     it.reset();
-    api_->Clear();
+    tess->clear(api);
     return words;
   } catch (const std::bad_alloc&) {
     return std::string("onvoldoende geheugen");

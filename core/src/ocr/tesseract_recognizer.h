@@ -1,5 +1,5 @@
-// The recognition engine: Tesseract 5 through its C++ interface. One engine
-// per call, created and used on the calling thread only.
+// The recognition engine: Tesseract 5, loaded on first use. One engine per
+// call, created and used on the calling thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@ struct PixelWord {
 class Recognizer {
  public:
   // The engine for the first of the candidate languages that loads from the
-  // folder; nothing when none does.
+  // folder; nothing when none does. Needs `tesseract_library()`.
   static std::optional<Recognizer> create(const std::string& folder, const std::vector<std::string>& languages);
   Recognizer(Recognizer&&) noexcept;
   Recognizer& operator=(Recognizer&&) noexcept;
@@ -46,8 +46,13 @@ class Recognizer {
                                                                 std::uint32_t height, int dots_per_inch);
 
  private:
-  Recognizer(std::unique_ptr<tesseract::TessBaseAPI> api, std::string language);
-  std::unique_ptr<tesseract::TessBaseAPI> api_;
+  struct Release {
+    void operator()(tesseract::TessBaseAPI* api) const;
+  };
+  using Api = std::unique_ptr<tesseract::TessBaseAPI, Release>;
+
+  Recognizer(Api api, std::string language);
+  Api api_;
   std::string language_;
 };
 
