@@ -154,13 +154,21 @@ TEST_F(AppearanceChannelTest, TheEntryFollowsTheIconOnceAndTheDesktopIsToldOnce)
 }
 
 TEST_F(AppearanceChannelTest, AnIconThatCannotBeLoadedFailsAndChangesNothing) {
+  // Missing, and a picture that is not a PNG: the icons are read as PNG only.
   QFile::remove(dir.filePath("folvane-a4.png"));
+  QImage bitmap(16, 16, QImage::Format_RGB32);
+  bitmap.fill(Qt::black);
+  ASSERT_TRUE(bitmap.save(dir.filePath("folvane-white.png"), "BMP"));
   AppearanceChannel channel(&window, places());
   const QByteArray before = readEntry();
-  EXPECT_EQ(channel.handleMethodCall("setIcon", "a4"),
-            (QVariantMap{{"errorCode", "icon_failed"}, {"errorMessage", "App-icoon kon niet worden geladen."}}));
+  for (const char* variant : {"a4", "white"}) {
+    EXPECT_EQ(channel.handleMethodCall("setIcon", variant),
+              (QVariantMap{{"errorCode", "icon_failed"}, {"errorMessage", "App-icoon kon niet worden geladen."}}))
+        << variant;
+  }
   EXPECT_EQ(readEntry(), before);
   EXPECT_TRUE(announced.isEmpty());
+  EXPECT_TRUE(window.icon().isNull());
 }
 
 }  // namespace
