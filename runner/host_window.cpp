@@ -38,6 +38,10 @@ bool HostWindow::open(const QStringList& arguments) {
   QRect geometry = kWindowGeometry;
   if (_options.windowSize) geometry.setSize(*_options.windowSize);
   _window->setGeometry(geometry);
+  // The window gives its content its size only once it is shown: until then
+  // the application would lay out its first screen for a zero-sized window
+  // and do it again, in the wide layout, for the first frame.
+  _window->contentItem()->setSize(geometry.size());
   const QImage icon = readPngIcon(QDir(_dataFolder).filePath(QStringLiteral("icons/folvane-black.png")));
   if (!icon.isNull()) _window->setIcon(windowIconOf(icon));
   _appearance = std::make_unique<AppearanceChannel>(_window.get(), AppearanceChannel::programPlaces());
