@@ -78,9 +78,9 @@ util::Expected<std::vector<PixelWord>, std::string> Recognizer::recognize(std::s
     const auto drop_text = [tess](char* text) { tess->delete_text(text); };
     constexpr auto kWord = tesseract::RIL_WORD;
     do {
-      // False where the page has no word (an empty page).
       const tesseract::PageIterator* place = tess->page_iterator(it.get());
       PixelWord word;
+      // False where there is no word (an empty page).
       if (!tess->bounding_box(place, kWord, &word.left, &word.top, &word.right, &word.bottom)) continue;
       std::unique_ptr<char, decltype(drop_text)> text(tess->utf8_text(it.get(), kWord), drop_text);
       if (!text) continue;
