@@ -197,21 +197,21 @@ bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   return true;
 }
 
-// Whether a form draws nothing but text, drawings along the axes
-// (axis_drawing) and, where `images` says the cut blackens them, images,
-// in forms of its own too: the cut in the content stream takes care of it.
-bool only_text(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, bool images, int nesting = 0) {
-  const int count = api.FPDFFormObj_CountObjects(form);
+// Whether the cut in the content stream takes care of an object: text,
+// drawings along the axes (axis_drawing), images where `images` says the
+// cut blackens them, and forms that draw only such objects.
+bool cut_in_stream(const Pdfium& api, pdfium::FPDF_PAGEOBJECT object, bool images, int nesting = 0) {
+  const int type = object ? api.FPDFPageObj_GetType(object) : -1;
+  if (type == pdfium::FPDF_PAGEOBJ_TEXT) return true;
+  if (type == pdfium::FPDF_PAGEOBJ_PATH) return axis_drawing(api, object);
+  if (type == pdfium::FPDF_PAGEOBJ_IMAGE) return images;
+  if (type != pdfium::FPDF_PAGEOBJ_FORM) return false;
+  const int count = api.FPDFFormObj_CountObjects(object);
   if (count < 0 || nesting > 8) return false;
   for (int i = 0; i < count; ++i) {
-    pdfium::FPDF_PAGEOBJECT child = api.FPDFFormObj_GetObject(form, static_cast<unsigned long>(i));
-    if (!child) return false;
-    const int type = api.FPDFPageObj_GetType(child);
-    if (type == pdfium::FPDF_PAGEOBJ_TEXT) continue;
-    if (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, child)) continue;
-    if (type == pdfium::FPDF_PAGEOBJ_IMAGE && images) continue;
-    if (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, child, images, nesting + 1)) continue;
-    return false;
+    if (!cut_in_stream(api, api.FPDFFormObj_GetObject(object, static_cast<unsigned long>(i)), images, nesting + 1)) {
+      return false;
+    }
   }
   return true;
 }
@@ -379,8 +379,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // annotations touching an area go. The page's content is written anew only
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
-  // The plan without its text objects and forms of text only, on the page
-  // as it is.
+  // The plan without the objects the cut in the stream takes care of
+  // (cut_in_stream), on the page as it is.
   const auto plan_others = [&]() -> Result<std::vector<RedactWork>> {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
     if (!page) return page.error();
@@ -389,13 +389,7 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
     std::vector<RedactWork> plan;
     for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
-      const int type = object ? api.FPDFPageObj_GetType(object) : -1;
-      if (type == pdfium::FPDF_PAGEOBJ_TEXT || (type == pdfium::FPDF_PAGEOBJ_IMAGE && marked.images_in_stream) ||
-          (type == pdfium::FPDF_PAGEOBJ_PATH && axis_drawing(api, object)) ||
-          (type == pdfium::FPDF_PAGEOBJ_FORM && only_text(api, object, marked.images_in_stream))) {
-        continue;
-      }
-      plan.push_back(std::move(work));
+      if (!cut_in_stream(api, object, marked.images_in_stream)) plan.push_back(std::move(work));
     }
     return plan;
   };
