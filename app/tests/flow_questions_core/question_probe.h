@@ -3,15 +3,13 @@
 // buttons among its items.
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QThread>
 #include <string>
 
+#include "support/qt_app.h"
 #include "support/shown_items.h"
 
 namespace folvane::test {
@@ -66,11 +64,7 @@ inline bool clickChoice(QQuickWindow* window, const char* text) {
   if (!window) return false;
   const QString name = QStringLiteral("choice:") + QString::fromUtf8(text);
   QQuickItem* button = nullptr;
-  QDeadlineTimer deadline(5000);
-  while (!(button = shownIn(window->contentItem(), name)) && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
+  spinUntil([&] { return (button = shownIn(window->contentItem(), name)) != nullptr; });
   return button && QMetaObject::invokeMethod(button, "clicked");
 }
 
