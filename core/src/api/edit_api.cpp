@@ -11,6 +11,7 @@
 #include "edit/reorder_pages.h"
 #include "forms/add_form_fields.h"
 #include "engine/engine_requests.h"
+#include "engine/page_tree_check.h"
 #include "lock/lock_registry.h"
 
 namespace folvane::api {
@@ -29,9 +30,15 @@ bool rect_finite(const PdfNormRect& r) { return all_finite({r.x, r.y, r.w, r.h})
 
 ErrorText invalid_position() { return fail(engine::EngineError::pdf("ongeldige positie of maat").message()); }
 
+// Every job here changes or moves pages: a page tree that loops is refused
+// before any page is touched.
 template <class Job>
 Outcome<Unit> run_on_document(u32 doc, Job job) {
-  return engine::to_outcome(engine::with_document(doc, std::move(job)));
+  return engine::to_outcome(engine::with_document(
+      doc, [job = std::move(job)](engine::EngineDoc& d, const engine::Pdfium& api) -> engine::Result<Unit> {
+        if (auto loop = engine::page_tree_loop(api, d)) return *loop;
+        return job(d, api);
+      }));
 }
 
 }  // namespace

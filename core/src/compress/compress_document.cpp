@@ -16,6 +16,7 @@
 #include "compress/recompress_images.h"
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
+#include "engine/page_tree_check.h"
 
 namespace folvane::compress {
 namespace {
@@ -107,6 +108,7 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
       return failed("het document bevat een objectstroom die te groot is om te lezen");
     }
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
+    if (engine::page_tree_loops(pdf)) return EngineError::pdf(engine::kUnreadableDocument);
     compressible = stream_ids(pdf);
   } catch (const std::exception& e) {
     return failed(reader_text(e));

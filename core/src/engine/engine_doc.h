@@ -70,6 +70,11 @@ class EngineDoc {
   const std::optional<TaggedFontNames>& source_tagged_fonts() const { return source_tagged_fonts_; }
   void keep_source_tagged_fonts(TaggedFontNames names) const { source_tagged_fonts_ = std::move(names); }
 
+  // Whether the page tree loops, once a command has looked
+  // (page_tree_loop): no edit makes or mends a loop, so the answer is kept.
+  const std::optional<bool>& page_tree_loops() const { return page_tree_loops_; }
+  void keep_page_tree_loops(bool loops) const { page_tree_loops_ = loops; }
+
  private:
   void open_form();
   void close_document();
@@ -84,6 +89,7 @@ class EngineDoc {
   bool changed_ = false;
   std::optional<std::string> password_;
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;
+  mutable std::optional<bool> page_tree_loops_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/open_document.h"
+#include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
 #include "lock/lock_registry.h"
 
@@ -13,6 +14,13 @@ Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable
                                                 const std::vector<bridge::u32>& docs) {
   for (bridge::u32 handle : docs) {
     if (auto refused = lock::lock_guard(handle, true)) return *refused;
+  }
+  // Every source's page tree is checked before any page is copied.
+  for (bridge::u32 handle : docs) {
+    const EngineDoc* source = table.find(handle);
+    if (!source) return EngineError::unknown_document(handle);
+    if (source->page_count() <= 0) continue;
+    if (auto loop = page_tree_loop(api, *source)) return *loop;
   }
   pdfium::ScopedDocument merged(api, api.FPDF_CreateNewDocument());
   if (!merged) return engine_error_from_load("er kan geen nieuw document worden gemaakt");

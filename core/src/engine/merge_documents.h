@@ -12,7 +12,8 @@ namespace folvane::engine {
 // A new document holding every page of the listed documents, in list order
 // (a handle listed twice is taken twice), registered under a new handle with
 // no lock and removable, removed signatures. Every source must pass the
-// strict lock guard first; the sources are not changed.
+// strict lock guard first, and its page tree must not loop; the sources are
+// not changed.
 Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable& table,
                                                 const std::vector<bridge::u32>& docs);
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "save/pdfium_save.h"
+
 namespace folvane::engine {
 namespace {
 
@@ -19,7 +21,23 @@ bool parent_chain_loops(QPDFObjectHandle node) {
   return false;
 }
 
-bool tree_loops(QPDF& pdf) {
+enum class TreeCheck { sound, loops, unreadable };
+
+TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
+                          password ? password->c_str() : nullptr);
+    return page_tree_loops(pdf) ? TreeCheck::loops : TreeCheck::sound;
+  } catch (const std::exception&) {
+    return TreeCheck::unreadable;
+  }
+}
+
+}  // namespace
+
+bool page_tree_loops(QPDF& pdf) {
   QPDFObjectHandle top = pdf.getRoot().getKey("/Pages");
   if (!top.isDictionary()) return false;
   std::set<QPDFObjGen> met;
@@ -37,18 +55,25 @@ bool tree_loops(QPDF& pdf) {
   return false;
 }
 
-}  // namespace
-
 std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,
                                           const std::optional<std::string>& password) {
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
-                          password ? password->c_str() : nullptr);
-    if (!tree_loops(pdf)) return std::nullopt;
-  } catch (const std::exception&) {
+  if (check_file(file, password) == TreeCheck::sound) return std::nullopt;
+  return EngineError::pdf(kUnreadableDocument);
+}
+
+std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& doc) {
+  if (!doc.page_tree_loops()) {
+    TreeCheck check = doc.source_bytes().empty() ? TreeCheck::unreadable
+                                                 : check_file(doc.source_bytes(), doc.password());
+    if (check == TreeCheck::unreadable) {
+      // PDFium read what qpdf could not: the tree PDFium holds is checked as
+      // PDFium writes it.
+      auto copy = save::pdfium_save(api, doc);
+      check = copy ? check_file(copy.value(), doc.password()) : TreeCheck::unreadable;
+    }
+    doc.keep_page_tree_loops(check != TreeCheck::sound);
   }
+  if (!*doc.page_tree_loops()) return std::nullopt;
   return EngineError::pdf(kUnreadableDocument);
 }
 

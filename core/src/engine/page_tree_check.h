@@ -8,7 +8,10 @@
 #include <span>
 #include <string>
 
+#include "engine/engine_doc.h"
 #include "engine/engine_error.h"
+
+class QPDF;
 
 namespace folvane::engine {
 
@@ -20,5 +23,14 @@ inline constexpr const char* kUnreadableDocument = "geen geldig PDF-bestand, of 
 // opens a protected file.
 std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,
                                           const std::optional<std::string>& password);
+
+// Whether the page tree of a file qpdf has read loops.
+bool page_tree_loops(QPDF& pdf);
+
+// The same check for an open document, before a command copies or moves
+// its pages: the tree of the file it was read from (a document rewritten in
+// memory keeps the tree it was read with), or of PDFium's copy of it when qpdf
+// cannot read that file. Checked once per document: the answer is kept.
+std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& doc);
 
 }  // namespace folvane::engine

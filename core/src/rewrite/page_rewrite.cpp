@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
 #include "rewrite/object_snapshot.h"
@@ -131,6 +132,7 @@ struct ScratchStep {
 
 Result<RoundTrip> round_trip(const Pdfium& api, const engine::EngineDoc& doc, std::uint32_t page_index,
                              const ScratchStep& step) {
+  if (auto loop = engine::page_tree_loop(api, doc)) return *loop;
   RoundTrip trip;
   bridge::Bytes written;
   {
