@@ -13,7 +13,9 @@ namespace folvane::engine {
 // (a handle listed twice is taken twice), registered under a new handle with
 // no lock and removable, removed signatures. Every source must pass the
 // strict lock guard first, and its page tree must not loop; the sources are
-// not changed.
+// not changed. Each document's outline, named destinations, links and page
+// labels come along, pointing at the copies of its own pages
+// (merge::merged_file).
 Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable& table,
                                                 const std::vector<bridge::u32>& docs);
 

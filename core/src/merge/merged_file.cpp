@@ -1,0 +1,316 @@
+#include "merge/merged_file.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "navigation/name_tree.h"
+
+namespace folvane::merge {
+namespace {
+
+using navigation::NamedValue;
+
+// `value` of `from` copied into `to`, with what it refers to; a direct value
+// is carried in a new indirect object of `from`. Pages already copied are
+// referred to by their copies.
+QPDFObjectHandle carried(QPDF& to, QPDF& from, QPDFObjectHandle value) {
+  if (!value.isIndirect()) value = from.makeIndirectObject(value);
+  return to.copyForeignObject(value);
+}
+
+// The values of `from` copied into `to` in one go, in order.
+std::vector<QPDFObjectHandle> carried(QPDF& to, QPDF& from, const std::vector<QPDFObjectHandle>& values) {
+  if (values.empty()) return {};
+  return carried(to, from, QPDFObjectHandle::newArray(values)).getArrayAsVector();
+}
+
+// The items of an outline at one level, from `first` along /Next, each once.
+std::vector<QPDFObjectHandle> outline_level(QPDFObjectHandle first, std::set<QPDFObjGen>& met) {
+  std::vector<QPDFObjectHandle> items;
+  for (QPDFObjectHandle item = first; item.isDictionary(); item = item.getKey("/Next")) {
+    if (item.isIndirect() && !met.insert(item.getObjGen()).second) break;
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Every item of the outline under `root`, each once.
+std::vector<QPDFObjectHandle> outline_items(QPDFObjectHandle root) {
+  std::vector<QPDFObjectHandle> items;
+  std::set<QPDFObjGen> met;
+  std::vector<QPDFObjectHandle> todo{root.getKey("/First")};
+  while (!todo.empty()) {
+    const std::vector<QPDFObjectHandle> level = outline_level(todo.back(), met);
+    todo.pop_back();
+    for (QPDFObjectHandle item : level) {
+      items.push_back(item);
+      todo.push_back(item.getKey("/First"));
+    }
+  }
+  return items;
+}
+
+// The names one document's destinations have in the merged file: by the
+// bytes of a string (its name tree) and by a name object (its catalog's
+// /Dests, written with the slash).
+struct DestinationNames {
+  std::map<std::string, std::string> by_string, by_name;
+
+  // A destination naming one of the document's own: its name in the merged
+  // file, as a string (the merged file keeps every name in its name tree).
+  std::optional<QPDFObjectHandle> renamed(QPDFObjectHandle dest) const {
+    const std::map<std::string, std::string>* names = nullptr;
+    std::string key;
+    if (dest.isString()) {
+      names = &by_string;
+      key = dest.getStringValue();
+    } else if (dest.isName()) {
+      names = &by_name;
+      key = dest.getName();
+    } else {
+      return std::nullopt;
+    }
+    const auto found = names->find(key);
+    if (found == names->end()) return std::nullopt;
+    return QPDFObjectHandle::newString(found->second);
+  }
+};
+
+// Points the named destinations of an outline item's or an annotation's
+// /Dest and /A (and the actions after it) at their merged names.
+class DestinationRenaming {
+ public:
+  explicit DestinationRenaming(const DestinationNames& names) : names_(&names) {}
+
+  void in_holder(QPDFObjectHandle dict) {
+    if (!dict.isDictionary()) return;
+    if (auto dest = names_->renamed(dict.getKey("/Dest"))) dict.replaceKey("/Dest", *dest);
+    in_action(dict.getKey("/A"));
+  }
+
+ private:
+  void in_action(QPDFObjectHandle action) {
+    if (action.isArray()) {
+      for (QPDFObjectHandle next : action.getArrayAsVector()) in_action(next);
+      return;
+    }
+    if (!action.isDictionary()) return;
+    if (action.isIndirect() && !seen_.insert(action.getObjGen()).second) return;
+    if (action.getKey("/S").isNameAndEquals("/GoTo")) {
+      if (auto dest = names_->renamed(action.getKey("/D"))) action.replaceKey("/D", *dest);
+    }
+    in_action(action.getKey("/Next"));
+  }
+
+  const DestinationNames* names_;
+  std::set<QPDFObjGen> seen_;
+};
+
+// The merged file being built, one document after the other.
+class Merge {
+ public:
+  Merge() {
+    out_.setSuppressWarnings(true);
+    out_.emptyPDF();
+  }
+
+  void add(QPDF& source, std::size_t place) {
+    source.pushInheritedAttributesToPage();
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
+    if (pages.empty()) return;
+    const int start = page_count_;
+
+    // The pages first, without their annotations: a link copied before the
+    // page it points at would lose its target.
+    std::vector<QPDFObjectHandle> annotations;
+    for (const QPDFPageObjectHelper& page : pages) {
+      QPDFObjectHandle dict = page.getObjectHandle();
+      annotations.push_back(dict.getKey("/Annots"));
+      dict.removeKey("/Annots");
+    }
+    std::vector<QPDFObjectHandle> copies;
+    for (const QPDFPageObjectHelper& page : pages) {
+      QPDFObjectHandle copy = out_.copyForeignObject(page.getObjectHandle());
+      QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(copy), false);
+      copies.push_back(copy);
+      ++page_count_;
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (annotations[i].isArray()) copies[i].replaceKey("/Annots", carried(out_, source, annotations[i]));
+    }
+
+    QPDFObjectHandle outline = source.getRoot().getKey("/Outlines");
+    if (outline.isDictionary() && outline.getKey("/First").isDictionary()) {
+      outline = carried(out_, source, outline);
+    } else {
+      outline = QPDFObjectHandle::newNull();
+    }
+
+    const DestinationNames names = add_names(source, place);
+    DestinationRenaming renaming(names);
+    if (outline.isDictionary()) {
+      for (QPDFObjectHandle item : outline_items(outline)) renaming.in_holder(item);
+      add_outline(outline);
+    }
+    for (QPDFObjectHandle copy : copies) {
+      QPDFObjectHandle annots = copy.getKey("/Annots");
+      if (!annots.isArray()) continue;
+      for (QPDFObjectHandle annot : annots.getArrayAsVector()) renaming.in_holder(annot);
+    }
+
+    QPDFPageLabelDocumentHelper labels(source);
+    std::vector<QPDFObjectHandle> ranges;
+    if (labels.hasPageLabels()) {
+      any_labels_ = true;
+      labels.getLabelsForPageRange(0, static_cast<long long>(pages.size()) - 1, start, ranges);
+      ranges = carried(out_, source, ranges);
+    } else {
+      // Numbered as the pages stand in the merged file, as without labels.
+      ranges = {QPDFObjectHandle::newInteger(start),
+                QPDFObjectHandle::parse("<< /S /D /St " + std::to_string(start + 1) + " >>")};
+    }
+    labels_.insert(labels_.end(), ranges.begin(), ranges.end());
+  }
+
+  int page_count() const { return page_count_; }
+
+  bridge::Bytes write() {
+    QPDFObjectHandle root = out_.getRoot();
+    if (!top_items_.empty()) {
+      for (std::size_t i = 0; i < top_items_.size(); ++i) {
+        QPDFObjectHandle item = top_items_[i];
+        item.replaceKey("/Parent", outline_root());
+        if (i > 0) {
+          item.replaceKey("/Prev", top_items_[i - 1]);
+        } else {
+          item.removeKey("/Prev");
+        }
+        if (i + 1 < top_items_.size()) {
+          item.replaceKey("/Next", top_items_[i + 1]);
+        } else {
+          item.removeKey("/Next");
+        }
+      }
+      outline_root().replaceKey("/First", top_items_.front());
+      outline_root().replaceKey("/Last", top_items_.back());
+      outline_root().replaceKey("/Count", QPDFObjectHandle::newInteger(outline_count_));
+      root.replaceKey("/Outlines", outline_root());
+    }
+    if (!names_.empty()) {
+      QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
+      names.replaceKey("/Dests", navigation::write_name_tree(out_, std::move(names_)));
+      root.replaceKey("/Names", names);
+    }
+    if (any_labels_) {
+      QPDFObjectHandle labels = QPDFObjectHandle::newDictionary();
+      labels.replaceKey("/Nums", QPDFObjectHandle::newArray(labels_));
+      root.replaceKey("/PageLabels", labels);
+    }
+    QPDFWriter writer(out_);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return bridge::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+  }
+
+ private:
+  QPDFObjectHandle outline_root() {
+    if (!outline_root_.isDictionary()) {
+      outline_root_ = out_.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    }
+    return outline_root_;
+  }
+
+  // The top level of a copied outline joins the merged one.
+  void add_outline(QPDFObjectHandle outline) {
+    std::set<QPDFObjGen> met;
+    const std::vector<QPDFObjectHandle> top = outline_level(outline.getKey("/First"), met);
+    QPDFObjectHandle count = outline.getKey("/Count");
+    outline_count_ += count.isInteger() && count.getIntValue() > 0 ? count.getIntValue()
+                                                                   : static_cast<long long>(top.size());
+    top_items_.insert(top_items_.end(), top.begin(), top.end());
+  }
+
+  // The document's named destinations, copied and named for the merged
+  // file; a name an earlier document holds gets the document's place.
+  DestinationNames add_names(QPDF& source, std::size_t place) {
+    QPDFObjectHandle catalog = source.getRoot();
+    std::vector<NamedValue> found;
+    std::vector<bool> from_tree;
+    QPDFObjectHandle names_root = catalog.getKey("/Names");
+    QPDFObjectHandle tree = names_root.isDictionary() ? names_root.getKey("/Dests") : QPDFObjectHandle::newNull();
+    if (tree.isDictionary()) {
+      for (NamedValue& pair : navigation::name_tree_pairs(tree)) {
+        found.push_back(std::move(pair));
+        from_tree.push_back(true);
+      }
+    }
+    QPDFObjectHandle dests = catalog.getKey("/Dests");
+    if (dests.isDictionary()) {
+      for (const auto& [key, value] : dests.getDictAsMap()) {
+        found.emplace_back(key, value);
+        from_tree.push_back(false);
+      }
+    }
+    std::vector<QPDFObjectHandle> values;
+    for (const NamedValue& pair : found) values.push_back(pair.second);
+    values = carried(out_, source, values);
+
+    DestinationNames names;
+    const std::string suffix = "-" + std::to_string(place + 1);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      std::map<std::string, std::string>& kind = from_tree[i] ? names.by_string : names.by_name;
+      if (kind.count(found[i].first)) continue;  // a name given twice: the first holds
+      std::string name = from_tree[i] ? found[i].first : found[i].first.substr(1);
+      while (!taken_.insert(name).second) name += suffix;
+      kind[found[i].first] = name;
+      names_.emplace_back(name, values[i]);
+    }
+    return names;
+  }
+
+  QPDF out_;
+  int page_count_ = 0;
+  QPDFObjectHandle outline_root_;
+  std::vector<QPDFObjectHandle> top_items_;
+  long long outline_count_ = 0;
+  std::vector<NamedValue> names_;
+  std::set<std::string> taken_;
+  std::vector<QPDFObjectHandle> labels_;
+  bool any_labels_ = false;
+};
+
+}  // namespace
+
+engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int& page_count) {
+  page_count = 0;
+  try {
+    // The sources stay open until the file is written: the copies read
+    // their streams from them.
+    std::vector<std::unique_ptr<QPDF>> open;
+    Merge merge;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const MergeSource& source = sources[i];
+      auto& pdf = open.emplace_back(std::make_unique<QPDF>());
+      pdf->setSuppressWarnings(true);
+      pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
+                             source.password ? source.password->c_str() : nullptr);
+      merge.add(*pdf, i);
+    }
+    page_count = merge.page_count();
+    if (page_count == 0) return bridge::Bytes{};
+    return merge.write();
+  } catch (const std::exception& e) {
+    return engine::EngineError::pdf(std::string("de documenten kunnen niet worden samengevoegd: ") + e.what());
+  }
+}
+
+}  // namespace folvane::merge

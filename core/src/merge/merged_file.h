@@ -1,0 +1,32 @@
+// The file of a merge: every page of the documents in order, each
+// document's navigation carried along. Outline items, named destinations,
+// links and page labels point at the copies of their own document's pages.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+#include "folvane/bridge/types.h"
+
+namespace folvane::merge {
+
+// One document as written by PDFium, with the password that opens it.
+struct MergeSource {
+  bridge::Bytes file;
+  std::optional<std::string> password;
+};
+
+// The merged file, unencrypted, without document information. Each
+// document's outline follows the one before it at the top level; its named
+// destinations keep their names, except that a name an earlier document
+// already uses gets the document's place in the list (from 1) after a dash
+// ("inleiding-2"), and the links and outline items of that document follow.
+// Page labels continue per document: a document without labels numbers its
+// pages as they stand in the merged file. `page_count` is set to the pages
+// written (none: the caller refuses). The sources' page trees are known not
+// to loop.
+engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int& page_count);
+
+}  // namespace folvane::merge

@@ -1,0 +1,51 @@
+// The name tree a merge writes, read back by qpdf's own name-tree reader:
+// every name finds its value whether the tree is one node or several
+// levels, names are kept as their bytes, and of a name given twice the
+// first value holds.
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+
+#include <string>
+#include <vector>
+
+#include "navigation/name_tree.h"
+
+namespace folvane::test {
+namespace {
+
+using navigation::NamedValue;
+
+TEST(NameTree, EveryNameIsFoundAtEverySize) {
+  for (int count : {0, 1, 64, 65, 64 * 64 + 1}) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::vector<NamedValue> pairs;
+    // Given out of order, with bytes that are not UTF-8.
+    for (int i = count - 1; i >= 0; --i) {
+      pairs.emplace_back("naam\xe9" + std::to_string(i), QPDFObjectHandle::newInteger(i));
+    }
+    if (count > 0) pairs.emplace_back("naam\xe9" "0", QPDFObjectHandle::newInteger(-1));
+    QPDFObjectHandle root = navigation::write_name_tree(pdf, pairs);
+    EXPECT_FALSE(root.hasKey("/Limits")) << count;
+
+    QPDFNameTreeObjectHelper tree(root, pdf, false);
+    int found = 0;
+    for (const auto& [key, value] : tree) {
+      (void)key;
+      ++found;
+    }
+    EXPECT_EQ(found, count);
+    for (int i = 0; i < count; ++i) {
+      QPDFObjectHandle value;
+      const std::string key = "naam\xe9" + std::to_string(i);
+      ASSERT_TRUE(tree.findObject(QPDFObjectHandle::newString(key).getUTF8Value(), value)) << count << " " << i;
+      EXPECT_EQ(value.getIntValue(), i) << count;
+    }
+    EXPECT_EQ(navigation::name_tree_pairs(root).size(), static_cast<std::size_t>(count));
+  }
+}
+
+}  // namespace
+}  // namespace folvane::test
