@@ -128,12 +128,14 @@ class Merge {
     const int start = page_count_;
 
     // The pages first, without their annotations: a link copied before the
-    // page it points at would lose its target.
+    // page it points at would lose its target. Article beads go: the
+    // threads they belong to are not carried over.
     std::vector<QPDFObjectHandle> annotations;
     for (const QPDFPageObjectHelper& page : pages) {
       QPDFObjectHandle dict = page.getObjectHandle();
       annotations.push_back(dict.getKey("/Annots"));
       dict.removeKey("/Annots");
+      dict.removeKey("/B");
     }
     std::vector<QPDFObjectHandle> copies;
     for (const QPDFPageObjectHelper& page : pages) {
@@ -148,6 +150,9 @@ class Merge {
 
     QPDFObjectHandle outline = source.getRoot().getKey("/Outlines");
     if (outline.isDictionary() && outline.getKey("/First").isDictionary()) {
+      // An item's structure element would bring the whole structure tree,
+      // which the merged file does not keep.
+      for (QPDFObjectHandle item : outline_items(outline)) item.removeKey("/SE");
       outline = carried(out_, source, outline);
     } else {
       outline = QPDFObjectHandle::newNull();

@@ -4,7 +4,8 @@
 // destination and link pointing at the copy of its own document's page
 // (read by qpdf --json), the labels of every page, and nothing a reader
 // finds dangling. A document merged twice links each copy to itself; one
-// without labels is numbered by where its pages stand.
+// without labels is numbered by where its pages stand; a protected one
+// merges like any other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,15 +31,28 @@ std::string part(const std::string& name) {
   return out;
 }
 
+// The first part protected with a password (AES-256), opened with it.
+u32 open_protected(const std::string& path) {
+  const std::string locked = scratch_path("beveiligd.pdf");
+  const ToolResult r = run_tool("qpdf --encrypt open eigenaar 256 -- '" + path + "' '" + locked + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  start_engine();
+  return answer<bridge::PdfDocumentInfo>(call(kOpenBytes, read_file(locked), bridge::Opt<bridge::Str>{"open"}))
+      .handle;
+}
+
 TEST(MergeNavigation, OutlinesDestinationsLabelsAndLinksPointAtTheCopies) {
   const std::string first = part("first_part"), second = part("second_part"), unlabelled = part("unlabelled_part");
+  // The first document of the last merge is opened protected.
   const std::vector<std::vector<std::string>> merges = {
-      {first, second}, {first, first}, {second, first, second}, {first, unlabelled, second}};
-  for (const std::vector<std::string>& parts : merges) {
+      {first, second}, {first, first}, {second, first, second}, {first, unlabelled, second}, {first, second}};
+  for (std::size_t m = 0; m < merges.size(); ++m) {
+    const std::vector<std::string>& parts = merges[m];
     List<u32> docs;
     std::string listed;
     for (const std::string& path : parts) {
-      docs.push_back(open_pdf(read_file(path)));
+      const bool is_protected = m + 1 == merges.size() && docs.empty();
+      docs.push_back(is_protected ? open_protected(path) : open_pdf(read_file(path)));
       listed += " '" + path + "'";
     }
     const u32 merged = answer<bridge::PdfDocumentInfo>(call(kMerge, docs)).handle;
