@@ -35,6 +35,9 @@ class EngineDoc {
   // The bytes the document was loaded from; empty for a document built in
   // memory (a merge result).
   const bridge::Bytes& source_bytes() const { return source_; }
+  // The bytes PDFium reads the document from: the rewrite that took the
+  // loaded document's place (replace_document), else the loaded bytes.
+  const bridge::Bytes& read_from_bytes() const { return rewritten_.empty() ? source_ : rewritten_; }
   int page_count() const;
 
   // A font loaded into this document by an edit; closed with the document.

@@ -167,11 +167,7 @@ std::optional<bridge::Bytes> with_opentype_fonts_as_cff(const bridge::Bytes& sav
       for (QPDFObjectHandle font : cid_fonts(pdf.getObject(id))) changed = store_as_cff(font) || changed;
     }
     if (!changed) return std::nullopt;
-    return lock::write_pdf(pdf, saved.size() + saved.size() / 16 + 4096, [](QPDFWriter& w) {
-      w.setDecodeLevel(qpdf_dl_none);
-      w.setObjectStreamMode(qpdf_o_preserve);
-      w.setLinearization(false);
-    });
+    return lock::write_pdf(pdf, saved.size() + saved.size() / 16 + 4096, [](QPDFWriter&) {});
   } catch (const std::exception&) {
     return std::nullopt;
   }
