@@ -21,7 +21,7 @@ engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engin
   if (signatures_stand(doc, handle)) return doc.source_bytes();
   auto bytes = pdfium_save(api, doc);
   if (!bytes) return bytes.error();
-  if (doc.changed()) {
+  if (doc.page_content_changed()) {
     if (auto kept = with_page_resources_kept(bytes.value(), doc.read_from_bytes())) bytes.value() = std::move(*kept);
   }
   if (auto stored = with_opentype_fonts_as_cff(bytes.value())) bytes.value() = std::move(*stored);
