@@ -211,6 +211,7 @@ engine::Result<bridge::Bytes> write_reply_update(bridge::Bytes bytes, const Repl
     objects.push_back({annots->holder.number, annots->holder.generation, std::move(body)});
   }
 
+  if (!incremental::within_object_numbers(next)) return failure(incremental::kNoFreeObjectNumbers);
   std::string entries = " /Size " + std::to_string(next) + " /Root " + previous.root_ref + " /Prev " +
                         std::to_string(previous.startxref);
   if (previous.info) entries += " /Info " + ref_text(*previous.info);

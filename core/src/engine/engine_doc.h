@@ -35,6 +35,9 @@ class EngineDoc {
   // The bytes the document was loaded from; empty for a document built in
   // memory (a merge result).
   const bridge::Bytes& source_bytes() const { return source_; }
+  // The bytes PDFium reads the document from: the rewrite that took the
+  // loaded document's place (replace_document), else the loaded bytes.
+  const bridge::Bytes& read_from_bytes() const { return rewritten_.empty() ? source_ : rewritten_; }
   int page_count() const;
 
   // A font loaded into this document by an edit; closed with the document.
@@ -57,6 +60,13 @@ class EngineDoc {
   // that changes it calls mark_changed (a changed page does so itself).
   bool changed() const { return changed_; }
   void mark_changed() { changed_ = true; }
+  // Whether a job has changed a page's objects since the document was
+  // loaded, so that PDFium wrote page content anew (a changed page marks it).
+  bool page_content_changed() const { return page_content_changed_; }
+  void mark_page_content_changed() {
+    page_content_changed_ = true;
+    changed_ = true;
+  }
 
   // The password the document was opened with, kept in memory only so that
   // a rebuilt copy can be protected and opened the same way; never logged.
@@ -87,6 +97,7 @@ class EngineDoc {
   std::vector<pdfium::FPDF_FONT> fonts_;
   bool signatures_from_source_ = false;
   bool changed_ = false;
+  bool page_content_changed_ = false;
   std::optional<std::string> password_;
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;
   mutable std::optional<bool> page_tree_loops_;
@@ -100,7 +111,7 @@ Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Byte
 // A page loaded from an EngineDoc, closed when it goes out of scope. A page
 // whose objects were changed (mark_changed) first has its content stream
 // regenerated; a failure there is ignored. A page loaded for change also
-// marks its document changed.
+// marks its document changed, and its page content.
 class LoadedPage {
  public:
   LoadedPage(const Pdfium& api, pdfium::FPDF_PAGE page, EngineDoc* owner = nullptr)
@@ -114,7 +125,7 @@ class LoadedPage {
   pdfium::FPDF_PAGE get() const { return page_; }
   void mark_changed() {
     changed_ = true;
-    if (owner_) owner_->mark_changed();
+    if (owner_) owner_->mark_page_content_changed();
   }
   // Regenerates the content stream of a changed page now, so that a failure
   // can be reported; it is not regenerated again when the page closes.

@@ -115,6 +115,7 @@ engine::Result<bridge::Bytes> form_field_writer(bridge::Bytes file, const std::v
   if (!form) return failure(form.error());
   for (UpdateObject& o : form.value()) objects.push_back(std::move(o));
 
+  if (!incremental::within_object_numbers(next)) return failure(incremental::kNoFreeObjectNumbers);
   std::string entries = " /Size " + std::to_string(next) + " /Root " +
                         ref_text(previous.root.number, previous.root.generation) + " /Prev " +
                         std::to_string(previous.startxref);

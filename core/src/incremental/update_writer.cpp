@@ -35,6 +35,7 @@ std::variant<PreviousSection, SectionRefusal> read_previous_section(std::string_
   if (find_name_token(s.trailer, "/Encrypt")) return SectionRefusal{"het document is beveiligd"};
   const auto size = trailer_size(s.trailer);
   if (!size) return SectionRefusal{"/Size ontbreekt"};
+  if (*size > kHighestObjectNumber) return SectionRefusal{kNoFreeObjectNumbers};
   s.size = *size;
   const auto root = dict_ref(s.trailer, "/Root");
   if (!root) return SectionRefusal{"/Root ontbreekt"};

@@ -17,6 +17,19 @@
 
 namespace folvane::incremental {
 
+// The highest object number an update gives out: the limit PDF sets for the
+// numbers a reader must accept. An object numbered beyond it is one that
+// readers may not find (PDFium stops at 24 Mi, other readers earlier).
+inline constexpr std::uint64_t kHighestObjectNumber = 8388607;
+
+// Whether an update that ends with /Size `size` numbers its objects within
+// kHighestObjectNumber.
+inline bool within_object_numbers(std::uint64_t size) { return size <= kHighestObjectNumber + 1; }
+
+// The Dutch reason when the file's numbers leave no room for new objects.
+inline constexpr const char* kNoFreeObjectNumbers =
+    "het document heeft geen vrije objectnummers meer (een toevoeging zou voor PDF-lezers onvindbaar zijn)";
+
 // What an update needs of the file's last cross-reference section.
 struct PreviousSection {
   std::uint64_t startxref = 0;          // offset of the section, for /Prev
@@ -30,7 +43,8 @@ struct PreviousSection {
 
 // The Dutch reason when the section cannot carry an update: "startxref niet
 // gevonden", "trailer niet gevonden", "het document is beveiligd" (the
-// trailer names /Encrypt), "/Size ontbreekt" or "/Root ontbreekt".
+// trailer names /Encrypt), "/Size ontbreekt", kNoFreeObjectNumbers (not one
+// more object would be within the limit) or "/Root ontbreekt".
 struct SectionRefusal {
   std::string reason;
 };

@@ -4,6 +4,8 @@
 #include "lock/lock_registry.h"
 #include "meta/carry_metadata.h"
 #include "meta/info_reading.h"
+#include "save/kept_resources.h"
+#include "save/opentype_fonts.h"
 #include "save/pdfium_save.h"
 
 namespace folvane::save {
@@ -19,6 +21,10 @@ engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engin
   if (signatures_stand(doc, handle)) return doc.source_bytes();
   auto bytes = pdfium_save(api, doc);
   if (!bytes) return bytes.error();
+  if (doc.page_content_changed()) {
+    if (auto kept = with_page_resources_kept(bytes.value(), doc.read_from_bytes())) bytes.value() = std::move(*kept);
+  }
+  if (auto stored = with_opentype_fonts_as_cff(bytes.value())) bytes.value() = std::move(*stored);
   const meta::OpenDocumentFacts facts{[&] { return meta::read_info_record(api, doc.document()); },
                                       [&] { return meta::has_no_security_handler(api, doc.document()); }};
   if (auto error = meta::carry_metadata(handle, bytes.value(), facts)) return *error;

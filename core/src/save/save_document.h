@@ -1,6 +1,7 @@
 // What a save of an open document produces, on the engine thread: PDFium's
-// full rewrite with the document information carried over and the lock
-// applied; or, while the document still holds the signatures it was loaded
+// full rewrite, the resources its pages' content names kept, its OpenType
+// CFF fonts stored as such, with the document information carried over and
+// the lock applied; or, while the document still holds the signatures it was loaded
 // with, the loaded bytes unchanged, since any rewrite would break them.
 #pragma once
 

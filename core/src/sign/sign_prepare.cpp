@@ -13,6 +13,7 @@
 #include "der/cms_signed_attributes.h"
 #include "incremental/byte_scan.h"
 #include "incremental/trailer_scan.h"
+#include "incremental/update_writer.h"
 #include "incremental/xref_section.h"
 #include "lock/qpdf_io.h"
 #include "pdfstr/pdf_strings.h"
@@ -54,11 +55,12 @@ std::optional<std::string> field_name() {
   return std::string("Handtekening ") + hex;
 }
 
-// The highest object number the file uses.
+// The highest number of an object the file holds: its cross-reference
+// entries. A reference to a number that no entry has names nothing (a reader
+// takes it as null), however high it is.
 std::uint64_t highest_object_number(QPDF& pdf) {
   std::uint64_t highest = 0;
   for (const auto& [id, entry] : pdf.getXRefTable()) highest = std::max<std::uint64_t>(highest, id.getObj());
-  for (QPDFObjectHandle& o : pdf.getAllObjects()) highest = std::max<std::uint64_t>(highest, o.getObjectID());
   return highest;
 }
 
@@ -83,10 +85,14 @@ engine::Result<UpdatePlan> plan_update(QPDF& pdf, const std::string& name) {
 
   UpdatePlan plan;
   plan.root = root.getObjGen();
+  // The new objects follow every object the file holds: from /Size, or past
+  // the highest entry when /Size falls short of it. The signature, the field,
+  // a new form and a cross-reference stream must all be numbers a reader
+  // accepts, or no reader would find the signature.
   QPDFObjectHandle size = trailer.getKey("/Size");
-  const std::int64_t declared = size.isInteger() ? size.getIntValue() : 0;
-  const auto after_highest = static_cast<std::int64_t>(highest_object_number(pdf) + 1);
-  plan.n = static_cast<std::uint64_t>(std::max(after_highest, declared));
+  const std::int64_t declared = size.isInteger() ? std::max<std::int64_t>(0, size.getIntValue()) : 0;
+  plan.n = std::max(highest_object_number(pdf) + 1, static_cast<std::uint64_t>(declared));
+  if (!incremental::within_object_numbers(plan.n + 4)) return refusal(incremental::kNoFreeObjectNumbers);
   const std::uint64_t n = plan.n;
   plan.next_free = n + 2;
   // The new objects exist in this scratch copy of the document, so that

@@ -27,6 +27,9 @@ TEST(ReadPreviousSection, RefusalTexts) {
       {"xref\ntrailer\n<< /Size 3 /Root 1 0 R /Encrypt>>\nstartxref\n0\n", "het document is beveiligd"},
       {"xref\ntrailer\n<< /Root 1 0 R >>\nstartxref\n0\n", "/Size ontbreekt"},
       {"xref\ntrailer\n<< /Size 3 /Root 1 R >>\nstartxref\n0\n", "/Root ontbreekt"},
+      // A new object would be numbered past what readers accept.
+      {"xref\ntrailer\n<< /Size 8388608 /Root 1 0 R >>\nstartxref\n0\n", kNoFreeObjectNumbers},
+      {"xref\ntrailer\n<< /Size 18446744073709551615 /Root 1 0 R >>\nstartxref\n0\n", kNoFreeObjectNumbers},
   };
   for (const auto& c : cases) {
     auto got = read_previous_section(c.file);
@@ -36,6 +39,9 @@ TEST(ReadPreviousSection, RefusalTexts) {
   // "/EncryptMetadata" is another name, not the /Encrypt entry.
   auto ok = read_previous_section("xref\ntrailer\n<< /Size 3 /Root 1 0 R /EncryptMetadata true >>\nstartxref\n0\n");
   EXPECT_TRUE(std::holds_alternative<PreviousSection>(ok));
+  // The last number readers accept is still free.
+  auto last = read_previous_section("xref\ntrailer\n<< /Size 8388607 /Root 1 0 R >>\nstartxref\n0\n");
+  EXPECT_TRUE(std::holds_alternative<PreviousSection>(last));
 }
 
 TEST(ReadPreviousSection, CarriesRootInfoAndId) {

@@ -9,6 +9,7 @@
 
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/tool_run.h"
+#include "incremental/update_writer.h"
 #include "meta/info_writer.h"
 
 namespace folvane::meta {
@@ -100,6 +101,7 @@ TEST(InfoWriter, RefusalsLeaveTheBytesUnchanged) {
       {"xref\ntrailer\n<< /Size 3 /Root 1 0 R /Encrypt 2 0 R >>\nstartxref\n0\n", "het document is beveiligd"},
       {"xref\ntrailer\n<< /Root 1 0 R >>\nstartxref\n0\n", "/Size ontbreekt"},
       {"xref\ntrailer\n<< /Size 3 >>\nstartxref\n0\n", "/Root ontbreekt"},
+      {"xref\ntrailer\n<< /Size 8388608 /Root 1 0 R >>\nstartxref\n0\n", incremental::kNoFreeObjectNumbers},
       {"xref\ntrailer\n<< /Size 9 /Root 1 0 R /Info 5 0 R >>\nstartxref\n0\n",
        "oude documentgegevens niet gevonden om te wissen"},
       {info5 + "xref\ntrailer\n<< /Size 9 /Root 1 0 R /Info 5 0 R >>\nstartxref\n18\n",

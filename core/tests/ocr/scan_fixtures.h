@@ -1,7 +1,8 @@
 // Scanned pages made by the tests: a page of Dutch text set with reportlab,
 // rasterised by pdftoppm at 300 dpi and wrapped by reportlab as a PDF that
 // holds only the picture; a variant stored sideways with /Rotate 90 that
-// reads upright; a few invoice lines set tightly; a blank scan.
+// reads upright; a few invoice lines set tightly; a blank scan; two pages of
+// the letter, each stamped with a line of text in Times.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -59,17 +60,25 @@ subprocess.run(["pdftoppm", "-r", "300", "-gray", "-png", "-singlefile", text_pd
 
 w, h = A4
 scan = canvas.Canvas(folder + "/scan.pdf", pagesize=A4)
-if kind == "rotated":
-    # Stored sideways (reportlab swaps the media box for the rotation): shown
-    # turned a quarter clockwise, the page reads upright.
-    scan.setPageRotation(90)
-    scan.transform(0, 1, -1, 0, h, 0)
-scan.drawImage(folder + "/page.png", 0, 0, w, h)
-scan.showPage()
+pages = 2 if kind == "stamped" else 1
+for number in range(1, pages + 1):
+    if kind == "rotated":
+        # Stored sideways (reportlab swaps the media box for the rotation): shown
+        # turned a quarter clockwise, the page reads upright.
+        scan.setPageRotation(90)
+        scan.transform(0, 1, -1, 0, h, 0)
+    scan.drawImage(folder + "/page.png", 0, 0, w, h)
+    if kind == "stamped":
+        # A line of real text on each scanned page, as scanning software
+        # stamps it, in Times (/F2): Helvetica (/F1) is named only by the
+        # "BT /F1 12 Tf 14.4 TL ET" reportlab starts every page with.
+        scan.setFont("Times-Roman", 9)
+        scan.drawString(72, 24, "Scan %d van %d" % (number, pages))
+    scan.showPage()
 scan.save()
 )PY";
 
-// Makes the scan of `kind` ("upright", "rotated", "invoice" or "blank") in the folder
+// Makes the scan of `kind` ("upright", "rotated", "invoice", "blank" or "stamped") in the folder
 // and answers its path; empty when the maker failed.
 inline std::string make_scan(const std::string& folder, const std::string& kind) {
   const std::string script = folder + "/make_scan.py";

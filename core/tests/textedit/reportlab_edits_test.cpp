@@ -3,6 +3,8 @@
 // and read back by poppler's tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "textedit/textedit_fixtures.h"
@@ -128,6 +130,100 @@ TEST(ProducedDocument, LettersTheStandardFontCannotWriteNeedAReplacement) {
   bool cid = false;
   for (const FontRow& f : pdffonts(bytes)) cid = cid || (f.embedded && f.type.find("CID") != std::string::npos);
   EXPECT_TRUE(cid);
+}
+
+// A grey page as Ghostscript or poppler draws it: each pixel dark or not.
+struct InkMap {
+  int width = 0, height = 0;
+  std::vector<bool> dark;
+};
+
+InkMap ink_map(const std::string& pgm_path) {
+  const Bytes pgm = read_file(pgm_path);
+  // The header: "P5", width, height and the largest value, comments between.
+  std::vector<std::string> header;
+  std::size_t at = 0;
+  while (header.size() < 4 && at < pgm.size()) {
+    if (pgm[at] == '#') {
+      while (at < pgm.size() && pgm[at] != '\n') ++at;
+    } else if (std::isspace(pgm[at])) {
+      ++at;
+    } else {
+      std::string token;
+      while (at < pgm.size() && !std::isspace(pgm[at])) token += static_cast<char>(pgm[at++]);
+      header.push_back(token);
+    }
+  }
+  InkMap map;
+  if (header.size() < 4 || header[0] != "P5") return map;
+  map.width = std::stoi(header[1]);
+  map.height = std::stoi(header[2]);
+  const std::size_t pixels = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+  const std::size_t start = at + 1;  // one white-space octet after the largest value
+  if (pgm.size() < start + pixels) return {};
+  for (std::size_t i = 0; i < pixels; ++i) map.dark.push_back(pgm[start + i] < 128);
+  return map;
+}
+
+// Ghostscript's and poppler's drawings of a page at 100 dpi: of the pixels
+// either draws dark, the share that has no dark pixel of the other drawing
+// within one pixel (the two round the page size apart by one pixel).
+double drawings_differ(const std::string& pdf) {
+  const std::string gs = scratch_path("gs.pgm");
+  const ToolResult ghostscript =
+      run_tool("gs -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r100 -o '" + gs + "' '" + pdf + "'");
+  EXPECT_EQ(ghostscript.status, 0);
+  EXPECT_EQ(ghostscript.output.find("substitute"), std::string::npos) << "Ghostscript used the embedded fonts";
+  EXPECT_EQ(run_tool("pdftoppm -gray -r 100 -singlefile '" + pdf + "' '" + scratch_path("poppler") + "'").status, 0);
+  const InkMap a = ink_map(gs), b = ink_map(scratch_path("poppler.pgm"));
+  const int width = std::min(a.width, b.width), height = std::min(a.height, b.height);
+  const auto dark = [](const InkMap& m, int x, int y) {
+    return x >= 0 && y >= 0 && x < m.width && y < m.height && m.dark[static_cast<std::size_t>(y * m.width + x)];
+  };
+  std::size_t inked = 0, unmatched = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (const auto& [one, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        if (!dark(*one, x, y)) continue;
+        ++inked;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = dark(*other, x + dx, y + dy);
+        }
+        unmatched += near ? 0 : 1;
+      }
+    }
+  }
+  return inked == 0 ? 1.0 : static_cast<double>(unmatched) / static_cast<double>(inked);
+}
+
+// An OpenType font with CFF outlines (P052 from the URW set) is embedded as
+// one, by an in-place edit and a new text box alike: poppler finds the font
+// file it expects, and Ghostscript draws the lines in it as poppler does.
+TEST(ProducedDocument, OpenTypeCffFontIsStoredAsCff) {
+  const std::string p052 = "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf";
+  const Produced p = produced();
+  EXPECT_TRUE(answer<PdfBlockEditResult>(edit_block(p.doc, 0, p.paragraph, "Łódź aan de Wisła\nen Kraków", font_file(p052))).flag);
+  answer<bridge::Unit>(call(kAddText, p.doc, u32{0}, 0.1f, 0.5f, List<Str>{"Een nieuwe regel in P052"}, 24.0f, 24.0f,
+                            28.0f, u32{0xFF000000u}, false, false, false, Opt<Str>{p052}, Opt<Str>{}, Opt<Str>{}));
+  const Bytes bytes = saved_through_46(p.doc, "p052.pdf");
+  const std::string path = scratch_path("p052.pdf");
+  EXPECT_EQ(squeezed(pdftotext(bytes)), "HalloŁódźaandeWisłaenKrakówEennieuweregelinP052");
+
+  const ToolResult fonts = run_tool("pdffonts '" + path + "'");
+  EXPECT_EQ(fonts.output.find("Syntax"), std::string::npos) << fonts.output;
+  std::size_t p052_rows = 0;
+  for (const FontRow& f : pdffonts(bytes)) {
+    if (f.name.find("P052-Roman") == std::string::npos) continue;
+    ++p052_rows;
+    EXPECT_EQ(f.type, "CID Type 0C (OT)");
+    EXPECT_TRUE(f.embedded);
+  }
+  EXPECT_EQ(p052_rows, 2u);
+  const ToolResult text = run_tool("pdftotext '" + path + "' /dev/null");
+  EXPECT_EQ(text.output, "");
+  EXPECT_EQ(run_tool("qpdf --check '" + path + "'").status, 0);
+  EXPECT_LT(drawings_differ(path), 0.01);
 }
 
 }  // namespace
