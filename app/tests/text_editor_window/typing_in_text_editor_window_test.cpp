@@ -16,6 +16,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/shown_items.h"
 #include "support/text_pdf.h"
 
 namespace folvane::test {
@@ -27,17 +28,6 @@ QQuickItem* findIn(QQuickItem* item, const std::function<bool(QQuickItem*)>& mat
     if (QQuickItem* found = findIn(child, match)) return found;
   }
   return nullptr;
-}
-
-// Types each character of `text` as a key carrying it.
-void typeText(QWindow* window, const QString& text) {
-  for (const QChar c : text) {
-    const QChar upper = c.toUpper();
-    const auto key = c == u' '                           ? Qt::Key_Space
-                     : (upper >= u'A' && upper <= u'Z') ? Qt::Key(Qt::Key_A + (upper.unicode() - u'A'))
-                                                         : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, window, key, QString(c), Qt::NoModifier);
-  }
 }
 
 TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
