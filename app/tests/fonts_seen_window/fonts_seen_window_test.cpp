@@ -73,7 +73,11 @@ struct FontWindow {
   // The font menu's entry for `family`, the menu opened.
   QQuickItem* familyEntry(const QString& family) {
     const QByteArray name = QStringLiteral("fontFamily-%1").arg(family).toUtf8();
-    if (!shownItem(window.get(), "fontFamily-Helvetica")) clickCentre(window.get(), shownItem(window.get(), "fontPicker"));
+    if (!shownItem(window.get(), "fontFamily-Helvetica")) {
+      clickCentre(window.get(), shownItem(window.get(), "fontPicker"));
+      // The menu grows into place: a click before it stands lands beside it.
+      QTest::qWait(400);
+    }
     QQuickItem* entry = nullptr;
     spinUntil([&] { return (entry = shownItem(window.get(), name.constData())) != nullptr; }, 10000);
     return entry;
@@ -105,7 +109,7 @@ struct FontWindow {
     if (!spinUntil([&] { return styleBarFamily(window.get()) == family; })) {
       ADD_FAILURE() << "style bar: " << styleBarFamily(window.get()).toStdString();
     }
-    typeText(window.get(), text);
+    typeAsKeys(window.get(), text);
     // Found anew each time: should typing end, the editor is gone.
     const auto typed = [&] {
       field = shownItem(window.get(), "placementTextField");

@@ -36,7 +36,7 @@ inline void clickCentre(QQuickWindow* window, QQuickItem* target) {
 }
 
 // Types each character of `text` as a key carrying it.
-inline void typeText(QWindow* window, const QString& text) {
+inline void typeAsKeys(QWindow* window, const QString& text) {
   for (const QChar c : text) {
     const QChar upper = c.toUpper();
     const auto key = c == u' '                           ? Qt::Key_Space

@@ -60,7 +60,7 @@ TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
   ASSERT_TRUE(spinUntil([&] { return field() && field()->hasActiveFocus(); }, 5000));
 
   // The opened text is selected: typing replaces it.
-  typeText(window, QStringLiteral("Hoi"));
+  typeAsKeys(window, QStringLiteral("Hoi"));
   QTest::sendKeyEvent(QTest::Click, window, Qt::Key_B, QStringLiteral("”"), Qt::ControlModifier | Qt::AltModifier);
   EXPECT_TRUE(spinUntil([&] { return text() == QStringLiteral("Hoi”"); }, 2000)) << text().toStdString();
 
@@ -70,7 +70,7 @@ TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
   spinUntil([] { return false; }, 500);
   ASSERT_FALSE(window.isNull());
   ASSERT_TRUE(spinUntil([&] { return field() && field()->hasActiveFocus(); }, 5000)) << text().toStdString();
-  typeText(window, QStringLiteral(" daar"));
+  typeAsKeys(window, QStringLiteral(" daar"));
   EXPECT_TRUE(spinUntil([&] { return text() == QStringLiteral("Hoi” daar"); }, 2000)) << text().toStdString();
   spinUntil([] { return false; }, 300);  // a few frames in the new face
 
