@@ -22,6 +22,9 @@ EditSession::Services EditSession::Services::standard() {
     return FontService::instance().textFont(family, bold, italic);
   };
   s.documentFontLookup = [](const PdfTextItem& item) { return FontService::instance().documentFont(item); };
+  s.wideFontLookup = [](const QString& text, const QString& builtin, bool bold, bool italic) {
+    return FontService::instance().wideTextFont(text, builtin, bold, italic);
+  };
   s.inspectLock = [](const QByteArray& bytes) { return api::pdfInspectLock(bytes); };
   s.serverSeal = [](const QByteArray& bytes, const QString& name, int pageCount) {
     return ServerSeal::seal(bytes, name, pageCount);

@@ -60,6 +60,9 @@ class EditSession : public QObject {
     std::function<QFuture<PdfLock>(quint32, const QByteArray&)> adoptSignatures;
     std::function<QFuture<std::optional<TextFont>>(const QString&, bool, bool)> textFontLookup;
     std::function<QFuture<TextFont>(const PdfTextItem&)> documentFontLookup;
+    // An installed face for text a standard face cannot show: (text, built-in
+    // name, bold, italic) -> that face, or nothing.
+    std::function<QFuture<std::optional<TextFont>>(const QString&, const QString&, bool, bool)> wideFontLookup;
     std::function<QFuture<PdfLockInfo>(const QByteArray&)> inspectLock;
     // The signing server's seal: (bytes, document name, page count) -> sealed bytes.
     std::function<QFuture<QByteArray>(const QByteArray&, const QString&, int)> serverSeal;
@@ -348,6 +351,11 @@ class EditSession : public QObject {
   void recordEditArea(int page, quint64 serial);
   void styleBox(TextPlacement& box, const std::optional<std::pair<int, int>>& range,
                 const QHash<RunStyle, RunStyle>& restyled);
+  // Sets the box's characters that are in a standard face which cannot
+  // show all of them in an installed face that can, so that the box is
+  // drawn, named and written in one face.
+  void widenStandardFaces(const TextPlacement& box);
+  Async<void> widenTask(QString id);
   Async<PdfBlockEditResult> editTextTask(int page, PdfTextBlock block, QString text,
                                          std::optional<PdfFallbackFont> fallback);
   Async<std::shared_ptr<TextPlacement>> convertTask();
@@ -419,6 +427,7 @@ class EditSession : public QObject {
   TextFont newTextFont_ = TextFont::helvetica();
   std::optional<TypingSelection> typingSelection_;
   std::optional<RunStyle> typingStyle_;
+  QHash<QString, bool> widening_;  // box id -> asked again while its look-up ran
   std::optional<std::pair<TypingSelection, QString>> existingTyping_;
   bool styleChosen_ = false;
   bool adoptStarted_ = false;

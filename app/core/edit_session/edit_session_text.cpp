@@ -17,6 +17,7 @@
 #include "core/edit_session/session_clamp.h"
 #include "core/edit_session/session_errors.h"
 #include "core/edit_session/text_area.h"
+#include "core/fonts/font_names.h"
 
 namespace folvane::app {
 
@@ -77,6 +78,7 @@ std::shared_ptr<TextPlacement> EditSession::pasteText(int page, QPointF point, c
                                              newTextUnderline_);
   placements_.append(box);
   remeasure(*box);
+  widenStandardFaces(*box);
   armed_.reset();
   selectedId_ = box->id;
   notify();
@@ -155,6 +157,7 @@ bool EditSession::replaceText(TextPlacement& box, const QString& text) {
   box.replaceText(text, typing ? typingStyle_ : std::nullopt);
   if (typing) typingStyle_.reset();
   remeasure(box);
+  widenStandardFaces(box);
   return true;
 }
 
@@ -248,6 +251,7 @@ void EditSession::setTextStyle(const QString& id, std::optional<double> sizePt, 
     }
     box->adoptStyle = false;
     remeasure(*box);
+    widenStandardFaces(*box);
   }
   notify();
 }
@@ -340,6 +344,79 @@ void EditSession::styleBox(TextPlacement& box, const std::optional<std::pair<int
   }
   box.adoptStyle = false;
   remeasure(box);
+  widenStandardFaces(box);
+}
+
+namespace {
+
+// A standard face: written as one of the standard PDF fonts.
+bool standardFace(const TextFont& font) { return !fromFileOrDocument(font); }
+
+// The text of the box in each standard face that cannot show all of it.
+QHash<RunStyle, QString> unshownStandardText(const TextPlacement& box) {
+  QHash<RunStyle, QString> texts;
+  const QList<RunStyle> styles = box.charStyles();
+  for (qsizetype i = 0; i < styles.size() && i < box.text.size(); ++i) {
+    if (standardFace(styles[i].font)) texts[styles[i]] += box.text[i];
+  }
+  for (auto it = texts.begin(); it != texts.end();) {
+    it = fonts::standardFaceShows(it.value()) ? texts.erase(it) : std::next(it);
+  }
+  return texts;
+}
+
+}  // namespace
+
+void EditSession::widenStandardFaces(const TextPlacement& box) {
+  if (disposed_ || !services_.wideFontLookup || unshownStandardText(box).isEmpty()) return;
+  if (widening_.contains(box.id)) {
+    widening_[box.id] = true;
+    return;
+  }
+  widening_.insert(box.id, false);
+  widenTask(box.id);
+}
+
+Async<void> EditSession::widenTask(QString id) {
+  const auto boxNow = [this, &id]() -> TextPlacement* {
+    const PlacementPtr p = disposed_ ? nullptr : placement(id);
+    return p && p->kind() == PlacementKind::text ? static_cast<TextPlacement*>(p.get()) : nullptr;
+  };
+  QHash<RunStyle, RunStyle> restyled;
+  if (const TextPlacement* box = boxNow()) {
+    const QHash<RunStyle, QString> unshown = unshownStandardText(*box);
+    for (auto it = unshown.cbegin(); it != unshown.cend(); ++it) {
+      const RunStyle style = it.key();
+      std::optional<TextFont> wide;
+      try {
+        wide = co_await services_.wideFontLookup(it.value(), style.font.builtin.value_or(QString()), style.bold,
+                                                 style.italic);
+      } catch (...) {
+        qDebug().noquote() << QStringLiteral("lettertype zoeken mislukt: ") + failureText(std::current_exception());
+      }
+      if (wide) restyled.insert(style, style.copyWith(std::nullopt, std::nullopt, std::nullopt, *wide, std::nullopt));
+    }
+  }
+  TextPlacement* box = boxNow();
+  const bool again = widening_.value(id, false);
+  widening_.remove(id);
+  if (!box) co_return;
+  if (!restyled.isEmpty()) {
+    QList<RunStyle> styles = box->charStyles();
+    bool changed = false;
+    for (RunStyle& s : styles) {
+      if (!restyled.contains(s)) continue;
+      s = restyled.value(s);
+      changed = true;
+    }
+    if (typingStyle_ && restyled.contains(*typingStyle_)) typingStyle_ = restyled.value(*typingStyle_);
+    if (changed) {
+      box->setCharStyles(styles);
+      remeasure(*box);
+      notify();
+    }
+  }
+  if (again) widenStandardFaces(*box);
 }
 
 // --- editing existing text in place
@@ -391,7 +468,8 @@ Async<PdfBlockEditResult> EditSession::editTextTask(int page, PdfTextBlock block
     const QString reason = failureText(std::current_exception());
     if (!reason.contains(QStringLiteral("MISSING_GLYPHS:"))) throw;
     const PdfTextItem& item = block.first;
-    throw MissingFontException(fromWire(item.baseFont), fromWire(item.family), item.bold, item.italic);
+    throw MissingFontException(fromWire(item.baseFont), fromWire(item.family), item.bold, item.italic, item.embedded,
+                               item.subset, text);
   }
   TextChange change;
   change.page = page;

@@ -15,16 +15,23 @@ class SealException : public UserError {
   SealException* clone() const override { return new SealException(*this); }
 };
 
-// An in-place edit whose font lacks characters of the new text.
+// An in-place edit whose font lacks characters of the new text: the
+// block's font (whether the PDF holds it whole, as a subset, or not at all)
+// and the new text.
 class MissingFontException : public UserError {
  public:
-  MissingFontException(QString baseFont, QString family, bool bold, bool italic)
+  MissingFontException(QString baseFont, QString family, bool bold, bool italic, bool embedded = true,
+                       bool subset = true, QString text = {})
       : UserError(QStringLiteral("Lettertype ") + family + QStringLiteral(" mist tekens")),
-        baseFont_(std::move(baseFont)), family_(std::move(family)), bold_(bold), italic_(italic) {}
+        baseFont_(std::move(baseFont)), family_(std::move(family)), bold_(bold), italic_(italic),
+        embedded_(embedded), subset_(subset), text_(std::move(text)) {}
   QString baseFont() const { return baseFont_; }
   QString family() const { return family_; }
   bool bold() const { return bold_; }
   bool italic() const { return italic_; }
+  bool embedded() const { return embedded_; }
+  bool subset() const { return subset_; }
+  QString newText() const { return text_; }
   void raise() const override { throw *this; }
   MissingFontException* clone() const override { return new MissingFontException(*this); }
 
@@ -33,6 +40,9 @@ class MissingFontException : public UserError {
   QString family_;
   bool bold_;
   bool italic_;
+  bool embedded_;
+  bool subset_;
+  QString text_;
 };
 
 // An operation asked in a state that does not allow it (no file location,

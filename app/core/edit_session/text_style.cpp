@@ -13,6 +13,16 @@ TextFont TextFont::helvetica() {
   return f;
 }
 
+TextFont TextFont::standard(const QString& builtin) {
+  if (builtin != QStringLiteral("times") && builtin != QStringLiteral("courier")) return helvetica();
+  TextFont f;
+  f.builtin = builtin;
+  const bool times = builtin == QStringLiteral("times");
+  f.family = times ? QStringLiteral("Times") : QStringLiteral("Courier");
+  f.displayFamily = times ? QStringLiteral("Times New Roman") : QStringLiteral("Courier New");
+  return f;
+}
+
 TextFont TextFont::asBuiltin() const {
   TextFont f;
   f.family = family;
@@ -37,15 +47,7 @@ TextFont TextFont::forNewText() const {
     if (const auto face = fonts::loadedFace(displayFamily)) f.family = face->family;
     return f;
   }
-  if (builtin == QStringLiteral("times") || builtin == QStringLiteral("courier")) {
-    TextFont f;
-    f.builtin = builtin;
-    const bool times = builtin == QStringLiteral("times");
-    f.family = times ? QStringLiteral("Times") : QStringLiteral("Courier");
-    f.displayFamily = times ? QStringLiteral("Times New Roman") : QStringLiteral("Courier New");
-    return f;
-  }
-  return helvetica();
+  return standard(builtin.value_or(QString()));
 }
 
 size_t qHash(const TextFont& font, size_t seed) {

@@ -23,6 +23,10 @@ struct TextFont {
 
   // Family "Helvetica" shown as "Arial": the default for new text.
   static TextFont helvetica();
+  // The standard face for a built-in name: "times" is family "Times" shown
+  // as "Times New Roman", "courier" family "Courier" shown as "Courier
+  // New", anything else Helvetica.
+  static TextFont standard(const QString& builtin);
   bool displayIsFile() const { return displayFamily.startsWith(QStringLiteral("folvane:")); }
   // The same standard face without its file or document font.
   TextFont asBuiltin() const;

@@ -8,6 +8,10 @@ namespace folvane::app::fonts {
 
 bool isUsableFontFile(const QString& path);
 
+// Whether face 0 of the file has a glyph for every character of the text
+// that is not white space; false when FreeType cannot open it.
+bool coversText(const QString& path, const QString& text);
+
 // The family and style names of the file's face 0 ("DejaVu Sans", "Bold");
 // empty when FreeType cannot open it.
 struct FaceNames {

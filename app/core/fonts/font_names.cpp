@@ -1,7 +1,9 @@
 #include "core/fonts/font_names.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace folvane::app::fonts {
@@ -58,15 +60,50 @@ std::optional<QString> substituteFor(const QString& family) {
 
 const QStringList& pickerCandidates() {
   static const QStringList candidates{
-      QStringLiteral("Arial"),           QStringLiteral("Calibri"),     QStringLiteral("Cambria"),
-      QStringLiteral("Georgia"),         QStringLiteral("Times New Roman"), QStringLiteral("Garamond"),
-      QStringLiteral("Verdana"),         QStringLiteral("Tahoma"),      QStringLiteral("Segoe UI"),
-      QStringLiteral("Trebuchet MS"),    QStringLiteral("Century Gothic"), QStringLiteral("Courier New"),
-      QStringLiteral("Consolas"),        QStringLiteral("Carlito"),     QStringLiteral("Caladea"),
-      QStringLiteral("Arimo"),           QStringLiteral("Tinos"),       QStringLiteral("Open Sans"),
-      QStringLiteral("Lato"),            QStringLiteral("Roboto"),
+      QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Mono"),
+      QStringLiteral("DejaVu Sans"),     QStringLiteral("DejaVu Serif"),     QStringLiteral("Carlito"),
+      QStringLiteral("Caladea"),         QStringLiteral("Noto Sans"),        QStringLiteral("Noto Serif"),
   };
   return candidates;
+}
+
+const QList<StandardFace>& standardFaces() {
+  static const QList<StandardFace> faces{{"Times", "times"}, {"Courier", "courier"}};
+  return faces;
+}
+
+bool isStandardFont(const QString& baseFont) {
+  static const QStringList names{
+      QStringLiteral("Times-Roman"),      QStringLiteral("Times-Bold"),           QStringLiteral("Times-Italic"),
+      QStringLiteral("Times-BoldItalic"), QStringLiteral("Helvetica"),            QStringLiteral("Helvetica-Bold"),
+      QStringLiteral("Helvetica-Oblique"), QStringLiteral("Helvetica-BoldOblique"), QStringLiteral("Courier"),
+      QStringLiteral("Courier-Bold"),     QStringLiteral("Courier-Oblique"),      QStringLiteral("Courier-BoldOblique"),
+      QStringLiteral("Symbol"),           QStringLiteral("ZapfDingbats"),
+  };
+  return names.contains(baseFont);
+}
+
+bool standardFaceShows(const QString& text) {
+  // What WinAnsi places at 0x80-0x9F.
+  static const char32_t high[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                  0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+  for (const char32_t c : text.toUcs4()) {
+    if (c < 0x100) continue;
+    if (std::find(std::begin(high), std::end(high), c) == std::end(high)) return false;
+  }
+  return true;
+}
+
+QStringList wideFamiliesFor(const QString& builtin) {
+  QStringList twins;
+  if (builtin == QStringLiteral("times")) {
+    twins = {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif")};
+  } else if (builtin == QStringLiteral("courier")) {
+    twins = {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono")};
+  }
+  for (const char* wide : {"Liberation Sans", "DejaVu Sans", "Noto Sans"}) twins << QString::fromLatin1(wide);
+  return twins;
 }
 
 const QList<DownloadStyle>& downloadStyles() {

@@ -17,8 +17,29 @@ QString norm(const QString& name);
 QString builtinFor(const QString& name);
 // A free look-alike family of the web font service, or nothing.
 std::optional<QString> substituteFor(const QString& family);
-// The families the style bar's font picker may offer, in order.
+// The families the style bar's font picker may offer when they are
+// installed, in order: the faces a Linux machine has or its distribution
+// packages in place of the common office families.
 const QStringList& pickerCandidates();
+// The standard faces the picker always offers after "Helvetica": "Times"
+// and "Courier", with their built-in names.
+struct StandardFace {
+  const char* family;
+  const char* builtin;
+};
+const QList<StandardFace>& standardFaces();
+
+// Whether a base font name (without subset tag) is one of the 14 standard
+// PDF fonts, which every reader draws (with its metric twins: Nimbus Sans
+// for Helvetica, Nimbus Roman for Times, Nimbus Mono for Courier).
+bool isStandardFont(const QString& baseFont);
+// Whether the standard faces can show every character of the text: they
+// are written with WinAnsiEncoding, so code points below U+0100 and the 27
+// characters WinAnsi places at 0x80-0x9F.
+bool standardFaceShows(const QString& text);
+// The installed families tried, in order, for text a standard face cannot
+// show: the metric twin of that face first, then the wide families.
+QStringList wideFamiliesFor(const QString& builtin);
 
 // One style of a download: its flags and the suffix of its file name.
 struct DownloadStyle {

@@ -10,6 +10,7 @@
 #include "bridge/api/text.h"
 #include "core/async/failure_text.h"
 #include "core/async/user_error.h"
+#include "core/fonts/font_file_check.h"
 #include "core/fonts/font_names.h"
 #include "core/fonts/loaded_faces.h"
 #include "core/fonts/web_font_client.h"
@@ -60,18 +61,23 @@ QFuture<std::optional<FoundFont>> FontService::find(const QString& family, const
 }
 
 Async<std::optional<FoundFont>> FontService::findTask(QString family, QString name, bool bold, bool italic) {
-  const QString folder = co_await dir();
+  co_await dir();
   const std::optional<PdfFontMatch> match = co_await core_.findFont(name, family, bold, italic);
   if (!match) co_return std::nullopt;
   FoundFont found;
   found.path = fromWire(match->path);
   found.family = fromWire(match->family);
-  found.origin = found.path.startsWith(folder) ? FontOrigin::downloaded : FontOrigin::device;
+  found.origin = isDownloaded(found.path) ? FontOrigin::downloaded : FontOrigin::device;
   co_return found;
 }
 
 QFuture<std::optional<TextFont>> FontService::textFont(const QString& family, bool bold, bool italic) {
   if (family == QStringLiteral("Helvetica")) return readyFuture(std::optional<TextFont>(TextFont::helvetica()));
+  for (const fonts::StandardFace& face : fonts::standardFaces()) {
+    if (family == QLatin1String(face.family)) {
+      return readyFuture(std::optional<TextFont>(TextFont::standard(QString::fromLatin1(face.builtin))));
+    }
+  }
   return textFontTask(family, bold, italic);
 }
 
@@ -195,6 +201,7 @@ QFuture<QStringList> FontService::availableTextFamilies() {
 
 Async<QStringList> FontService::familiesTask() {
   QStringList list{QStringLiteral("Helvetica")};
+  for (const fonts::StandardFace& face : fonts::standardFaces()) list << QString::fromLatin1(face.family);
   for (const QString& candidate : fonts::pickerCandidates()) {
     try {
       const std::optional<FoundFont> found = co_await find(candidate, QString());
@@ -204,6 +211,39 @@ Async<QStringList> FontService::familiesTask() {
     }
   }
   co_return list;
+}
+
+QFuture<std::optional<FoundFont>> FontService::wideFace(const QString& text, const QString& builtin, bool bold,
+                                                        bool italic) {
+  return wideFaceTask(text, builtin, bold, italic);
+}
+
+Async<std::optional<FoundFont>> FontService::wideFaceTask(QString text, QString builtin, bool bold, bool italic) {
+  for (const QString& family : fonts::wideFamiliesFor(builtin)) {
+    std::optional<FoundFont> found;
+    try {
+      found = co_await find(family, QString(), bold, italic);
+    } catch (...) {
+      continue;
+    }
+    if (found && norm(found->family) == norm(family) && fonts::coversText(found->path, text)) co_return found;
+  }
+  co_return std::nullopt;
+}
+
+QFuture<std::optional<TextFont>> FontService::wideTextFont(const QString& text, const QString& builtin, bool bold,
+                                                           bool italic) {
+  return wideTextFontTask(text, builtin, bold, italic);
+}
+
+Async<std::optional<TextFont>> FontService::wideTextFontTask(QString text, QString builtin, bool bold, bool italic) {
+  const std::optional<FoundFont> found = co_await wideFace(text, builtin, bold, italic);
+  if (!found) co_return std::nullopt;
+  TextFont font;
+  font.family = found->family;
+  font.displayFamily = co_await loadForDisplay(*found);
+  font.file = found->path;
+  co_return font;
 }
 
 }  // namespace folvane::app

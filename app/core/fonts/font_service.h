@@ -57,7 +57,8 @@ class FontService : public QObject {
   QFuture<QString> dir();
   QFuture<std::optional<FoundFont>> find(const QString& family, const QString& name, bool bold = false,
                                          bool italic = false);
-  // A family the user picked: "Helvetica" is built in, others are looked up.
+  // A family the user picked: "Helvetica", "Times" and "Courier" are the
+  // standard faces, others are looked up.
   QFuture<std::optional<TextFont>> textFont(const QString& family, bool bold, bool italic);
   // "folvane:" + path, the file loaded into the screen's fonts once.
   QFuture<QString> loadForDisplay(const FoundFont& found);
@@ -75,10 +76,19 @@ class FontService : public QObject {
   QFuture<QStringList> cssUrls(const QString& family, bool bold, bool italic, fonts::WebFontClient* client = nullptr);
   // The family's four styles into the user font folder, then the asked style.
   QFuture<std::optional<FoundFont>> download(const QString& family, bool bold, bool italic);
-  // "Helvetica" and the picker candidates the core's index knows; once per process.
+  // "Helvetica", "Times", "Courier" and the picker candidates the core's
+  // index knows; once per process.
   QFuture<QStringList> availableTextFamilies();
+  // An installed face that shows every character of the text, for text a
+  // standard face (`builtin`) cannot show: its metric twin first, then the
+  // wide families; nothing when none is installed.
+  QFuture<std::optional<FoundFont>> wideFace(const QString& text, const QString& builtin, bool bold, bool italic);
+  // That face as the font of new text, loaded for the screen.
+  QFuture<std::optional<TextFont>> wideTextFont(const QString& text, const QString& builtin, bool bold, bool italic);
 
   const QString& folder() const { return folder_; }
+  // Whether the file lies in the user font folder (once it is registered).
+  bool isDownloaded(const QString& path) const { return !folder_.isEmpty() && path.startsWith(folder_); }
   bool disposed() const { return false; }
 
  private:
@@ -90,6 +100,8 @@ class FontService : public QObject {
   Async<QStringList> cssTask(QString family, bool bold, bool italic, fonts::WebFontClient* client);
   Async<std::optional<FoundFont>> downloadTask(QString family, bool bold, bool italic);
   Async<QStringList> familiesTask();
+  Async<std::optional<FoundFont>> wideFaceTask(QString text, QString builtin, bool bold, bool italic);
+  Async<std::optional<TextFont>> wideTextFontTask(QString text, QString builtin, bool bold, bool italic);
 
   Core core_;
   QString wantedFolder_;

@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <memory>
 
+#include "core/fonts/font_names.h"
+
 namespace folvane::app {
 
 MissingFontDialogState::Fonts MissingFontDialogState::Fonts::service() {
@@ -15,6 +17,8 @@ MissingFontDialogState::Fonts MissingFontDialogState::Fonts::service() {
       .download = [](const QString& family, bool bold,
                      bool italic) { return FontService::instance().download(family, bold, italic); },
       .webFontsSetUp = FontService::webFontsSetUp(),
+      .wideFace = [](const QString& text, const QString& builtin, bool bold,
+                     bool italic) { return FontService::instance().wideFace(text, builtin, bold, italic); },
   };
 }
 
@@ -23,6 +27,9 @@ MissingFontDialogState::MissingFontDialogState(const MissingFontException& missi
       family_(missing.family()),
       bold_(missing.bold()),
       italic_(missing.italic()),
+      embedded_(missing.embedded()),
+      subset_(missing.subset()),
+      text_(missing.newText()),
       fonts_(std::move(fonts)),
       substitute_(FontService::substituteFor(family_)),
       builtin_(FontService::builtinFor(family_)) {}
@@ -32,10 +39,21 @@ QString MissingFontDialogState::title() const {
 }
 
 QString MissingFontDialogState::message() const {
-  return QStringLiteral("In de PDF zit alleen een deel van ") + family_ +
-         QStringLiteral(": de letters die er al stonden. Voor je nieuwe tekst is het hele lettertype nodig, maar "
-                        "het staat niet op je pc.");
+  if (embedded_ && subset_) {
+    return QStringLiteral("In de PDF zit alleen een deel van ") + family_ +
+           QStringLiteral(": de letters die er al stonden. Voor je nieuwe tekst is het hele lettertype nodig, maar "
+                          "het staat niet op je pc.");
+  }
+  if (embedded_) {
+    return QStringLiteral("In de PDF zit ") + family_ +
+           QStringLiteral(", maar zonder alle tekens van je nieuwe tekst, en het staat niet op je pc.");
+  }
+  return QStringLiteral("De PDF noemt ") + family_ +
+         QStringLiteral(" alleen bij naam: het lettertype zit er niet in en staat niet op je pc. Kies een "
+                        "lettertype voor je nieuwe tekst.");
 }
+
+bool MissingFontDialogState::builtinShowsText() const { return fonts::standardFaceShows(text_); }
 
 QString MissingFontDialogState::webFontsNote() const {
   return fonts_.webFontsSetUp ? QString()
@@ -57,12 +75,19 @@ QList<MissingFontDialogState::Choice> MissingFontDialogState::choiceList() const
                      QStringLiteral(" (zelfde maten). Van Google Fonts."),
                  !available_, downloading_ == *substitute_, idle});
   }
-  const QString standard = builtin_ == QStringLiteral("times")     ? QStringLiteral("Times")
-                           : builtin_ == QStringLiteral("courier") ? QStringLiteral("Courier")
-                                                                   : QStringLiteral("Helvetica");
+  if (installed_) {
+    list.append({QStringLiteral("installed"), QStringLiteral("Vervangen door ") + installed_->family,
+                 QStringLiteral("Staat op je pc en heeft alle tekens van je nieuwe tekst. Wordt in de PDF "
+                                "ingesloten."),
+                 !available_ && !(substitute_ && substituteAvailable_), false, idle});
+  }
+  const QString standard = TextFont::standard(builtin_).family;
+  // A standard face that cannot show the text would only end in a failure.
+  const bool shows = builtinShowsText();
   list.append({QStringLiteral("builtin"), QStringLiteral("Standaardletter ") + standard,
-               QStringLiteral("Altijd beschikbaar, maar kan er iets anders uitzien dan de rest van de tekst."), false,
-               false, idle});
+               shows ? QStringLiteral("Altijd beschikbaar, maar kan er iets anders uitzien dan de rest van de tekst.")
+                     : QStringLiteral("Heeft niet alle tekens van je nieuwe tekst."),
+               false, false, idle && shows});
   return list;
 }
 
@@ -82,6 +107,13 @@ QVariantList MissingFontDialogState::choices() const {
 void MissingFontDialogState::start() { check(); }
 
 Async<void> MissingFontDialogState::check() {
+  if (!builtinShowsText() && fonts_.wideFace) {
+    try {
+      installed_ = co_await fonts_.wideFace(text_, builtin_, bold_, italic_);
+    } catch (...) {
+      installed_.reset();
+    }
+  }
   if (!fonts_.webFontsSetUp) {
     checked_ = true;
     emit changed();
@@ -98,12 +130,14 @@ Async<void> MissingFontDialogState::check() {
 
 void MissingFontDialogState::choose(const QString& kind) {
   if (closed_ || downloading_ || !checked_) return;
-  if (kind == QStringLiteral("builtin")) {
+  if (kind == QStringLiteral("builtin") && builtinShowsText()) {
     PdfFallbackFont font;
     font.builtin = builtin_.toStdString();
     font.bold = bold_;
     font.italic = italic_;
     close(font);
+  } else if (kind == QStringLiteral("installed") && installed_) {
+    close(fileFont(installed_->path));
   } else if (kind == QStringLiteral("same") && available_) {
     downloadTask(family_);
   } else if (kind == QStringLiteral("substitute") && substitute_ && substituteAvailable_) {
@@ -123,17 +157,21 @@ Async<void> MissingFontDialogState::downloadTask(QString name) {
   }
   // A closed dialog drops the coroutine at the wait above.
   if (found) {
-    PdfFallbackFont font;
-    font.fontFile = found->path.toStdString();
-    font.bold = bold_;
-    font.italic = italic_;
     downloading_.reset();
-    close(font);
+    close(fileFont(found->path));
     co_return;
   }
   downloading_.reset();
   error_ = QStringLiteral("Downloaden van ") + name + QStringLiteral(" is niet gelukt. Controleer je internetverbinding.");
   emit changed();
+}
+
+PdfFallbackFont MissingFontDialogState::fileFont(const QString& path) const {
+  PdfFallbackFont font;
+  font.fontFile = path.toStdString();
+  font.bold = bold_;
+  font.italic = italic_;
+  return font;
 }
 
 void MissingFontDialogState::cancel() {

@@ -38,9 +38,12 @@ class MissingFontDialogState : public QObject {
     // Without a web font service only what needs no download is offered,
     // and the service is never asked.
     bool webFontsSetUp = true;
+    // An installed face that shows all of a text (text, built-in name, bold,
+    // italic); without it none is offered.
+    std::function<QFuture<std::optional<FoundFont>>(const QString&, const QString&, bool, bool)> wideFace;
     static Fonts service();
   };
-  // One choice: "same", "substitute" or "builtin".
+  // One choice: "same", "substitute", "installed" or "builtin".
   struct Choice {
     QString kind;
     QString title;
@@ -61,13 +64,15 @@ class MissingFontDialogState : public QObject {
   QString error() const { return error_; }
   QString substitute() const { return substitute_.value_or(QString()); }
   QString builtin() const { return builtin_; }
+  // Whether the standard face can show the new text.
+  bool builtinShowsText() const;
   QList<Choice> choiceList() const;
   QVariantList choices() const;
   bool disposed() const { return closed_; }
 
   // Runs the check of the service.
   void start();
-  // A tap on a choice ("same", "substitute", "builtin").
+  // A tap on a choice ("same", "substitute", "installed", "builtin").
   Q_INVOKABLE void choose(const QString& kind);
   // "Annuleren", Esc or a tap beside the dialog.
   Q_INVOKABLE void cancel();
@@ -81,16 +86,22 @@ class MissingFontDialogState : public QObject {
   Async<void> check();
   Async<void> downloadTask(QString name);
   void close(std::optional<PdfFallbackFont> font);
+  // The answer for a font file.
+  PdfFallbackFont fileFont(const QString& path) const;
 
   QString family_;
   bool bold_;
   bool italic_;
+  bool embedded_;
+  bool subset_;
+  QString text_;
   Fonts fonts_;
   std::optional<QString> substitute_;
   QString builtin_;
   bool checked_ = false;
   bool available_ = false;
   bool substituteAvailable_ = false;
+  std::optional<FoundFont> installed_;  // a face of this computer that shows the text
   std::optional<QString> downloading_;
   QString error_;
   bool closed_ = false;

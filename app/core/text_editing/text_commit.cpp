@@ -4,6 +4,7 @@
 
 #include "core/async/async_task.h"
 #include "core/async/failure_text.h"
+#include "core/fonts/font_file_check.h"
 #include "core/text_editing/missing_font_dialog_state.h"
 
 namespace folvane::app {
@@ -18,6 +19,7 @@ TextCommitServices TextCommitServices::standard(QQuickItem* context, std::functi
       .notice = std::move(notice),
       .refreshSearch = std::move(refreshSearch),
       .viewerShown = [guard] { return !guard.isNull(); },
+      .isDownloaded = [](const QString& path) { return FontService::instance().isDownloaded(path); },
   };
 }
 
@@ -45,9 +47,12 @@ Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QStri
   try {
     std::optional<PdfFallbackFont> fallback;
     QString notice;
-    const std::optional<FoundFont> found =
+    std::optional<FoundFont> found =
         co_await s.find(missing->family(), missing->baseFont(), missing->bold(), missing->italic());
     if (!shown()) co_return;
+    // The font of this computer stands in for the block's only when it has
+    // every character; else the dialog offers one that has.
+    if (found && !fonts::coversText(found->path, text)) found.reset();
     if (found) {
       PdfFallbackFont font;
       font.fontFile = found->path.toStdString();
@@ -58,8 +63,11 @@ Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QStri
     } else {
       fallback = co_await s.askFont(*missing);
       if (!fallback || !shown()) co_return;
-      notice = fallback->fontFile ? QStringLiteral("Lettertype gedownload en in de PDF ingesloten")
-                                  : QStringLiteral("Standaardletter gebruikt");
+      const auto file = fallback->fontFile;
+      notice = !file ? QStringLiteral("Standaardletter gebruikt")
+               : !s.isDownloaded || s.isDownloaded(QString::fromStdString(*file))
+                   ? QStringLiteral("Lettertype gedownload en in de PDF ingesloten")
+                   : QStringLiteral("Lettertype van je pc gebruikt en in de PDF ingesloten");
     }
     co_await session->editText(page, block, text, fallback);
     refresh();

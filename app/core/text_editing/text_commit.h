@@ -28,6 +28,9 @@ struct TextCommitServices {
   std::function<void()> refreshSearch;
   // Whether the viewer is still shown.
   std::function<bool()> viewerShown;
+  // Whether a font file was downloaded (it lies in the user font folder);
+  // without it every chosen file counts as downloaded.
+  std::function<bool(const QString& path)> isDownloaded;
 
   // The font service and the missing-font dialog over `context`.
   static TextCommitServices standard(QQuickItem* context, std::function<void(const QString&)> notice,

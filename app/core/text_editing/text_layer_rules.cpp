@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fonts/font_names.h"
 #include "core/fonts/loaded_faces.h"
 
 namespace folvane::app::text_layer {
@@ -71,6 +72,8 @@ QString chipStatus(const PdfTextItem& item, const std::optional<FoundFont>& foun
   if (found) return found->origin == FontOrigin::downloaded ? QStringLiteral("gedownload") : QStringLiteral("op je pc");
   if (item.embedded && item.subset) return QStringLiteral("deels ingesloten");
   if (item.embedded) return QStringLiteral("ingesloten");
+  // Every reader draws the standard fonts.
+  if (fonts::isStandardFont(fromWire(item.baseFont))) return QStringLiteral("standaardletter");
   return QStringLiteral("niet op je pc");
 }
 

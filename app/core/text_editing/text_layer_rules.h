@@ -41,7 +41,8 @@ double halfPoint(double points);
 // The chip's description: family · size pt [· vet, cursief].
 QString chipDescription(const PdfTextItem& item);
 // The chip's status: "zoeken…", "gedownload", "op je pc", "deels
-// ingesloten", "ingesloten" or "niet op je pc".
+// ingesloten", "ingesloten", "standaardletter" (one of the 14 standard PDF
+// fonts, which is never missing) or "niet op je pc".
 QString chipStatus(const PdfTextItem& item, const std::optional<FoundFont>& found, bool lookupFinished);
 inline const QString kChipHint =
     QStringLiteral("Enter = nieuwe regel · Ctrl+Enter of wegklikken = klaar · Esc = annuleren");

@@ -2,6 +2,7 @@
 // in-place text edit (with a substitute font when the block's font lacks
 // glyphs) and opening a comment's thread.
 #include "core/edit_session/edit_session.h"
+#include "core/fonts/font_service.h"
 #include "core/text_editing/text_commit.h"
 #include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
@@ -25,6 +26,7 @@ QFuture<void> ViewerFlows::commitText(int page, const PdfTextBlock& block, const
   };
   services.refreshSearch = services_.refreshSearch;
   services.viewerShown = [self] { return self && !self->disposed(); };
+  services.isDownloaded = [](const QString& path) { return FontService::instance().isDownloaded(path); };
   return commitTextEdit(s, page, block, text, std::move(services));
 }
 

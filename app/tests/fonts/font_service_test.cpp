@@ -101,14 +101,21 @@ TEST_F(FontServiceTest, DirFailsWhenTheFolderCannotBeMade) {
   EXPECT_TRUE(fake_.userDirs.isEmpty());
 }
 
-TEST_F(FontServiceTest, HelveticaIsBuiltInWithoutAskingTheCore) {
+TEST_F(FontServiceTest, StandardFacesAreBuiltInWithoutAskingTheCore) {
   FontService service(fake_.core(), userFolder());
-  const auto helvetica = resultOf(service.textFont(QStringLiteral("Helvetica"), true, false));
-  ASSERT_TRUE(helvetica);
-  EXPECT_EQ(helvetica->family, "Helvetica");
-  EXPECT_EQ(helvetica->displayFamily, "Arial");
-  EXPECT_FALSE(helvetica->file);
-  EXPECT_FALSE(helvetica->builtin);
+  const struct {
+    const char* family;
+    const char* display;
+    const char* builtin;  // null: Helvetica
+  } cases[] = {{"Helvetica", "Arial", nullptr}, {"Times", "Times New Roman", "times"}, {"Courier", "Courier New", "courier"}};
+  for (const auto& c : cases) {
+    const auto font = resultOf(service.textFont(QString::fromLatin1(c.family), true, false));
+    ASSERT_TRUE(font) << c.family;
+    EXPECT_EQ(font->family, c.family);
+    EXPECT_EQ(font->displayFamily, c.display);
+    EXPECT_FALSE(font->file);
+    EXPECT_EQ(font->builtin, c.builtin ? std::optional<QString>(QString::fromLatin1(c.builtin)) : std::nullopt);
+  }
   EXPECT_TRUE(fake_.finds.isEmpty());
 
   // Any other spelling is looked up like every other family.
@@ -202,25 +209,62 @@ TEST_F(FontServiceTest, OriginIsDownloadedOnlyInsideTheUserFolder) {
   EXPECT_FALSE(resultOf(service.find(QStringLiteral("Nowhere"), QString())));
 }
 
-TEST_F(FontServiceTest, PickerOffersHelveticaAndTheCandidatesTheIndexKnowsByTheirOwnName) {
-  fake_.known.insert(QStringLiteral("georgia"), {QStringLiteral("/f/georgia.ttf"), QStringLiteral("Georgia")});
-  // The index's best match for Arial is another family: left out.
-  fake_.known.insert(QStringLiteral("arial"), {QStringLiteral("/f/dejavu.ttf"), QStringLiteral("DejaVu Sans")});
-  fake_.known.insert(QStringLiteral("opensans"), {QStringLiteral("/f/os.ttf"), QStringLiteral("OPEN SANS")});
+TEST_F(FontServiceTest, PickerOffersTheStandardFacesAndTheCandidatesTheIndexKnowsByTheirOwnName) {
+  fake_.known.insert(QStringLiteral("liberationsans"),
+                     {QStringLiteral("/f/LiberationSans-Regular.ttf"), QStringLiteral("Liberation Sans")});
+  // The index's best match for DejaVu Serif is another family: left out.
+  fake_.known.insert(QStringLiteral("dejavuserif"), {QStringLiteral("/f/dejavu.ttf"), QStringLiteral("DejaVu Sans")});
+  fake_.known.insert(QStringLiteral("carlito"), {QStringLiteral("/f/Carlito.ttf"), QStringLiteral("CARLITO")});
   FontService service(fake_.core(), userFolder());
   const QStringList families = resultOf(service.availableTextFamilies());
-  EXPECT_EQ(families, QStringList({QStringLiteral("Helvetica"), QStringLiteral("Georgia"), QStringLiteral("Open Sans")}));
-  const qsizetype asked = fake_.finds.size();
-  EXPECT_EQ(asked, 20);
+  EXPECT_EQ(families, QStringList({QStringLiteral("Helvetica"), QStringLiteral("Times"), QStringLiteral("Courier"),
+                                   QStringLiteral("Liberation Sans"), QStringLiteral("Carlito")}));
+  QStringList asked;
+  for (const FindCall& call : fake_.finds) asked << call.family;
+  EXPECT_EQ(asked, QStringList({"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans",
+                                "DejaVu Serif", "Carlito", "Caladea", "Noto Sans", "Noto Serif"}));
   // Computed once.
   EXPECT_EQ(resultOf(service.availableTextFamilies()), families);
-  EXPECT_EQ(fake_.finds.size(), asked);
+  EXPECT_EQ(fake_.finds.size(), asked.size());
 }
 
 TEST_F(FontServiceTest, PickerCountsFailedLookupsAsNotFound) {
   fake_.failFind = true;
   FontService service(fake_.core(), userFolder());
-  EXPECT_EQ(resultOf(service.availableTextFamilies()), QStringList{QStringLiteral("Helvetica")});
+  EXPECT_EQ(resultOf(service.availableTextFamilies()),
+            QStringList({QStringLiteral("Helvetica"), QStringLiteral("Times"), QStringLiteral("Courier")}));
+}
+
+// Text a standard face cannot show is set in an installed face that has
+// every character: the face's metric twin first, then the wide families.
+TEST_F(FontServiceTest, WideFaceIsTheFirstInstalledFaceWithEveryCharacter) {
+  const QString liberation = QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf");
+  const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+  if (!QFile::exists(liberation) || !QFile::exists(dejaVu)) GTEST_SKIP() << "fonts-liberation2 or fonts-dejavu missing";
+  fake_.known.insert(QStringLiteral("liberationserif"), {liberation, QStringLiteral("Liberation Serif")});
+  fake_.known.insert(QStringLiteral("dejavuserif"), {dejaVu, QStringLiteral("DejaVu Serif")});
+  FontService service(fake_.core(), userFolder());
+  const struct {
+    const char* text;
+    const char* builtin;
+    const char* family;  // null: none
+  } cases[] = {
+      {"Prĳs incl. ĳzer.", "times", "Liberation Serif"},
+      {"ĳ ⇒ klaar", "times", "DejaVu Serif"},  // Liberation has no arrows
+      {"Prĳs", "helvetica", nullptr},          // no sans face known
+      {"中文", "times", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto found = resultOf(service.wideFace(QString::fromUtf8(c.text), QString::fromLatin1(c.builtin), false, false));
+    EXPECT_EQ(found ? found->family : QString(), c.family ? QString::fromLatin1(c.family) : QString()) << c.text;
+    const auto font =
+        resultOf(service.wideTextFont(QString::fromUtf8(c.text), QString::fromLatin1(c.builtin), false, false));
+    ASSERT_EQ(font.has_value(), c.family != nullptr) << c.text;
+    if (!font) continue;
+    EXPECT_EQ(font->family, c.family);
+    EXPECT_EQ(font->file, found->path);
+    EXPECT_TRUE(font->displayIsFile());
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QTextLayout>
 #include <memory>
 
+#include "support/font_checks.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
 #include "support/shown_items.h"
@@ -31,42 +32,6 @@ namespace folvane::test {
 namespace {
 
 constexpr int kCoreTimeoutMs = 60000;
-
-// Lower case letters and digits only, without Qt's foundry ("[urw]").
-QString plain(QString name) {
-  name.remove(QRegularExpression(QStringLiteral("\\[.*\\]")));
-  return name.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
-}
-
-
-// The family the style bar's font picker shows.
-QString styleBarFamily(QQuickWindow* window) {
-  QQuickItem* picker = shownItem(window, "fontPicker");
-  if (!picker) return {};
-  for (QQuickItem* child : picker->childItems()) {
-    const QString text = child->property("text").toString();
-    if (!text.isEmpty() && text != QStringLiteral("▾")) return text;
-  }
-  return {};
-}
-
-// The family the box's editor draws its first character in, as Qt resolves it.
-QString editorFamily(QQuickItem* field) {
-  auto* document = field->property("textDocument").value<QQuickTextDocument*>();
-  if (!document || !document->textDocument()) return {};
-  const QTextBlock block = document->textDocument()->firstBlock();
-  if (!block.layout()) return {};
-  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-    if (range.start == 0 && range.length > 0) return QFontInfo(range.format.font()).family();
-  }
-  return QStringLiteral("(ongeformatteerd) ") + QFontInfo(field->property("font").value<QFont>()).family();
-}
-
-// pdffonts' rows of fonts ("name type… emb sub uni id gen").
-QStringList fontRows(const QString& pdf) {
-  static const QRegularExpression font(QStringLiteral("\\s\\d+\\s+\\d+\\s*$"));
-  return toolOutput(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).filter(font);
-}
 
 TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
   QTemporaryDir home;
@@ -130,7 +95,7 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
 
   const QString shown = styleBarFamily(window);
   const QString drawn = editorFamily(field);
-  EXPECT_EQ(plain(drawn), plain(shown)) << "style bar " << shown.toStdString() << ", editor " << drawn.toStdString();
+  EXPECT_EQ(plainFontName(drawn), plainFontName(shown)) << "style bar " << shown.toStdString() << ", editor " << drawn.toStdString();
 
   QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return shownItem(window, "placementTextField") == nullptr; })) << "typing goes on";
@@ -150,7 +115,7 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
       QStringLiteral("^([A-Z]{6})\\+(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))
                                           .match(added.first());
   ASSERT_TRUE(row.hasMatch()) << added.first().toStdString();
-  EXPECT_TRUE(plain(row.captured(2)).startsWith(plain(shown))) << row.captured(2).toStdString() << " for "
+  EXPECT_TRUE(plainFontName(row.captured(2)).startsWith(plainFontName(shown))) << row.captured(2).toStdString() << " for "
                                                                 << shown.toStdString();
   EXPECT_EQ(row.captured(3), QStringLiteral("yes")) << "embedded";
   EXPECT_EQ(row.captured(4), QStringLiteral("yes")) << "a subset";

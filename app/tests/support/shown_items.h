@@ -1,6 +1,7 @@
 #pragma once
 // The shown items of a program window, found by name in its item tree
-// (popups included: they lie in the window's overlay), and a click on one.
+// (popups included: they lie in the window's overlay), a click on one, and
+// typing.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -32,6 +33,17 @@ inline void clickCentre(QQuickWindow* window, QQuickItem* target) {
   ASSERT_NE(target, nullptr);
   const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// Types each character of `text` as a key carrying it.
+inline void typeAsKeys(QWindow* window, const QString& text) {
+  for (const QChar c : text) {
+    const QChar upper = c.toUpper();
+    const auto key = c == u' '                           ? Qt::Key_Space
+                     : (upper >= u'A' && upper <= u'Z') ? Qt::Key(Qt::Key_A + (upper.unicode() - u'A'))
+                                                        : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, window, key, QString(c), Qt::NoModifier);
+  }
 }
 
 }  // namespace folvane::test

@@ -1,5 +1,6 @@
-// The missing-font dialog's choices for what the web font service offers,
-// its answers, a failed download, and a download that ends after closing.
+// The missing-font dialog's choices for what the web font service offers
+// and this computer has, its texts, its answers, a failed download, and a
+// download that ends after closing.
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -23,6 +24,8 @@ struct FakeFonts {
   QStringList downloads;
   SharedPromise<std::optional<FoundFont>> pending;
   bool holdDownload = false;
+  std::optional<FoundFont> installed;  // the face of this computer that shows every text
+  QStringList wideAsked;               // "text|builtin"
 
   MissingFontDialogState::Fonts fonts() {
     return {
@@ -43,6 +46,11 @@ struct FakeFonts {
                             FontOrigin::downloaded}));
             },
         .webFontsSetUp = setUp,
+        .wideFace =
+            [this](const QString& text, const QString& builtin, bool, bool) {
+              wideAsked << text + u'|' + builtin;
+              return readyFuture(installed);
+            },
     };
   }
 };
@@ -129,14 +137,74 @@ TEST(MissingFontDialog, WithoutAServiceOnlyTheStandardFaceAndTheNote) {
   EXPECT_EQ(openGeorgia(online, other)->webFontsNote(), QString());
 }
 
-TEST(MissingFontDialog, TextsNameTheFamily) {
-  FakeFonts fake;
-  MissingFontDialogState state(MissingFontException(QStringLiteral("ABCDEF+Georgia"), QStringLiteral("Georgia"), false, false),
-                               fake.fonts());
-  EXPECT_EQ(state.title(), "Lettertype Georgia ontbreekt");
-  EXPECT_EQ(state.message(),
-            "In de PDF zit alleen een deel van Georgia: de letters die er al stonden. Voor je nieuwe tekst is het "
-            "hele lettertype nodig, maar het staat niet op je pc.");
+TEST(MissingFontDialog, TextsNameTheFamilyAndHowThePdfHoldsIt) {
+  const struct {
+    bool embedded, subset;
+    const char* message;
+  } cases[] = {
+      {true, true,
+       "In de PDF zit alleen een deel van Georgia: de letters die er al stonden. Voor je nieuwe tekst is het "
+       "hele lettertype nodig, maar het staat niet op je pc."},
+      {true, false, "In de PDF zit Georgia, maar zonder alle tekens van je nieuwe tekst, en het staat niet op je pc."},
+      {false, false,
+       "De PDF noemt Georgia alleen bij naam: het lettertype zit er niet in en staat niet op je pc. Kies een "
+       "lettertype voor je nieuwe tekst."},
+  };
+  for (const auto& c : cases) {
+    FakeFonts fake;
+    MissingFontDialogState state(MissingFontException(QStringLiteral("Georgia"), QStringLiteral("Georgia"), false,
+                                                      false, c.embedded, c.subset, QStringLiteral("Hallo")),
+                                 fake.fonts());
+    EXPECT_EQ(state.title(), "Lettertype Georgia ontbreekt");
+    EXPECT_EQ(state.message(), QString::fromUtf8(c.message)) << c.embedded << c.subset;
+  }
+}
+
+// Text the standard face cannot show ("ĳ" lies beyond WinAnsi): a face of
+// this computer that shows all of it is offered, the standard face is not
+// taken.
+TEST(MissingFontDialog, AnInstalledFaceStandsInWhereTheStandardFaceLacksCharacters) {
+  const FoundFont dejaVu{QStringLiteral("/usr/share/fonts/DejaVuSerif.ttf"), QStringLiteral("DejaVu Serif"),
+                         FontOrigin::device};
+  const struct {
+    const char* text;
+    bool installed;
+    QSet<QString> offered;
+    const char* choices;
+    bool builtinEnabled;
+    const char* asked;  // the look-up of an installed face, or ""
+  } cases[] = {
+      {"Prĳs incl. ĳzer.", true, {}, "Vervangen door DejaVu Serif [Aanbevolen] | Standaardletter Times", false,
+       "Prĳs incl. ĳzer.|times"},
+      {"Prĳs", true, {"EB Garamond"},
+       "Vervangen door EB Garamond [Aanbevolen] | Vervangen door DejaVu Serif | Standaardletter Times", false,
+       "Prĳs|times"},
+      {"Prĳs", false, {}, "Standaardletter Times", false, "Prĳs|times"},
+      {"Prijs € 5", true, {}, "Standaardletter Times", true, ""},
+  };
+  for (const auto& c : cases) {
+    FakeFonts fake;
+    fake.offered = c.offered;
+    if (c.installed) fake.installed = dejaVu;
+    MissingFontDialogState state(MissingFontException(QStringLiteral("Garamond"), QStringLiteral("Garamond"), true,
+                                                      false, false, false, QString::fromUtf8(c.text)),
+                                 fake.fonts());
+    Answer answer;
+    listen(state, answer);
+    state.start();
+    settle();
+    EXPECT_EQ(describe(state.choiceList()).toStdString(), c.choices);
+    EXPECT_EQ(state.choiceList().last().enabled, c.builtinEnabled) << c.text;
+    EXPECT_EQ(fake.wideAsked.join(u','), QString::fromUtf8(c.asked)) << c.text;
+    state.choose(QStringLiteral("builtin"));
+    EXPECT_EQ(answer.given, c.builtinEnabled) << c.text;
+    if (!c.installed || c.builtinEnabled) continue;
+    state.choose(QStringLiteral("installed"));
+    ASSERT_TRUE(answer.given && answer.font) << c.text;
+    EXPECT_EQ(answer.font->fontFile, std::optional<std::string>(dejaVu.path.toStdString()));
+    EXPECT_TRUE(answer.font->bold);
+    EXPECT_FALSE(answer.font->italic);
+  }
 }
 
 TEST(MissingFontDialog, AnswersCarryTheFileOrTheStandardFace) {

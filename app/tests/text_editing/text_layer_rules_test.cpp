@@ -66,16 +66,25 @@ TEST(TextLayerRules, ChipStatusByLookupAndEmbedding) {
     std::optional<FoundFont> found;
     bool embedded, subset;
     const char* status;
+    const char* baseFont = "Georgia";
   } cases[] = {
       {false, std::nullopt, true, true, "zoeken…"},     {true, downloaded, true, true, "gedownload"},
       {true, device, false, false, "op je pc"},          {true, std::nullopt, true, true, "deels ingesloten"},
       {true, std::nullopt, true, false, "ingesloten"},   {true, std::nullopt, false, false, "niet op je pc"},
+      // The 14 standard fonts are drawn everywhere; a look-alike name is not one of them.
+      {true, std::nullopt, false, false, "standaardletter", "Helvetica"},
+      {true, std::nullopt, false, false, "standaardletter", "Times-BoldItalic"},
+      {true, std::nullopt, false, false, "standaardletter", "ZapfDingbats"},
+      {true, device, false, false, "op je pc", "Courier"},
+      {true, std::nullopt, false, false, "niet op je pc", "Helvetica-Narrow"},
+      {true, std::nullopt, true, false, "ingesloten", "Helvetica"},
   };
   for (const auto& c : cases) {
     PdfTextItem i = item(12);
+    i.baseFont = c.baseFont;
     i.embedded = c.embedded;
     i.subset = c.subset;
-    EXPECT_EQ(chipStatus(i, c.found, c.finished), QString::fromUtf8(c.status));
+    EXPECT_EQ(chipStatus(i, c.found, c.finished), QString::fromUtf8(c.status)) << c.baseFont;
   }
 }
 

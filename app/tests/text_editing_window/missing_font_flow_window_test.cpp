@@ -2,8 +2,9 @@
 // window's application: a font that is on this computer (DejaVu Sans) is used
 // without asking; DejaVu Serif renamed "Georgia" is not, and a fake web font
 // service offers only the look-alike "Gelasio": the missing-font dialog's
-// choices decide the replacement font. The saved file holds the text and the
-// font, and passes qpdf's check.
+// choices decide the replacement font. A font the page names without
+// embedding it is finished with a face of this computer. The saved file
+// holds the text and the font, and passes qpdf's check.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "core/text_editing/text_commit.h"
 #include "core/text_editing/text_layer_model.h"
 #include "support/fake_web_fonts.h"
+#include "support/font_checks.h"
 #include "support/qt_app.h"
 #include "support/text_edit_checks.h"
 #include "support/real_core.h"
@@ -40,6 +42,52 @@ QByteArray georgiaPage(const QTemporaryDir& dir) {
   font.close();
   return subsetPage(dir, dir.path(), QStringLiteral("Georgia-Regular"));
 }
+
+// What the missing-font dialog of a commit showed, and the commit's
+// notices; the dialog answers with the choice `choose` once its check ends.
+struct DialogAnswers {
+  QString title;
+  QString message;
+  QStringList choices;  // titles, " (Aanbevolen)" after the recommended one
+  QStringList notices;
+
+  app::TextCommitServices services(app::FontService& fonts, const char* choose) {
+    return {
+        .find = [&fonts](const QString& family, const QString& baseFont, bool bold,
+                         bool italic) { return fonts.find(family, baseFont, bold, italic); },
+        .askFont =
+            [this, &fonts, choose](const app::MissingFontException& missing) {
+              auto* state = new app::MissingFontDialogState(
+                  missing, {.availableOnGoogle = [&fonts](const QString& f) { return fonts.availableOnGoogle(f); },
+                            .download = [&fonts](const QString& f, bool b,
+                                                 bool i) { return fonts.download(f, b, i); },
+                            .wideFace = [&fonts](const QString& text, const QString& builtin, bool b,
+                                                 bool i) { return fonts.wideFace(text, builtin, b, i); }});
+              app::SharedPromise<std::optional<app::PdfFallbackFont>> answer;
+              QObject::connect(state, &app::MissingFontDialogState::finished, state,
+                               [answer, state](std::optional<app::PdfFallbackFont> font) {
+                                 answer.resolve(font);
+                                 state->deleteLater();
+                               });
+              QObject::connect(state, &app::MissingFontDialogState::changed, state, [this, state, choose] {
+                if (state->checking() || state->downloading() || !choices.isEmpty()) return;
+                title = state->title();
+                message = state->message();
+                for (const auto& choice : state->choiceList()) {
+                  choices << choice.title + (choice.recommended ? QStringLiteral(" (Aanbevolen)") : QString());
+                }
+                if (choose) state->choose(QString::fromLatin1(choose));
+              });
+              state->start();
+              return answer.future();
+            },
+        .notice = [this](const QString& line) { notices << line; },
+        .refreshSearch = nullptr,
+        .viewerShown = nullptr,
+        .isDownloaded = [&fonts](const QString& path) { return fonts.isDownloaded(path); },
+    };
+  }
+};
 
 TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
   startEngine();
@@ -98,49 +146,18 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
     EXPECT_TRUE(block.first.subset);
     EXPECT_EQ(layer.editor().value("status").toString(), QString::fromUtf8(c.chip));
 
-    QString title;
-    QStringList choices;
-    QStringList notices;
-    app::TextCommitServices commit{
-        .find = [&fonts](const QString& family, const QString& baseFont, bool bold,
-                         bool italic) { return fonts.find(family, baseFont, bold, italic); },
-        .askFont =
-            [&](const app::MissingFontException& missing) {
-              auto* state = new app::MissingFontDialogState(
-                  missing, {.availableOnGoogle = [&fonts](const QString& f) { return fonts.availableOnGoogle(f); },
-                            .download = [&fonts](const QString& f, bool b,
-                                                 bool i) { return fonts.download(f, b, i); }});
-              app::SharedPromise<std::optional<app::PdfFallbackFont>> answer;
-              QObject::connect(state, &app::MissingFontDialogState::finished, state,
-                               [answer, state](std::optional<app::PdfFallbackFont> font) {
-                                 answer.resolve(font);
-                                 state->deleteLater();
-                               });
-              QObject::connect(state, &app::MissingFontDialogState::changed, state, [&, state] {
-                if (state->checking() || state->downloading() || !choices.isEmpty()) return;
-                title = state->title();
-                for (const auto& choice : state->choiceList()) {
-                  choices << choice.title + (choice.recommended ? QStringLiteral(" (Aanbevolen)") : QString());
-                }
-                if (c.choose) state->choose(QString::fromLatin1(c.choose));
-              });
-              state->start();
-              return answer.future();
-            },
-        .notice = [&notices](const QString& line) { notices << line; },
-        .refreshSearch = nullptr,
-        .viewerShown = nullptr,
-    };
+    DialogAnswers dialog;
+    const app::TextCommitServices commit = dialog.services(fonts, c.choose);
     auto written = app::commitTextEdit(&session, 0, block, QStringLiteral("Hallo Folvane"), commit);
     ASSERT_EQ(failureTextOf(written), QString());
     if (onThisComputer) {
-      EXPECT_EQ(title, QString());
+      EXPECT_EQ(dialog.title, QString());
     } else {
-      EXPECT_EQ(title, QStringLiteral("Lettertype Georgia ontbreekt"));
-      EXPECT_EQ(choices, QStringList({QStringLiteral("Vervangen door Gelasio (Aanbevolen)"),
-                                      QStringLiteral("Standaardletter Times")}));
+      EXPECT_EQ(dialog.title, QStringLiteral("Lettertype Georgia ontbreekt"));
+      EXPECT_EQ(dialog.choices, QStringList({QStringLiteral("Vervangen door Gelasio (Aanbevolen)"),
+                                             QStringLiteral("Standaardletter Times")}));
     }
-    EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.notice)});
+    EXPECT_EQ(dialog.notices, QStringList{QString::fromUtf8(c.notice)});
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).size(), c.filesWritten);
 
     ASSERT_EQ(failureTextOf(session.save()), QString());
@@ -152,6 +169,47 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
     const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
     EXPECT_EQ(code, 0) << check.toStdString();
   }
+}
+
+// A page that names Garamond without embedding it: the block goes by that
+// name, and new text the standard face cannot show ("ĳ") is finished with a
+// face of this computer that has every character, without any download.
+TEST(MissingFontFlowWindow, ANonEmbeddedFontIsFinishedWithAnInstalledFace) {
+  startEngine();
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  QTemporaryDir dir;
+  QFile source(standardFontPdf(dir, QStringLiteral("bron.pdf"), {{QStringLiteral("Garamond"), QStringLiteral("Hallo wereld")}}));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  auto doc = openWritten(dir, QStringLiteral("tekst.pdf"), source.readAll());
+  ASSERT_TRUE(doc);
+  EditSession session(doc.get(), false);
+  app::FontService fonts(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
+  auto blocks = session.textBlocks(0);
+  ASSERT_TRUE(waitFor(blocks, kEngineTimeoutMs));
+  ASSERT_EQ(blocks.result().size(), 1);
+  const app::PdfTextBlock block = blocks.result().first();
+  EXPECT_EQ(app::fromWire(block.first.family), QStringLiteral("Garamond"));
+  EXPECT_FALSE(block.first.embedded);
+
+  DialogAnswers dialog;
+  const QString text = QStringLiteral("Prĳs incl. ĳzer.");
+  auto written = app::commitTextEdit(&session, 0, block, text, dialog.services(fonts, "installed"));
+  ASSERT_EQ(failureTextOf(written), QString());
+  EXPECT_EQ(dialog.title, QStringLiteral("Lettertype Garamond ontbreekt"));
+  EXPECT_EQ(dialog.message, QStringLiteral("De PDF noemt Garamond alleen bij naam: het lettertype zit er niet in en "
+                                           "staat niet op je pc. Kies een lettertype voor je nieuwe tekst."));
+  EXPECT_EQ(dialog.choices, QStringList({QStringLiteral("Vervangen door Liberation Serif (Aanbevolen)"),
+                                         QStringLiteral("Standaardletter Times")}));
+  EXPECT_EQ(dialog.notices, QStringList{QStringLiteral("Lettertype van je pc gebruikt en in de PDF ingesloten")});
+  EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).isEmpty());
+
+  ASSERT_EQ(failureTextOf(session.save()), QString());
+  EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")}).contains(text));
+  const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc->path()});
+  EXPECT_TRUE(fontList.contains(QStringLiteral("LiberationSerif"))) << fontList.toStdString();
+  int code = -1;
+  const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
+  EXPECT_EQ(code, 0) << check.toStdString();
 }
 
 }  // namespace

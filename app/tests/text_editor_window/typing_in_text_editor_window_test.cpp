@@ -16,6 +16,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/shown_items.h"
 #include "support/text_pdf.h"
 
 namespace folvane::test {
@@ -27,17 +28,6 @@ QQuickItem* findIn(QQuickItem* item, const std::function<bool(QQuickItem*)>& mat
     if (QQuickItem* found = findIn(child, match)) return found;
   }
   return nullptr;
-}
-
-// Types each character of `text` as a key carrying it.
-void typeText(QWindow* window, const QString& text) {
-  for (const QChar c : text) {
-    const QChar upper = c.toUpper();
-    const auto key = c == u' '                           ? Qt::Key_Space
-                     : (upper >= u'A' && upper <= u'Z') ? Qt::Key(Qt::Key_A + (upper.unicode() - u'A'))
-                                                         : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, window, key, QString(c), Qt::NoModifier);
-  }
 }
 
 TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
@@ -70,7 +60,7 @@ TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
   ASSERT_TRUE(spinUntil([&] { return field() && field()->hasActiveFocus(); }, 5000));
 
   // The opened text is selected: typing replaces it.
-  typeText(window, QStringLiteral("Hoi"));
+  typeAsKeys(window, QStringLiteral("Hoi"));
   QTest::sendKeyEvent(QTest::Click, window, Qt::Key_B, QStringLiteral("”"), Qt::ControlModifier | Qt::AltModifier);
   EXPECT_TRUE(spinUntil([&] { return text() == QStringLiteral("Hoi”"); }, 2000)) << text().toStdString();
 
@@ -80,7 +70,7 @@ TEST(TypingInTheTextEditor, KeysAltGrAndBoldKeepTheTextAndTheProgram) {
   spinUntil([] { return false; }, 500);
   ASSERT_FALSE(window.isNull());
   ASSERT_TRUE(spinUntil([&] { return field() && field()->hasActiveFocus(); }, 5000)) << text().toStdString();
-  typeText(window, QStringLiteral(" daar"));
+  typeAsKeys(window, QStringLiteral(" daar"));
   EXPECT_TRUE(spinUntil([&] { return text() == QStringLiteral("Hoi” daar"); }, 2000)) << text().toStdString();
   spinUntil([] { return false; }, 300);  // a few frames in the new face
 

@@ -1,5 +1,6 @@
 // Offers a font that can show the new text of an in-place edit: the same
-// family or a look-alike from the web font service, or a standard face. Esc
+// family or a look-alike from the web font service, a face of this computer
+// that has every character, or a standard face. Esc
 // or a click beside it closes it with nothing. Its state decides everything.
 import QtQuick
 import QtQuick.Controls
@@ -55,7 +56,9 @@ ThemedDialog {
                     anchors.margins: 10
                     spacing: 12
                     Symbol {
-                        name: card.modelData.kind === "builtin" ? "document" : "arrow_down"
+                        // A download, or a face this computer has
+                        name: card.modelData.kind === "same" || card.modelData.kind === "substitute"
+                              ? "arrow_down" : "document"
                         color: Theme.surfaces.muted
                     }
                     ColumnLayout {

@@ -61,6 +61,7 @@ Item {
                 border.color: Theme.surfaces.border
             }
             Label {
+                objectName: "fontPickerFamily"
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.right: fontMark.left
@@ -100,6 +101,7 @@ Item {
                     delegate: ItemDelegate {
                         id: familyItem
                         required property string modelData
+                        objectName: "fontFamily-" + modelData
                         width: ListView.view.width
                         focusPolicy: Qt.NoFocus
                         contentItem: RowLayout {

@@ -71,8 +71,10 @@ std::string derive_family(std::string_view base_font) {
   return out;
 }
 
-std::string font_family(std::string_view base_font, const std::optional<std::string>& reported) {
-  if (reported && !util::trim_whitespace(*reported).empty() && reported->find('+') == std::string::npos) {
+std::string font_family(std::string_view base_font, const std::optional<std::string>& reported, bool embedded) {
+  // A font that is not embedded is drawn with a stand-in face, and PDFium
+  // names that face: the document's own name is the base font's.
+  if (embedded && reported && !util::trim_whitespace(*reported).empty() && reported->find('+') == std::string::npos) {
     return *reported;
   }
   return derive_family(base_font);
@@ -119,7 +121,7 @@ std::vector<bridge::PdfTextItem> text_items_from_objects(const std::vector<TextO
     SubsetSplit names = split_subset_prefix(o.font.base_name);
     item.bold = font_is_bold(names.base_font, o.font.flags, o.font.weight);
     item.italic = font_is_italic(names.base_font, o.font.flags);
-    item.family = font_family(names.base_font, o.font.family_name);
+    item.family = font_family(names.base_font, o.font.family_name, o.font.embedded);
     item.baseFont = std::move(names.base_font);
     item.subset = names.subset;
     item.size = scaled_font_size(o, frame);

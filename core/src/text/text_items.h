@@ -25,8 +25,10 @@ bool font_is_italic(std::string_view base_font, std::optional<int> flags);
 // The family read off a base font name: "TimesNewRomanPS-BoldMT" gives
 // "Times New Roman".
 std::string derive_family(std::string_view base_font);
-// PDFium's family name when it is usable, else the derived one.
-std::string font_family(std::string_view base_font, const std::optional<std::string>& reported_family);
+// PDFium's family name when it is usable and names the embedded font
+// program, else the derived one (PDFium names the stand-in face of a font
+// that is not embedded).
+std::string font_family(std::string_view base_font, const std::optional<std::string>& reported_family, bool embedded);
 
 // 0xAARRGGBB, opaque black when the colour is unknown or out of range.
 std::uint32_t packed_color(const std::optional<std::array<unsigned, 4>>& rgba);

@@ -21,11 +21,17 @@ TEST(TextItemFonts, NamesStyleAndFamily) {
     const char* base_font;
     bool subset, bold, italic;
     const char* family;
+    bool embedded = false;
   } cases[] = {
       {"ABCDEF+Calibri-Bold", std::nullopt, 0, 400, "Calibri-Bold", true, true, false, "Calibri"},
       {"ABCDEF+Calibri-Bold", "ABCDEF+Calibri", 0, 400, "Calibri-Bold", true, true, false, "Calibri"},
       {"ABCDEF+Calibri-Bold", "  ", 0, 400, "Calibri-Bold", true, true, false, "Calibri"},
-      {"ABCDEF+Calibri", " Calibri Light ", 0, 400, "Calibri", true, false, false, " Calibri Light "},
+      {"ABCDEF+Calibri", " Calibri Light ", 0, 400, "Calibri", true, false, false, " Calibri Light ", true},
+      // PDFium names the face that stands in for a font that is not embedded.
+      {"ABCDEF+Calibri", " Calibri Light ", 0, 400, "Calibri", true, false, false, "Calibri"},
+      {"Helvetica", "Chrom Sans OTF", 0, 400, "Helvetica", false, false, false, "Helvetica"},
+      {"Garamond,Bold", "Chrom Serif MM", 0, 400, "Garamond,Bold", false, true, false, "Garamond"},
+      {"DejaVuSerif", "DejaVu Serif", 0, 400, "DejaVuSerif", false, false, false, "DejaVu Serif", true},
       {"ABCDEF+", std::nullopt, 0, 400, "ABCDEF+", false, false, false, "ABCDEF+"},
       {"ABCDEFG+Arial", std::nullopt, 0, 400, "ABCDEFG+Arial", false, false, false, "ABCDEFG+Arial"},
       {"abcdef+Arial", std::nullopt, 0, 400, "abcdef+Arial", false, false, false, "abcdef+Arial"},
@@ -56,6 +62,7 @@ TEST(TextItemFonts, NamesStyleAndFamily) {
     o.font.family_name = c.reported_family;
     o.font.flags = c.flags;
     o.font.weight = c.weight;
+    o.font.embedded = c.embedded;
     const auto items = text_items_from_objects({o}, kA4);
     ASSERT_EQ(items.size(), 1u) << c.font_name;
     const bridge::PdfTextItem& item = items[0];

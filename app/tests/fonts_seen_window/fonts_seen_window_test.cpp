@@ -1,0 +1,237 @@
+// Fonts as the user sees them, in the program window on a real X server: the
+// font chip and the text style bar name a PDF's fonts by their own names
+// (the standard Helvetica, a Calibri the file does not embed), the font
+// menu offers this computer's families and saves the chosen one, and a line
+// that needs a character the standard face lacks is shown, named and saved
+// in one face, as wide on paper as on screen.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "support/font_checks.h"
+#include "support/program_window.h"
+#include "support/qt_app.h"
+#include "support/shown_items.h"
+
+namespace folvane::test {
+namespace {
+
+constexpr int kCoreTimeoutMs = 60000;
+
+// The program window on `pdf`, its first page drawn; the text tool chosen.
+struct FontWindow {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QQuickItem* page = nullptr;
+
+  void open(const QTemporaryDir& home, const QString& pdf) {
+    QString error;
+    window.reset(openProgramWindow(engine, home, {pdf}, 1360, error));
+    ASSERT_NE(window, nullptr) << error.toStdString();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          page = shownItem(window.get(), "pageImage-0");
+          return page && page->property("hasImage").toBool();
+        },
+        kCoreTimeoutMs))
+        << "the first page was not drawn";
+    QTest::qWait(350);  // the viewer's fade-in
+    QTest::keyClick(window.get(), Qt::Key_T);
+  }
+
+  // A click at a point of the A4 page, in points from its top left.
+  void clickPage(double x, double y) {
+    const QPointF at = page->mapToScene(QPointF(x / 595 * page->width(), y / 842 * page->height()));
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  }
+
+  QObject* session() {
+    return shownItem(window.get(), "viewer")
+        ->property("viewerState")
+        .value<QObject*>()
+        ->property("session")
+        .value<QObject*>();
+  }
+
+  // Ctrl+S, and the save has ended.
+  void save() {
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QObject* s = session();
+    ASSERT_TRUE(spinUntil([&] { return !s->property("dirty").toBool() && !s->property("busy").toBool(); },
+                          kCoreTimeoutMs))
+        << "Ctrl+S did not save";
+  }
+
+  // The font menu's entry for `family`, the menu opened.
+  QQuickItem* familyEntry(const QString& family) {
+    const QByteArray name = QStringLiteral("fontFamily-%1").arg(family).toUtf8();
+    if (!shownItem(window.get(), "fontFamily-Helvetica")) {
+      clickCentre(window.get(), shownItem(window.get(), "fontPicker"));
+      // The menu grows into place: a click before it stands lands beside it.
+      QTest::qWait(400);
+    }
+    QQuickItem* entry = nullptr;
+    spinUntil([&] { return (entry = shownItem(window.get(), name.constData())) != nullptr; }, 10000);
+    return entry;
+  }
+
+  // A new text box at a point of the page, typed in `family` (chosen in
+  // the font menu unless the style bar shows it already).
+  QQuickItem* typeBox(double x, double y, const QString& family, const QString& text) {
+    // A click just after an edit ended starts no box, and the first click
+    // beside a selected box only ends its selection.
+    QQuickItem* field = nullptr;
+    const auto typing = [&] { return (field = shownItem(window.get(), "placementTextField")) && field->hasActiveFocus(); };
+    bool started = false;
+    for (int click = 0; click < 2 && !started; ++click) {
+      QTest::qWait(450);
+      clickPage(x, y);
+      started = spinUntil(typing, 2000);
+    }
+    if (!started) {
+      ADD_FAILURE() << "no box editor";
+      return nullptr;
+    }
+    QQuickItem* entry = styleBarFamily(window.get()) == family ? nullptr : familyEntry(family);
+    if (!entry && styleBarFamily(window.get()) != family) {
+      ADD_FAILURE() << "the font menu does not offer " << family.toStdString();
+      return nullptr;
+    }
+    if (entry) clickCentre(window.get(), entry);
+    if (!spinUntil([&] { return styleBarFamily(window.get()) == family; })) {
+      ADD_FAILURE() << "style bar: " << styleBarFamily(window.get()).toStdString();
+    }
+    typeAsKeys(window.get(), text);
+    // Found anew each time: should typing end, the editor is gone.
+    const auto typed = [&] {
+      field = shownItem(window.get(), "placementTextField");
+      return field && field->property("text").toString() == text;
+    };
+    if (!spinUntil(typed)) {
+      ADD_FAILURE() << "typed: " << (field ? field->property("text").toString().toStdString() : "(no editor)");
+    }
+    return field;
+  }
+};
+
+// pdftotext's words of a page with their boxes: text -> (xMin, xMax).
+QMultiMap<QString, std::pair<double, double>> wordBoxes(const QString& pdf) {
+  static const QRegularExpression word(
+      QStringLiteral(R"rx(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)rx"));
+  QMultiMap<QString, std::pair<double, double>> words;
+  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    words.insert(m.captured(3), {m.captured(1).toDouble(), m.captured(2).toDouble()});
+  }
+  return words;
+}
+
+// The row pdffonts gives for a font added to the file whose name, without
+// its subset tag, begins with `family`: (embedded, subset); empty when none.
+QString addedFont(const QStringList& before, const QString& pdf, const QString& family) {
+  static const QRegularExpression row(
+      QStringLiteral(R"(^([A-Z]{6}\+)?(\S+)\s.*\s(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"));
+  for (const QString& line : fontRows(pdf)) {
+    const auto m = row.match(line);
+    if (before.contains(line) || !m.hasMatch()) continue;
+    if (plainFontName(m.captured(2)).startsWith(plainFontName(family))) {
+      return m.captured(3) + u' ' + m.captured(4) + (m.captured(1).isEmpty() ? QString() : QStringLiteral(" tagged"));
+    }
+  }
+  return {};
+}
+
+// One program window (the core starts once per process).
+TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString pdf = standardFontPdf(home, QStringLiteral("brief.pdf"),
+                                      {{QStringLiteral("Helvetica"), QStringLiteral("Hallo wereld")},
+                                       {QStringLiteral("Calibri"), QStringLiteral("Tweede blok")}});
+  ASSERT_FALSE(pdf.isEmpty());
+  const QStringList fontsBefore = fontRows(pdf);
+  FontWindow w;
+  w.open(home, pdf);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // The chip and the style bar of an edit of existing text.
+  const struct {
+    double baseline;  // points from the bottom
+    const char* family;
+    bool standard;  // one of the 14 standard PDF fonts: never missing
+  } cases[] = {{760, "Helvetica", true}, {600, "Calibri", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    w.clickPage(100, 842 - c.baseline - 4);
+    ASSERT_TRUE(spinUntil([&] {
+      const QString status = shownText(w.window.get(), "fontChipStatus");
+      return !status.isEmpty() && status != QStringLiteral("zoeken…");
+    }, kCoreTimeoutMs))
+        << "no font chip";
+    const QString chip = shownText(w.window.get(), "fontChipText");
+    EXPECT_TRUE(chip.startsWith(QString::fromLatin1(c.family) + QStringLiteral(" · 14 pt"))) << chip.toStdString();
+    if (c.standard) {
+      EXPECT_NE(shownText(w.window.get(), "fontChipStatus"), QStringLiteral("niet op je pc"));
+    }
+    EXPECT_EQ(styleBarFamily(w.window.get()), QString::fromLatin1(c.family));
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "fontChipText") == nullptr; })) << "the editor stays";
+  }
+
+  // Helvetica (the page's style for new text) has no "ĳ": the line is
+  // drawn, named and saved in one face that has it.
+  const QString line = QStringLiteral("één ĳsje");
+  QQuickItem* field = w.typeBox(100, 300, QStringLiteral("Helvetica"), line);
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return styleBarFamily(w.window.get()) != QStringLiteral("Helvetica"); }, kCoreTimeoutMs))
+      << "the style bar names Helvetica for a line it cannot show";
+  QTest::qWait(200);  // laid out in the new face
+  field = shownItem(w.window.get(), "placementTextField");
+  ASSERT_NE(field, nullptr);
+  const QString shown = styleBarFamily(w.window.get());
+  EXPECT_EQ(plainFontName(editorFamily(field)), plainFontName(shown)) << "editor " << editorFamily(field).toStdString();
+  const auto drawn = editorFirstLine(field);
+  ASSERT_TRUE(drawn);
+  const double pointScale = field->parentItem()->parentItem()->property("pointScale").toDouble();
+  ASSERT_GT(pointScale, 0);
+  const double shownWidth = drawn->naturalTextWidth() / pointScale;
+  QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "placementTextField") == nullptr; }));
+
+  // The font menu offers the families of this computer (fonts-liberation2
+  // and fonts-dejavu); the one chosen is saved.
+  ASSERT_NE(w.typeBox(100, 360, QStringLiteral("Liberation Serif"), QStringLiteral("Nieuwe regel")), nullptr);
+  for (const char* family : {"Helvetica", "Times", "Courier", "Liberation Sans", "DejaVu Sans"}) {
+    EXPECT_NE(w.familyEntry(QString::fromLatin1(family)), nullptr) << family;
+  }
+  clickCentre(w.window.get(), shownItem(w.window.get(), "fontPicker"));  // closes the menu
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "fontFamily-Helvetica") == nullptr; }));
+  QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "placementTextField") == nullptr; }))
+      << "typing goes on";
+  w.save();
+  if (::testing::Test::HasFatalFailure()) return;
+
+  EXPECT_EQ(addedFont(fontsBefore, pdf, QStringLiteral("Liberation Serif")), QStringLiteral("yes yes tagged"));
+  EXPECT_EQ(addedFont(fontsBefore, pdf, shown), QStringLiteral("yes yes tagged")) << shown.toStdString();
+  const auto words = wordBoxes(pdf);
+  ASSERT_TRUE(words.contains(QStringLiteral("één")) && words.contains(QStringLiteral("ĳsje")))
+      << QStringList(words.keys()).join(u' ').toStdString();
+  const double savedWidth = words.value(QStringLiteral("ĳsje")).second - words.value(QStringLiteral("één")).first;
+  EXPECT_NEAR(savedWidth, shownWidth, 1.0);
+  int code = -1;
+  toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace folvane::test
