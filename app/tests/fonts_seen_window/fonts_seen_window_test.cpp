@@ -139,7 +139,7 @@ QMultiMap<QString, std::pair<double, double>> wordBoxes(const QString& pdf) {
 // its subset tag, begins with `family`: (embedded, subset); empty when none.
 QString addedFont(const QStringList& before, const QString& pdf, const QString& family) {
   static const QRegularExpression row(
-      QStringLiteral(R"(^([A-Z]{6}\+)?(\S+)\s.*\s(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"));
+      QStringLiteral(R"(^([A-Z]{6}\+)?(\S+)\s.*\s(yes|no)\s+(yes|no)\s+(yes|no)\s*$)"));
   for (const QString& line : fontRows(pdf)) {
     const auto m = row.match(line);
     if (before.contains(line) || !m.hasMatch()) continue;

@@ -112,7 +112,7 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
   }
   ASSERT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
   const QRegularExpressionMatch row = QRegularExpression(
-      QStringLiteral("^([A-Z]{6})\\+(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))
+      QStringLiteral("^([A-Z]{6})\\+(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s*$"))
                                           .match(added.first());
   ASSERT_TRUE(row.hasMatch()) << added.first().toStdString();
   EXPECT_TRUE(plainFontName(row.captured(2)).startsWith(plainFontName(shown))) << row.captured(2).toStdString() << " for "

@@ -28,10 +28,15 @@ inline QString plainFontName(QString name) {
   return name.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
 }
 
-// pdffonts' rows of fonts ("name type… emb sub uni id gen").
+// pdffonts' rows of fonts ("name type… emb sub uni"), without the object
+// number and generation: a save may number the file's objects anew.
 inline QStringList fontRows(const QString& pdf) {
-  static const QRegularExpression font(QStringLiteral("\\s\\d+\\s+\\d+\\s*$"));
-  return toolOutput(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).filter(font);
+  static const QRegularExpression objectId(QStringLiteral("\\s+\\d+\\s+\\d+\\s*$"));
+  QStringList rows;
+  for (const QString& line : toolOutput(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts)) {
+    if (line.contains(objectId)) rows << QString(line).remove(objectId);
+  }
+  return rows;
 }
 
 // The family the style bar's font picker shows.
