@@ -5,11 +5,18 @@
 
 namespace folvane::api {
 
-// The document is read in place from the call's message.
+// The document is read in place from the call's message; through the
+// message body it stays there, in the block the signed file is answered from.
 Outcome<PdfSignRequest> pdf_sign_prepare(ByteView pdf, List<Bytes> chain, Opt<Str> reason, Opt<Str> location,
                                          Opt<Str> contact) {
   return engine::to_outcome(
       sign::sign_prepare_document(pdf.span(), std::move(chain), std::move(reason), std::move(location), std::move(contact)));
+}
+
+Outcome<PdfSignRequest> MessageBody<57>::run(ArgumentMessage& message, ByteView pdf, List<Bytes> chain, Opt<Str> reason,
+                                             Opt<Str> location, Opt<Str> contact) {
+  return engine::to_outcome(sign::sign_prepare_document(pdf.span(), std::move(chain), std::move(reason), std::move(location),
+                                                        std::move(contact), std::nullopt, &message));
 }
 
 Outcome<Bytes> pdf_sign_finish(u32 session, Bytes signature) {

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "bridge/message.h"
 #include "bridge/port_answer.h"
 #include "bridge/reply_frame.h"
 #include "folvane/bridge/function_table.h"
@@ -51,6 +52,25 @@ struct FrameBody<42> {
 template <>
 struct FrameBody<56> {
   static Outcome<ReplyFrame> run(u32 session, Bytes signature);
+};
+
+// An asynchronous body that reads a byte list in place may instead take the
+// call's message with its arguments, to keep what it read beyond the call:
+// a specialisation of MessageBody with `static Outcome<Result>
+// run(ArgumentMessage& message, arguments...)`, which may take the message's
+// block over (ArgumentMessage::take_block); the dispatcher frees whatever it
+// leaves. The plain body above stays the form without the message.
+template <int Id>
+struct MessageBody {};
+template <int Id>
+concept HasMessageBody = requires { &MessageBody<Id>::run; };
+
+// A document to sign: the signed file is answered later from the block the
+// document arrived in.
+template <>
+struct MessageBody<57> {
+  static Outcome<PdfSignRequest> run(ArgumentMessage& message, ByteView pdf, List<Bytes> chain, Opt<Str> reason,
+                                     Opt<Str> location, Opt<Str> contact);
 };
 
 // An asynchronous body that is one piece of engine work may instead hand

@@ -64,6 +64,17 @@ std::optional<ReplyFrame> run_frame_body(WireWriter& w, typename Fn<Id>::Args&& 
   return frame;
 }
 
+// Runs a message body (it may keep the message's block) and writes its
+// reply frame.
+template <int Id>
+void run_message_body(WireWriter& w, ArgumentMessage& message, typename Fn<Id>::Args&& args) noexcept {
+  static_assert(Fn<Id>::can_fail && Fn<Id>::mode == Mode::Async);
+  panic_guarded(w, [&] {
+    auto out = std::apply([&](auto&&... a) { return api::MessageBody<Id>::run(message, std::move(a)...); }, std::move(args));
+    write_outcome<typename Fn<Id>::Result>(w, out);
+  });
+}
+
 // Whether an argument list reads byte lists in place (ByteView): its
 // message must then stay until the body has run.
 template <class Tuple>
@@ -84,6 +95,9 @@ class BodyJob final : public PoolJob {
           post_reply(port_, std::move(*frame));
           return;
         }
+      } else if constexpr (api::HasMessageBody<Id>) {
+        static_assert(ReadsInPlace<typename Fn<Id>::Args>::value, "a message body reads its message in place");
+        run_message_body<Id>(w, *message_, std::move(args_));
       } else {
         run_body<Id>(w, std::move(args_));
       }

@@ -1,6 +1,7 @@
 // Byte vectors that the application fills with arguments, and the fatal path.
 #include "bridge/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,9 @@ void fatal_internal(const char* what, long long value) {
 
 using folvane::bridge::fatal_internal;
 using folvane::bridge::is_placeholder;
+using folvane::bridge::kVectorLead;
+using folvane::bridge::large_block_request;
+using folvane::bridge::vector_block;
 using folvane::bridge::placeholder_address;
 
 extern "C" {
@@ -34,11 +38,14 @@ extern "C" {
 uint8_t* core_vec_new(int32_t len) {
   if (len < 0) fatal_internal("core_vec_new met negatieve lengte", len);
   if (len == 0) return placeholder_address();
-  void* p = std::calloc(static_cast<size_t>(len), 1);
+  // calloc knows when its memory is fresh from the kernel (every large
+  // block) and then leaves it to the kernel's zero pages.
+  const size_t request = large_block_request(static_cast<size_t>(len) + kVectorLead);
+  void* p = std::calloc(request, 1);
   if (!p) fatal_internal("geen geheugen voor argumentvector", len);
   // Still untouched: the application's first writes fault in huge pages.
-  folvane::bridge::advise_large_block(p, static_cast<size_t>(len));
-  return static_cast<uint8_t*>(p);
+  folvane::bridge::advise_large_block(p, request);
+  return static_cast<uint8_t*>(p) + kVectorLead;
 }
 
 uint8_t* core_vec_resize(uint8_t* ptr, int32_t old_len, int32_t new_len) {
@@ -47,19 +54,33 @@ uint8_t* core_vec_resize(uint8_t* ptr, int32_t old_len, int32_t new_len) {
     core_vec_free(ptr, old_len);
     return placeholder_address();
   }
-  uint8_t* base = (old_len == 0 || is_placeholder(ptr)) ? nullptr : ptr;
-  void* p = std::realloc(base, static_cast<size_t>(new_len));
+  const bool empty = old_len == 0 || ptr == nullptr || is_placeholder(ptr);
+  const int32_t kept = empty ? 0 : std::min(old_len, new_len);
+  const size_t request = large_block_request(static_cast<size_t>(new_len) + kVectorLead);
+  if (request >= folvane::bridge::kLargeBlock && kept < new_len - kept) {
+    // A vector that grows large, mostly by new octets (a document written
+    // into a small vector), moves into a block that calloc hands out as the
+    // kernel's zero pages: the added octets are zero without a pass over
+    // them (the caller is about to fill them), and only the fewer kept
+    // octets are copied.
+    auto* out = static_cast<uint8_t*>(std::calloc(request, 1));
+    if (!out) fatal_internal("geen geheugen voor argumentvector", new_len);
+    folvane::bridge::advise_large_block(out, request);
+    if (kept > 0) std::memcpy(out + kVectorLead, ptr, static_cast<size_t>(kept));
+    if (!empty) core_vec_free(ptr, old_len);
+    return out + kVectorLead;
+  }
+  void* p = std::realloc(empty ? nullptr : vector_block(ptr), request);
   if (!p) fatal_internal("geen geheugen voor argumentvector", new_len);
-  folvane::bridge::advise_large_block(p, static_cast<size_t>(new_len));
-  auto* out = static_cast<uint8_t*>(p);
-  const int32_t kept = base ? old_len : 0;
+  folvane::bridge::advise_large_block(p, request);
+  auto* out = static_cast<uint8_t*>(p) + kVectorLead;
   if (new_len > kept) std::memset(out + kept, 0, static_cast<size_t>(new_len - kept));
   return out;
 }
 
 void core_vec_free(uint8_t* ptr, int32_t len) {
   if (len <= 0 || ptr == nullptr || is_placeholder(ptr)) return;
-  std::free(ptr);
+  std::free(vector_block(ptr));
 }
 
 void core_free_sync_result(CoreSyncResult result) {

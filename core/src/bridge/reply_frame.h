@@ -20,9 +20,16 @@ class ReplyFrame {
   // contents undefined; nothing when memory is short.
   static std::optional<ReplyFrame> allocate(std::size_t lead, std::size_t length) {
     if (length == 0 || lead > SIZE_MAX - length) return std::nullopt;
-    auto* block = static_cast<std::uint8_t*>(std::malloc(lead + length));
+    const std::size_t request = large_block_request(lead + length);
+    auto* block = static_cast<std::uint8_t*>(std::malloc(request));
     if (!block) return std::nullopt;
-    advise_large_block(block, lead + length);
+    advise_large_block(block, request);
+    return ReplyFrame(block, lead, length);
+  }
+
+  // Takes over a malloc'd block that already holds a frame of `length`
+  // octets from `lead` on.
+  static ReplyFrame adopt(std::uint8_t* block, std::size_t lead, std::size_t length) {
     return ReplyFrame(block, lead, length);
   }
 

@@ -200,7 +200,8 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
                                                              std::optional<std::string> reason,
                                                              std::optional<std::string> location,
                                                              std::optional<std::string> contact,
-                                                             std::optional<std::int64_t> now) {
+                                                             std::optional<std::int64_t> now,
+                                                             bridge::ArgumentMessage* message) {
   if (chain.empty()) return refusal("geen certificaat");
   auto parsed = parse_certificate(chain.front());
   if (!parsed) return parsed.error();
@@ -309,13 +310,24 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   std::memcpy(update.text.data() + (placeholder - update.base), range.data(), range.size());
 
   // The signed file: the input and the update in the one block that the
-  // finish posts as its reply. The input is hashed as it is copied; it lies
-  // wholly before the hexadecimal run.
-  std::optional<PreparedFile> prepared = PreparedFile::allocate(static_cast<std::size_t>(update.end()));
-  if (!prepared) return refusal("document te groot");
-  std::uint8_t* out = prepared->bytes().data();
+  // finish posts as its reply. The input lies wholly before the hexadecimal
+  // run and is hashed where it lies; then it stays there, the block grown
+  // around it, or is copied once.
   crypto::Sha256 hash;
-  copy_and_hash(pdf, out, hash);
+  std::optional<PreparedFile> prepared;
+  const bool in_message = message != nullptr && pdf.data() == input.data();
+  if (in_message) {
+    hash.update(pdf);
+    prepared = PreparedFile::in_message(*message, pdf, static_cast<std::size_t>(update.end()));
+  }
+  if (!prepared) {
+    prepared = PreparedFile::allocate(static_cast<std::size_t>(update.end()));
+    if (!prepared) return refusal("document te groot");
+    if (in_message) std::memcpy(prepared->bytes().data(), pdf.data(), pdf.size());
+    else copy_and_hash(pdf, prepared->bytes().data(), hash);
+  }
+  pdf = {};  // the input may have moved with its block
+  std::uint8_t* out = prepared->bytes().data();
   std::memcpy(out + update.base, update.text.data(), update.text.size());
   hash.update(std::span<const std::uint8_t>(out + update.base, a - update.base));
   hash.update(std::span<const std::uint8_t>(out + b, c));

@@ -2,6 +2,7 @@
 // application drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,6 +36,30 @@ TEST(Boundary, VectorGrowsShrinksAndFrees) {
   std::uint8_t* empty = c.vec_new(0);
   EXPECT_EQ(empty, placeholder);
   c.vec_free(empty, 0);
+}
+
+// A vector grown to a document's size keeps its octets and reads zero after
+// them, whether the core moves it into a new block (mostly new octets) or
+// grows it where it is (mostly kept ones), also after it was cut.
+TEST(Boundary, LargeVectorsKeepTheirOctetsAndGrowWithZeros) {
+  auto& c = core();
+  constexpr std::int32_t kMiB = 1 << 20;
+  const auto octet = [](std::int32_t i) { return static_cast<std::uint8_t>(i % 251 + 1); };
+  std::int32_t length = 8;
+  std::uint8_t* v = c.vec_new(length);
+  for (std::int32_t i = 0; i < length; ++i) v[i] = octet(i);
+  for (const std::int32_t to : {48 * kMiB, 48 * kMiB + 4096, 40 * kMiB, 64 * kMiB}) {
+    v = c.vec_resize(v, length, to);
+    const std::int32_t kept = std::min(length, to);
+    std::int32_t first_wrong = -1;
+    for (std::int32_t i = 0; i < to && first_wrong < 0; ++i) {
+      if (v[i] != (i < kept ? octet(i) : 0)) first_wrong = i;
+    }
+    EXPECT_EQ(first_wrong, -1) << "from " << length << " to " << to;
+    for (std::int32_t i = 0; i < to; ++i) v[i] = octet(i);
+    length = to;
+  }
+  c.vec_free(v, length);
 }
 
 // The VmFlags line of the mapping that holds `p`, from /proc/self/smaps.

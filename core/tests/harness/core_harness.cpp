@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace folvane::test {
@@ -17,6 +18,8 @@ struct Mailbox {
   std::mutex mu;
   std::condition_variable cv;
   std::map<std::int64_t, std::deque<Bytes>> replies;  // delivered, not yet taken
+  std::set<std::int64_t> kept_ports;                      // replies taken as posted
+  std::map<std::int64_t, PostedReply> kept;               // delivered there, not yet taken
   std::map<std::int64_t, int> delivered;
   std::atomic<bool> accepting{true};
   std::atomic<std::int64_t> next_port{1};
@@ -30,6 +33,15 @@ Mailbox& mailbox() {
 bool record_post(std::int64_t port, FolvanePostedBytes* message) {
   Mailbox& m = mailbox();
   if (!m.accepting.load()) return false;
+  {
+    std::lock_guard<std::mutex> lock(m.mu);
+    if (m.kept_ports.erase(port)) {
+      m.kept.emplace(port, PostedReply(*message));
+      ++m.delivered[port];
+      m.cv.notify_all();
+      return true;
+    }
+  }
   Bytes copy(message->data, message->data + message->length);
   // The runtime owns the bytes now; release them at once, as a runtime that
   // copies out would.
@@ -58,6 +70,10 @@ F bind(void* handle, const char* name) {
 }
 
 }  // namespace
+
+PostedReply::PostedReply(const FolvanePostedBytes& message)
+    : message_(std::make_shared<const Posted>(message.data, static_cast<std::size_t>(message.length), message.release,
+                                              message.owner)) {}
 
 std::string Reply::text() const { return bridge::decode<std::string>(payload().data(), payload().size()); }
 
@@ -135,6 +151,23 @@ Reply CoreHarness::reply_of(int id, std::int64_t port) {
 }
 
 Reply CoreHarness::call_async(int id, const Bytes& message) { return reply_of(id, dispatch_async(id, message)); }
+
+PostedReply CoreHarness::call_posted(int id, std::uint8_t* vector, std::int32_t vec_len, std::int32_t used_len) {
+  Mailbox& m = mailbox();
+  const std::int64_t port = m.next_port.fetch_add(1);
+  {
+    std::lock_guard<std::mutex> lock(m.mu);
+    m.kept_ports.insert(port);
+  }
+  dispatch_async_raw(id, port, vector, vec_len, used_len);
+  std::unique_lock<std::mutex> lock(m.mu);
+  if (!m.cv.wait_for(lock, std::chrono::seconds(60), [&] { return m.kept.count(port) > 0; })) {
+    throw std::runtime_error("no reply for id " + std::to_string(id));
+  }
+  PostedReply reply = std::move(m.kept.at(port));
+  m.kept.erase(port);
+  return reply;
+}
 
 CoreSyncResult CoreHarness::raw_sync(int id, const Bytes& message) {
   const auto n = static_cast<std::int32_t>(message.size());

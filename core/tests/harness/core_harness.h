@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -34,6 +35,38 @@ struct Reply {
   T value() const {
     return bridge::decode<T>(payload().data(), payload().size());
   }
+};
+
+// A reply as the core posted it, not copied out (the way the program's
+// runtime hands it to its handler); the core's bytes are released when the
+// last copy of this is dropped.
+class PostedReply {
+ public:
+  PostedReply() = default;
+  explicit PostedReply(const FolvanePostedBytes& message);
+
+  std::uint8_t action() const { return frame().empty() ? 0xFF : frame()[0]; }
+  std::span<const std::uint8_t> frame() const { return message_ ? std::span(message_->data, message_->length) : std::span<const std::uint8_t>{}; }
+  std::span<const std::uint8_t> payload() const { return frame().empty() ? frame() : frame().subspan(1); }
+  std::string text() const { return bridge::decode<std::string>(payload().data(), payload().size()); }
+  // The success value; a ByteView points into the core's bytes.
+  template <class T>
+  T value() const {
+    return bridge::decode<T>(payload().data(), payload().size());
+  }
+
+ private:
+  // Made once, in place: its end releases the core's bytes.
+  struct Posted {
+    const std::uint8_t* data;
+    std::size_t length;
+    FolvaneReleaseFn release;
+    void* owner;
+    ~Posted() {
+      if (release) release(nullptr, owner);
+    }
+  };
+  std::shared_ptr<const Posted> message_;
 };
 
 // Writers with the codec's operations: one that only counts, one that fills
@@ -122,6 +155,9 @@ class CoreHarness {
   // How many replies the port has been sent in all.
   int replies_for(std::int64_t port);
   Reply call_async(int id, const Bytes& message);
+  // Dispatches a vector the caller filled (from vec_new) and waits for the
+  // reply, taken as the core posted it.
+  PostedReply call_posted(int id, std::uint8_t* vector, std::int32_t vec_len, std::int32_t used_len);
 
   Reply call_sync(int id, const Bytes& message, std::optional<std::int32_t> vec_len = {},
                   std::optional<std::int32_t> used_len = {});

@@ -5,11 +5,14 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstring>
 #include <regex>
 
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/signing_pki.h"
 #include "fixtures/tool_run.h"
+#include "folvane/bridge/abi.h"
+#include "harness/core_harness.h"
 #include "crypto/sha256.h"
 #include "der/cms_signed_attributes.h"
 #include "incremental/trailer_scan.h"
@@ -319,6 +322,52 @@ TEST(SignPrepare, UpdateContinuesTheLastCrossReferenceSection) {
     const std::string path = test::write_scratch("prepared.pdf", to_bytes(p.text));
     const test::ToolResult check = test::run_tool("qpdf --check '" + path + "'");
     EXPECT_EQ(check.status, 0) << check.output;
+  }
+}
+
+// The document read in place from the call's message: the message's block
+// becomes the prepared file, which is byte for byte the file a copy of the
+// input gives (but for the random field name); a document that is written
+// anew first goes to a block of its own and the message keeps its vector.
+TEST(SignPrepare, FileKeptInTheCallsMessageIsTheFileACopyGives) {
+  const Bytes classic = test::make_pdf();
+  Bytes unterminated = classic;
+  while (unterminated.back() == '\n' || unterminated.back() == '\r') unterminated.pop_back();
+  struct Case {
+    const char* name;
+    Bytes input;
+    bool kept_in_message;
+  } cases[] = {
+      {"classic table", classic, true},
+      {"object streams and a cross-reference stream", with_xref_stream(classic), true},
+      {"no line break at the end", unterminated, true},
+      {"damaged startxref", with_startxref(classic, "9"), false},
+  };
+  const auto field_name = [](const std::string& file) { return file.substr(file.rfind("(Handtekening ") + 14, 8); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Prepared copied = prepare(c.input);
+
+    // The message as the dispatcher holds it: the document first, then the
+    // chain and three absent texts.
+    const bridge::List<Bytes> chain = chain_of(rsa_pki());
+    const bridge::Opt<bridge::Str> none;
+    const Bytes encoded = test::CoreHarness::args(bridge::ByteView{c.input.data(), c.input.size()}, chain, none, none, none);
+    const auto length = static_cast<std::int32_t>(encoded.size());
+    std::uint8_t* vector = core_vec_new(length);
+    std::memcpy(vector, encoded.data(), encoded.size());
+    bridge::ArgumentMessage message(vector, length, length);
+    auto r = sign_prepare_document(std::span<const std::uint8_t>(vector + 4, c.input.size()), chain, none, none, none, kNow,
+                                   &message);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(message.holds_vector(), !c.kept_in_message);
+    const SignSession session = *take_sign_session(r->session);
+    const auto file = session.prepared.bytes();
+    std::string kept(file.begin(), file.end());
+
+    const std::string name = field_name(copied.text);
+    kept.replace(kept.rfind("(Handtekening ") + 14, 8, name);
+    EXPECT_EQ(kept, copied.text);
   }
 }
 
