@@ -31,10 +31,10 @@ inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 2
 
 inline Reply redact(u32 doc, const List<PdfRedaction>& marks) { return call(kRedact, doc, marks); }
 
-// The hits of PDFium's find, as marks.
-inline List<PdfRedaction> marks_for(u32 doc, const std::string& word) {
+// The hits of the find for redaction, as marks.
+inline List<PdfRedaction> marks_for(u32 doc, const std::string& word, bool whole_words = false) {
   List<PdfRedaction> marks;
-  for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), false))) {
+  for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), whole_words))) {
     marks.push_back({h.page, h.rect});
   }
   return marks;
