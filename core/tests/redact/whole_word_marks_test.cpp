@@ -73,9 +73,7 @@ TEST(WholeWordMarks, FindWhatTheSearchFindsBesidePunctuationAndAcrossAHyphen) {
   }
 
   ASSERT_EQ(redact(doc, marks_for(doc, "runtime", true)).action, 0);
-  const std::string path = scratch_path("word-beside-punctuation-redacted.pdf");
-  ASSERT_EQ(call(kSave, doc, Str(path)).action, 0);
-  EXPECT_EQ(run_tool("qpdf --check '" + path + "'").status, 0);
+  const std::string path = saved_and_checked(doc, "word-beside-punctuation-redacted.pdf");
 
   const u32 saved = open_pdf(read_file(path));
   EXPECT_EQ(search_page(saved, "runtime", true).size(), 0u);
