@@ -5,8 +5,10 @@ destination looked up as a reader does: through the /Limits of the name
 tree's nodes and a binary search of a leaf) leads to the same page after
 as before, every destination pdfinfo -dests lists has a name of its own,
 and every name tree node lies within its parent's /Limits, sorted.
-Usage: destination_targets.py BEFORE AFTER
-Prints both summaries; exits 1 on any difference."""
+Usage: destination_targets.py BEFORE AFTER [--links-may-go]
+With --links-may-go, links the redaction removed (those under a mark) are
+left out of the comparison. Prints both summaries; exits 1 on any
+difference."""
 import bisect
 import json
 import re
@@ -102,7 +104,11 @@ class Doc:
                 if a.get("/Subtype") != "/Link":
                     continue
                 action = self.get(a.get("/A"))
-                out.append([i, self.page_of(a["/Dest"] if "/Dest" in a else (action or {}).get("/D"))])
+                rect = [round(float(v)) for v in self.get(a.get("/Rect"))]
+                if (action or {}).get("/S") == "/URI":
+                    out.append([i, rect, "uri:" + text(action.get("/URI"))])
+                else:
+                    out.append([i, rect, self.page_of(a["/Dest"] if "/Dest" in a else (action or {}).get("/D"))])
         return out
 
     def dests(self):
@@ -116,16 +122,21 @@ class Doc:
 
 def main():
     before, after = Doc(sys.argv[1]), Doc(sys.argv[2])
+    links_may_go = "--links-may-go" in sys.argv[3:]
     summary = {}
     for name, doc in (("before", before), ("after", after)):
         summary[name] = {"outlines": doc.outlines(), "links": doc.links(), "dests": doc.dests()}
         print(name + ":", json.dumps(summary[name], ensure_ascii=False))
     problems = list(after.problems)
-    for key in ("outlines", "links"):
-        if summary["before"][key] != summary["after"][key]:
-            problems.append("%s lead elsewhere" % key)
-        if None in summary["before"][key]:
-            problems.append("the document before has a %s target that does not resolve" % key)
+    if summary["before"]["outlines"] != summary["after"]["outlines"]:
+        problems.append("outline items lead elsewhere")
+    links = summary["before"]["links"]
+    if links_may_go:
+        links = [link for link in links if any(link[:2] == kept[:2] for kept in summary["after"]["links"])]
+    if links != summary["after"]["links"]:
+        problems.append("links lead elsewhere")
+    if None in summary["before"]["outlines"] or None in [link[2] for link in links]:
+        problems.append("the document before has a target that does not resolve")
     names = [n for n, _ in summary["after"]["dests"]]
     if len(set(names)) != len(names):
         problems.append("a destination name is listed twice")
