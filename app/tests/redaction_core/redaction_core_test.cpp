@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/async/failure_text.h"
@@ -168,7 +169,9 @@ TEST_F(RedactionOnTheRealCore, MarkedNameAndIbanAreGoneFromTheSavedCopy) {
   EXPECT_EQ(lastTitle_, QStringLiteral("4 gebieden zwart maken?"));
   expectWordGone(copy, {QStringLiteral("Jansen"), QStringLiteral("NL91ABNA0417164300")});
   const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {copy}).out);
-  EXPECT_FALSE(info.contains(QStringLiteral("Title:"))) << info.toStdString();
+  // The title lost the name and kept the rest.
+  EXPECT_FALSE(info.contains(QStringLiteral("Jansen"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Dossier\n")))) << info.toStdString();
   EXPECT_TRUE(session_->redactions().isEmpty());
   // The open document itself is redacted: a new search finds nothing.
   auto again = searchFor(QStringLiteral("jansen"));

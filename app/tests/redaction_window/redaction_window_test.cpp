@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -327,7 +328,8 @@ TEST_F(RedactionWindow, SearchedNameAndDraggedIbanAreBlackedOutInTheCopy) {
                                                 home_.filePath(QStringLiteral("qdf.pdf")));
   EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
   const QString info = QString::fromUtf8(runDossierTool(QStringLiteral("pdfinfo"), {copy}).out);
-  EXPECT_FALSE(info.contains(QStringLiteral("Title:"))) << info.toStdString();
+  EXPECT_FALSE(info.contains(QStringLiteral("Jansen"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Dossier\n")))) << info.toStdString();
   EXPECT_EQ(dossierFileBytes(original_), originalBytes_);
   // Mostly black where the name and the IBAN were.
   EXPECT_LT(lightnessIn(copy, 0, names_[0].second), 64);
@@ -418,8 +420,8 @@ TEST_F(RedactionWindow, ACancelledCopyChangesNothingAndTheSavedTitleShows) {
   QTest::keyClick(window_, Qt::Key_Escape);
   ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("search-field")) == nullptr; }));
 
-  // The next Ctrl+S asks again; overwriting the original drops the title
-  // that held the name, and the toolbar shows the saved document's.
+  // The next Ctrl+S asks again; overwriting the original takes the name out
+  // of the title, and the toolbar shows the saved document's.
   QTest::keyClick(window_, Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return shownObject(window_, "redactSaveDialog") != nullptr; }, 10000))
       << "Ctrl+S did not ask again";
@@ -434,7 +436,7 @@ TEST_F(RedactionWindow, ACancelledCopyChangesNothingAndTheSavedTitleShows) {
       kCoreTimeoutMs))
       << notice.toStdString();
   EXPECT_EQ(marks(), 0);
-  EXPECT_TRUE(spinUntil([&] { return textOf(QStringLiteral("documentTitle")) == QStringLiteral("dossier.pdf"); }))
+  EXPECT_TRUE(spinUntil([&] { return textOf(QStringLiteral("documentTitle")) == QStringLiteral("Dossier"); }))
       << textOf(QStringLiteral("documentTitle")).toStdString();
   const QString info = QString::fromUtf8(runDossierTool(QStringLiteral("pdfinfo"), {original_}).out);
   EXPECT_FALSE(info.contains(QStringLiteral("Jansen"))) << info.toStdString();

@@ -4,6 +4,7 @@
 
 #include "meta/info_reading.h"
 #include "redact/rebuilt_file.h"
+#include "redact/term_removal.h"
 #include "save/pdfium_save.h"
 #include "util/unicode_props.h"
 #include "util/unicode_whitespace.h"
@@ -11,35 +12,36 @@
 
 namespace folvane::engine {
 
-std::vector<std::string> significant_terms(const std::vector<std::string>& words) {
-  std::vector<std::string> terms;
-  for (const std::string& word : words) {
-    std::u32string chars = util::to_code_points(util::trim_whitespace(word));
+std::vector<redact::RedactedTerm> significant_terms(const std::vector<redact::RedactedWord>& words) {
+  std::vector<redact::RedactedTerm> terms;
+  for (const redact::RedactedWord& word : words) {
+    std::u32string chars = util::to_code_points(util::trim_whitespace(word.text));
     const auto strip = [](char32_t c) { return util::is_punctuation(c) || util::is_whitespace(c); };
     std::size_t begin = 0, end = chars.size();
     while (begin < end && strip(chars[begin])) ++begin;
     while (end > begin && strip(chars[end - 1])) --end;
     const std::string lower = util::full_lower(util::to_utf8(chars.substr(begin, end - begin)));
-    if (util::to_code_points(lower).size() > 2) terms.push_back(lower);
+    // Punctuation taken off a side stands between the term and any word
+    // character there.
+    const bool whole = (begin > 0 || !word.word_before) && (end < chars.size() || !word.word_after);
+    if (util::to_code_points(lower).size() > 2) terms.push_back({lower, whole});
   }
   return terms;
 }
 
 std::optional<std::string> metadata_value_without_terms(const std::optional<std::string>& value,
-                                                        const std::vector<std::string>& terms) {
+                                                        const std::vector<redact::RedactedTerm>& terms) {
   if (!value) return std::nullopt;
-  const std::string lower = util::full_lower(*value);
-  for (const std::string& term : terms) {
-    if (lower.find(term) != std::string::npos) return std::nullopt;
-  }
-  return value;
+  std::string kept = redact::TermRemoval(terms).without_terms(*value);
+  if (kept.empty() && !value->empty()) return std::nullopt;
+  return kept;
 }
 
 Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
                                                            const EngineDoc& original, const EngineDoc& redacted,
-                                                           const std::vector<std::string>& words) {
+                                                           const std::vector<redact::RedactedWord>& words) {
   const meta::InfoRecord meta = meta::current_metadata(handle, api, original.document());
-  const std::vector<std::string> terms = significant_terms(words);
+  const std::vector<redact::RedactedTerm> terms = significant_terms(words);
   meta::InfoRecord kept = meta;
   for (meta::InfoField f : {meta::InfoField::Title, meta::InfoField::Author, meta::InfoField::Subject,
                             meta::InfoField::Keywords, meta::InfoField::Creator, meta::InfoField::Producer}) {

@@ -27,7 +27,31 @@ std::string stream_text(QPDFObjectHandle stream) {
   }
 }
 
+// The names of the destinations: the keys of the /Dests name tree and of
+// the old-style /Dests dictionary.
+std::set<std::string> destination_names(QPDFObjectHandle root) {
+  std::set<std::string> names;
+  QPDFObjectHandle tree = root.getKey("/Names");
+  if (tree.isDictionary()) {
+    for (const auto& pair : name_tree_pairs(tree.getKey("/Dests"))) names.insert(name_key_text(pair.first));
+  }
+  QPDFObjectHandle dests = root.getKey("/Dests");
+  if (dests.isDictionary()) {
+    for (const std::string& key : dests.getKeys()) names.insert(key.substr(1));
+  }
+  return names;
+}
+
+// Whether an action's /D names a destination of another document.
+bool is_remote_action(QPDFObjectHandle dict) {
+  QPDFObjectHandle s = dict.getKey("/S");
+  return s.isName() && (s.getName() == "/GoToR" || s.getName() == "/GoToE");
+}
+
 }  // namespace
+
+CatalogCleaning::CatalogCleaning(QPDF& pdf, const TermRemoval& terms)
+    : pdf_(&pdf), terms_(&terms), destinations_(terms, destination_names(pdf.getRoot())) {}
 
 void CatalogCleaning::clean_catalog(QPDFObjectHandle root) {
   for (const std::string& key : root.getKeys()) {
@@ -38,16 +62,15 @@ void CatalogCleaning::clean_catalog(QPDFObjectHandle root) {
   // The old-style destination dictionary: its names are what links name.
   QPDFObjectHandle dests = root.getKey("/Dests");
   if (dests.isDictionary() && !terms_->empty()) {
-    for (const std::string& key : dests.getKeys()) {
-      QPDFObjectHandle renamed = clean_destination_name(QPDFObjectHandle::newName(key));
-      if (renamed.getName() == key) continue;
-      QPDFObjectHandle value = dests.getKey(key);
-      dests.removeKey(key);
-      dests.replaceKey(renamed.getName(), value);
-    }
+    QPDFObjectHandle renamed = QPDFObjectHandle::newDictionary();
+    for (const auto& [key, value] : dests.ditems()) renamed.replaceKey("/" + destinations_.renamed(key.substr(1)), value);
+    for (const std::string& key : dests.getKeys()) dests.removeKey(key);
+    for (const auto& [key, value] : renamed.ditems()) dests.replaceKey(key, value);
   }
+  QPDFObjectHandle names = root.getKey("/Names");
+  if (names.isDictionary() && !terms_->empty()) clean_name_trees(names);
   for (const std::string& key : root.getKeys()) {
-    if (key == "/Type" || key == "/Pages") continue;
+    if (key == "/Type" || key == "/Pages" || (key == "/Names" && names.isDictionary())) continue;
     auto cleaned = clean(root.getKey(key));
     if (!cleaned) {
       root.removeKey(key);
@@ -62,8 +85,9 @@ bool CatalogCleaning::keep_link(QPDFObjectHandle annotation) {
   for (const char* key : {"/A", "/Dest"}) {
     if (!annotation.hasKey(key)) continue;
     QPDFObjectHandle value = annotation.getKey(key);
-    std::optional<QPDFObjectHandle> cleaned =
-        std::string(key) == "/Dest" && value.isName() ? clean_destination_name(value) : clean(value);
+    std::optional<QPDFObjectHandle> cleaned = std::string(key) == "/Dest" && (value.isName() || value.isString())
+                                                  ? destination_reference(value)
+                                                  : clean(value);
     if (!cleaned) {
       annotation.removeKey(key);
     } else if (!cleaned->isSameObjectAs(value)) {
@@ -81,10 +105,42 @@ bool CatalogCleaning::is_uri_with_term(QPDFObjectHandle action) const {
   return uri.isString() && (terms_->bytes_hold(uri.getStringValue()) || terms_->holds(uri.getUTF8Value()));
 }
 
-QPDFObjectHandle CatalogCleaning::clean_destination_name(QPDFObjectHandle name) const {
-  const std::string text = name.getName().substr(1);
-  if (!terms_->holds(text)) return name;
-  return QPDFObjectHandle::newName("/" + terms_->without_terms(text));
+QPDFObjectHandle CatalogCleaning::destination_reference(QPDFObjectHandle name) {
+  const std::string text = name_key_text(name);
+  const std::string renamed = destinations_.renamed(text);
+  if (renamed == text) return name;
+  return name.isName() ? QPDFObjectHandle::newName("/" + renamed) : QPDFObjectHandle::newUnicodeString(renamed);
+}
+
+void CatalogCleaning::clean_name_trees(QPDFObjectHandle names) {
+  if (names.isIndirect()) seen_.insert(names.getObjGen());
+  for (const std::string& key : names.getKeys()) {
+    QPDFObjectHandle tree = names.getKey(key);
+    if (!tree.isDictionary()) {
+      names.removeKey(key);
+      continue;
+    }
+    const auto pairs = name_tree_pairs(tree);
+    std::set<std::string> texts;
+    for (const auto& pair : pairs) texts.insert(name_key_text(pair.first));
+    NameRenaming own(*terms_, texts);
+    NameRenaming& renaming = key == "/Dests" ? destinations_ : own;
+    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> kept;
+    bool changed = false;
+    for (auto [name, value] : pairs) {
+      const std::string text = name_key_text(name);
+      const std::string renamed = renaming.renamed(text);
+      std::optional<QPDFObjectHandle> cleaned = clean(value);
+      if (!cleaned || cleaned->isNull()) {
+        changed = true;
+        continue;
+      }
+      const bool same = renamed == text && name.isString();
+      changed = changed || !same || !cleaned->isSameObjectAs(value);
+      kept.emplace_back(same ? name : QPDFObjectHandle::newUnicodeString(renamed), *cleaned);
+    }
+    if (changed) names.replaceKey(key, new_name_tree(*pdf_, std::move(kept)));
+  }
 }
 
 std::optional<QPDFObjectHandle> CatalogCleaning::clean(QPDFObjectHandle value) {
@@ -94,8 +150,9 @@ std::optional<QPDFObjectHandle> CatalogCleaning::clean(QPDFObjectHandle value) {
   }
   if (value.isString()) {
     const std::string text = value.getUTF8Value();
-    if (!terms_->holds(text) && !terms_->bytes_hold(value.getStringValue())) return value;
-    QPDFObjectHandle replacement = QPDFObjectHandle::newUnicodeString(terms_->without_terms(text));
+    const std::string cleaned = terms_->without_terms(text);
+    if (cleaned == text) return value;
+    QPDFObjectHandle replacement = QPDFObjectHandle::newUnicodeString(cleaned);
     if (!value.isIndirect()) return replacement;
     pdf_->replaceObject(value.getObjGen(), replacement);
     return value;
@@ -130,8 +187,8 @@ std::optional<QPDFObjectHandle> CatalogCleaning::clean_dictionary(QPDFObjectHand
   for (const std::string& key : dict.getKeys()) {
     QPDFObjectHandle item = dict.getKey(key);
     std::optional<QPDFObjectHandle> cleaned;
-    if ((key == "/Dest" || key == "/D") && item.isName()) {
-      cleaned = clean_destination_name(item);
+    if ((key == "/Dest" || (key == "/D" && !is_remote_action(dict))) && (item.isName() || item.isString())) {
+      cleaned = destination_reference(item);
     } else {
       cleaned = clean(item);
     }

@@ -2,8 +2,9 @@
 // destinations, page labels, the open action, viewer settings, links),
 // cleaned of the redacted words the way the document information is: a
 // text loses the words, a URI action or stream that holds one goes, and a
-// destination's name loses the words wherever it is named, so links still
-// find it.
+// destination whose name holds one is renamed (NameRenaming) wherever it is
+// named, so every link and outline item still finds it; a name tree with a
+// renamed or removed entry is written anew, sorted.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -12,13 +13,15 @@
 #include <optional>
 #include <set>
 
+#include "redact/name_renaming.h"
 #include "redact/term_removal.h"
 
 namespace folvane::redact {
 
 class CatalogCleaning {
  public:
-  CatalogCleaning(QPDF& pdf, const TermRemoval& terms) : pdf_(&pdf), terms_(&terms) {}
+  // Reads the names of the document's destinations.
+  CatalogCleaning(QPDF& pdf, const TermRemoval& terms);
 
   // Keeps only the catalog entries a redacted document carries over
   // (/Outlines, /Names, /Dests, /PageLabels, /OpenAction, /PageMode,
@@ -34,11 +37,16 @@ class CatalogCleaning {
   // place, or nothing to take it out. Pages are not entered.
   std::optional<QPDFObjectHandle> clean(QPDFObjectHandle value);
   std::optional<QPDFObjectHandle> clean_dictionary(QPDFObjectHandle dict);
-  QPDFObjectHandle clean_destination_name(QPDFObjectHandle name) const;
+  // A destination named by a name or a string, under its new name.
+  QPDFObjectHandle destination_reference(QPDFObjectHandle name);
+  // The catalog's /Names: each name tree with an entry renamed or removed is
+  // written anew.
+  void clean_name_trees(QPDFObjectHandle names);
   bool is_uri_with_term(QPDFObjectHandle action) const;
 
   QPDF* pdf_;
   const TermRemoval* terms_;
+  NameRenaming destinations_;
   std::set<QPDFObjGen> seen_;
 };
 

@@ -87,7 +87,8 @@ std::vector<QPDFObjectHandle> flattened_pages(QPDF& pdf) {
 engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
                                                  const std::optional<std::string>& password,
                                                  const std::optional<KeptProtection>& protection,
-                                                 const meta::InfoRecord& info, const std::vector<std::string>& terms) {
+                                                 const meta::InfoRecord& info,
+                                                 const std::vector<RedactedTerm>& terms) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);

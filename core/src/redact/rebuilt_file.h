@@ -11,6 +11,7 @@
 #include "engine/result.h"
 #include "folvane/bridge/types.h"
 #include "meta/info_record.h"
+#include "redact/redacted_word.h"
 
 namespace folvane::redact {
 
@@ -33,10 +34,11 @@ struct KeptProtection {
 // packet made from `info`, which is also the file's /Info. Only objects
 // reachable from the trailer are written. Protected: written with the old
 // file's encryption parameters; otherwise unencrypted.
-// `password` opens `redacted`; `terms` are lower-case (significant_terms).
+// `password` opens `redacted`; `terms` come from significant_terms.
 engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
                                                  const std::optional<std::string>& password,
                                                  const std::optional<KeptProtection>& protection,
-                                                 const meta::InfoRecord& info, const std::vector<std::string>& terms);
+                                                 const meta::InfoRecord& info,
+                                                 const std::vector<RedactedTerm>& terms);
 
 }  // namespace folvane::redact

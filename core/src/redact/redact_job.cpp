@@ -19,7 +19,7 @@ std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& ma
   return groups;
 }
 
-engine::Result<std::vector<std::string>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
+engine::Result<std::vector<RedactedWord>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
                                                     const std::vector<PageGroup>& groups) {
   if (!doc) return engine::EngineError::unknown_document(handle);
   return redact_pages(api, *doc, groups);

@@ -8,6 +8,7 @@
 #include "engine/engine_doc.h"
 #include "engine/result.h"
 #include "folvane/bridge/records.h"
+#include "redact/redacted_word.h"
 
 namespace folvane::redact {
 
@@ -23,7 +24,7 @@ std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& ma
 // All words blacked out, page after page in group order; the first page
 // that fails ends the job with its error (the pages before it stay redacted
 // in `doc`, which is why it is given a scratch copy).
-engine::Result<std::vector<std::string>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
+engine::Result<std::vector<RedactedWord>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
                                                     const std::vector<PageGroup>& groups);
 
 }  // namespace folvane::redact

@@ -430,10 +430,10 @@ Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc
 
 }  // namespace
 
-Result<std::vector<std::string>> redact_pages(const Pdfium& api, engine::EngineDoc& doc,
+Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::EngineDoc& doc,
                                               const std::vector<PageGroup>& groups) {
   std::vector<MarkedPage> pages;
-  std::vector<std::string> words;
+  std::vector<RedactedWord> words;
   for (const PageGroup& group : groups) {
     if (group.rects.empty()) continue;
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), group.page);
@@ -442,7 +442,7 @@ Result<std::vector<std::string>> redact_pages(const Pdfium& api, engine::EngineD
     MarkedPage marked{group.page, redact_areas(frame, group.rects), frame.box()};
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    std::vector<std::string> page_words = redacted_words(api, text_page.get(), marked.areas);
+    std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas);
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }
@@ -459,7 +459,7 @@ Result<std::vector<std::string>> redact_pages(const Pdfium& api, engine::EngineD
   return words;
 }
 
-Result<std::vector<std::string>> redact_page(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+Result<std::vector<RedactedWord>> redact_page(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
                                              const std::vector<bridge::PdfNormRect>& marks) {
   return redact_pages(api, doc, {PageGroup{page_index, marks}});
 }

@@ -41,11 +41,11 @@ std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_D
 // under the areas) and the black boxes drawn there, in one rewrite of the
 // document; a page that cannot be cut there goes through its PDFium
 // objects. The first page that fails ends the job with its error.
-engine::Result<std::vector<std::string>> redact_pages(const pdfium::Pdfium& api, engine::EngineDoc& doc,
-                                                      const std::vector<PageGroup>& groups);
+engine::Result<std::vector<RedactedWord>> redact_pages(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                       const std::vector<PageGroup>& groups);
 
 // The same for one page. An empty area list leaves the page untouched.
-engine::Result<std::vector<std::string>> redact_page(const pdfium::Pdfium& api, engine::EngineDoc& doc,
-                                                     std::uint32_t page, const std::vector<bridge::PdfNormRect>& marks);
+engine::Result<std::vector<RedactedWord>> redact_page(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                      std::uint32_t page, const std::vector<bridge::PdfNormRect>& marks);
 
 }  // namespace folvane::redact

@@ -3,6 +3,7 @@
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
 #include "redact/redact_pixels.h"
+#include "search/search_folding.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
 
@@ -18,29 +19,32 @@ char32_t char_at(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int
 
 }  // namespace
 
-std::vector<std::string> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                        const std::vector<RedactArea>& areas) {
-  std::vector<std::string> words;
-  std::string word;
-  const auto end_word = [&] {
-    if (!word.empty()) words.push_back(std::move(word));
-    word.clear();
+std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                         const std::vector<RedactArea>& areas) {
+  std::vector<RedactedWord> words;
+  RedactedWord word;
+  char32_t before = 0;  // the last character that is not empty
+  const auto end_word = [&](char32_t after) {
+    word.word_after = search::is_word_char(after);
+    if (!word.text.empty()) words.push_back(std::move(word));
+    word = RedactedWord{};
   };
   const int count = api.FPDFText_CountChars(text_page);
   for (int i = 0; i < count; ++i) {
-    const std::optional<Box> box = char_box(api, text_page, i);
-    if (!box || !char_covered(*box, areas)) {
-      end_word();
-      continue;
-    }
     const char32_t c = char_at(api, text_page, i);
-    if (util::is_whitespace(c)) {
-      end_word();
+    // The hyphen of a word broken across a line (PDFium's U+0002) or a
+    // soft hyphen: the word goes on after it, as the search reads it.
+    if (c == 0 || c == 0x02 || c == 0xAD) continue;
+    const std::optional<Box> box = char_box(api, text_page, i);
+    if (!box || !char_covered(*box, areas) || util::is_whitespace(c)) {
+      end_word(c);
     } else {
-      util::append_utf8(word, c);
+      if (word.text.empty()) word.word_before = search::is_word_char(before);
+      util::append_utf8(word.text, c);
     }
+    before = c;
   }
-  end_word();
+  end_word(0);
   return words;
 }
 

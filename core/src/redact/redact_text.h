@@ -9,6 +9,7 @@
 
 #include "engine/result.h"
 #include "redact/redact_area.h"
+#include "redact/redacted_word.h"
 
 namespace folvane::redact {
 
@@ -21,9 +22,10 @@ struct KeptRun {
 
 // The words the areas cover, in text-page order: covered characters that
 // are not white space, split at every character that is white space, not
-// covered, or has no box.
-std::vector<std::string> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                        const std::vector<RedactArea>& areas);
+// covered, or has no box; a word hyphenated across a line break is one
+// word, without its hyphen.
+std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                         const std::vector<RedactArea>& areas);
 
 // The text page's characters of each text object, in text-page order.
 std::unordered_map<pdfium::FPDF_PAGEOBJECT, std::vector<int>> chars_by_object(const pdfium::Pdfium& api,

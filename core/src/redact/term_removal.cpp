@@ -3,46 +3,28 @@
 #include <algorithm>
 #include <cctype>
 
-#include "util/unicode_props.h"
+#include "search/page_search.h"
+#include "search/search_folding.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
 
 namespace folvane::redact {
-namespace {
 
-// The lower-case form of each code point, with the index of the code point
-// every lower-case code point came from.
-struct Lowered {
-  std::u32string text;
-  std::vector<std::size_t> origin;
-};
-
-Lowered lowered(const std::u32string& chars) {
-  Lowered out;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    for (char32_t c : util::to_code_points(util::full_lower(util::to_utf8(std::u32string(1, chars[i]))))) {
-      out.text.push_back(c);
-      out.origin.push_back(i);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-TermRemoval::TermRemoval(const std::vector<std::string>& terms) {
-  for (const std::string& t : terms) {
-    if (t.empty()) continue;
-    terms_.push_back(util::to_code_points(t));
-    utf8_terms_.push_back(t);
+TermRemoval::TermRemoval(const std::vector<RedactedTerm>& terms) {
+  for (const RedactedTerm& t : terms) {
+    std::u32string folded = search::fold_query(t.text);
+    if (folded.empty()) continue;
+    terms_.push_back({std::move(folded), t.whole_word});
+    utf8_terms_.push_back(t.text);
   }
 }
 
 bool TermRemoval::holds(std::string_view utf8) const {
   if (terms_.empty()) return false;
-  const std::string lower = util::full_lower(utf8);
-  return std::any_of(utf8_terms_.begin(), utf8_terms_.end(),
-                     [&](const std::string& t) { return lower.find(t) != std::string::npos; });
+  const std::u32string text = util::to_code_points(utf8);
+  const std::vector<char32_t> codes(text.begin(), text.end());
+  return std::any_of(terms_.begin(), terms_.end(),
+                     [&](const Term& t) { return !search::find_hit_spans(codes, t.folded, t.whole_word).empty(); });
 }
 
 bool TermRemoval::bytes_hold(std::string_view bytes) const {
@@ -55,25 +37,38 @@ bool TermRemoval::bytes_hold(std::string_view bytes) const {
 }
 
 std::string TermRemoval::without_terms(std::string_view utf8) const {
-  if (!holds(utf8)) return std::string(utf8);
+  if (terms_.empty()) return std::string(utf8);
   const std::u32string chars = util::to_code_points(utf8);
-  const Lowered low = lowered(chars);
+  const std::vector<char32_t> codes(chars.begin(), chars.end());
   std::vector<bool> gone(chars.size(), false);
-  for (const std::u32string& term : terms_) {
-    for (std::size_t at = low.text.find(term); at != std::u32string::npos; at = low.text.find(term, at + 1)) {
-      for (std::size_t k = low.origin[at]; k <= low.origin[at + term.size() - 1]; ++k) gone[k] = true;
+  bool any = false;
+  for (const Term& term : terms_) {
+    for (const search::HitSpan& span : search::find_hit_spans(codes, term.folded, term.whole_word)) {
+      std::fill(gone.begin() + static_cast<std::ptrdiff_t>(span.first),
+                gone.begin() + static_cast<std::ptrdiff_t>(span.last + 1), true);
+      any = true;
     }
   }
-  std::u32string kept;
+  if (!any) return std::string(utf8);
+  std::u32string kept, space;
+  bool taken_out = false;  // since the last character kept that is not white space
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (gone[i]) continue;
-    if (util::is_whitespace(chars[i])) {
-      if (!kept.empty() && !util::is_whitespace(kept.back())) kept.push_back(U' ');
-      continue;
+    if (gone[i]) {
+      taken_out = true;
+    } else if (util::is_whitespace(chars[i])) {
+      space.push_back(chars[i]);
+    } else {
+      if (!taken_out) {
+        kept += space;
+      } else if (!space.empty() && !kept.empty()) {
+        kept.push_back(space.front());
+      }
+      kept.push_back(chars[i]);
+      space.clear();
+      taken_out = false;
     }
-    kept.push_back(chars[i]);
   }
-  while (!kept.empty() && util::is_whitespace(kept.back())) kept.pop_back();
+  if (!taken_out) kept += space;
   return util::to_utf8(kept);
 }
 

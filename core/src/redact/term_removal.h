@@ -1,31 +1,40 @@
 // The redacted words as they are looked for outside the pages: in the
 // document information, outline titles, destination names, actions and
-// embedded data. Terms are compared in lower case.
+// embedded data. A text holds a term where the page search would find it
+// (search::find_hit_spans, with the term's whole-word rule).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "redact/redacted_word.h"
+
 namespace folvane::redact {
 
 class TermRemoval {
  public:
   // `terms`: lower-cased words (see engine::significant_terms).
-  explicit TermRemoval(const std::vector<std::string>& terms);
+  explicit TermRemoval(const std::vector<RedactedTerm>& terms);
 
   bool empty() const { return terms_.empty(); }
-  // Whether the text's lower-case form holds a term.
+  // Whether the search finds a term in the text.
   bool holds(std::string_view utf8) const;
-  // Whether raw bytes hold a term, the ASCII letters compared in lower case.
+  // Whether raw bytes hold a term anywhere, inside longer words too, the
+  // ASCII letters compared in lower case.
   bool bytes_hold(std::string_view bytes) const;
-  // The text without each stretch whose lower-case form is a term; where
-  // something was taken out, runs of white space fold into one space and
-  // both ends are trimmed. Text without a term comes back unchanged.
+  // The text without each occurrence the search finds. Where one was taken
+  // out, the white space around it (up to the next other characters)
+  // becomes its first character, and none at either end of the text; every
+  // other character stays. Text without a term comes back unchanged.
   std::string without_terms(std::string_view utf8) const;
 
  private:
-  std::vector<std::u32string> terms_;
+  struct Term {
+    std::u32string folded;
+    bool whole_word;
+  };
+  std::vector<Term> terms_;
   std::vector<std::string> utf8_terms_;
 };
 

@@ -11,7 +11,6 @@
 #include "search/text_selection.h"
 #include "text/page_text_reader.h"
 #include "util/unicode_whitespace.h"
-#include "util/utf8_codec.h"
 
 namespace folvane::search {
 
@@ -75,13 +74,12 @@ bool narrow_generated_space(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, 
   return one_line && gap >= 0 && gap < 0.2f * height;
 }
 
-// The occurrences PDFium's find misses because it put a space in a narrow
-// gap (narrow_generated_space), as first character and count; those that
-// share a character with `found` are left out.
+// The occurrences a search of the codes misses because PDFium put a space
+// in a narrow gap (narrow_generated_space), as first character and count;
+// those that share a character with `found` are left out.
 std::vector<std::pair<int, int>> spaced_occurrences(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                                    std::u32string_view folded, bool whole_words,
-                                                    const std::vector<std::pair<int, int>>& found) {
-  std::vector<char32_t> codes = page_codes(api, text_page);
+                                                    std::vector<char32_t> codes, std::u32string_view folded,
+                                                    bool whole_words, const std::vector<std::pair<int, int>>& found) {
   const int count = static_cast<int>(codes.size());
   bool any = false;
   for (int i = 0; i < count; ++i) {
@@ -154,12 +152,11 @@ Result<std::vector<bridge::PdfSearchHit>> search_page_job(const Pdfium& api, con
 Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const engine::EngineDoc& doc,
                                                       const std::string& query, bool whole_words) {
   std::vector<bridge::PdfTextHit> hits;
-  const std::string_view trimmed = util::trim_whitespace(query);
-  if (trimmed.empty()) return hits;
-  std::vector<char16_t> wide = util::to_utf16(trimmed);
-  wide.push_back(0);
-  const unsigned long flags = whole_words ? pdfium::FPDF_MATCHWHOLEWORD : 0;
+  // The occurrences are those of the folded page search (find_hit_spans),
+  // so the marks cover every hit the search panel shows: its whole-word rule
+  // and its joining of a word hyphenated across a line break.
   const std::u32string folded = fold_query(query);
+  if (folded.empty()) return hits;
   for (int index = 0; index < doc.page_count(); ++index) {
     const auto page_index = static_cast<bridge::u32>(index);
     auto page = engine::doc_page(api, doc, page_index);
@@ -167,18 +164,14 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     const DisplayFrame frame = text::display_frame(engine::page_frame(api, page.value().get()));
     auto text_page = text::load_text_page(api, page.value().get());
     if (!text_page) return text_page.error();
-    pdfium::ScopedSearch search(
-        api, api.FPDFText_FindStart(text_page.value().get(), reinterpret_cast<pdfium::FPDF_WIDESTRING>(wide.data()),
-                                    flags, 0));
+    std::vector<char32_t> codes = page_codes(api, text_page.value().get());
     std::vector<std::pair<int, int>> found;
-    while (search && api.FPDFText_FindNext(search.get())) {
-      found.emplace_back(api.FPDFText_GetSchResultIndex(search.get()), api.FPDFText_GetSchCount(search.get()));
+    for (const HitSpan& span : find_hit_spans(codes, folded, whole_words)) {
+      found.emplace_back(static_cast<int>(span.first), static_cast<int>(span.last - span.first + 1));
     }
-    if (!folded.empty()) {
-      const auto more = spaced_occurrences(api, text_page.value().get(), folded, whole_words, found);
-      found.insert(found.end(), more.begin(), more.end());
-      std::sort(found.begin(), found.end());
-    }
+    const auto more = spaced_occurrences(api, text_page.value().get(), std::move(codes), folded, whole_words, found);
+    found.insert(found.end(), more.begin(), more.end());
+    std::sort(found.begin(), found.end());
     if (found.empty()) continue;
     const std::vector<ImageCell> images = page_images(api, page.value().get());
     for (const auto& [first, count] : found) {

@@ -1,5 +1,5 @@
 // The engine-thread work behind the page words, text selection, folded
-// search and PDFium's find.
+// search and the find behind the redaction marks.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,8 @@ engine::Result<bridge::PdfTextSelection> select_all_text_job(const pdfium::Pdfiu
 engine::Result<std::vector<bridge::PdfSearchHit>> search_page_job(const pdfium::Pdfium& api,
                                                                   const engine::EngineDoc& doc, bridge::u32 page,
                                                                   const std::string& query, bool whole_words);
+// Every occurrence search_page_job finds on each page (and a word set
+// apart on a fixed pitch), as the rectangles that cover its glyphs.
 engine::Result<std::vector<bridge::PdfTextHit>> find_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                               const std::string& query, bool whole_words);
 

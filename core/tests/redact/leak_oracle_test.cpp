@@ -13,6 +13,7 @@
 #include <map>
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "redact/redact_fixtures.h"
 
@@ -47,6 +48,19 @@ bool holds_word(const std::string& text) {
   }
   return l.find(kWord) != std::string::npos || squeezed.find(hex(kWord, false)) != std::string::npos ||
          squeezed.find(hex(kWord, true)) != std::string::npos;
+}
+
+// A value without the word: each of its words that holds it loses it, and
+// a word of nothing else goes with its space.
+std::string without_word(const std::string& value) {
+  std::istringstream in(value);
+  std::string out, w;
+  while (in >> w) {
+    for (auto at = lower(w).find(kWord); at != std::string::npos; at = lower(w).find(kWord)) w.erase(at, kWord.size());
+    if (w.empty()) continue;
+    out += (out.empty() ? "" : " ") + w;
+  }
+  return out;
 }
 
 // The note fixture: a note over the word with a reply far away and a popup,
@@ -369,13 +383,13 @@ void check_case(const Case& c, const Bytes& original) {
   }
   EXPECT_LE(differing, 3) << "cells outside the marks changed";
 
-  // The information loses the values that held the word and keeps the rest.
+  // The information loses the word and keeps the rest.
   const std::string info = run_tool("pdfinfo" + pdftotext_pw + " '" + path + "'").output;
   const std::string info_before = run_tool("pdfinfo" + pdftotext_pw + " '" + before_path + "'").output;
   EXPECT_EQ(lower(info).find(kWord), std::string::npos) << info;
   for (const char* key : {"Title", "Subject", "Keywords", "Author", "Creator"}) {
     const std::string was = pdfinfo_field(info_before, key);
-    EXPECT_EQ(pdfinfo_field(info, key), holds_word(was) ? std::string() : was) << key;
+    EXPECT_EQ(pdfinfo_field(info, key), without_word(was)) << key;
   }
 
   if (!c.password.empty()) {

@@ -100,6 +100,20 @@ def main():
     c.drawString(100, 300, "Verderop een ander punt")
     c.save()
 
+    # The word runtime beside punctuation on both sides, hyphenated across a
+    # line break, and inside longer words that a whole-word search leaves.
+    c = start("word-beside-punctuation")
+    c.setFont("Helvetica", 12)
+    y = 720
+    for p in "[]()^\\\"'-,.":
+        c.drawString(72, y, "a %sruntime%s b" % (p, p))
+        y -= 16
+    c.drawString(72, y, "de runtime hier")
+    c.drawString(72, y - 16, "runtimes xruntime runtime_x runtime2")
+    c.drawString(72, y - 32, "Dit is de run-")
+    c.drawString(72, y - 46, "time van het programma.")
+    c.save()
+
     # A TrueType subset, written by cairo.
     surface = cairo.PDFSurface(os.path.join(OUT, "cairo.pdf"), 595, 842)
     ctx = cairo.Context(surface)

@@ -17,20 +17,15 @@ TEST(RedactionNavigation, OutlinesDestinationsLabelsAndLinksSurvive) {
   ASSERT_GE(marks.size(), 2u);
   ASSERT_EQ(redact(doc, marks).action, 0);
   const std::string before = write_scratch("navigation-before.pdf", original);
-  const std::string after = scratch_path("navigation-after.pdf");
-  ASSERT_EQ(call(kSave, doc, Str(after)).action, 0);
-
-  const ToolResult check = run_tool("qpdf --check '" + after + "'");
-  EXPECT_EQ(check.status, 0) << check.output;
-  const ToolResult compared =
-      run_tool("/usr/bin/python3 '" + source_dir() + "/navigation_check.py' '" + before + "' '" + after + "' Jansen");
+  const std::string after = saved_and_checked(doc, "navigation-after.pdf");
+  const ToolResult compared = run_script("navigation_check.py", before, after, "Jansen");
   EXPECT_EQ(compared.status, 0) << compared.output;
   const std::string text = run_tool("pdftotext '" + after + "' - 2>&1").output;
   EXPECT_EQ(text.find("Illegal"), std::string::npos) << text;
   EXPECT_NE(text.find("Naar de bijlage"), std::string::npos) << text;
 
-  // The packet is made from the cleaned information: the title held the
-  // word and is gone, the subject stays.
+  // The packet is made from the cleaned information: the title lost the
+  // word, the subject stays.
   QPDF pdf;
   pdf.processFile(after.c_str());
   QPDFObjectHandle xmp = pdf.getRoot().getKey("/Metadata");
@@ -39,7 +34,9 @@ TEST(RedactionNavigation, OutlinesDestinationsLabelsAndLinksSurvive) {
   const std::string packet(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
   EXPECT_NE(packet.find("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Offerte</rdf:li>"), std::string::npos)
       << packet;
-  EXPECT_EQ(packet.find("dc:title"), std::string::npos) << packet;
+  EXPECT_NE(packet.find("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Offerte</rdf:li>"), std::string::npos)
+      << packet;
+  EXPECT_EQ(packet.find("Jansen"), std::string::npos) << packet;
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(RedactBridge, AFailingPageLeavesTheDocumentAsItWas) {
   // A retry finds the words again, so the information is filtered by them.
   ASSERT_EQ(redact(doc, {twee_mark(0)}).action, 0);
   EXPECT_EQ(item_texts(doc, 0), (std::vector<std::string>{"Een drie"}));
-  EXPECT_EQ(metadata(doc).title, Opt<Str>{});
+  EXPECT_EQ(metadata(doc).title, Opt<Str>{Str("Brief aan klanten")});
 }
 
 // A page tree that leads back to itself: the page is its own parent, or the
@@ -151,14 +151,15 @@ TEST(RedactBridge, AnnotationsTouchingOnlyAnEdgeStay) {
   EXPECT_EQ(annots.getArrayItem(0).getKey("/Contents").getUTF8Value(), "rand");
 }
 
-TEST(RedactBridge, RebuildFiltersTheInformationByTheWords) {
+TEST(RedactBridge, RebuildTakesTheWordsOutOfTheInformation) {
   const struct {
     const char* what;
     PdfRedaction mark;
     Opt<Str> title, subject, keywords;
   } cases[] = {
-      {"a word of four letters, any case", twee_mark(), {}, Str("Een kwestie"), Str("drie")},
-      {"a word of three letters", a4_mark(70, 695, 94, 712), Str("Brief aan TWEE klanten"), {}, Str("drie")},
+      {"a word of four letters, any case", twee_mark(), Str("Brief aan klanten"), Str("Een kwestie"), Str("drie")},
+      {"a word of three letters", a4_mark(70, 695, 94, 712), Str("Brief aan TWEE klanten"), Str("kwestie"),
+       Str("drie")},
       {"a word of two letters", a4_mark(70, 695, 82, 712), Str("Brief aan TWEE klanten"), Str("Een kwestie"),
        Str("drie")},
   };

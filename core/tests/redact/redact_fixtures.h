@@ -31,10 +31,10 @@ inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 2
 
 inline Reply redact(u32 doc, const List<PdfRedaction>& marks) { return call(kRedact, doc, marks); }
 
-// The hits of PDFium's find, as marks.
-inline List<PdfRedaction> marks_for(u32 doc, const std::string& word) {
+// The hits of the find for redaction, as marks.
+inline List<PdfRedaction> marks_for(u32 doc, const std::string& word, bool whole_words = false) {
   List<PdfRedaction> marks;
-  for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), false))) {
+  for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), whole_words))) {
     marks.push_back({h.page, h.rect});
   }
   return marks;
@@ -61,15 +61,33 @@ inline const std::string& fixture_dir() {
                  "/ghost.pdf' -c '<< /NeverEmbed [] >> setdistillerparams' -f '" + source_dir() +
                  "/make_fixtures.ps'");
     EXPECT_EQ(r.status, 0) << r.output;
-    r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + out + "/navigation.pdf' '" + source_dir() +
-                 "/navigation.ps'");
-    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"navigation", "renamed_destinations"}) {
+      r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + out + "/" + name + ".pdf' '" +
+                   source_dir() + "/" + name + ".ps'");
+      EXPECT_EQ(r.status, 0) << r.output;
+    }
     return out;
   }();
   return dir;
 }
 
 inline Bytes fixture(const std::string& name) { return read_file(fixture_dir() + "/" + name + ".pdf"); }
+
+// Saves the open document to the scratch file `name`, checked by qpdf; its path.
+inline std::string saved_and_checked(u32 doc, const std::string& name) {
+  const std::string path = scratch_path(name);
+  const Reply saved = call(kSave, doc, Str(path));
+  EXPECT_EQ(saved.action, 0) << saved.text();
+  const ToolResult check = run_tool("qpdf --check '" + path + "'");
+  EXPECT_EQ(check.status, 0) << check.output;
+  return path;
+}
+
+// One of this test's scripts run on two files.
+inline ToolResult run_script(const std::string& script, const std::string& before, const std::string& after,
+                             const std::string& more = "") {
+  return run_tool("/usr/bin/python3 '" + source_dir() + "/" + script + "' '" + before + "' '" + after + "' " + more);
+}
 
 // An 8-bit gray image XObject of one value.
 inline QPDFObjectHandle gray_image(QPDF& pdf, int width, int height, unsigned char value) {

@@ -1,12 +1,13 @@
 // The rules redaction decides by, as tables: character coverage, overlap and
 // containment, path segments, page groups, the terms that filter the
-// document information and the texts beside the pages, and the dates of a
-// packet made anew.
+// document information and the texts beside the pages, the new names of
+// renamed destinations, and the dates of a packet made anew.
 #include <gtest/gtest.h>
 
 #include "engine/redaction_rebuild.h"
 #include "meta/xmp_packet.h"
 #include "redact/redact_area.h"
+#include "redact/name_renaming.h"
 #include "redact/redact_job.h"
 #include "redact/term_removal.h"
 
@@ -101,20 +102,50 @@ TEST(RedactRules, SignificantTerms) {
       {{"İlk"}, {"i̇lk"}},  // full lower-casing lengthens İ
       {{"..."}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(engine::significant_terms(c.words), c.terms) << c.words.front();
+  for (const auto& c : cases) {
+    std::vector<RedactedWord> words;
+    for (const std::string& w : c.words) words.push_back({w});
+    std::vector<std::string> terms;
+    for (const RedactedTerm& t : engine::significant_terms(words)) terms.push_back(t.text);
+    EXPECT_EQ(terms, c.terms) << c.words.front();
+  }
+}
+
+// A word is a whole word unless a word character of the page touches it on
+// a side where it kept its last character: punctuation trimmed off stood
+// between it and its neighbour.
+TEST(RedactRules, TermsKnowWhetherTheyWereWholeWords) {
+  const struct {
+    RedactedWord word;
+    bool whole;
+  } cases[] = {
+      {{"Runtime", false, false}, true},
+      {{"Salsa", false, true}, false},
+      {{"grind", true, false}, false},
+      {{"[Runtime]", true, true}, true},
+      {{"Runtime]", true, true}, false},
+  };
+  for (const auto& c : cases) {
+    const auto terms = engine::significant_terms({c.word});
+    ASSERT_EQ(terms.size(), 1u) << c.word.text;
+    EXPECT_EQ(terms[0].whole_word, c.whole) << c.word.text;
+  }
 }
 
 TEST(RedactRules, InformationValuesWithoutTerms) {
   using engine::metadata_value_without_terms;
-  const std::vector<std::string> terms = {"jansen"};
+  const std::vector<RedactedTerm> terms = {{"jansen", true}};
   const struct {
     std::optional<std::string> value;
-    std::vector<std::string> terms;
+    std::vector<RedactedTerm> terms;
     std::optional<std::string> kept;
   } cases[] = {
-      {"Offerte Jansen", terms, std::nullopt},
-      {"OFFERTE JANSEN BV", terms, std::nullopt},
+      {"Offerte Jansen", terms, "Offerte"},
+      {"OFFERTE JANSEN BV", terms, "OFFERTE BV"},
+      {"Offerte Jansens", terms, "Offerte Jansens"},
+      {"Offerte Jansens", {{"jansen", false}}, "Offerte s"},
       {"Offerte Pietersen", terms, "Offerte Pietersen"},
+      {"Jansen", terms, std::nullopt},
       {"Offerte Jansen", {}, "Offerte Jansen"},
       {std::nullopt, terms, std::nullopt},
   };
@@ -122,20 +153,58 @@ TEST(RedactRules, InformationValuesWithoutTerms) {
 }
 
 TEST(RedactRules, TextsLoseTheTermsAndKeepTheirOtherWords) {
-  const TermRemoval removal({"jansen", "åsa"});
   const struct {
-    std::string text, kept;
+    std::string text;
+    std::vector<RedactedTerm> terms;
+    std::string kept;
   } cases[] = {
-      {"Hoofdstuk 1 over Jansen", "Hoofdstuk 1 over"},
-      {"Klant  JANSEN in detail", "Klant in detail"},
-      {"klant.Jansen", "klant."},
-      {"Jansen-Jansen & Åsa", "- &"},
-      {"Geen  naam  hier", "Geen  naam  hier"},  // untouched, spacing and all
-      {"", ""},
+      {"Hoofdstuk 1 over Jansen", {{"jansen", true}}, "Hoofdstuk 1 over"},
+      {"Klant  JANSEN in detail", {{"jansen", true}}, "Klant in detail"},
+      {"klant.Jansen", {{"jansen", true}}, "klant."},
+      {"Jansen-Jansen & Åsa", {{"jansen", true}, {"åsa", true}}, "- &"},
+      {"Geen  naam  hier", {{"jansen", true}}, "Geen  naam  hier"},  // untouched, spacing and all
+      {"", {{"jansen", true}}, ""},
+      // Whole words keep the longer words that hold the term.
+      {"Getting together with the team", {{"the", true}}, "Getting together with team"},
+      {"Getting together with the team", {{"the", false}}, "Getting toger with team"},
+      {"5. Cachegrind: a cache and branch-prediction profiler", {{"cache", true}},
+       "5. Cachegrind: a and branch-prediction profiler"},
+      {"[Runtime Configuration] and runtime_x", {{"runtime", true}}, "[ Configuration] and runtime_x"},
+      {"Compiler options", {{"compiler", true}}, "options"},
+      {"Salsa20", {{"salsa", false}}, "20"},
+      // Other white space stays as it was; the search folds case and accents.
+      {"Zie\u00a0p.\u00a03 over Jansen", {{"jansen", true}}, "Zie\u00a0p.\u00a03 over"},
+      {"Zie\u00a0JANSEN\u00a0hier", {{"jansen", true}}, "Zie\u00a0hier"},
+      {"Caf\u00e9 Jans\u00e9n", {{"jansen", true}}, "Caf\u00e9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(removal.without_terms(c.text), c.kept) << c.text;
-  EXPECT_TRUE(removal.bytes_hold("https://example.org/JANSEN"));
+  for (const auto& c : cases) EXPECT_EQ(TermRemoval(c.terms).without_terms(c.text), c.kept) << c.text;
+  const TermRemoval removal({{"jansen", true}});
+  EXPECT_TRUE(removal.bytes_hold("https://example.org/JANSENS"));
+  EXPECT_TRUE(removal.holds("Bij JANSEN."));
+  EXPECT_FALSE(removal.holds("Bij Jansens."));
   EXPECT_FALSE(TermRemoval({}).holds("Jansen"));
+}
+
+// A renamed name is unique: it meets neither a name that stays nor another
+// renamed one, and every reference to one name gets the same new name.
+TEST(RedactRules, RenamedNamesAreUnique) {
+  const TermRemoval removal({{"salsa", false}, {"compiler", true}});
+  NameRenaming names(removal, {"20", "20-2x", "Salsa20", "salsa.20", "Compiler", "Compiler options", "options",
+                               "bestemming"});
+  const struct {
+    std::string name, renamed;
+  } cases[] = {
+      {"20", "20"},
+      {"options", "options"},
+      {"Compiler", "bestemming-2"},
+      {"Compiler options", "options-2"},
+      {"Salsa20", "20-2"},
+      {"salsa.20", ".20"},
+      {"Salsa20", "20-2"},
+      {"Salsa21", "21"},  // named by a link only
+      {"Compilers", "Compilers"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names.renamed(c.name), c.renamed) << c.name;
 }
 
 TEST(RedactRules, PacketDatesFromInformationDates) {

@@ -1,4 +1,4 @@
-// Folded page search (id 50) and PDFium's find for redaction (id 21)
+// Folded page search (id 50) and the find for redaction marks (id 21)
 // through the bridge.
 #include <gtest/gtest.h>
 
@@ -149,7 +149,7 @@ TEST(FindTextBridge, Occurrences) {
   } cases[] = {
       {"case is ignored", {"Mr JANSEN and jansen"}, "Jansen", false, 2},
       {"inside a word", {"a party"}, "art", false, 1},
-      {"whole words by PDFium's rule", {"a party"}, "art", true, 0},
+      {"whole words only", {"a party"}, "art", true, 0},
       {"a whole word", {"the art of it"}, "art", true, 1},
       {"across a line break", {"it says foo", "bar again"}, "foo bar", false, 2},
       {"white space only", {"some text"}, " \t ", false, 0},

@@ -1,0 +1,27 @@
+// The words a redaction blacked out on the pages, and the terms made of them
+// that the rest of the document (document information, outline titles,
+// destination names) loses.
+#pragma once
+
+#include <string>
+
+namespace folvane::redact {
+
+// A word the marks cover, with whether a word character of the search (a
+// letter, digit or "_") touches it in the page's text before or after it:
+// then the marks took it out of a longer word.
+struct RedactedWord {
+  std::string text;
+  bool word_before = false, word_after = false;
+};
+
+// A term in lower case, and whether only its whole-word occurrences go (the
+// search's whole-word rule) or every occurrence, inside longer words too.
+struct RedactedTerm {
+  std::string text;
+  bool whole_word = true;
+
+  bool operator==(const RedactedTerm&) const = default;
+};
+
+}  // namespace folvane::redact

@@ -1,0 +1,91 @@
+// The find behind redaction marks (id 21) finds every occurrence the search
+// panel (id 50) finds, by the same rules: a whole word has no word character
+// on either side, whatever punctuation stands there, and a word hyphenated
+// across a line break is one word. Once the marks are redacted neither the
+// search, nor pdftotext, nor any object of the file holds the word; the
+// longer words a whole-word search leaves stay.
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <regex>
+
+#include "redact/redact_fixtures.h"
+
+namespace folvane::test {
+namespace {
+
+using bridge::PdfSearchHit;
+
+List<PdfSearchHit> search_page(u32 doc, const std::string& query, bool whole_words) {
+  return answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str(query), whole_words));
+}
+
+bool overlap(const PdfNormRect& a, const PdfNormRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// "runtime" as a whole word, in any case; and the first half of the
+// hyphenated one, which ends its line.
+bool holds_runtime(const std::string& text) {
+  static const std::regex word("(^|[^a-z0-9_])runtime($|[^a-z0-9_])|run-(\\s|\\)|$)", std::regex::icase);
+  return std::regex_search(text, word);
+}
+
+// The decoded text of every object of the file.
+std::vector<std::string> decoded_objects(const std::string& path) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processFile(path.c_str());
+  std::vector<std::string> out;
+  for (const auto& [og, entry] : pdf.getXRefTable()) {
+    QPDFObjectHandle o = pdf.getObjectByObjGen(og);
+    std::string text = o.unparseResolved();
+    if (o.isStream()) {
+      const auto data = o.getStreamData(qpdf_dl_all);
+      text += std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(WholeWordMarks, FindWhatTheSearchFindsBesidePunctuationAndAcrossAHyphen) {
+  const Bytes original = fixture("word-beside-punctuation");
+  const u32 doc = open_pdf(original);
+  const struct {
+    bool whole_words;
+    std::size_t hits;
+  } cases[] = {
+      // Beside [ ] ( ) ^ \ " ' - , . on both sides, alone, and across the break.
+      {true, 13},
+      // And inside runtimes, xruntime, runtime_x and runtime2.
+      {false, 17},
+  };
+  for (const auto& c : cases) {
+    const List<PdfSearchHit> searched = search_page(doc, "runtime", c.whole_words);
+    EXPECT_EQ(searched.size(), c.hits) << c.whole_words;
+    const auto found = answer<List<PdfTextHit>>(call(kFindText, doc, Str("runtime"), c.whole_words));
+    for (const PdfSearchHit& hit : searched) {
+      for (const PdfNormRect& r : hit.rects) {
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const PdfTextHit& f) { return overlap(f.rect, r); }))
+            << "no mark over " << hit.before << "[" << hit.match << "]" << hit.after << " (" << c.whole_words << ")";
+      }
+    }
+  }
+
+  ASSERT_EQ(redact(doc, marks_for(doc, "runtime", true)).action, 0);
+  const std::string path = saved_and_checked(doc, "word-beside-punctuation-redacted.pdf");
+
+  const u32 saved = open_pdf(read_file(path));
+  EXPECT_EQ(search_page(saved, "runtime", true).size(), 0u);
+  EXPECT_EQ(search_page(saved, "runtime", false).size(), 4u) << "the longer words stay";
+  const std::string text = run_tool("pdftotext '" + path + "' -").output;
+  EXPECT_FALSE(holds_runtime(text)) << text;
+  EXPECT_NE(text.find("runtimes xruntime runtime_x runtime2"), std::string::npos) << text;
+  EXPECT_NE(text.find("van het programma."), std::string::npos) << text;
+  for (const std::string& object : decoded_objects(path)) {
+    EXPECT_FALSE(holds_runtime(object)) << object.substr(0, 400);
+  }
+}
+
+}  // namespace
+}  // namespace folvane::test
