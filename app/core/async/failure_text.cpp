@@ -22,6 +22,8 @@ QString causeInDutch(int err, FileUse use) {
     case ENOSPC:
     case EDQUOT:
       return QStringLiteral("De schijf is vol.");
+    case EFBIG:
+      return QStringLiteral("Het bestand wordt te groot voor deze schijf.");
     case EROFS:
       return QStringLiteral("Deze schijf kan alleen gelezen worden.");
     case ENOENT:

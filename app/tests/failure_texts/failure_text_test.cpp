@@ -32,6 +32,7 @@ TEST(FailureText, CommonSystemCausesInDutch) {
       {QStringLiteral("bestandsfout: ") + system(EACCES), QStringLiteral("Geen toestemming om hier te schrijven.")},
       {QStringLiteral("bestandsfout: ") + system(ENOSPC), QStringLiteral("De schijf is vol.")},
       {QStringLiteral("bestandsfout: ") + system(EDQUOT), QStringLiteral("De schijf is vol.")},
+      {QStringLiteral("bestandsfout: ") + system(EFBIG), QStringLiteral("Het bestand wordt te groot voor deze schijf.")},
       {QStringLiteral("bestandsfout: ") + system(EROFS), QStringLiteral("Deze schijf kan alleen gelezen worden.")},
       {QStringLiteral("bestandsfout: ") + system(ENOENT), QStringLiteral("De map bestaat niet (meer).")},
       {QStringLiteral("bestandsfout: ") + system(ENOTDIR), QStringLiteral("De map bestaat niet (meer).")},
