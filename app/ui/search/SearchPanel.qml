@@ -321,7 +321,14 @@ Rectangle {
             model: panel.search ? panel.search.count : 0
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            onCountChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
+            // A new count builds the list anew from its top: the current
+            // hit's row is brought back.
+            onCountChanged: {
+                if (panel.search && panel.search.current >= 0)
+                    panel._pendingRow = panel.search.current
+                if (panel._pendingRow >= 0)
+                    Qt.callLater(panel._showPendingRow)
+            }
             onHeightChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
             onVisibleChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
             onContentHeightChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
