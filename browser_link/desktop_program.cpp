@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system_text.h"
+
 extern char** environ;
 
 namespace folvane::browser_link {
@@ -64,7 +66,7 @@ bool isRegularFile(const std::string& path) {
 
 std::optional<std::string> startDetached(const std::string& program, const std::string& argument) {
   SpawnSetup setup;
-  if (setup.error != 0) return std::string(std::strerror(setup.error));
+  if (setup.error != 0) return systemTextInDutch(setup.error);
 
   sigset_t none;
   sigset_t all;
@@ -80,14 +82,14 @@ std::optional<std::string> startDetached(const std::string& program, const std::
   setup.step(posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO));
   setup.step(posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1));
   setup.step(posix_spawn_file_actions_addchdir_np(&setup.actions, folderOf(program).c_str()));
-  if (setup.error != 0) return std::string(std::strerror(setup.error));
+  if (setup.error != 0) return systemTextInDutch(setup.error);
 
   std::string programArgument = program;
   std::string pathArgument = argument;
   char* arguments[] = {programArgument.data(), pathArgument.data(), nullptr};
   pid_t child = 0;
   const int error = posix_spawn(&child, program.c_str(), &setup.actions, &setup.attributes, arguments, environ);
-  if (error != 0) return std::string(std::strerror(error));
+  if (error != 0) return systemTextInDutch(error);
   return std::nullopt;
 }
 

@@ -9,8 +9,9 @@ ParsedRequest parseRequest(const std::string& body) {
   try {
     // Strict: one value, no comments, no trailing characters, UTF-8 checked.
     value = nlohmann::json::parse(body);
-  } catch (const nlohmann::json::exception& error) {
-    return RequestError{error.what()};
+  } catch (const nlohmann::json::exception&) {
+    // The parser's own words are English and technical.
+    return RequestError{"het bericht is geen geldige JSON"};
   }
   if (!value.is_object()) return RequestError{"het bericht is geen JSON-object"};
   const auto type = value.find("type");

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "system_text.h"
+
 namespace folvane::browser_link {
 namespace {
 
@@ -35,7 +37,7 @@ FrameError invalidMessage(const std::string& description) { return {"Ongeldig be
 IncomingFrame readFrame(int fd) {
   unsigned char header[4];
   const ReadOutcome head = readFully(fd, reinterpret_cast<char*>(header), sizeof header);
-  if (head.error != 0) return invalidMessage(std::strerror(head.error));
+  if (head.error != 0) return invalidMessage(systemTextInDutch(head.error));
   if (head.count < sizeof header) return InputEnded{};
 
   const std::uint32_t length = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
@@ -44,7 +46,7 @@ IncomingFrame readFrame(int fd) {
 
   std::string body(length, '\0');
   const ReadOutcome read = readFully(fd, body.data(), body.size());
-  if (read.error != 0) return invalidMessage(std::strerror(read.error));
+  if (read.error != 0) return invalidMessage(systemTextInDutch(read.error));
   if (read.count < length) {
     return invalidMessage("de invoer eindigt na " + std::to_string(read.count) + " van de " + std::to_string(length) +
                           " bytes");

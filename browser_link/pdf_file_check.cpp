@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system_text.h"
+
 namespace folvane::browser_link {
 namespace {
 
@@ -61,7 +63,7 @@ std::optional<std::string> checkPdfFile(const std::string& path) {
   if (file.get() < 0) {
     const int error = errno;
     if (refusedAsNoFile(path, error)) return kNotAFile;
-    return cannotOpen(std::strerror(error));
+    return cannotOpen(systemTextInDutch(error));
   }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kNotAFile;
@@ -75,7 +77,7 @@ std::optional<std::string> checkPdfFile(const std::string& path) {
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
-      return std::string(std::strerror(errno));
+      return cannotOpen(systemTextInDutch(errno));
     }
   }
   if (std::string_view(head, count).find("%PDF-") == std::string_view::npos) return kNotAPdf;

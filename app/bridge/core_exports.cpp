@@ -1,6 +1,12 @@
 #include "bridge/core_exports.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +46,7 @@ QString coreLibraryPath() {
 
 LoadedCore loadCoreLibrary(const QString& path) {
   LoadedCore core;
-  core.description = QStringLiteral("by open(%1)").arg(path);
+  core.description = QStringLiteral("geladen uit %1").arg(path);
   if (!qEnvironmentVariable(kCoreDirVariable).isEmpty()) {
     core.description += QStringLiteral(" (map uit %1)").arg(QString::fromLatin1(kCoreDirVariable));
   } else {
@@ -49,10 +55,25 @@ LoadedCore loadCoreLibrary(const QString& path) {
   if (QDir::isRelativePath(path)) {
     throw BridgeError::state(QStringLiteral("Kernbibliotheek alleen via een absoluut pad: %1").arg(path));
   }
-  if (!QFileInfo::exists(path)) {
-    throw BridgeError::state(QStringLiteral("Kernbibliotheek niet gevonden: %1").arg(path));
+  // The loader words a file it cannot read in the system's language: the
+  // cause is taken from a plain open first, with its number, so that it
+  // reaches the user in Dutch.
+  const QByteArray file = QFile::encodeName(path);
+  const int probe = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (probe < 0) {
+    const int err = errno;
+    if (err == ENOENT) throw BridgeError::state(QStringLiteral("Kernbibliotheek niet gevonden: %1").arg(path));
+    throw BridgeError::state(QStringLiteral("Kernbibliotheek kon niet worden geladen: %1: %2 (os error %3)")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(err)))
+                                 .arg(err));
   }
-  void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  struct stat st {};
+  const bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(probe);
+  if (!regular) {
+    throw BridgeError::state(QStringLiteral("Kernbibliotheek kon niet worden geladen: %1: dit is geen gewoon bestand").arg(path));
+  }
+  void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     throw BridgeError::state(QStringLiteral("Kernbibliotheek kon niet worden geladen: %1 (%2)")
                                  .arg(QString::fromLocal8Bit(dlerror()), core.description));

@@ -33,7 +33,7 @@ QString coreLibraryPath();
 // A loaded core library: its exports and how it was found.
 struct LoadedCore {
   CoreExports exports;
-  QString description;  // "by open(<path>)" and where the folder came from
+  QString description;  // "geladen uit <path>" and where the folder came from
 };
 
 // Opens the library at `path` (absolute) and binds the nine exports. The

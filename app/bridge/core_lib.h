@@ -31,7 +31,7 @@ class CoreLib {
   // The call handler. Throws BridgeError when init has not finished.
   CoreLibApi& api();
   static BridgeError notInitialisedError();
-  // How the library was found: "by open(<path>)" and where the folder came
+  // How the library was found: "geladen uit <path>" and where the folder came
   // from; empty before init.
   const QString& loadDescription() const { return description_; }
 

@@ -66,6 +66,9 @@ void checkRun(const MessageCase& c, const ProcessRun& run) {
 TEST_F(LinkHostTest, MessagesAreFramedReadAndParsedAsTheBrowserSendsThem) {
   const std::string ping = R"({"type":"ping"})";
   const std::string version = R"({"ok":true,"version":"0.1.0"})";
+  // A body the parser refuses gets one plain Dutch sentence, never the
+  // parser's own words.
+  const std::string kNoJson = R"j({"error":"Onbekend verzoek: het bericht is geen geldige JSON","ok":false})j";
   std::string largest = ping;
   largest.resize(65536, ' ');
   const std::vector<MessageCase> cases = {
@@ -79,19 +82,18 @@ TEST_F(LinkHostTest, MessagesAreFramedReadAndParsedAsTheBrowserSendsThem) {
       {"the largest length is unsigned", lengthHeader(0xFFFFFFFFu), Expect::Exactly,
        R"j({"error":"Ongeldig bericht: te groot (4294967295 bytes)","ok":false})j", true},
       {"body shorter than its length", lengthHeader(40) + ping, Expect::ErrorStartingWith, "Ongeldig bericht: "},
-      {"length 0", framed(""), Expect::ErrorStartingWith, "Onbekend verzoek: "},
-      {"not JSON", framed("ping"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
-      {"trailing characters", framed(ping + " x"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
-      {"two values", framed(ping + ping), Expect::ErrorStartingWith, "Onbekend verzoek: "},
+      {"length 0", framed(""), Expect::Exactly, kNoJson},
+      {"not JSON", framed("ping"), Expect::Exactly, kNoJson},
+      {"trailing characters", framed(ping + " x"), Expect::Exactly, kNoJson},
+      {"two values", framed(ping + ping), Expect::Exactly, kNoJson},
       {"an array", framed(R"(["ping"])"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
       {"an unknown type", framed(R"({"type":"print"})"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
       {"a type that is no text", framed(R"({"type":1})"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
       {"open without a path", framed(R"({"type":"open"})"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
       {"open with a numeric path", framed(R"({"type":"open","path":7})"), Expect::ErrorStartingWith,
        "Onbekend verzoek: "},
-      {"invalid UTF-8 in a text", framed("{\"type\":\"ping\",\"x\":\"\xff\"}"), Expect::ErrorStartingWith,
-       "Onbekend verzoek: "},
-      {"invalid UTF-8 quoted by the parser", framed("\xff\xfe"), Expect::ErrorStartingWith, "Onbekend verzoek: "},
+      {"invalid UTF-8 in a text", framed("{\"type\":\"ping\",\"x\":\"\xff\"}"), Expect::Exactly, kNoJson},
+      {"invalid UTF-8 quoted by the parser", framed("\xff\xfe"), Expect::Exactly, kNoJson},
       {"ping with an extra member", framed(R"({"extra":[1,2],"type":"ping"})"), Expect::Exactly, version},
       {"ping surrounded by white space", framed(" \n" + ping + "\t "), Expect::Exactly, version},
   };
@@ -139,7 +141,7 @@ TEST_F(LinkHostTest, PathsAreCheckedInOrderBeforeAnythingStarts) {
   std::vector<PathCase> cases = {
       {"relative path", "docs/a.pdf", "Geen volledig pad naar het bestand."},
       {"empty path", "", "Geen volledig pad naar het bestand."},
-      {"missing file", folder_.file("docs/none.pdf"), "Bestand niet te openen (No such file or directory)."},
+      {"missing file", folder_.file("docs/none.pdf"), "Bestand niet te openen (het bestand bestaat niet)."},
       {"folder", folder_.file("docs/map.pdf"), "Dit is geen bestand."},
       {"link to a good PDF", folder_.file("docs/link.pdf"), "Dit is geen bestand."},
       {"FIFO without a writer", folder_.file("docs/pipe.pdf"), "Dit is geen bestand."},
@@ -154,7 +156,7 @@ TEST_F(LinkHostTest, PathsAreCheckedInOrderBeforeAnythingStarts) {
        "Bestand niet te openen (het pad bevat het teken U+0000)."},
       {"a link to its folder on the way", folder_.file("via/brief.pdf"), missingProgram},
   };
-  if (!root) cases.push_back({"unreadable file", folder_.file("docs/locked.pdf"), "Bestand niet te openen (Permission denied)."});
+  if (!root) cases.push_back({"unreadable file", folder_.file("docs/locked.pdf"), "Bestand niet te openen (geen toestemming)."});
 
   for (const PathCase& c : cases) {
     checkRun({c.name, framed(openRequest(c.path)), Expect::Exactly,
@@ -177,9 +179,9 @@ TEST_F(LinkHostTest, ADesktopProgramThatCannotStartIsReported) {
   expectError("a folder by that name", "Folvane niet gevonden naast de browserkoppeling. Installeer Folvane opnieuw.");
   ::rmdir(folder_.file("Folvane").c_str());
   folder_.write("Folvane", "#!/bin/sh\nexit 0\n", 0644);
-  expectError("not executable", "Folvane starten mislukt (Permission denied).");
+  expectError("not executable", "Folvane starten mislukt (geen toestemming).");
   folder_.write("Folvane", "no program at all\n", 0755);
-  expectError("no program format", "Folvane starten mislukt (Exec format error).");
+  expectError("no program format", "Folvane starten mislukt (geen uitvoerbaar programma).");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/fonts/font_names.h"
 #include "core/fonts/loaded_faces.h"
 #include "core/fonts/web_font_client.h"
+#include "core/settings/private_folder.h"
 
 namespace folvane::app {
 
@@ -49,7 +50,7 @@ QFuture<QString> FontService::dir() {
 
 Async<QString> FontService::dirTask() {
   const QString folder = wantedFolder_;
-  if (!QDir().mkpath(folder)) throw UserError(QStringLiteral("lettertypemap kon niet worden gemaakt: ") + folder);
+  if (!private_folder::make(folder)) throw UserError(QStringLiteral("lettertypemap kon niet worden gemaakt: ") + folder);
   co_await core_.setUserDir(folder);
   folder_ = folder;
   co_return folder;

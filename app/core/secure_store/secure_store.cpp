@@ -10,6 +10,7 @@
 #include "core/async/user_error.h"
 #include "core/secure_store/private_file.h"
 #include "core/secure_store/store_cipher.h"
+#include "core/settings/private_folder.h"
 #include "core/settings/settings_store.h"
 
 namespace folvane::app {
@@ -115,7 +116,7 @@ SecureStore::Key SecureStore::keyFor(const QString& folder, std::optional<int> k
     QString error;
     if (_keyring->store(folder, key, &error)) return {Keeper::keyring, key};
   }
-  QDir().mkpath(folder);
+  private_folder::make(folder);
   if (const auto error = private_file::createExclusively(keyPath, key, &exists)) {
     if (!exists) fail(writeFailed(*error));
     key = readKeyFile(keyPath, &exists);  // made by someone else meanwhile
@@ -146,7 +147,7 @@ void SecureStore::save(const QString& folder, const Contents& contents) {
   } catch (const std::exception& e) {
     fail(writeFailed(QString::fromUtf8(e.what())));
   }
-  QDir().mkpath(folder);
+  private_folder::make(folder);
   if (const auto error = private_file::writeAtomically(QDir(folder).filePath(fileName()), sealed)) {
     fail(writeFailed(*error));
   }

@@ -1,7 +1,11 @@
 #include "core/settings/settings_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include "core/settings/private_folder.h"
 
 namespace folvane::app {
 namespace {
@@ -34,8 +38,20 @@ QString SettingsStore::filePath() { return QDir(folder()).filePath(QStringLitera
 
 void SettingsStore::setFolderForTesting(const QString& folder) { testFolder() = folder; }
 
+void SettingsStore::makePrivate() {
+  const QString own = folder();
+  private_folder::make(own);
+  // The user's folder sits in one of the organisation's (…/Folvane/Folvane):
+  // whoever may write that one may swap this one.
+  if (testFolder().isEmpty()) {
+    const QFileInfo above(QFileInfo(own).absolutePath());
+    if (above.fileName() == QCoreApplication::organizationName()) private_folder::narrow(above.filePath());
+  }
+  private_folder::keepFile(filePath());
+}
+
 std::unique_ptr<QSettings> SettingsStore::open() {
-  QDir().mkpath(folder());
+  makePrivate();
   return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
 }
 

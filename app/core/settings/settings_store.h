@@ -18,6 +18,9 @@ class SettingsStore {
   // back to the user's folder.
   static void setFolderForTesting(const QString& folder);
 
+  // Makes the folder and the file, or narrows them, for the user alone
+  // (private_folder); every use of the store does so first.
+  static void makePrivate();
   static std::unique_ptr<QSettings> open();
   // The text under `key`; absent when there is none or it is not a text.
   static std::optional<QString> read(const QString& key);

@@ -143,7 +143,7 @@ void AppStartup::run(const QStringList& arguments, QWindow* window) {
     emit preparedChanged();
     whenFinished(core, this, [this](const QFuture<void>& loaded) {
       if (const auto failure = failureOf(loaded)) {
-        _fatalError = failureText(failure);
+        _fatalError = failureText(failure, FileUse::reading);
         emit fatalErrorChanged();
         return;
       }

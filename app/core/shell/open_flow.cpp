@@ -1,11 +1,15 @@
 #include "core/shell/open_flow.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
+#include <cerrno>
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
@@ -13,6 +17,15 @@
 
 namespace folvane::app {
 namespace {
+
+// Whether nothing is at `path` any more (a link whose file is gone counts).
+// Something that is there but no file the engine reads (a folder, a pipe, a
+// device) is not gone: the engine says what it is.
+bool gone(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
 
 // One run of the flow: lives until the viewer was left, or the flow ended
 // without one. Its steps run on the GUI thread; the host may go away between
@@ -50,7 +63,7 @@ void FlowRun::pick() {
 }
 
 void FlowRun::openPath(const QString& path) {
-  if (!QFileInfo(path).isFile()) {
+  if (path.isEmpty() || gone(path)) {
     if (shown()) _host->showNotice(QStringLiteral("Bestand niet gevonden:\n") + path);
     try {
       RecentFiles::remove(path);
@@ -98,7 +111,7 @@ void FlowRun::opened(const std::shared_ptr<OpenedDocument>& document) {
 
 void FlowRun::failed(const std::exception_ptr& failure) {
   if (!shown()) return finish();
-  const QString text = failureText(failure);
+  const QString text = failureText(failure, FileUse::reading);
   if (!text.contains(QLatin1String("wachtwoord"))) {
     _host->showNotice(text);
     return finish();

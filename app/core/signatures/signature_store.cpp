@@ -18,6 +18,7 @@
 #include "core/async/failure_text.h"
 #include "core/async/user_error.h"
 #include "core/secure_store/private_file.h"
+#include "core/settings/private_folder.h"
 #include "core/settings/settings_store.h"
 #include "core/signatures/secure_vault.h"
 #include "core/signatures/signature_forms.h"
@@ -47,7 +48,7 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
 }
 
 void makeFolder(const QString& path) {
-  if (!QDir().mkpath(path)) throw UserError(QStringLiteral("de map %1 kan niet worden gemaakt").arg(path));
+  if (!private_folder::make(path)) throw UserError(QStringLiteral("de map %1 kan niet worden gemaakt").arg(path));
 }
 
 QString textOf(const std::exception_ptr& failure) { return failureText(failure); }

@@ -370,12 +370,16 @@ Async<void> SendForSigningState::sendTask() {
     request.message = message_;
     request.signingOrder = sequential_ ? SigningOrder::sequential : SigningOrder::parallel;
     for (SignerRow* row : rows_) request.signers.append(SignerInput{row->name(), row->email(), row->role()});
-    request.expiresAt = services_.now() + std::chrono::seconds(std::int64_t{expiryDays_} * 86'400);
+    if (!expiry_ || expiry_->days != expiryDays_) {
+      expiry_ = FixedExpiry{expiryDays_, services_.now() + std::chrono::seconds(std::int64_t{expiryDays_} * 86'400)};
+    }
+    request.expiresAt = expiry_->at;
     request.reminderIntervalDays = reminderDays_;
     request.fields = sign_fields::toFieldInputs(fields_, [this](const void* row) { return positionOf(row); });
     const Envelope envelope =
         co_await client->createEnvelope(input_.fileName, input_.pageCount, bytes, request);
     client->close();
+    expiry_.reset();  // accepted: a next send is a new one
     if (closed_) co_return;
     emit sent(envelope);
   } catch (const SigningApiException& e) {

@@ -180,6 +180,14 @@ class SendForSigningState : public QObject {
   int nextKey_ = 1;
   bool sequential_ = false;
   int expiryDays_ = 14;
+  // The expiry of the send being tried, fixed at its first press for the
+  // number of days it was computed from: a retry sends the same manifest
+  // and so keeps its Idempotency-Key until the server has accepted it.
+  struct FixedExpiry {
+    int days = 0;
+    MicroTime at{};
+  };
+  std::optional<FixedExpiry> expiry_;
   std::optional<int> reminderDays_ = 3;
   bool showServer_ = false;
   bool busy_ = false;

@@ -22,6 +22,8 @@ const char16_t* const kNotConfigured =
     u"Deze installatie is nog niet ingesteld voor updates. Installeer een officiële release met updateconfiguratie.";
 const char16_t* const kCheckFailed =
     u"Controleren op updates is niet gelukt. Controleer je internetverbinding en probeer opnieuw.";
+const char16_t* const kNotVerified =
+    u"Er is een update gevonden die niet kon worden geverifieerd. Die update is genegeerd.";
 const char16_t* const kInstallFailed = u"Downloaden of installeren is niet gelukt. Probeer opnieuw.";
 const char16_t* const kPlatformFailed = u"Installeren is niet gelukt.";
 const char16_t* const kDamaged = u"De download is beschadigd. Probeer opnieuw.";
@@ -105,9 +107,12 @@ QFuture<void> AppUpdates::check() {
 }
 
 void AppUpdates::runCheck(std::shared_ptr<CheckRun> run) {
-  const auto done = [this, run](const std::exception_ptr& failure) {
+  // `unverified`: the server answered, but its manifest did not pass the
+  // checks (its signature, its key, its addresses): a forgery is no network
+  // problem and says so.
+  const auto done = [this, run](const std::exception_ptr& failure, bool unverified = false) {
     if (failure) {
-      _error = QString::fromUtf16(kCheckFailed);
+      _error = QString::fromUtf16(unverified ? kNotVerified : kCheckFailed);
       qWarning().noquote() << QStringLiteral("Update check: ") + failureText(failure);
     }
     _checking = false;
@@ -143,7 +148,7 @@ void AppUpdates::runCheck(std::shared_ptr<CheckRun> run) {
       _offer = result && result->version.compareTo(*_settings.current) > 0 ? std::move(result)
                                                                           : std::optional<AppUpdate>();
     } catch (...) {
-      return done(std::current_exception());
+      return done(std::current_exception(), true);
     }
     done(nullptr);
   });

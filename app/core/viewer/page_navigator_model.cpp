@@ -1,5 +1,7 @@
 #include "core/viewer/page_navigator_model.h"
 
+#include <QPointerEvent>
+#include <QQuickWindow>
 #include <algorithm>
 #include <limits>
 
@@ -26,6 +28,33 @@ void PageNavigatorModel::setEditing(bool editing) {
   editing_ = editing;
   emit editingChanged();
   if (!editing_) sync();
+}
+
+void PageNavigatorModel::setField(QQuickItem* field) {
+  if (field == field_) return;
+  if (field_) disconnect(field_, nullptr, this, nullptr);
+  field_ = field;
+  if (field_) connect(field_, &QQuickItem::windowChanged, this, &PageNavigatorModel::watchWindow);
+  watchWindow(field_ ? field_->window() : nullptr);
+  emit fieldChanged();
+}
+
+void PageNavigatorModel::watchWindow(QQuickWindow* window) {
+  if (window == window_) return;
+  if (window_) window_->removeEventFilter(this);
+  window_ = window;
+  if (window_) window_->installEventFilter(this);
+}
+
+// Watches the presses of the field's window; none is taken.
+bool PageNavigatorModel::eventFilter(QObject* watched, QEvent* event) {
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin;
+  if (!press || !editing_ || !field_ || watched != window_) return false;
+  auto* pointer = static_cast<QPointerEvent*>(event);
+  if (pointer->pointCount() == 0) return false;
+  const QPointF at = field_->mapFromScene(pointer->point(0).scenePosition());
+  if (!field_->contains(at)) emit focusReleaseRequested();
+  return false;
 }
 
 QString PageNavigatorModel::digitsOnly(const QString& typed) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QString>
 
 namespace folvane::app {
@@ -16,6 +18,9 @@ class PageNavigatorModel : public QObject {
   Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY editingChanged)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY currentPageChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY currentPageChanged)
+  // The field: a press anywhere else in its window (the page, a thumbnail)
+  // ends an entry in it, as leaving it does.
+  Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
 
  public:
   explicit PageNavigatorModel(QObject* parent = nullptr);
@@ -28,6 +33,8 @@ class PageNavigatorModel : public QObject {
   bool editing() const { return editing_; }
   // The field gained or lost the focus; losing it puts the current page back.
   void setEditing(bool editing);
+  QQuickItem* field() const { return field_; }
+  void setField(QQuickItem* field);
   bool canGoBack() const { return currentPage_ >= 1; }
   bool canGoForward() const { return currentPage_ < pageCount_ - 1; }
 
@@ -49,8 +56,13 @@ class PageNavigatorModel : public QObject {
   // page counted from 0, not clamped; always animated.
   void goToPageRequested(int page);
   void focusReleaseRequested();
+  void fieldChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void watchWindow(QQuickWindow* window);
   void sync();
   void setText(const QString& text);
 
@@ -58,6 +70,8 @@ class PageNavigatorModel : public QObject {
   int pageCount_ = 0;
   bool editing_ = false;
   QString text_;
+  QPointer<QQuickItem> field_;
+  QPointer<QQuickWindow> window_;
 };
 
 }  // namespace folvane::app

@@ -1,6 +1,10 @@
 // Where the core library is loaded from: the program folder or the absolute
 // folder of the development override, never the working directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +14,7 @@
 #include "bridge/bridge_error.h"
 #include "bridge/core_exports.h"
 #include "bridge/core_lib.h"
+#include "core/async/failure_text.h"
 #include "support/qt_app.h"
 
 namespace folvane::test {
@@ -98,8 +103,45 @@ TEST_F(LibraryPath, LoadingRefusesRelativePathsAndFilesThatAreNoLibrary) {
     app::loadCoreLibrary(junk.fileName());
     FAIL() << "a file that is no library loaded";
   } catch (const BridgeError& e) {
-    EXPECT_TRUE(e.text().contains(QStringLiteral("by open(") + junk.fileName())) << e.text().toStdString();
+    EXPECT_TRUE(e.text().contains(QStringLiteral("geladen uit ") + junk.fileName())) << e.text().toStdString();
   }
+}
+
+// A library that cannot be read says why in words the user's texts turn
+// into Dutch (the system's cause with its number, or the engine's own), never
+// the loader's English: a folder in its place, and a folder the user may not
+// enter (as root the load runs in a child that has dropped to an ordinary
+// user).
+TEST(LibraryPathDeathTest, ALibraryThatCannotBeReadSaysWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath("map/libfolvane_core.so");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  try {
+    app::loadCoreLibrary(folder);
+    FAIL() << "a folder loaded";
+  } catch (const BridgeError& e) {
+    EXPECT_EQ(e.text(), QStringLiteral("Kernbibliotheek kon niet worden geladen: %1: dit is geen gewoon bestand").arg(folder));
+  }
+  const QString closed = dir.filePath("dicht");
+  ASSERT_TRUE(QDir().mkpath(closed));
+  QFile::copy(QStringLiteral(FOLVANE_DIST_DIR "/libfolvane_core.so"), closed + "/libfolvane_core.so");
+  // Root's child drops to another user; an ordinary user is kept out of its own.
+  ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), ::geteuid() == 0 ? 0700 : 0000), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        try {
+          app::loadCoreLibrary(closed + "/libfolvane_core.so");
+        } catch (const BridgeError& e) {
+          std::fprintf(stderr, "%s\n", qPrintable(app::failureText(std::make_exception_ptr(e), app::FileUse::reading)));
+          std::_Exit(0);
+        }
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "Kernbibliotheek kon niet worden geladen: .*/dicht/libfolvane_core.so: Geen toestemming om dit bestand te lezen\\.");
 }
 
 }  // namespace

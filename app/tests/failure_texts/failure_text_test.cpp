@@ -32,6 +32,7 @@ TEST(FailureText, CommonSystemCausesInDutch) {
       {QStringLiteral("bestandsfout: ") + system(EACCES), QStringLiteral("Geen toestemming om hier te schrijven.")},
       {QStringLiteral("bestandsfout: ") + system(ENOSPC), QStringLiteral("De schijf is vol.")},
       {QStringLiteral("bestandsfout: ") + system(EDQUOT), QStringLiteral("De schijf is vol.")},
+      {QStringLiteral("bestandsfout: ") + system(EFBIG), QStringLiteral("Het bestand wordt te groot voor deze schijf.")},
       {QStringLiteral("bestandsfout: ") + system(EROFS), QStringLiteral("Deze schijf kan alleen gelezen worden.")},
       {QStringLiteral("bestandsfout: ") + system(ENOENT), QStringLiteral("De map bestaat niet (meer).")},
       {QStringLiteral("bestandsfout: ") + system(ENOTDIR), QStringLiteral("De map bestaat niet (meer).")},
@@ -49,6 +50,35 @@ TEST(FailureText, CommonSystemCausesInDutch) {
   }
   // The program's own Dutch texts are shown as they are.
   EXPECT_EQ(textOf(UserError(QStringLiteral("Zie ") + system(EPERM))), QStringLiteral("Zie ") + system(EPERM));
+}
+
+// Opening or loading a file: the causes are worded for reading it, after its
+// path; a folder where a file was asked for is said in Dutch either way.
+TEST(FailureText, ReadingAFileWordsItsCausesForTheFile) {
+  const QString path = QStringLiteral("bestandsfout: /home/u/noread.pdf: ");
+  struct Case {
+    QString core;
+    FileUse use;
+    QString shown;
+  };
+  const Case cases[] = {
+      {path + system(EACCES), FileUse::reading, QStringLiteral("/home/u/noread.pdf: Geen toestemming om dit bestand te lezen.")},
+      {path + system(EPERM), FileUse::reading, QStringLiteral("/home/u/noread.pdf: Geen toestemming om dit bestand te lezen.")},
+      {path + system(ENOENT), FileUse::reading, QStringLiteral("/home/u/noread.pdf: Het bestand bestaat niet (meer).")},
+      {path + system(ENOTDIR), FileUse::reading, QStringLiteral("/home/u/noread.pdf: De map bestaat niet (meer).")},
+      {QStringLiteral("bestandsfout: ") + system(EISDIR), FileUse::writing, QStringLiteral("Dit is een map, geen bestand.")},
+      {QStringLiteral("Kernbibliotheek kon niet worden geladen: /opt/f/libfolvane_core.so: ") + system(EACCES),
+       FileUse::reading,
+       QStringLiteral("Kernbibliotheek kon niet worden geladen: /opt/f/libfolvane_core.so: Geen toestemming om dit "
+                      "bestand te lezen.")},
+      // The engine's own words stay.
+      {path + QStringLiteral("dit is geen gewoon bestand"), FileUse::reading,
+       path + QStringLiteral("dit is geen gewoon bestand")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.core.toStdString());
+    EXPECT_EQ(failureText(std::make_exception_ptr(BridgeError::core(c.core)), c.use), c.shown);
+  }
 }
 
 }  // namespace

@@ -5,11 +5,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "bridge/bridge_error.h"
 #include "core/async/user_error.h"
 #include "core/shell/open_flow.h"
+#include "core/shell/document_opener.h"
 #include "core/shell/recent_files.h"
 #include "support/await.h"
+#include "support/real_core.h"
 #include "support/settings_sandbox.h"
 
 namespace folvane::app {
@@ -140,10 +148,56 @@ TEST_F(OpenFlowTest, ARelativePathIsOpenedAndRememberedInFull) {
   EXPECT_EQ(remembered.canonicalFilePath(), QFileInfo(pdf).canonicalFilePath());
 }
 
-TEST_F(OpenFlowTest, AFolderIsNoFile) {
-  run(OpenFlow::openPath(&screen, engine.opener(), dir.path()));
-  EXPECT_EQ(screen.notices.size(), 1);
-  EXPECT_TRUE(screen.notices[0].startsWith(QStringLiteral("Bestand niet gevonden:\n")));
+// What is there but is no file to read (a folder, a pipe, a device) is not
+// "not found": the engine says what it is, and the recent entry stays. Only a
+// path where nothing is any more (a link to a file that is gone too) is
+// reported missing and leaves the list. The real engine answers.
+TEST_F(OpenFlowTest, OnlyAFileThatIsGoneIsNotFoundAndLeavesTheList) {
+  folvane::test::startEngine();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const QString folder = dir.filePath(QStringLiteral("map.pdf"));
+  const QString pipe = dir.filePath(QStringLiteral("pijp.pdf"));
+  const QString zero = dir.filePath(QStringLiteral("nul.pdf"));
+  const QString missing = dir.filePath(QStringLiteral("weg.pdf"));
+  const QString dangling = dir.filePath(QStringLiteral("los.pdf"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  ASSERT_TRUE(QFile::link(missing, dangling));
+  const QString notAFile = QStringLiteral("bestandsfout: %1: dit is geen gewoon bestand");
+  const struct {
+    QString path;
+    QString notice;
+    bool kept;  // the recent entry stays
+  } cases[] = {
+      {folder, notAFile.arg(folder), true},
+      {pipe, notAFile.arg(pipe), true},
+      {zero, notAFile.arg(zero), true},
+      {missing, QStringLiteral("Bestand niet gevonden:\n") + missing, false},
+      {dangling, QStringLiteral("Bestand niet gevonden:\n") + dangling, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    RecentFiles::add({c.path, c.path.section(QLatin1Char('/'), -1), QDateTime::currentDateTime(), 1});
+    screen.notices.clear();
+    run(OpenFlow::openPath(&screen, engineDocumentOpener(), c.path));
+    EXPECT_EQ(screen.notices, QStringList{c.notice});
+    EXPECT_TRUE(screen.viewers.isEmpty());
+    const QList<RecentFile> recent = RecentFiles::load();
+    const bool kept = std::any_of(recent.begin(), recent.end(), [&](const RecentFile& f) { return f.path == c.path; });
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
+// A file the user may not read says so in Dutch, after its path.
+TEST_F(OpenFlowTest, AFileThatMayNotBeReadSaysSoInDutch) {
+  const QString core = QStringLiteral("bestandsfout: /home/u/noread.pdf: ") +
+                       QString::fromLocal8Bit(std::strerror(EACCES)) + QStringLiteral(" (os error 13)");
+  const DocumentOpener refused = [core](const QString&, const std::optional<QString>&) {
+    return failedWith<std::shared_ptr<OpenedDocument>>(BridgeError::core(core));
+  };
+  run(OpenFlow::openPath(&screen, refused, pdf));
+  EXPECT_EQ(screen.notices, QStringList{QStringLiteral("/home/u/noread.pdf: Geen toestemming om dit bestand te lezen.")});
 }
 
 TEST_F(OpenFlowTest, ADocumentOpenedAfterItsScreenWentAwayIsClosedAtOnce) {

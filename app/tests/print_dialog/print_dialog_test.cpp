@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -118,6 +119,34 @@ TEST_F(PrintDialogTest, ShowsItsLabelsAndACancelAnswersCancelled) {
   QMetaObject::invokeMethod(dialog_, "close");
   const PrintDialogAnswer a = answered(f);
   EXPECT_EQ(a.outcome, 0u);
+}
+
+// Printer names come from the printing system: the open list shows each as
+// the characters it holds, never as markup (bold, an image).
+TEST_F(PrintDialogTest, PrinterNamesInTheOpenListArePlainText) {
+  const std::vector<std::string> names = {"<b>Vet<b>", "<img src='http://127.0.0.1:9/x.png'>", "kantoor"};
+  auto f = ask(3, names);
+  ASSERT_TRUE(spinUntil([&] { return dialogOpen(); }));
+  QObject* list = item("printerBox")->property("popup").value<QObject*>();
+  ASSERT_NE(list, nullptr);
+  QMetaObject::invokeMethod(list, "open");
+  ASSERT_TRUE(spinUntil([&] { return list->property("opened").toBool(); }));
+  for (const std::string& name : names) {
+    QList<QQuickItem*> shownBy;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+      if (at->isVisible() && at->metaObject()->indexOfProperty("textFormat") >= 0 &&
+          at->property("text").toString() == QString::fromStdString(name)) {
+        shownBy << at;
+      }
+      for (QQuickItem* child : at->childItems()) walk(child);
+    };
+    walk(window_->contentItem());
+    ASSERT_FALSE(shownBy.isEmpty()) << name;
+    for (QQuickItem* o : shownBy) EXPECT_EQ(o->property("textFormat").toInt(), 0) << name << " in " << o->metaObject()->className();
+  }
+  QMetaObject::invokeMethod(list, "close");
+  QMetaObject::invokeMethod(dialog_, "close");
+  EXPECT_EQ(answered(f).outcome, 0u);
 }
 
 TEST_F(PrintDialogTest, ARangeWithCopiesOnAPrinter) {

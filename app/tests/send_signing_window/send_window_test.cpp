@@ -112,12 +112,12 @@ class SendWindow : public ::testing::Test {
     return d ? qobject_cast<FieldEditorState*>(d->property("editor").value<QObject*>()) : nullptr;
   }
 
-  void openDialog() {
+  void openDialog(std::function<MicroTime()> now = [] { return MicroTime(std::chrono::seconds(1'774'688'400)); }) {
     SendForSigningState::Services s;
     s.ensureAccess = [](QObject*) { return QtFuture::makeReadyFuture(true); };
     s.accessToken = [] { return QtFuture::makeReadyFuture(std::optional<QString>(QStringLiteral("tok"))); };
     s.apiFor = [](const SigningSettings& settings) { return settings.api(); };
-    s.now = [] { return MicroTime(std::chrono::seconds(1'774'688'400)); };
+    s.now = std::move(now);
     result = SendForSigningDialog::show(
         screen, nullptr, QStringLiteral("offerte.pdf"), QStringLiteral("Offerte"),
         [] { return QtFuture::makeReadyFuture(QByteArray("%PDF-1.7\n%%EOF\n")); }, 2, s);
@@ -211,6 +211,46 @@ TEST_F(SendWindow, TheDialogThroughItsStates) {
   EXPECT_EQ(result.result()->id, QStringLiteral("e1"));
   EXPECT_EQ(server.requests().size(), 1);
   EXPECT_TRUE(folvane::test::spinUntil([&] { return !popup("sendForSigningDialog"); }, 5000)) << "the dialog closed";
+}
+
+// A send the server refused and "Versturen" pressed again with nothing
+// changed is the same send: it keeps its Idempotency-Key though the clock
+// moved on (a send whose answer was lost must not reach the signers twice).
+// Another recipient makes it a new send, with a new key.
+TEST_F(SendWindow, ARetryKeepsItsKeyAndAChangedRecipientGetsANewOne) {
+  auto clock = std::make_shared<std::int64_t>(1'774'688'400);
+  openDialog([clock] { return MicroTime(std::chrono::seconds((*clock)++)); });
+  SendForSigningState* state = sendState();
+  ASSERT_NE(state, nullptr);
+  state->row(0)->setName(QStringLiteral("Anna"));
+  state->row(0)->setEmail(QStringLiteral("anna@bedrijf.nl"));
+  const struct {
+    int status;
+    const char* change;  // the recipient's new address before the press, if any
+    bool sameKey;        // as the press before
+  } presses[] = {{403, nullptr, false}, {503, nullptr, true}, {503, nullptr, true},
+                 {503, "bram@bedrijf.nl", false}, {201, nullptr, true}};
+  QByteArray lastKey;
+  for (const auto& press : presses) {
+    const int before = int(server.requests().size());
+    const int status = press.status;
+    server.setHandler([status](const test::RecordedRequest&) {
+      return status == 201 ? test::ScriptedResponse::json(201, kEnvelopeJson)
+                           : test::ScriptedResponse::json(status, R"({"error":"nee"})");
+    });
+    if (press.change) state->row(0)->setEmail(QString::fromLatin1(press.change));
+    click(QStringLiteral("send-send"));
+    ASSERT_TRUE(folvane::test::spinUntil([&] { return int(server.requests().size()) == before + 1; }, 10000));
+    const QByteArray key = server.requests().last().header("Idempotency-Key");
+    ASSERT_FALSE(key.isEmpty());
+    if (!lastKey.isEmpty()) EXPECT_EQ(key == lastKey, press.sameKey) << status << " " << key.constData();
+    lastKey = key;
+    if (status != 201) {
+      ASSERT_TRUE(folvane::test::spinUntil([&] { return shown(QStringLiteral("send-error")) && usable(QStringLiteral("send-send")); }, 10000));
+    }
+  }
+  ASSERT_TRUE(folvane::test::waitFor(result, 20000));
+  ASSERT_TRUE(result.result().has_value());
 }
 
 // The page pictures come from the page cache of the program's own module;

@@ -19,6 +19,8 @@ using app::UpdateError;
 
 const QString kCheckFailed =
     QStringLiteral("Controleren op updates is niet gelukt. Controleer je internetverbinding en probeer opnieuw.");
+const QString kNotVerified =
+    QStringLiteral("Er is een update gevonden die niet kon worden geverifieerd. Die update is genegeerd.");
 const QString kDamaged = QStringLiteral("De download is beschadigd. Probeer opnieuw.");
 const QString kGeneral = QStringLiteral("Downloaden of installeren is niet gelukt. Probeer opnieuw.");
 
@@ -51,10 +53,21 @@ TEST(UpdateCheck, OutcomesOfTheManifest) {
       {"an older version: no downgrade", [](UpdateServer& s) { s.offer("0.1.5", 99); }, false, {}},
       {"262,144 bytes", [](UpdateServer& s) { s.manifest = paddedManifest(s.manifest, 262144); }, true, {}},
       {"262,145 bytes", [](UpdateServer& s) { s.manifest = paddedManifest(s.manifest, 262145); }, false, kCheckFailed},
+      // A forged manifest is ignored and says so: another key, a signature
+      // that does not match its payload, a download over plain HTTP.
       {"another key", [](UpdateServer& s) {
          ManifestSigner other;
          s.manifest = other.signedManifest(ManifestSigner::json(ManifestSigner::release("0.2.0", 1, "https://x/", QString(64, u'a'), 5)));
-       }, false, kCheckFailed},
+       }, false, kNotVerified},
+      {"a signature of another payload", [](UpdateServer& s) {
+         const QByteArray payload = ManifestSigner::json(ManifestSigner::release("0.2.0", 1, "https://x/", QString(64, u'a'), 5));
+         const QByteArray forged = ManifestSigner::json(ManifestSigner::release("0.3.0", 1, "https://x/", QString(64, u'a'), 5));
+         s.manifest = ManifestSigner::envelope(forged, updateSigner().sign(payload));
+       }, false, kNotVerified},
+      {"a download over http", [](UpdateServer& s) {
+         s.manifest = updateSigner().signedManifest(
+             ManifestSigner::json(ManifestSigner::release("0.2.0", 1, "http://x/update", QString(64, u'a'), 5)));
+       }, false, kNotVerified},
       {"404 for the manifest", [](UpdateServer& s) { s.server.enqueue(ScriptedResponse::text(404, "text/plain", "weg")); },
        false, kCheckFailed},
   };

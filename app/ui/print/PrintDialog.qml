@@ -151,6 +151,16 @@ ThemedDialog {
             Layout.leftMargin: 32
             enabled: toPrinter.checked
             model: PrintDialogService.printers
+            // A printer's name is the printing system's text: shown as it is.
+            delegate: ItemDelegate {
+                required property string modelData
+                required property int index
+                objectName: "printerChoice-" + index
+                width: ListView.view ? ListView.view.width : implicitWidth
+                text: modelData
+                highlighted: printerBox.highlightedIndex === index
+                contentItem: PlainButtonText { horizontalAlignment: Text.AlignLeft }
+            }
         }
         RadioButton {
             id: toFile

@@ -40,24 +40,35 @@ Rectangle {
     color: Theme.surfaces.panel
     border.color: Theme.surfaces.border
 
+    // The current hit's row while it still has to be brought into view. The
+    // list is laid out after the hits arrive and grows while the search runs,
+    // so the row is tried again as the list changes until it is in view.
+    property int _pendingRow: -1
+
     Connections {
         target: panel.search
         function onChanged() {
             const current = panel.search.current
-            if (current >= 0 && current !== panel._lastCurrent)
-                Qt.callLater(panel._centreRow, current)
+            if (current >= 0 && current !== panel._lastCurrent) {
+                panel._pendingRow = current
+                Qt.callLater(panel._showPendingRow)
+            }
             panel._lastCurrent = current
         }
     }
 
-    function _centreRow(index) {
-        if (!panel._showList || !list.visible)
+    function _showPendingRow() {
+        const index = panel._pendingRow
+        if (index < 0 || !panel._showList || !list.visible || index >= list.count || list.height <= 0)
             return
+        list.forceLayout()
         const top = index * 52
+        if (top < list.contentY || top + 52 > list.contentY + list.height) {
+            const most = Math.max(0, list.count * 52 - list.height)
+            list.contentY = Math.max(0, Math.min(most, top - list.height / 2 + 26))
+        }
         if (top >= list.contentY && top + 52 <= list.contentY + list.height)
-            return
-        const most = Math.max(0, list.contentHeight - list.height)
-        list.contentY = Math.max(0, Math.min(most, top - list.height / 2 + 26))
+            panel._pendingRow = -1
     }
 
     component IconBtn: ToolButton {
@@ -310,6 +321,17 @@ Rectangle {
             model: panel.search ? panel.search.count : 0
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            // A new count builds the list anew from its top: the current
+            // hit's row is brought back.
+            onCountChanged: {
+                if (panel.search && panel.search.current >= 0)
+                    panel._pendingRow = panel.search.current
+                if (panel._pendingRow >= 0)
+                    Qt.callLater(panel._showPendingRow)
+            }
+            onHeightChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
+            onVisibleChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
+            onContentHeightChanged: if (panel._pendingRow >= 0) Qt.callLater(panel._showPendingRow)
             delegate: ResultRow {
                 match: panel.search.revision >= 0 ? panel.search.matchAt(index) : ({})
                 selected: panel.search.current === index

@@ -20,6 +20,7 @@ RowLayout {
         currentPage: navigator.currentPage
         pageCount: navigator.pageCount
         editing: field.activeFocus
+        field: field
         onGoToPageRequested: page => navigator.goToPage(page)
         onFocusReleaseRequested: field.focus = false
     }

@@ -18,8 +18,11 @@
 namespace folvane::engine {
 namespace {
 
+// The path and the system's words for `error`, with its number, from which
+// the application says the common causes in Dutch.
 EngineError file_error(const std::string& path, int error) {
-  return EngineError::file(path + ": " + std::error_code(error, std::generic_category()).message());
+  return EngineError::file(path + ": " + std::error_code(error, std::generic_category()).message() + " (os error " +
+                           std::to_string(error) + ")");
 }
 
 class FileDescriptor {
@@ -108,7 +111,7 @@ Result<bridge::Bytes> read_whole_file(const std::string& path) {
   if (fd.get() < 0) return file_error(path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return file_error(path, errno);
-  if (S_ISDIR(st.st_mode)) return file_error(path, EISDIR);
+  // A folder, a pipe, a device: only a regular file is read.
   if (!S_ISREG(st.st_mode)) return EngineError::file(path + ": " + files::kNotARegularFile);
   const auto too_large = [&path] {
     return EngineError::file(path + ": het bestand is te groot om te openen (meer dan 2 GB)");

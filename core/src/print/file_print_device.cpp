@@ -14,13 +14,17 @@ bool FilePrintDevice::start_doc(const std::string& title) {
   if (file_) return false;
   auto file = std::make_unique<files::AtomicFile>(path_);
   if (auto failed = file->open()) {
-    failure_ = failed->message();
+    failure_ = std::move(failed);
     return false;
   }
   file_ = std::move(file);
   files::AtomicFile* out = file_.get();
-  return begin_writer(SheetGeometry{}, [out](const std::uint8_t* data, std::size_t size) {
-    return !out->write(std::span<const std::uint8_t>(data, size));
+  // A write that fails (a full disk) fails the sheet; its error is the
+  // run's.
+  return begin_writer(SheetGeometry{}, [this, out](const std::uint8_t* data, std::size_t size) {
+    auto failed = out->write(std::span<const std::uint8_t>(data, size));
+    if (failed && !failure_) failure_ = std::move(failed);
+    return !failure_;
   }, title);
 }
 
@@ -30,7 +34,7 @@ bool FilePrintDevice::end_doc() {
   std::optional<engine::EngineError> failed;
   if (written) failed = file_->commit();
   file_.reset();
-  if (failed) failure_ = failed->message();
+  if (failed && !failure_) failure_ = std::move(failed);
   return written && !failed;
 }
 

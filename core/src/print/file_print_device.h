@@ -22,12 +22,12 @@ class FilePrintDevice final : public PdfStreamDevice {
   bool start_doc(const std::string& title) override;
   bool end_doc() override;
   void abort_doc() override;
-  std::string failure() const override { return failure_; }
+  std::optional<engine::EngineError> failure() const override { return failure_; }
 
  private:
   std::string path_;
   std::unique_ptr<files::AtomicFile> file_;
-  std::string failure_;
+  std::optional<engine::EngineError> failure_;
 };
 
 }  // namespace folvane::print

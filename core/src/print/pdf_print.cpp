@@ -40,10 +40,11 @@ class AbortUnlessEnded {
   bool ended_ = false;
 };
 
-// The device's own reason (a file error) where it gives one, else `what`.
+// The device's own error (a file that could not be written, a full disk)
+// where it gives one: that is what happened. Else `what`.
 EngineError device_failure(const PrintPort& port, const std::string& what) {
-  const std::string reason = port.failure();
-  return reason.empty() ? EngineError::engine(what) : EngineError::engine(what + ": " + reason);
+  if (auto failed = port.failure()) return *failed;
+  return EngineError::engine(what);
 }
 
 }  // namespace
@@ -88,9 +89,9 @@ engine::Result<std::optional<u32>> pdf_print(u32 doc, const std::string& title, 
     const SheetPlacement at = place_sheet(size.width, size.height, caps, k);
     auto image = print_render_job(doc, RenderRequest{page, at.render_w, at.render_h, at.turn});
     if (!image) return image.error();
-    if (!port.start_page()) return EngineError::engine("printer weigert een nieuwe pagina");
+    if (!port.start_page()) return device_failure(port, "printer weigert een nieuwe pagina");
     const bool drawn = port.draw(at.x, at.y, at.dst_w, at.dst_h, image->pixels.data(), image->width, image->height);
-    if (!port.end_page()) return EngineError::engine("printer heeft de pagina geweigerd");
+    if (!port.end_page()) return device_failure(port, "printer heeft de pagina geweigerd");
     if (!drawn) return EngineError::engine("pagina " + std::to_string(page + 1) + " kon niet naar de printer");
     if (i + 1 < sheets.size() && !port.progress(static_cast<u32>(std::min<std::uint64_t>(i + 1, total)), total)) {
       return std::optional<u32>();

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/engine_error.h"
 
 namespace folvane::print {
 
@@ -53,9 +56,10 @@ class PrintDevice {
   virtual bool end_doc() = 0;
   // Cancels a started job; nothing of it stays.
   virtual void abort_doc() = 0;
-  // Why the last call that failed did so, as a whole error text, where the
-  // device knows (a file that could not be written); else empty.
-  virtual std::string failure() const { return {}; }
+  // Why the last call that failed did so, where the device knows: the
+  // file's own error (a full disk, a target that may not be written); the
+  // run reports it as it is.
+  virtual std::optional<engine::EngineError> failure() const { return std::nullopt; }
 };
 
 // The dialog and, after it, the device of the chosen destination. release()

@@ -49,7 +49,9 @@ class SystemPrintPort final : public PrintPort {
   void abort_doc() override {
     if (device_) device_->abort_doc();
   }
-  std::string failure() const override { return device_ ? device_->failure() : std::string(); }
+  std::optional<engine::EngineError> failure() const override {
+    return device_ ? device_->failure() : std::nullopt;
+  }
 
  private:
   std::unique_ptr<PrintDevice> device_;

@@ -147,7 +147,7 @@ TEST(SavedEdits, UnreadableFontFileFailsEvenWithoutLines) {
   text.font_file = "/bestaat/niet.ttf";
   for (const List<Str>& lines : {List<Str>{"Hallo"}, List<Str>{}}) {
     text.lines = lines;
-    EXPECT_EQ(text.send().text(), "bestandsfout: /bestaat/niet.ttf: No such file or directory");
+    EXPECT_EQ(text.send().text(), "bestandsfout: /bestaat/niet.ttf: No such file or directory (os error 2)");
   }
   EXPECT_TRUE(ink_box(render_page(doc, 0, 61, 79)).empty());
 }

@@ -77,7 +77,7 @@ TEST(UnsafeTargets, OpeningReadsOnlyRegularFilesTheEngineCanHold) {
   } cases[] = {
       {"a named pipe nobody writes", t.fifo, "bestandsfout: " + t.fifo + ": dit is geen gewoon bestand"},
       {"a link to /dev/zero", t.zero, "bestandsfout: " + t.zero + ": dit is geen gewoon bestand"},
-      {"a folder", t.folder, "bestandsfout: " + t.folder + ": Is a directory"},
+      {"a folder", t.folder, "bestandsfout: " + t.folder + ": dit is geen gewoon bestand"},
       {"over the engine's limit", t.big,
        "bestandsfout: " + t.big + ": het bestand is te groot om te openen (meer dan 2 GB)"},
       {"a link to a file that is no PDF", t.link, ""},

@@ -3,11 +3,13 @@
 // wire form of the answers.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -116,7 +118,7 @@ TEST_F(PrintFile, AFileThatCannotTakeItsPlaceFailsTheRunAndLeavesNothing) {
   scripted_dialog().answer = print_to_file(path);
   const Reply r = print_through_bridge(doc, "T");
   ASSERT_EQ(r.action, 1);
-  EXPECT_EQ(r.text(), "PDF-engine: kon de printopdracht niet starten: bestandsfout: Is a directory (os error 21)");
+  EXPECT_EQ(r.text(), "bestandsfout: Is a directory (os error 21)");
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"map.pdf"});
 }
 
@@ -131,7 +133,7 @@ TEST_F(PrintFile, ALinkIsWrittenThroughAndWhatIsNoFileIsRefused) {
   ASSERT_EQ(::symlink("echt.pdf", (folder + "/link.pdf").c_str()), 0);
   ASSERT_EQ(::mkfifo((folder + "/pijp.pdf").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("/dev/zero", (folder + "/nul.pdf").c_str()), 0);
-  const std::string refused = "PDF-engine: kon de printopdracht niet starten: bestandsfout: dit is geen gewoon bestand";
+  const std::string refused = "bestandsfout: dit is geen gewoon bestand";
   const struct {
     const char* name;
     const char* message;  // none: printed
@@ -172,13 +174,39 @@ TEST(PrintFileDeathTest, AReadOnlyTargetIsRefusedAndKept) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
         print::FilePrintDevice device(target);
         const bool started = device.start_doc("T");
-        std::fprintf(stderr, "%s\n", started ? "gestart" : device.failure().c_str());
+        const std::string reason = device.failure() ? device.failure()->message() : std::string("geen reden");
+        std::fprintf(stderr, "%s\n", started ? "gestart" : reason.c_str());
         std::_Exit(started ? 1 : 0);
       },
       testing::ExitedWithCode(0), "bestandsfout: Permission denied \\(os error 13\\)");
   EXPECT_EQ(file_kind(target), "file");
   EXPECT_EQ(read_file(target), (bridge::Bytes{'o', 'u', 'd'}));
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"vast.pdf"});
+}
+
+// Print to file where the file cannot grow (a full disk, here a file size
+// limit of 4 KB on the process) says why, as Save does: the run answers with
+// the file's own error, not as a printer that refused a page.
+TEST_F(PrintFile, AFileThatCannotGrowIsReportedWithItsCause) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string folder = fresh_folder("full");
+  const bridge::u32 doc = open_through_bridge(sized_pages_pdf(std::vector<std::pair<float, float>>(8, {612, 792})));
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        scripted_dialog().answer = print_to_file(folder + "/afdruk.pdf");
+        const Reply r = print_through_bridge(doc, "T");
+        if (r.action != 1) {
+          std::fprintf(stderr, "geprint\n");
+          std::_Exit(1);
+        }
+        std::fprintf(stderr, "antwoord: %s\n", r.text().c_str());
+        std::_Exit(names_in(folder).empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "antwoord: bestandsfout: File too large \\(os error 27\\)");
 }
 
 struct DialogFailure {

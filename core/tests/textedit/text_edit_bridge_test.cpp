@@ -64,7 +64,7 @@ TEST(TextEditBridge, RefusalsOfTheJobs) {
       {"object: beyond WinAnsi", edit_object(doc, 0, 0, "Ωmega"), "MISSING_GLYPHS:Helvetica"},
       {"block: beyond WinAnsi", edit_block(doc, 0, {0, 1}, "Ωmega"), "MISSING_GLYPHS:Helvetica"},
       {"block: replacement file missing", edit_block(doc, 0, {0}, "Ωmega", font_file("/bestaat/niet.ttf")),
-       "bestandsfout: /bestaat/niet.ttf: No such file or directory"},
+       "bestandsfout: /bestaat/niet.ttf: No such file or directory (os error 2)"},
       {"remove: past the objects", remove_objects(doc, 0, {1, 4}), "PDF-fout: object 4 bestaat niet"},
       {"remove: missing page", remove_objects(doc, 3, {}), "pagina 3 bestaat niet"},
   };
