@@ -384,6 +384,9 @@ class EditSession : public QObject {
   Async<DocSnapshot> snapshotTask();
   // Pending placements that write something, or redaction marks.
   bool hasPendingWork() const;
+  // A version without the removed signatures reached a file: they are gone
+  // from the document, and no longer offered to put back.
+  void writtenWithoutSignatures();
   // A scratch copy of the document holding the pending items, or none when
   // the document's saved bytes do not open again without its password.
   Async<std::optional<quint32>> pendingCopy();

@@ -170,6 +170,7 @@ Async<void> EditSession::saveTask(bool seal) {
       requestedAt = commitsAtRequest;
     }
     signatureUnsaved_ = false;
+    writtenWithoutSignatures();
     if (seal) sealedNow();
   } catch (...) {
     failure = std::current_exception();
@@ -239,6 +240,7 @@ Async<void> EditSession::savedAsTask(std::optional<QString> path, bool sealed) {
   if (!bytesRequestedAt_ || *bytesRequestedAt_ == commits_) changed_ = false;
   bytesRequestedAt_.reset();
   signatureUnsaved_ = false;
+  writtenWithoutSignatures();
   if (sealed) sealedNow();
   notify();
 }
@@ -322,6 +324,7 @@ Async<void> EditSession::saveSealedTask() {
     const quint64 before = commits_;
     co_await applyPending();
     clearIf = requestedAt == before ? commits_ : requestedAt;
+    writtenWithoutSignatures();
     // The file holds the server's signature now; the open document takes
     // the sealed bytes too, so that a later export carries it.
     std::exception_ptr adoptFailure;
@@ -364,6 +367,14 @@ Async<DocSnapshot> EditSession::snapshotTask() {
 bool EditSession::hasPendingWork() const {
   return !redactions_.isEmpty() ||
          std::any_of(placements_.begin(), placements_.end(), [](const PlacementPtr& p) { return !isBlankText(*p); });
+}
+
+void EditSession::writtenWithoutSignatures() {
+  if (!signaturesRemoved()) return;
+  // The version now on disk holds no signature: there is none left to put
+  // back. The core keeps its removed flag, so later saves of the open
+  // document still leave the old signature out.
+  doc_->setSignatureState(PdfSignatureState{});
 }
 
 Async<std::optional<quint32>> EditSession::pendingCopy() {
