@@ -213,22 +213,24 @@ class EditSession : public QObject {
   // --- applying, saving, snapshots and sealing
   // Each of save, saveBytes, sealedBytes, saveSealed and snapshot fails at
   // once while another save runs (busy).
-  // Writes the pending items, then the document to its own file; with seal
-  // the file and the session are sealed. With redaction marks pending (and
-  // no seal) the file is written from a scratch copy that holds every
-  // pending item, and the open document takes them only once the file is
-  // written: a failed save leaves the document, its marks and the file as
-  // they were.
+  // With items pending, every save and export below works on a scratch copy
+  // that holds them, and the open document takes them only once a file is
+  // written: a save that fails or whose file is never written (a cancelled
+  // file dialog, a seal given up) leaves the document and its pending items
+  // as they were. (A document whose bytes open again only with its password
+  // takes the items at once.)
+  // Writes the pending items and the document to its own file; with seal
+  // the file and the session are sealed.
   QFuture<void> save(bool seal = false);
-  // Writes the pending items and returns the document's bytes (sealed with
-  // seal); the change flag stays until savedAs reports where they went.
-  // With redaction marks pending (and no seal) the bytes come from a scratch
-  // copy and the items stay pending until savedAs.
+  // The document's bytes with the pending items (sealed with seal); the
+  // items stay pending and the change flag stays set until savedAs reports
+  // where the bytes went.
   QFuture<QByteArray> saveBytes(bool seal = false);
-  // The caller wrote the bytes of saveBytes to `path`; the pending items the
-  // bytes were made with are now written into the open document too.
+  // The caller wrote the bytes of saveBytes or sealedBytes to `path`; the
+  // pending items the bytes were made with are now written into the open
+  // document too.
   QFuture<void> savedAs(const std::optional<QString>& path, bool sealed = false);
-  // Writes the pending items and has the signing server seal the bytes.
+  // The bytes with the pending items, sealed by the signing server.
   QFuture<QByteArray> sealedBytes();
   // sealedBytes() written over the document's file; the session then holds
   // the sealed document.
@@ -388,6 +390,11 @@ class EditSession : public QObject {
   Async<QByteArray> sealedCopy(quint64& requestedAt);
   Async<void> saveSealedTask();
   Async<DocSnapshot> snapshotTask();
+  // Pending placements that write something, or redaction marks.
+  bool hasPendingWork() const;
+  // A version without the removed signatures reached a file: they are gone
+  // from the document, and no longer offered to put back.
+  void writtenWithoutSignatures();
   // A scratch copy of the document holding the pending items, or none when
   // the document's saved bytes do not open again without its password.
   Async<std::optional<quint32>> pendingCopy();

@@ -152,11 +152,13 @@ Async<void> EditSession::saveTask(bool seal) {
   std::exception_ptr failure;
   std::optional<quint64> requestedAt;
   try {
+    const PdfLock level = seal ? PdfLock::sealed : lock();
     std::optional<quint32> copy;
-    if (!seal && !redactions_.isEmpty()) copy = co_await pendingCopy();
+    if (hasPendingWork()) copy = co_await pendingCopy();
     CopyCloser closer{copy};
+    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
     if (copy) {
-      co_await api::pdfSaveLocked(*copy, doc_->path(), lock());
+      co_await api::pdfSaveLocked(*copy, doc_->path(), level);
       // The file is written: the open document follows it.
       co_await applyPending();
       requestedAt = commits_;
@@ -164,10 +166,11 @@ Async<void> EditSession::saveTask(bool seal) {
       co_await applyPending();
       if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
       const quint64 commitsAtRequest = commits_;
-      co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), seal ? PdfLock::sealed : lock());
+      co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), level);
       requestedAt = commitsAtRequest;
     }
     signatureUnsaved_ = false;
+    writtenWithoutSignatures();
     if (seal) sealedNow();
   } catch (...) {
     failure = std::current_exception();
@@ -188,18 +191,19 @@ Async<QByteArray> EditSession::saveBytesTask(bool seal) {
   QByteArray bytes;
   pendingAwaitsWrite_ = false;
   try {
+    const PdfLock level = seal ? PdfLock::sealed : lock();
     std::optional<quint32> copy;
-    if (!seal && !redactions_.isEmpty()) copy = co_await pendingCopy();
+    if (hasPendingWork()) copy = co_await pendingCopy();
     CopyCloser closer{copy};
     if (copy) {
-      bytes = co_await api::pdfSaveBytesLocked(*copy, lock());
+      bytes = co_await api::pdfSaveBytesLocked(*copy, level);
       pendingAwaitsWrite_ = true;
       bytesRequestedAt_ = commits_;
     } else {
       co_await applyPending();
       if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
       const quint64 commitsAtRequest = commits_;
-      bytes = co_await api::pdfSaveBytesLocked(doc_->handle(), seal ? PdfLock::sealed : lock());
+      bytes = co_await api::pdfSaveBytesLocked(doc_->handle(), level);
       bytesRequestedAt_ = commitsAtRequest;
     }
   } catch (...) {
@@ -236,6 +240,7 @@ Async<void> EditSession::savedAsTask(std::optional<QString> path, bool sealed) {
   if (!bytesRequestedAt_ || *bytesRequestedAt_ == commits_) changed_ = false;
   bytesRequestedAt_.reset();
   signatureUnsaved_ = false;
+  writtenWithoutSignatures();
   if (sealed) sealedNow();
   notify();
 }
@@ -258,9 +263,13 @@ Async<QByteArray> EditSession::sealedBytesTask() {
   beginRun();
   std::exception_ptr failure;
   QByteArray sealed;
+  pendingAwaitsWrite_ = false;
   try {
     quint64 requestedAt = 0;
     sealed = co_await sealedCopy(requestedAt);
+    // Made from a scratch copy: savedAs hands the items to the open document.
+    pendingAwaitsWrite_ = hasPendingWork();
+    bytesRequestedAt_ = requestedAt;
   } catch (...) {
     failure = std::current_exception();
   }
@@ -270,10 +279,16 @@ Async<QByteArray> EditSession::sealedBytesTask() {
 }
 
 Async<QByteArray> EditSession::sealedCopy(quint64& requestedAt) {
-  co_await applyPending();
+  if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+  // The pending items go to the server in a scratch copy; they stay pending
+  // here until the sealed file is written.
+  std::optional<quint32> copy;
+  if (hasPendingWork()) copy = co_await pendingCopy();
+  CopyCloser closer{copy};
+  if (!copy) co_await applyPending();
   if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
   requestedAt = commits_;
-  const QByteArray bytes = co_await api::pdfSaveBytes(doc_->handle());
+  const QByteArray bytes = co_await api::pdfSaveBytes(copy ? *copy : doc_->handle());
   if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
   const QByteArray sealed = co_await services_.serverSeal(bytes, doc_->name(), doc_->pageCount());
   const PdfLockInfo info = co_await services_.inspectLock(sealed);
@@ -304,7 +319,12 @@ Async<void> EditSession::saveSealedTask() {
     if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
     const quint32 handle = doc_->handle();
     co_await api::pdfWriteFile(doc_->path(), sealed);
-    clearIf = requestedAt;
+    // The file holds the pending items now: the open document takes them
+    // before it takes the sealed bytes' signature.
+    const quint64 before = commits_;
+    co_await applyPending();
+    clearIf = requestedAt == before ? commits_ : requestedAt;
+    writtenWithoutSignatures();
     // The file holds the server's signature now; the open document takes
     // the sealed bytes too, so that a later export carries it.
     std::exception_ptr adoptFailure;
@@ -342,6 +362,19 @@ Async<DocSnapshot> EditSession::snapshotTask() {
   co_await writePendingInto(copy.handle);
   closer.handle.reset();
   co_return DocSnapshot{copy.handle, true};
+}
+
+bool EditSession::hasPendingWork() const {
+  return !redactions_.isEmpty() ||
+         std::any_of(placements_.begin(), placements_.end(), [](const PlacementPtr& p) { return !isBlankText(*p); });
+}
+
+void EditSession::writtenWithoutSignatures() {
+  if (!signaturesRemoved()) return;
+  // The version now on disk holds no signature: there is none left to put
+  // back. The core keeps its removed flag, so later saves of the open
+  // document still leave the old signature out.
+  doc_->setSignatureState(PdfSignatureState{});
 }
 
 Async<std::optional<quint32>> EditSession::pendingCopy() {

@@ -270,7 +270,10 @@ Async<void> ViewerFlows::signWithCertificateTask() {
       co_return;
     }
     const std::optional<QString> path = *written;
-    session()->savedAs(path);
+    // The open document takes the pending items the signed bytes hold
+    // before it takes the signed bytes themselves.
+    QFuture<void> adopted = session()->savedAs(path);
+    co_await adopted;
     co_await session()->adoptSignatures(signedBytes);
     overwriteConfirmed_ = false;
     afterSeal();

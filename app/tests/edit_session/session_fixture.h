@@ -35,6 +35,7 @@ inline PdfSignatureState signedState(bool removable, bool removed) {
   PdfSignatureInfo info;
   info.signer = std::string("Test Ondertekenaar");
   info.verified = true;
+  info.trusted = true;
   state.signatures.push_back(info);
   state.removable = removable;
   state.removed = removed;

@@ -92,12 +92,14 @@ TEST(Save, WritesItemsInOrderThenTheFileAndClearsTheChangeFlag) {
 
 TEST(Save, SealingSavesSealedAndLocksTheSession) {
   SavingSession s;
+  answerCopy(s.engine);
   EditSessionProbe::placements(*s.session).append(checkMarkAt(0));
   auto future = s.session->save(true);
   ASSERT_TRUE(awaitFinished(future));
   EXPECT_EQ(failureOfFuture(future), QString());
   EXPECT_EQ(lockOf(49), PdfLock::sealed);
-  EXPECT_EQ(s.calls(), (std::vector<int>{10, 49, 38}));
+  // The copy's file is written sealed, then the open document takes the mark.
+  EXPECT_EQ(s.calls(), (std::vector<int>{47, 33, 10, 49, 10, 38, 15}));
   EXPECT_EQ(s.doc->lockLevel(), PdfLock::sealed);
   EXPECT_FALSE(s.session->canEdit());
 }
@@ -146,6 +148,7 @@ TEST(Save, ASecondSaveWhileTheFirstRunsWritesNothingTwice) {
   auto bytes = s.session->saveBytes();
   EXPECT_EQ(failureOfFuture(second), kBusy);
   EXPECT_EQ(failureOfFuture(bytes), kBusy);
+  ASSERT_TRUE(folvane::test::spinUntil([&] { return !s.engine.waiting.empty(); }));
   ASSERT_TRUE(s.engine.answerWaiting(okFrame()));
   ASSERT_TRUE(awaitFinished(first));
   EXPECT_EQ(failureOfFuture(first), QString());
@@ -154,17 +157,62 @@ TEST(Save, ASecondSaveWhileTheFirstRunsWritesNothingTwice) {
   EXPECT_EQ(FakeEngine::count(49), 1);
 }
 
+// A write that fails in the copy leaves every item pending and the open
+// document unchanged; a document whose bytes do not open again (its
+// password) takes the items one by one, and those written stay written.
 TEST(Save, AFailedWriteKeepsTheRestPendingAndClearsBusy) {
-  SavingSession s;
-  s.engine.handlers[9] = [](const Bytes&) { return failFrame("PDF-fout: geen ruimte"); };
-  EditSessionProbe::placements(*s.session) = mixedItems();
-  auto future = s.session->save();
-  EXPECT_EQ(failureOfFuture(future), QStringLiteral("PDF-fout: geen ruimte"));
-  EXPECT_EQ(s.calls(), (std::vector<int>{12, 9}));
-  EXPECT_EQ(s.session->placements().size(), 7);  // the text box is written
-  EXPECT_EQ(s.session->placements().first()->kind(), PlacementKind::textField);
-  EXPECT_TRUE(s.session->isChanged());
-  EXPECT_FALSE(s.session->busy());
+  for (const bool copyOpens : {true, false}) {
+    SCOPED_TRACE(copyOpens ? "copy" : "no copy");
+    SavingSession s;
+    if (copyOpens) answerCopy(s.engine);
+    s.engine.handlers[9] = [](const Bytes&) { return failFrame("PDF-fout: geen ruimte"); };
+    EditSessionProbe::placements(*s.session) = mixedItems();
+    auto future = s.session->save();
+    EXPECT_EQ(failureOfFuture(future), QStringLiteral("PDF-fout: geen ruimte"));
+    EXPECT_EQ(s.calls(), copyOpens ? (std::vector<int>{47, 33, 12, 9, 15}) : (std::vector<int>{47, 33, 12, 9}));
+    if (copyOpens) {
+      EXPECT_EQ(s.session->placements().size(), 8);
+      EXPECT_FALSE(s.session->isChanged());
+    } else {
+      EXPECT_EQ(s.session->placements().size(), 7);  // the text box is written
+      EXPECT_EQ(s.session->placements().first()->kind(), PlacementKind::textField);
+      EXPECT_TRUE(s.session->isChanged());
+    }
+    EXPECT_FALSE(s.session->busy());
+  }
+}
+
+// Bytes whose file is never written, a seal the server refuses, a sealed
+// file that cannot be written: the items go into a copy each time and stay
+// pending, and the open document takes nothing.
+TEST(Save, NothingReachesTheOpenDocumentUntilItsFileIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<QString(EditSession&)> call;
+    QString failure;
+  };
+  const QString refused = QStringLiteral("De server gaf een document zonder digitale handtekening terug.");
+  const Case cases[] = {
+      {"bytes not written", [](EditSession& e) { return failureOfFuture(e.saveBytes()); }, QString()},
+      {"sealed bytes not written", [](EditSession& e) { return failureOfFuture(e.saveBytes(true)); }, QString()},
+      {"seal refused", [](EditSession& e) { return failureOfFuture(e.sealedBytes()); }, refused},
+      {"seal refused on save", [](EditSession& e) { return failureOfFuture(e.saveSealed()); }, refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SealCalls calls;
+    SavingSession s({}, false, fakeSeal(calls, QByteArray("verzegeld"), lockInfo(true, false, 0)));
+    answerCopy(s.engine);
+    EditSessionProbe::placements(*s.session) = {checkMarkAt(0), signatureAt(0)};
+    EXPECT_EQ(c.call(*s.session), c.failure);
+    EXPECT_EQ(s.session->placements().size(), 2);
+    EXPECT_TRUE(s.session->hasPendingSignatures());
+    EXPECT_FALSE(s.session->isChanged());
+    EXPECT_EQ(FakeEngine::count(10), 2);  // both into the copy only
+    EXPECT_EQ(FakeEngine::count(15), 1);  // the copy closed
+    EXPECT_EQ(FakeEngine::count(62), 0);
+    EXPECT_FALSE(s.session->busy());
+  }
 }
 
 TEST(Save, ABlankTextBoxAloneWritesTheFileUnchanged) {
@@ -255,6 +303,7 @@ TEST(SealedBytes, WithoutAServerTheSealFailsWithTheSetUpText) {
 TEST(SaveSealed, BusyThroughoutThenTheSessionHoldsTheSealedDocument) {
   SealCalls calls;
   SavingSession s({}, true, fakeSeal(calls, QByteArray("verzegeld"), lockInfo(true, true, 1)));
+  answerCopy(s.engine);
   s.engine.handlers[62] = [](const Bytes&) { return std::optional<Bytes>(); };  // the write waits
   EditSessionProbe::placements(*s.session).append(checkMarkAt(0));
   QList<bool> busyWhenNotified;
@@ -266,7 +315,9 @@ TEST(SaveSealed, BusyThroughoutThenTheSessionHoldsTheSealedDocument) {
   ASSERT_TRUE(s.engine.answerWaiting(okFrame()));
   ASSERT_TRUE(awaitFinished(future));
   EXPECT_EQ(failureOfFuture(future), QString());
-  EXPECT_EQ(s.calls(), (std::vector<int>{10, 47, 62, 58, 38}));
+  // The copy with the mark goes to the server; once the sealed file is
+  // written the open document takes the mark, then the signature.
+  EXPECT_EQ(s.calls(), (std::vector<int>{47, 33, 10, 47, 15, 62, 10, 58, 38}));
   EXPECT_EQ(calls.adopted, (QList<QByteArray>{"verzegeld"}));
   EXPECT_EQ(s.doc->lockLevel(), PdfLock::sealed);
   EXPECT_FALSE(s.session->dirty());

@@ -13,19 +13,8 @@ namespace {
 TEST(SignatureScreensWindow, DrawnSignatureIsStoredArmedPlacedAndSaved) {
   SignatureWindow w;
   const QString pdf = w.home.filePath("document.pdf");
-  writePdf(pdf);
-  QQmlComponent component(&w.engine);
-  component.setData("import QtQuick\nimport Folvane\n"
-                    "Window { id: win; width: 1280; height: 880; visible: true\n"
-                    "  required property list<string> arguments\n"
-                    "  Main { arguments: win.arguments } }\n",
-                    QUrl());
-  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-  w.window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdf}}}));
-  ASSERT_NE(w.window, nullptr);
-  w.window->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
-  ASSERT_TRUE(spinUntil([&] { return w.item("pageImage-0") && w.item("pageImage-0")->property("hasImage").toBool(); }, 30000));
+  openDocument(w, pdf);
+  if (HasFatalFailure()) return;
   QObject* session = w.item("viewer")->property("viewerState").value<QObject*>()->property("session").value<QObject*>();
   ASSERT_NE(session, nullptr);
 

@@ -1,11 +1,12 @@
 // Signed invoices opened in the program's window: one as signed, one whose
 // amount was changed by one digit inside the signed byte range (same length),
 // and one whose /ByteRange was changed. The invoice is made with reportlab
-// and signed with pdfsig from an NSS database the test makes with certutil;
+// and signed with pdfsig from NSS databases the test makes with certutil;
 // pdfsig's own verdict on each is checked first. Only the file as signed
 // shows "Ondertekend"; the others show "Handtekening ongeldig" in red with
-// the banner that says so. Screenshots in FOLVANE_SCREENSHOT_DIR, else
-// ./screenshots/signature-state.
+// the banner that says so. A signer whose certificate no issuer trusted by
+// the user's database vouches for is signed but not confirmed. Screenshots
+// in FOLVANE_SCREENSHOT_DIR, else ./screenshots/signature-state.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,8 +23,10 @@
 #include <functional>
 #include <memory>
 
+#include "flow_questions_core/question_probe.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/signed_invoice.h"
 #include "support/window_tools.h"
 
 namespace folvane::test {
@@ -31,59 +34,22 @@ namespace {
 
 constexpr int kCoreTimeoutMs = 60000;
 
-const char kInvoiceScript[] = R"(
-import sys
-from reportlab.pdfgen import canvas
-c = canvas.Canvas(sys.argv[1], pageCompression=0, invariant=1)
-c.setFont("Helvetica", 16)
-c.drawString(72, 760, "Factuur 2026-017")
-c.drawString(72, 730, "Totaal: EUR 1250,00")
-c.showPage()
-c.save()
-)";
-
-// The invoice signed by pdfsig as "Anna Smit"; empty when made, else what
-// failed.
-QString makeSignedInvoice(const QTemporaryDir& dir, const QString& signedPath) {
-  const QString script = dir.filePath(QStringLiteral("invoice.py"));
-  QFile file(script);
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write the script");
-  file.write(kInvoiceScript);
-  file.close();
-  const QString db = dir.filePath(QStringLiteral("nssdb"));
-  QDir().mkpath(db);
-  const QString noise = dir.filePath(QStringLiteral("noise.bin"));
-  QFile noiseFile(noise);
-  if (!noiseFile.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write noise");
-  QByteArray bytes(2048, 0);
-  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
-  noiseFile.write(bytes);
-  noiseFile.close();
-  const QString invoice = dir.filePath(QStringLiteral("invoice.pdf"));
-  const QList<std::pair<QString, QStringList>> steps = {
-      {QStringLiteral("/usr/bin/python3"), {script, invoice}},
-      {QStringLiteral("certutil"), {"-N", "-d", "sql:" + db, "--empty-password"}},
-      {QStringLiteral("certutil"),
-       {"-S", "-d", "sql:" + db, "-n", "anna", "-s", "CN=Anna Smit,O=Folvane Test", "-x", "-t", "CTu,Cu,Cu", "-k",
-        "rsa", "-g", "2048", "-Z", "SHA256", "-v", "12", "-z", noise}},
-      {QStringLiteral("pdfsig"),
-       {"-add-signature", "-nssdir", "sql:" + db, "-nick", "anna", "-reason", "Akkoord", invoice, signedPath}},
-  };
-  for (const auto& [program, arguments] : steps) {
-    const ToolRun r = runTool(program, arguments);
-    if (r.status != 0) return program + u' ' + arguments.join(u' ') + QStringLiteral(": ") + r.output;
+// The user's database (HOME/.pki/nssdb of each program run) holds Anna's
+// own certificate, trusted there as an issuer, and trusts the test CA.
+// Another database holds Els's certificate, issued by that CA, and Jan's
+// own, which nobody's database trusts. Empty when made, else what failed.
+QString makeSigners(const InvoiceSigners& s, const QString& userDb, const QString& otherDb) {
+  for (const QString& problem :
+       {s.makeInvoice(), InvoiceSigners::makeDatabase(userDb), InvoiceSigners::makeDatabase(otherDb),
+        s.addOwnCertificate(userDb, QStringLiteral("anna"), QStringLiteral("CN=Anna Smit,O=Folvane Test"),
+                            QStringLiteral("CTu,Cu,Cu")),
+        s.addIssuedCertificate(otherDb, QStringLiteral("els"), QStringLiteral("/CN=Els de Vries/O=Folvane Test")),
+        s.trustIssuer(userDb),
+        s.addOwnCertificate(otherDb, QStringLiteral("jan"), QStringLiteral("CN=Jan Pieterszoon"),
+                            QStringLiteral("u,u,u"))}) {
+    if (!problem.isEmpty()) return problem;
   }
   return {};
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Every text shown under `item`, joined.
@@ -103,60 +69,26 @@ QString shotDir() {
   return dir;
 }
 
-TEST(SignatureStateWindow, OnlyTheFileAsSignedShowsSigned) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString valid = dir.filePath(QStringLiteral("factuur.pdf"));
-  const QString problem = makeSignedInvoice(dir, valid);
-  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-  const QByteArray signedBytes = readAll(valid);
+// How a file's signature is shown: confirmed (green), from a signer nobody
+// vouches for (neutral), or not verifying (red).
+enum class Shown { confirmed, unconfirmed, invalid };
 
-  const QRegularExpression byteRange(QStringLiteral(R"(/ByteRange\s*\[\s*0\s+(\d+)\s+(\d+)\s+(\d+))"));
-  const QRegularExpressionMatch m = byteRange.match(QString::fromLatin1(signedBytes));
-  ASSERT_TRUE(m.hasMatch());
+struct StateFile {
+  const char* name;
+  QString path;
+  Shown shown;
+};
 
-  // One digit of the amount, inside the first signed range.
-  QByteArray amount = signedBytes;
-  const qsizetype at = amount.indexOf("1250,00");
-  ASSERT_GT(at, 0);
-  ASSERT_LT(at, m.captured(1).toLongLong());
-  amount[at] = '9';
-  const QString amountPath = dir.filePath(QStringLiteral("factuur-bedrag.pdf"));
-  ASSERT_TRUE(writeAll(amountPath, amount));
-
-  // The /ByteRange's last number made ten smaller, written in the same room.
-  QByteArray range = signedBytes;
-  const QByteArray last = m.captured(3).toLatin1();
-  QByteArray shorter = QByteArray::number(last.toLongLong() - 10);
-  shorter = shorter.leftJustified(last.size(), ' ');
-  range.replace(m.capturedStart(3), last.size(), shorter);
-  ASSERT_EQ(range.size(), signedBytes.size());
-  const QString rangePath = dir.filePath(QStringLiteral("factuur-bereik.pdf"));
-  ASSERT_TRUE(writeAll(rangePath, range));
-
-  // What an independent reader says of the three files.
-  EXPECT_TRUE(runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nocert"), valid}).output.contains("Signature is Valid"));
-  for (const QString& changed : {amountPath, rangePath}) {
-    const QString verdict = runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nocert"), changed}).output;
-    EXPECT_FALSE(verdict.contains("Signature is Valid")) << verdict.toStdString();
-  }
-
-  // Each file in a program window of its own: a run of this test program
-  // that runs only the test below, as the program runs once per window.
-  const struct {
-    const char* name;
-    QString path;
-    bool valid;
-  } files[] = {
-      {"as-signed", valid, true},
-      {"amount-changed", amountPath, false},
-      {"range-changed", rangePath, false},
-  };
-  for (const auto& f : files) {
+// Each file in a program window of its own, with `home` as HOME: a run of
+// this test program that runs only OneSignedFileInTheWindow, as the program
+// runs once per window.
+void showEachInItsOwnRun(const QString& home, const std::vector<StateFile>& files) {
+  for (const StateFile& f : files) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("FOLVANE_STATE_FILE"), f.path);
-    env.insert(QStringLiteral("FOLVANE_STATE_VALID"), f.valid ? QStringLiteral("1") : QStringLiteral("0"));
+    env.insert(QStringLiteral("FOLVANE_STATE_SHOWN"), QString::number(static_cast<int>(f.shown)));
     env.insert(QStringLiteral("FOLVANE_STATE_NAME"), QString::fromLatin1(f.name));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -170,12 +102,100 @@ TEST(SignatureStateWindow, OnlyTheFileAsSignedShowsSigned) {
   }
 }
 
-// The file FOLVANE_STATE_FILE in the program's window, shown as signed or
-// as not verifying by FOLVANE_STATE_VALID; skipped outside the test above.
+// What pdfsig says of a signed file, checked against the user's database.
+QString pdfsigVerdict(const QString& userDb, const QString& path) {
+  return runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nssdir"), QStringLiteral("sql:") + userDb, path}).output;
+}
+
+// The invoice and the databases of makeSigners in a temporary folder.
+struct SignedInvoices {
+  QTemporaryDir dir;
+  InvoiceSigners signers{dir.path()};
+  QString home = dir.filePath(QStringLiteral("home"));
+  QString userDb = home + QStringLiteral("/.pki/nssdb");
+  QString otherDb = dir.filePath(QStringLiteral("others"));
+  QString problem = dir.isValid() ? makeSigners(signers, userDb, otherDb) : QStringLiteral("no temporary folder");
+};
+
+TEST(SignatureStateWindow, OnlyTheFileAsSignedShowsSigned) {
+  const SignedInvoices f;
+  ASSERT_TRUE(f.problem.isEmpty()) << f.problem.toStdString();
+  const QString valid = f.dir.filePath(QStringLiteral("factuur.pdf"));
+  const QString signProblem = f.signers.sign(f.userDb, QStringLiteral("anna"), valid);
+  ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
+  const QByteArray signedBytes = readAll(valid);
+
+  const QRegularExpression byteRange(QStringLiteral(R"(/ByteRange\s*\[\s*0\s+(\d+)\s+(\d+)\s+(\d+))"));
+  const QRegularExpressionMatch m = byteRange.match(QString::fromLatin1(signedBytes));
+  ASSERT_TRUE(m.hasMatch());
+
+  // One digit of the amount, inside the first signed range.
+  QByteArray amount = signedBytes;
+  const qsizetype at = amount.indexOf("1250,00");
+  ASSERT_GT(at, 0);
+  ASSERT_LT(at, m.captured(1).toLongLong());
+  amount[at] = '9';
+  const QString amountPath = f.dir.filePath(QStringLiteral("factuur-bedrag.pdf"));
+  ASSERT_TRUE(writeFile(amountPath, amount));
+
+  // The /ByteRange's last number made ten smaller, written in the same room.
+  QByteArray range = signedBytes;
+  const QByteArray last = m.captured(3).toLatin1();
+  QByteArray shorter = QByteArray::number(last.toLongLong() - 10);
+  shorter = shorter.leftJustified(last.size(), ' ');
+  range.replace(m.capturedStart(3), last.size(), shorter);
+  ASSERT_EQ(range.size(), signedBytes.size());
+  const QString rangePath = f.dir.filePath(QStringLiteral("factuur-bereik.pdf"));
+  ASSERT_TRUE(writeFile(rangePath, range));
+
+  // What an independent reader says of the three files.
+  EXPECT_TRUE(runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nocert"), valid}).output.contains("Signature is Valid"));
+  for (const QString& changed : {amountPath, rangePath}) {
+    const QString verdict = runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nocert"), changed}).output;
+    EXPECT_FALSE(verdict.contains("Signature is Valid")) << verdict.toStdString();
+  }
+
+  showEachInItsOwnRun(f.home, {
+                                {"as-signed", valid, Shown::confirmed},
+                                {"amount-changed", amountPath, Shown::invalid},
+                                {"range-changed", rangePath, Shown::invalid},
+                            });
+}
+
+// Two valid signatures: Els's, whose certificate the test CA issued and the
+// user's database trusts that CA, is confirmed; Jan's own certificate, which
+// no trusted issuer vouches for, keeps "Ondertekend" on the chip but the
+// banner and the details say that his identity is not confirmed.
+TEST(SignatureStateWindow, ASignerNobodyVouchesForIsNotShownAsConfirmed) {
+  const SignedInvoices f;
+  ASSERT_TRUE(f.problem.isEmpty()) << f.problem.toStdString();
+  const QString issued = f.dir.filePath(QStringLiteral("factuur-els.pdf"));
+  const QString own = f.dir.filePath(QStringLiteral("factuur-jan.pdf"));
+  for (const auto& [nick, path] : {std::pair{QStringLiteral("els"), issued}, std::pair{QStringLiteral("jan"), own}}) {
+    const QString signProblem = f.signers.sign(f.otherDb, nick, path);
+    ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
+  }
+
+  // pdfsig, with the user's database: both valid, only Els's certificate trusted.
+  const QString els = pdfsigVerdict(f.userDb, issued);
+  EXPECT_TRUE(els.contains("Signature is Valid")) << els.toStdString();
+  EXPECT_TRUE(els.contains("Certificate is Trusted")) << els.toStdString();
+  const QString jan = pdfsigVerdict(f.userDb, own);
+  EXPECT_TRUE(jan.contains("Signature is Valid")) << jan.toStdString();
+  EXPECT_FALSE(jan.contains("Certificate is Trusted")) << jan.toStdString();
+
+  showEachInItsOwnRun(f.home, {
+                                {"issued-by-trusted-ca", issued, Shown::confirmed},
+                                {"own-certificate", own, Shown::unconfirmed},
+                            });
+}
+
+// The file FOLVANE_STATE_FILE in the program's window, shown as
+// FOLVANE_STATE_SHOWN says; skipped outside the tests above.
 TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
   const QString path = qEnvironmentVariable("FOLVANE_STATE_FILE");
-  if (path.isEmpty()) GTEST_SKIP() << "run by OnlyTheFileAsSignedShowsSigned";
-  const bool valid = qEnvironmentVariable("FOLVANE_STATE_VALID") == QStringLiteral("1");
+  if (path.isEmpty()) GTEST_SKIP() << "run by the tests above";
+  const auto shown = static_cast<Shown>(qEnvironmentVariableIntValue("FOLVANE_STATE_SHOWN"));
   QTemporaryDir home;
   QQmlEngine engine;
   QString error;
@@ -189,29 +209,71 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
   QQuickItem* banner = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (banner = shownItem(window.get(), QStringLiteral("lockBannerSlot"))); }, 10000));
   const QString bannerText = shownTexts(banner);
+  QQuickItem* signatureBanner = shownItem(window.get(), QStringLiteral("signatureBanner"));
+  ASSERT_NE(signatureBanner, nullptr);
+  const QString bannerSymbol = signatureBanner->property("symbol").toString();
   // The chip's colour: its outline is the state colour of a light theme or
   // a dark one.
   QObject* background = chip->property("background").value<QObject*>();
   ASSERT_NE(background, nullptr);
   const QColor outline = background->property("border").value<QObject*>()->property("color").value<QColor>();
   const QColor opaque(outline.red(), outline.green(), outline.blue());
-  if (valid) {
-    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Ondertekend"));
-    EXPECT_TRUE(bannerText.contains(QStringLiteral("Ondertekend door Anna Smit"))) << bannerText.toStdString();
-    EXPECT_TRUE(opaque == QColor("#1F9E7A") || opaque == QColor("#6BE4BF")) << opaque.name().toStdString();
-  } else {
-    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Handtekening ongeldig"));
-    EXPECT_TRUE(bannerText.contains(
-        QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.")))
-        << bannerText.toStdString();
-    EXPECT_FALSE(bannerText.contains(QStringLiteral("Ondertekend door"))) << bannerText.toStdString();
-    EXPECT_TRUE(opaque == QColor("#D93025") || opaque == QColor("#F28B82")) << opaque.name().toStdString();
+  const bool green = opaque == QColor("#1F9E7A") || opaque == QColor("#6BE4BF");
+  const QString unconfirmed = QStringLiteral(
+      "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.");
+  switch (shown) {
+    case Shown::confirmed:
+      EXPECT_EQ(label->property("text").toString(), QStringLiteral("Ondertekend"));
+      EXPECT_TRUE(bannerText.contains(QStringLiteral("Ondertekend door "))) << bannerText.toStdString();
+      EXPECT_FALSE(bannerText.contains(unconfirmed)) << bannerText.toStdString();
+      EXPECT_TRUE(green) << opaque.name().toStdString();
+      break;
+    case Shown::unconfirmed:
+      EXPECT_EQ(label->property("text").toString(), QStringLiteral("Ondertekend"));
+      EXPECT_TRUE(bannerText.startsWith(unconfirmed + QStringLiteral(" "))) << bannerText.toStdString();
+      EXPECT_FALSE(bannerText.contains(QStringLiteral("Ondertekend door"))) << bannerText.toStdString();
+      EXPECT_FALSE(green) << opaque.name().toStdString();
+      EXPECT_EQ(bannerSymbol, QStringLiteral("gpp_maybe"));
+      break;
+    case Shown::invalid:
+      EXPECT_EQ(label->property("text").toString(), QStringLiteral("Handtekening ongeldig"));
+      EXPECT_TRUE(bannerText.contains(
+          QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.")))
+          << bannerText.toStdString();
+      EXPECT_FALSE(bannerText.contains(QStringLiteral("Ondertekend door"))) << bannerText.toStdString();
+      EXPECT_TRUE(opaque == QColor("#D93025") || opaque == QColor("#F28B82")) << opaque.name().toStdString();
+      break;
   }
   // The lock stays: a signed document is sealed and can be unlocked.
   EXPECT_TRUE(bannerText.contains(QStringLiteral("Om te bewerken moet de handtekening eraf."))) << bannerText.toStdString();
   QTest::qWait(300);
-  window->grabWindow().save(
-      QDir(shotDir()).filePath(qEnvironmentVariable("FOLVANE_STATE_NAME") + QStringLiteral(".png")));
+  const QString name = qEnvironmentVariable("FOLVANE_STATE_NAME");
+  window->grabWindow().save(QDir(shotDir()).filePath(name + QStringLiteral(".png")));
+
+  // The details behind the chip: the signer's row with a check only when
+  // the signer is confirmed.
+  QMetaObject::invokeMethod(chip, "clicked");
+  QObject* details = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (details = shownObject(window.get(), "signatureDialog")) != nullptr; }, 10000));
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (row = shownItem(window.get(), QStringLiteral("signatureRowSymbol"))); }, 5000));
+  const QString message = details->property("message").toString();
+  const QString rowSymbol = row->property("name").toString();
+  switch (shown) {
+    case Shown::confirmed:
+      EXPECT_EQ(rowSymbol, QStringLiteral("verified_user"));
+      EXPECT_FALSE(message.contains(unconfirmed)) << message.toStdString();
+      break;
+    case Shown::unconfirmed:
+      EXPECT_EQ(rowSymbol, QStringLiteral("gpp_maybe"));
+      EXPECT_TRUE(message.startsWith(unconfirmed)) << message.toStdString();
+      break;
+    case Shown::invalid:
+      EXPECT_EQ(rowSymbol, QStringLiteral("gpp_bad"));
+      break;
+  }
+  QTest::qWait(300);
+  window->grabWindow().save(QDir(shotDir()).filePath(name + QStringLiteral("-details.png")));
 }
 
 }  // namespace

@@ -15,18 +15,6 @@
 namespace folvane::app::test {
 namespace {
 
-// An object that belongs to an item of the scene, by name.
-QObject* objectNamed(QQuickItem* item, const QString& name) {
-  if (QObject* own = item->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return own;
-  for (QQuickItem* child : item->childItems())
-    if (QObject* found = objectNamed(child, name)) return found;
-  return nullptr;
-}
-
-QPoint pagePoint(QQuickItem* page, double fx, double fy) {
-  return page->mapToScene(QPointF(fx * page->width(), fy * page->height())).toPoint();
-}
-
 TEST(SignatureViewerWindow, TheSignToolShowsTheLibraryBesideThePagesOrAsASheet) {
   SignatureWindow w;
   // One saved signature in the user's library, as an earlier run left it.
@@ -42,21 +30,8 @@ TEST(SignatureViewerWindow, TheSignToolShowsTheLibraryBesideThePagesOrAsASheet) 
   }
 
   const QString pdf = w.home.filePath("document.pdf");
-  writePdf(pdf);
-  QQmlComponent component(&w.engine);
-  component.setData("import QtQuick\nimport Folvane\n"
-                    "Window { id: win; width: 1280; height: 880; visible: true\n"
-                    "  required property list<string> arguments\n"
-                    "  Main { arguments: win.arguments } }\n",
-                    QUrl());
-  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-  w.window = qobject_cast<QQuickWindow*>(
-      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdf}}}));
-  ASSERT_NE(w.window, nullptr);
-  w.window->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
-  ASSERT_TRUE(spinUntil([&] { return w.item("pageImage-0") && w.item("pageImage-0")->property("hasImage").toBool(); },
-                        30000));
+  openDocument(w, pdf);
+  if (HasFatalFailure()) return;
   QQuickItem* viewer = w.item("viewer");
   ASSERT_NE(viewer, nullptr);
   QObject* state = viewer->property("viewerState").value<QObject*>();

@@ -36,6 +36,19 @@ inline QQuickItem* findIn(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
+// An object that belongs to an item of the scene, by name.
+inline QObject* objectNamed(QQuickItem* item, const QString& name) {
+  if (QObject* own = item->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return own;
+  for (QQuickItem* child : item->childItems())
+    if (QObject* found = objectNamed(child, name)) return found;
+  return nullptr;
+}
+
+// A point of a page item, as fractions of its size, in scene coordinates.
+inline QPoint pagePoint(QQuickItem* page, double fx, double fy) {
+  return page->mapToScene(QPointF(fx * page->width(), fy * page->height())).toPoint();
+}
+
 inline QString shotDir() {
   QString dir = qEnvironmentVariable("FOLVANE_SCREENSHOT_DIR");
   if (dir.isEmpty()) dir = QDir::current().filePath(QStringLiteral("screenshots/signatures"));
@@ -139,6 +152,26 @@ struct SignatureWindow {
   QPointer<QQuickWindow> window;
   QQuickItem* panel = nullptr;
 };
+
+// The program in a window 1280 wide showing a new one-page document written
+// to `pdf`, its first page drawn.
+inline void openDocument(SignatureWindow& w, const QString& pdf) {
+  writePdf(pdf);
+  QQmlComponent component(&w.engine);
+  component.setData("import QtQuick\nimport Folvane\n"
+                    "Window { id: win; width: 1280; height: 880; visible: true\n"
+                    "  required property list<string> arguments\n"
+                    "  Main { arguments: win.arguments } }\n",
+                    QUrl());
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  w.window = qobject_cast<QQuickWindow*>(
+      component.createWithInitialProperties({{QStringLiteral("arguments"), QStringList{pdf}}}));
+  ASSERT_NE(w.window, nullptr);
+  w.window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
+  ASSERT_TRUE(spinUntil([&] { return w.item("pageImage-0") && w.item("pageImage-0")->property("hasImage").toBool(); },
+                        30000));
+}
 
 // A panel on its own (no document) in a window of `width`.
 inline void openPanel(SignatureWindow& w, int width) {

@@ -14,6 +14,7 @@ FakeDocumentRecipe signedRecipe(bool removable, PdfLock lock = PdfLock::sealed) 
   PdfSignatureInfo info;
   info.signer = "Anna";
   info.verified = true;
+  info.trusted = true;
   r.signatures.signatures = {info};
   r.signatures.removable = removable;
   r.lock = lock;

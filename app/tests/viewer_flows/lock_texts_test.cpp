@@ -12,6 +12,7 @@ PdfSignatureInfo signature(std::optional<std::string> signer, std::optional<std:
   info.signer = std::move(signer);
   info.date = std::move(date);
   info.verified = true;
+  info.trusted = true;
   return info;
 }
 
@@ -190,6 +191,52 @@ TEST(InvalidSignature, BannerChipAndDialog) {
   }
   EXPECT_TRUE(signatureDialog(signedFacts(true), false)["text"].toString().startsWith(
       "Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd. Wil je"));
+}
+
+// A valid signature from a signer nobody vouches for: the chip still says
+// "Ondertekend", neutral; the banner and the dialog say that the signer's
+// identity is not confirmed, with a question where the check would be. A
+// signature that does not verify is shown as invalid all the same.
+TEST(UnconfirmedSigner, BannerChipAndDialog) {
+  const QString unconfirmed =
+      "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.";
+  for (const bool removable : {true, false}) {
+    LockFacts f = signedFacts(removable);
+    f.signatures.push_back(signature("Jan Pieterszoon"));
+    f.signatures.back().trusted = false;
+    const QVariantMap b = lockBanner(f, false);
+    EXPECT_EQ(b["color"], "muted");
+    EXPECT_EQ(b["icon"], "gpp_maybe");
+    EXPECT_EQ(b["text"], unconfirmed + (removable ? " Om te bewerken moet de handtekening eraf."
+                                                  : " Verzegeld: het kan niet meer worden gewijzigd."));
+    EXPECT_EQ(b["unlockLabel"], removable ? "Ontgrendelen en bewerken" : "");
+
+    const QVariantMap chip = signatureChip(f);
+    EXPECT_EQ(chip["label"], "Ondertekend");
+    EXPECT_EQ(chip["color"], "muted");
+    EXPECT_EQ(chip["icon"], "gpp_maybe");
+    EXPECT_EQ(chip["tooltip"], unconfirmed + " Klik voor details.");
+
+    const QVariantMap d = signatureDialog(f, false);
+    EXPECT_EQ(d["color"], "muted");
+    EXPECT_TRUE(d["text"].toString().startsWith(unconfirmed + "\n\n")) << d["text"].toString().toStdString();
+    EXPECT_EQ(d["action"], removable ? "unlock" : "");
+    const QVariantList rows = d["rows"].toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap()["icon"], "verified_user");
+    EXPECT_EQ(rows[1].toMap()["icon"], "gpp_maybe");
+    EXPECT_EQ(rows[1].toMap()["color"], "muted");
+
+    f.signatures.back().verified = false;
+    EXPECT_EQ(lockBanner(f, false)["color"], "invalid");
+    EXPECT_EQ(signatureChip(f)["label"], "Handtekening ongeldig");
+    EXPECT_EQ(signatureDialog(f, false)["rows"].toList()[1].toMap()["icon"], "gpp_bad");
+  }
+  // Confirmed signers keep the green check.
+  const QVariantMap confirmed = signatureDialog(signedFacts(true), false);
+  EXPECT_EQ(confirmed["color"], "signed");
+  EXPECT_EQ(confirmed["rows"].toList()[0].toMap()["icon"], "verified_user");
+  EXPECT_EQ(signatureChip(signedFacts(true))["color"], "signed");
 }
 
 }  // namespace

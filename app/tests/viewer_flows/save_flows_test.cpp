@@ -10,6 +10,7 @@ FakeDocumentRecipe removedSignatures() {
   PdfSignatureInfo info;
   info.signer = "Anna";
   info.verified = true;
+  info.trusted = true;
   r.signatures.signatures = {info};
   r.signatures.removable = true;
   r.signatures.removed = true;
@@ -252,6 +253,8 @@ TEST(LeaveGuard, SaveOfADocumentWithoutFileThatIsCancelledKeepsTheViewer) {
   QSignalSpy left(f.viewer->leaveGuard(), &ViewerLeaveGuard::leaveRequested);
   f.viewer->leave(ViewerLeaveGuard::CloseShortcut);
   f.viewer->leaveGuard()->answerDiscard(ViewerLeaveGuard::Save);
+  // The bytes come from a copy first: wait for the save dialog.
+  ASSERT_TRUE(folvane::test::spinUntil([&] { return !f.script->proposed.isEmpty(); }));
   folvane::test::settle();
   EXPECT_TRUE(left.isEmpty());
   EXPECT_TRUE(f.session()->dirty());

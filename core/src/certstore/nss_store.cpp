@@ -1,6 +1,7 @@
 #include "certstore/nss_store.h"
 
 #include <cert.h>
+#include <certdb.h>
 #include <cryptohi.h>
 #include <keyhi.h>
 #include <nss.h>
@@ -10,6 +11,7 @@
 #include <secerr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -57,8 +59,8 @@ std::filesystem::path database_folder() {
 
 // NSS's initialisation and shutdown are not safe against each other on
 // several threads: one operation on the database at a time.
-std::mutex& database_mutex() {
-  static std::mutex m;
+std::timed_mutex& database_mutex() {
+  static std::timed_mutex m;
   return m;
 }
 
@@ -83,13 +85,31 @@ class Database {
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
+  // The existing database opened for reading, waiting at most `patience`
+  // for another operation to end; null when there is none or it failed.
+  static std::unique_ptr<Database> open_existing(std::chrono::milliseconds patience) {
+    std::unique_lock lock(database_mutex(), std::defer_lock);
+    if (!lock.try_lock_for(patience)) return nullptr;
+    const std::filesystem::path folder = database_folder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return nullptr;
+    NSSInitParameters parameters{};
+    parameters.length = sizeof parameters;
+    const std::string dir = "sql:" + folder.string();
+    NSSInitContext* context =
+        NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
+    if (context == nullptr) return nullptr;
+    return std::unique_ptr<Database>(new Database(context, std::move(lock)));
+  }
+
   ~Database() { NSS_ShutdownContext(context_); }
 
   PinContext pins;
 
  private:
-  Database(NSSInitContext* context, std::unique_lock<std::mutex> lock) : lock_(std::move(lock)), context_(context) {}
-  std::unique_lock<std::mutex> lock_;  // released after the shutdown
+  Database(NSSInitContext* context, std::unique_lock<std::timed_mutex> lock)
+      : lock_(std::move(lock)), context_(context) {}
+  std::unique_lock<std::timed_mutex> lock_;  // released after the shutdown
   NSSInitContext* context_;
 };
 
@@ -244,6 +264,20 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
   Cert cert = find_certificate(*db.value(), id);
   if (!cert) return Found<bridge::Bytes>{};
   return Found<bridge::Bytes>{sign_with(*db.value(), cert.get(), data, is_ec)};
+}
+
+bridge::List<bridge::Bytes> nss_trusted_issuers() {
+  bridge::List<bridge::Bytes> out;
+  const std::unique_ptr<Database> db = Database::open_existing(std::chrono::seconds(2));
+  if (!db) return out;
+  CertList list(PK11_ListCerts(PK11CertListAll, nullptr));
+  if (!list) return out;
+  for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
+    CERTCertTrust trust{};
+    if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) continue;
+    if (((trust.emailFlags | trust.sslFlags) & CERTDB_TRUSTED_CA) != 0) out.push_back(der_of(node->cert));
+  }
+  return out;
 }
 
 engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id) {

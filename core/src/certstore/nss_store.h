@@ -30,4 +30,10 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
 // The certificate's chain as NSS builds it, leaf first, for certificate signing.
 engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id);
 
+// The certificates the user's database trusts as issuers (for e-mail and
+// signing, or for servers), DER. Nothing when the database does not exist
+// (it is not made here), cannot be opened, or is busy with another
+// operation for longer than a moment (a signing that waits for its PIN).
+bridge::List<bridge::Bytes> nss_trusted_issuers();
+
 }  // namespace folvane::certstore

@@ -73,8 +73,12 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
 
   const bridge::u32 handle = table.allocate_handle();
   // Each signature is checked against the bytes the document was read from
-  // (a merge result has none).
-  auto signatures = lock::signature_list(raw_signatures(api, doc->document()), doc->source_bytes());
+  // (a merge result has none), and each signer against the issuers the user
+  // trusts.
+  const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document());
+  std::optional<lock::SignerTrust> trust;
+  if (!raw.empty()) trust.emplace(lock::SignerTrust::of_user());
+  auto signatures = lock::signature_list(raw, doc->source_bytes(), trust ? &*trust : nullptr);
   if (probe) {
     lock::register_opened(handle, *probe, std::move(signatures));
     doc->set_signatures_from_source(true);

@@ -71,23 +71,43 @@ std::optional<SignedDataView> read_signed_data(Span contents) {
   return view;
 }
 
-// The subject of the certificate that the SignerInfo names; else the
-// subject of the first readable certificate, when it is not empty.
-std::optional<std::string> signer_name(Span contents) {
+// The signer's name and certificate: the subject of the certificate that the
+// SignerInfo names; else the subject of the first readable certificate, when
+// it is not empty (and that certificate).
+struct Signer {
+  std::optional<std::string> name;
+  Span certificate;             // empty when none was read
+  std::vector<Span> others;     // the container's other certificates
+};
+
+Signer signer_of(Span contents) {
+  Signer out;
   const auto view = read_signed_data(contents);
-  if (!view) return std::nullopt;
+  if (!view) return out;
   std::optional<std::string> fallback;
+  Span fallback_certificate;
   for (const DerElement& element : view->certificates) {
     const auto certificate = sign::parse_certificate(element.element);
     if (!certificate) continue;
-    if (view->signer && der::same_octets(certificate->issuer_element, view->signer->issuer) &&
+    if (view->signer && out.certificate.empty() && der::same_octets(certificate->issuer_element, view->signer->issuer) &&
         der::same_octets(certificate->serial_element, view->signer->serial)) {
-      return certificate->subject;
+      out.name = certificate->subject;
+      out.certificate = element.element;
+      continue;
     }
-    if (!fallback) fallback = certificate->subject;
+    if (!fallback) {
+      fallback = certificate->subject;
+      fallback_certificate = element.element;
+    }
   }
-  if (fallback && !fallback->empty()) return fallback;
-  return std::nullopt;
+  if (out.certificate.empty() && fallback && !fallback->empty()) {
+    out.name = fallback;
+    out.certificate = fallback_certificate;
+  }
+  for (const DerElement& element : view->certificates) {
+    if (element.element.data() != out.certificate.data()) out.others.push_back(element.element);
+  }
+  return out;
 }
 
 std::string_view trim_nuls(std::string_view text) {
@@ -108,14 +128,16 @@ std::string signing_time_text(const std::string& raw) {
 }  // namespace
 
 bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures,
-                                                      std::span<const std::uint8_t> file) {
+                                                      std::span<const std::uint8_t> file, const SignerTrust* trust) {
   bridge::List<bridge::PdfSignatureInfo> out;
   out.reserve(signatures.size());
   const std::vector<bool> verified = signatures_verified(file, signatures);
   for (const RawSignature& s : signatures) {
     bridge::PdfSignatureInfo info;
     info.verified = verified[out.size()];
-    info.signer = signer_name(s.contents);
+    const Signer signer = signer_of(s.contents);
+    info.signer = signer.name;
+    info.trusted = trust != nullptr && !signer.certificate.empty() && trust->trusts(signer.certificate, signer.others);
     // The texts come from the file as they are; only well-formed UTF-8
     // crosses the bridge.
     const std::string time_text = signing_time_text(s.time);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "folvane/bridge/records.h"
+#include "lock/signer_trust.h"
 
 namespace folvane::lock {
 
@@ -21,8 +22,10 @@ struct RawSignature {
 
 // One PdfSignatureInfo per signature, in order; never fails (unreadable
 // parts leave their field empty). `verified` is checked against `file`, the
-// bytes the document was read from (none: nothing verifies).
+// bytes the document was read from (none: nothing verifies); `trusted`
+// against `trust` (none: no signer is trusted).
 bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures,
-                                                      std::span<const std::uint8_t> file = {});
+                                                      std::span<const std::uint8_t> file = {},
+                                                      const SignerTrust* trust = nullptr);
 
 }  // namespace folvane::lock

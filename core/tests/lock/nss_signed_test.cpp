@@ -128,6 +128,42 @@ TEST(NssSignedFile, VerifiedAtOpenUnlessChangedAfterSigning) {
   }
 }
 
+// The signer is trusted only where an issuer of its certificate is: here
+// its own self-signed certificate, as the user's database may trust it. The
+// system's issuers do not vouch for it, and a signature that does not verify
+// is still reported as from that signer, trusted or not.
+TEST(NssSignedFile, TrustedOnlyWhereItsIssuerIs) {
+  const bridge::Bytes pdf = nss_signed_pdf();
+  ASSERT_FALSE(pdf.empty());
+  const std::string der_path = test::scratch_path("jan.der");
+  ASSERT_EQ(test::run_tool("certutil -L -d 'sql:" + test::scratch_path("nssdb") + "' -n jan -r > '" + der_path + "'")
+                .status,
+            0);
+  const bridge::Bytes own = test::read_file(der_path);
+  ASSERT_FALSE(own.empty());
+  const std::vector<RawSignature> raw = test::pdfium_report(pdf).signatures;
+  ASSERT_EQ(raw.size(), 1u);
+  const struct {
+    const char* what;
+    std::vector<bridge::Bytes> issuers;
+    std::string folder;
+    bool trusted;
+  } cases[] = {
+      {"nothing trusted", {}, "", false},
+      {"the system's issuers", {}, "/etc/ssl/certs", false},
+      {"its own certificate trusted", {own}, "", true},
+      {"its own certificate and the system's", {own}, "/etc/ssl/certs", true},
+  };
+  for (const auto& c : cases) {
+    const SignerTrust trust(c.issuers, c.folder);
+    const auto list = signature_list(raw, pdf, &trust);
+    ASSERT_EQ(list.size(), 1u) << c.what;
+    EXPECT_EQ(list[0].trusted, c.trusted) << c.what;
+    EXPECT_TRUE(list[0].verified) << c.what;
+  }
+  EXPECT_FALSE(signature_list(raw, pdf)[0].trusted) << "no trust given";
+}
+
 // Every cut of the container loses an end-of-contents and gives no signer;
 // altered octets are read within bounds (the sanitizer build checks), and
 // altering an indefinite length or the last end-of-contents gives no signer.

@@ -13,9 +13,15 @@ bool present(const std::optional<std::string>& value) { return value.has_value()
 const QString kInvalidText =
     QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.");
 
-// The colour of signatures in place: valid or not.
+const QString kUnconfirmedText = QStringLiteral(
+    "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.");
+
+// The colour of signatures in place: valid, not valid, or valid from a
+// signer nobody vouches for (neutral).
 QString signedColor(const LockFacts& f) {
-  return f.signaturesInvalid() ? QStringLiteral("invalid") : QStringLiteral("signed");
+  if (f.signaturesInvalid()) return QStringLiteral("invalid");
+  if (f.signersUnconfirmed()) return QStringLiteral("muted");
+  return QStringLiteral("signed");
 }
 
 }  // namespace
@@ -24,6 +30,14 @@ bool LockFacts::signaturesInvalid() const {
   if (!hasSignatures() || removed) return false;
   for (const PdfSignatureInfo& s : signatures) {
     if (!s.verified) return true;
+  }
+  return false;
+}
+
+bool LockFacts::signersUnconfirmed() const {
+  if (!hasSignatures() || removed || signaturesInvalid()) return false;
+  for (const PdfSignatureInfo& s : signatures) {
+    if (!s.trusted) return true;
   }
   return false;
 }
@@ -71,9 +85,10 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
     const bool removed = f.signaturesRemoved();
     b[QStringLiteral("kind")] = QStringLiteral("signature");
     b[QStringLiteral("color")] = removed ? QStringLiteral("removed") : signedColor(f);
-    b[QStringLiteral("icon")] = removed                  ? QStringLiteral("lock_open")
-                                : f.signaturesInvalid() ? QStringLiteral("gpp_bad")
-                                                        : QStringLiteral("lock");
+    b[QStringLiteral("icon")] = removed                   ? QStringLiteral("lock_open")
+                                : f.signaturesInvalid()  ? QStringLiteral("gpp_bad")
+                                : f.signersUnconfirmed() ? QStringLiteral("gpp_maybe")
+                                                         : QStringLiteral("lock");
     QString t;
     if (removed && f.dirty) {
       t = QStringLiteral("Je bewerkt een ondertekend document. Bij opslaan is het niet meer ondertekend. Wil je het "
@@ -83,6 +98,8 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
                          "ondertekend.");
     } else if (f.signaturesInvalid()) {
       t = kInvalidText + QStringLiteral(" ");
+    } else if (f.signersUnconfirmed()) {
+      t = kUnconfirmedText + QStringLiteral(" ");
     } else {
       t = signedByLine(f.signatures);
       if (f.signatures.size() == 1 && present(f.signatures.front().date)) {
@@ -143,6 +160,16 @@ QVariantMap signatureChip(const LockFacts& f) {
     };
   }
   const bool removed = f.signaturesRemoved();
+  if (!removed && f.signersUnconfirmed()) {
+    // Signed and locked all the same; only the signer's name is not vouched for.
+    return {
+        {QStringLiteral("shown"), true},
+        {QStringLiteral("icon"), QStringLiteral("gpp_maybe")},
+        {QStringLiteral("color"), QStringLiteral("muted")},
+        {QStringLiteral("label"), QStringLiteral("Ondertekend")},
+        {QStringLiteral("tooltip"), kUnconfirmedText + QStringLiteral(" Klik voor details.")},
+    };
+  }
   return {
       {QStringLiteral("shown"), true},
       {QStringLiteral("icon"), removed ? QStringLiteral("lock_open") : QStringLiteral("verified_user")},
@@ -156,13 +183,21 @@ QVariantMap signatureChip(const LockFacts& f) {
 
 QVariantMap signatureDialog(const LockFacts& f, bool editing) {
   const bool removed = f.signaturesRemoved();
+  const QString tone = removed ? QStringLiteral("removed") : signedColor(f);
   QVariantList rows;
   for (const PdfSignatureInfo& s : f.signatures) {
+    // A crossed-out shield for a removed or broken signature, a question for
+    // a signer nobody vouches for, the check for a confirmed one.
+    const bool confirmed = s.verified && s.trusted;
     rows.append(QVariantMap{
         {QStringLiteral("signer"), present(s.signer) ? text(s.signer) : QStringLiteral("Onbekende ondertekenaar")},
         {QStringLiteral("date"), present(s.date) ? text(s.date) : QString()},
         {QStringLiteral("reason"), present(s.reason) ? QStringLiteral("Reden: ") + text(s.reason) : QString()},
         {QStringLiteral("verified"), s.verified},
+        {QStringLiteral("icon"), removed || !s.verified ? QStringLiteral("gpp_bad")
+                                 : confirmed           ? QStringLiteral("verified_user")
+                                                       : QStringLiteral("gpp_maybe")},
+        {QStringLiteral("color"), !removed && s.verified && !confirmed ? QStringLiteral("muted") : tone},
     });
   }
   QString title;
@@ -181,7 +216,9 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
     title = editing ? QStringLiteral("Ondertekend document bewerken?") : QStringLiteral("Digitaal ondertekend");
     body = (f.signaturesInvalid()
                 ? kInvalidText
-                : QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd.")) +
+                : (f.signersUnconfirmed() ? kUnconfirmedText + QStringLiteral("\n\n") : QString()) +
+                      QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is "
+                                     "veranderd.")) +
            QStringLiteral(" Wil je het document toch wijzigen, dan moet de handtekening eraf. Na opslaan is het "
                           "document niet meer ondertekend.\n\nTip: met Opslaan als blijft het ondertekende origineel "
                           "bewaard.");
@@ -192,6 +229,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
     title = QStringLiteral("Ondertekend en verzegeld");
     body = QStringLiteral("Dit document is verzegeld en kan niet meer worden gewijzigd. Lezen en printen kan wel.");
     if (f.signaturesInvalid()) body = kInvalidText + QStringLiteral("\n\n") + body;
+    if (f.signersUnconfirmed()) body = kUnconfirmedText + QStringLiteral("\n\n") + body;
   }
   if (action.isEmpty() && f.canRestoreSignatures) {
     action = QStringLiteral("restore");
@@ -201,7 +239,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
       {QStringLiteral("title"), title},
       {QStringLiteral("text"), body},
       {QStringLiteral("icon"), removed || editing ? QStringLiteral("lock_open") : QStringLiteral("lock")},
-      {QStringLiteral("color"), removed ? QStringLiteral("removed") : signedColor(f)},
+      {QStringLiteral("color"), tone},
       {QStringLiteral("rowsRemoved"), removed},
       {QStringLiteral("rows"), rows},
       {QStringLiteral("dismissLabel"), dismiss},

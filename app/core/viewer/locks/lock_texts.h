@@ -29,6 +29,9 @@ struct LockFacts {
   bool signaturesRemoved() const { return hasSignatures() && removed; }
   // Signatures in place of which one does not verify over the file.
   bool signaturesInvalid() const;
+  // Signatures in place that verify, of which one comes from a signer whose
+  // certificate no trusted issuer vouches for.
+  bool signersUnconfirmed() const;
 };
 
 enum class SignatureChoice { restore, unlock };
@@ -38,7 +41,7 @@ QString signedByLine(const std::vector<PdfSignatureInfo>& signatures);
 
 // The banner slot: kind is "signature", "pdfa", "lock" or "" (none). The
 // map also holds text, icon, color ("signed", "invalid", "removed", "info",
-// "muted"),
+// "muted"; muted also for a signer nobody vouches for),
 // and the labels of its buttons ("" when the button is not shown):
 // unlockLabel, restoreLabel, enableLabel.
 QVariantMap lockBanner(const LockFacts& facts, bool narrow);
@@ -47,7 +50,7 @@ QVariantMap lockBanner(const LockFacts& facts, bool narrow);
 QVariantMap signatureChip(const LockFacts& facts);
 
 // The signature dialog: title, text, icon, color, rows (signer, date,
-// reason, verified), rowsRemoved, dismissLabel, actionLabel, action ("unlock",
+// reason, verified, icon, color), rowsRemoved, dismissLabel, actionLabel, action ("unlock",
 // "restore" or "" when only the dismiss button shows).
 QVariantMap signatureDialog(const LockFacts& facts, bool editing);
 

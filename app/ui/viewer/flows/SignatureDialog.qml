@@ -32,8 +32,9 @@ FlowQuestionDialog {
             spacing: 10
             LockSymbol {
                 Layout.alignment: Qt.AlignTop
-                name: dialog.texts.rowsRemoved || !modelData.verified ? "gpp_bad" : "verified_user"
-                color: dialog.tone
+                objectName: "signatureRowSymbol"
+                name: modelData.icon
+                color: colors.byRole(modelData.color)
             }
             ColumnLayout {
                 Layout.fillWidth: true

@@ -162,7 +162,10 @@ struct PdfSignatureInfo {
   // The signature verifies over the file as it was opened (false for one
   // that could not be checked).
   bool verified = false;
-  FOLVANE_FIELDS(signer, date, reason, verified)
+  // The signer's certificate comes from an issuer the system or the user's
+  // certificate database trusts.
+  bool trusted = false;
+  FOLVANE_FIELDS(signer, date, reason, verified, trusted)
 };
 
 struct PdfSignatureState {
