@@ -4,9 +4,11 @@
 // and "Annuleren" keeps the file, and Enter in the name field saves.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <qpdf/QPDF.hh>
 
+#include "core/tools/compress_dialog_state.h"
 #include "support/each_case_alone.h"
 #include "support/save_dialog.h"
 #include "support/viewer_window.h"
@@ -81,6 +83,17 @@ TEST(FileChooserWindow, NamesThatLookLikeMarkupAreListedAndBrowsedAsTheyAre) {
   ASSERT_TRUE(spinUntil([&] { return path->property("text").toString() == v.home.path(); }));
   expectListedLiterally(chooserRow(v.window, kImgFolder), kImgFolder);
   expectListedLiterally(chooserRow(v.window, kBoldFolder), kBoldFolder);
+  // Twelve rows or more in the window's 880 pixels; a folder has no size, a
+  // file its size as the rest of the program writes it.
+  QQuickItem* folderRow = chooserRow(v.window, kImgFolder);
+  ASSERT_NE(folderRow, nullptr);
+  EXPECT_GE(chooserList(v.window)->height() / folderRow->height(), 12.0);
+  QQuickItem* folderSize = shownIn(folderRow, QStringLiteral("fileChooserSize"));
+  EXPECT_TRUE(!folderSize || folderSize->property("text").toString().isEmpty());
+  QQuickItem* size = shownIn(chooserRow(v.window, kImgFile), QStringLiteral("fileChooserSize"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->property("text").toString(),
+            app::formatBytes(static_cast<quint64>(QFileInfo(v.home.filePath(kImgFile)).size())));
   expectListedLiterally(chooserRow(v.window, kImgFile), kImgFile);
   ASSERT_TRUE(openChooserFolder(v.window, kBoldFolder)) << "the folder did not open";
   expectListedLiterally(chooserRow(v.window, kBoldFile), kBoldFile);
