@@ -30,6 +30,8 @@ QtObject {
     readonly property bool saving: fileMode === 2
     readonly property bool several: fileMode === 1
     readonly property bool shown: (own !== null && own.shown) || (desktopDialog !== null && desktopDialog.visible)
+    // As a dialog's: open (or asking whether to replace a file).
+    readonly property bool visible: shown
 
     signal accepted()
     signal rejected()
@@ -61,6 +63,11 @@ QtObject {
             desktopDialog.close()
         if (own)
             own.finishWithout()
+    }
+
+    // As the cancel button.
+    function reject() {
+        close()
     }
 
     // As the accept button.
