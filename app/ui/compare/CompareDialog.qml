@@ -51,8 +51,10 @@ Popup {
         function onFilesRequested(ticket, title, extension, multiple) {
             fileDialog.ticket = ticket
             fileDialog.title = title
+            fileDialog.nameFilters = ["PDF (*." + extension + ")"]
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            fileDialog.openIn(compareState.picker.startFolder())
+            fileDialog.currentFolder = compareState.picker.startFolder()
+            fileDialog.open()
         }
     }
 
@@ -67,9 +69,8 @@ Popup {
             dialog.destroy()
     }
 
-    FileChooser {
+    FileDialog {
         id: fileDialog
-        objectName: "compareFileDialog"
         property int ticket: 0
         onAccepted: compareState.picker.answerFiles(ticket, selectedFiles)
         onRejected: compareState.picker.cancelFiles(ticket)

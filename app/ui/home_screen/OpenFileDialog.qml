@@ -1,8 +1,8 @@
 // The file dialog of the open flow: one PDF, asked for a ticket of the flow.
 import QtQuick
-import Folvane
+import QtQuick.Dialogs
 
-FileChooser {
+FileDialog {
     id: fileDialog
 
     property int ticket: 0
@@ -13,5 +13,6 @@ FileChooser {
         open()
     }
 
-    objectName: "openFileDialog"
+    fileMode: FileDialog.OpenFile
+    nameFilters: ["PDF (*.pdf)"]
 }

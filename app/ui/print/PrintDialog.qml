@@ -2,8 +2,7 @@
 // through PrintDialogService: a printer or a PDF file, all pages or a range,
 // the number of copies and whether they are sorted. One request is shown at
 // a time; the others wait. Closing it any other way than "Printen" cancels.
-// A file that is there already is replaced only after the user agreed (in
-// the file chooser, or here when it came after the choice).
+// A file that is there already is replaced only after the user agreed.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -86,26 +85,50 @@ ThemedDialog {
         }
     }
 
-    FileChooser {
+    FileDialog {
         id: saveDialog
         objectName: "printFileDialog"
         title: "Naar PDF-bestand"
         fileMode: FileDialog.SaveFile
-        // The chooser asked before it chose a file that is there already.
-        onAccepted: {
-            dialog.filePath = PrintDialogService.localPath(selectedFile, currentFolder)
-            dialog.replaceAgreed = dialog.filePath
-        }
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF-bestanden (*.pdf)"]
+        // The print dialog asks itself, once, before a file is replaced.
+        options: FileDialog.DontConfirmOverwrite
+        onAccepted: dialog.filePath = PrintDialogService.localPath(selectedFile, currentFolder)
     }
 
-    // A file that came since it was chosen.
-    ReplaceQuestion {
+    ThemedDialog {
         id: replaceQuestion
         objectName: "printReplaceQuestion"
-        path: dialog.filePath
-        onReplace: {
-            dialog.replaceAgreed = dialog.filePath
-            dialog.answer()
+        title: "Bestand vervangen?"
+        width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 48 : 420)
+        Label {
+            objectName: "printReplaceText"
+            width: parent.width
+            text: dialog.filePath + " bestaat al. Wil je het vervangen?"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            background: null
+            Button {
+                objectName: "printKeepButton"
+                text: "Annuleren"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "printReplaceButton"
+                text: "Vervangen"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            onRejected: replaceQuestion.close()
+            onAccepted: {
+                replaceQuestion.close()
+                dialog.replaceAgreed = dialog.filePath
+                dialog.answer()
+            }
         }
     }
 

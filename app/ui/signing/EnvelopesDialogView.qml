@@ -150,10 +150,12 @@ ThemedDialog {
         }
     }
 
-    FileChooser {
+    FileDialog {
         id: saveDialog
         objectName: "signedSaveDialog"
         fileMode: FileDialog.SaveFile
+        nameFilters: ["PDF (*.pdf)"]
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
         onAccepted: dialog.model.answerSave(selectedFile)
         onRejected: dialog.model.answerSave("")
     }
@@ -162,8 +164,8 @@ ThemedDialog {
         target: dialog.model
         function onSaveAsked(title, suggestedName) {
             saveDialog.title = title
-            saveDialog.selectedFile = "file:///" + encodeURIComponent(suggestedName)
-            saveDialog.openIn(StandardPaths.writableLocation(StandardPaths.DocumentsLocation))
+            saveDialog.selectedFile = saveDialog.currentFolder + "/" + encodeURIComponent(suggestedName)
+            saveDialog.open()
         }
     }
 }

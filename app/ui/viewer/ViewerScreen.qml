@@ -69,10 +69,11 @@ Item {
     }
 
     // The image picked for placing.
-    FileChooser {
+    FileDialog {
         id: imageDialog
         objectName: "imageDialog"
         property int ticket: 0
+        fileMode: FileDialog.OpenFile
         nameFilters: ["Afbeeldingen (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
         onAccepted: viewerModel.imagePicker.answerFiles(ticket, [selectedFile])
         onRejected: viewerModel.imagePicker.cancelFiles(ticket)
@@ -82,7 +83,8 @@ Item {
         function onFilesRequested(ticket, title, extension, multiple) {
             imageDialog.ticket = ticket
             imageDialog.title = title
-            imageDialog.openIn(viewerModel.imagePicker.startFolder())
+            imageDialog.currentFolder = viewerModel.imagePicker.startFolder()
+            imageDialog.open()
         }
     }
 
