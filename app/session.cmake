@@ -79,6 +79,7 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   add_executable(folvane_app_${name}_tests ${sources} ${headers})
   set_target_properties(folvane_app_${name}_tests PROPERTIES AUTOMOC ON)
+  target_link_options(folvane_app_${name}_tests PRIVATE ${FOLVANE_TEST_LINK_OPTIONS})
   target_include_directories(folvane_app_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(folvane_app_${name}_tests PRIVATE
     folvane_app_core Qt6::Test GTest::gtest_main GTest::gmock PkgConfig::FOLVANE_APP_TEST_QPDF)

@@ -2,6 +2,7 @@
 // folder of the development override, never the working directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -107,6 +108,32 @@ TEST_F(LibraryPath, LoadingRefusesRelativePathsAndFilesThatAreNoLibrary) {
   }
 }
 
+// Loads the library as an ordinary user (root hands the load to a child
+// that drops to "nobody"), printing the user's text of the failure; 0 when
+// it failed as it should.
+int loadAsOrdinaryUser(const QString& path) {
+  const auto attempt = [&path] {
+    try {
+      app::loadCoreLibrary(path);
+    } catch (const BridgeError& e) {
+      std::fprintf(stderr, "%s\n", qPrintable(app::failureText(std::make_exception_ptr(e), app::FileUse::reading)));
+      std::fflush(stderr);
+      return 0;
+    }
+    return 1;
+  };
+  if (::geteuid() != 0) return attempt();
+  const pid_t child = ::fork();
+  if (child < 0) return 4;
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+    std::_Exit(attempt());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 5;
+  return WEXITSTATUS(status);
+}
+
 // A library that cannot be read says why in words the user's texts turn
 // into Dutch (the system's cause with its number, or the engine's own), never
 // the loader's English: a folder in its place, and a folder the user may not
@@ -130,18 +157,17 @@ TEST(LibraryPathDeathTest, ALibraryThatCannotBeReadSaysWhy) {
   // Root's child drops to another user; an ordinary user is kept out of its own.
   ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), ::geteuid() == 0 ? 0700 : 0000), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  // The check runs in a child that re-runs this test with a folder of its own,
+  // so the child clears that folder before it ends.
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-        try {
-          app::loadCoreLibrary(closed + "/libfolvane_core.so");
-        } catch (const BridgeError& e) {
-          std::fprintf(stderr, "%s\n", qPrintable(app::failureText(std::make_exception_ptr(e), app::FileUse::reading)));
-          std::_Exit(0);
-        }
-        std::_Exit(1);
+        const int code = loadAsOrdinaryUser(closed + "/libfolvane_core.so");
+        ::chmod(QFile::encodeName(closed).constData(), 0700);
+        dir.remove();
+        std::_Exit(code);
       },
       testing::ExitedWithCode(0), "Kernbibliotheek kon niet worden geladen: .*/dicht/libfolvane_core.so: Geen toestemming om dit bestand te lezen\\.");
+  ::chmod(QFile::encodeName(closed).constData(), 0700);
 }
 
 }  // namespace
