@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/edit_session/edit_session.h"
+#include "core/files/file_chooser.h"
 #include "core/merge/merge_dialog_state.h"
 #include "core/meta/metadata_dialog_state.h"
 #include "core/ocr/ocr_dialog_state.h"
@@ -26,11 +27,7 @@ std::optional<QString> chosenSavePath(const QUrl& chosen, const QUrl& folder) {
   if (chosen.isLocalFile()) {
     path = chosen.toLocalFile();
   } else if (chosen.scheme().isEmpty() && !chosen.isEmpty()) {
-    QString typed = chosen.toString();
-    const QString prefix = folderPath.endsWith(u'/') ? folderPath : folderPath + u'/';
-    if (!folderPath.isEmpty() && typed.startsWith(prefix)) typed = typed.mid(prefix.size());
-    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"))) typed = QDir::homePath() + typed.mid(1);
-    path = QDir::isAbsolutePath(typed) || folderPath.isEmpty() ? typed : QDir(folderPath).filePath(typed);
+    path = typedPath(chosen.toString(), folderPath);
   } else {
     return std::nullopt;
   }

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
@@ -168,8 +167,8 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
 
 Async<std::optional<std::optional<QString>>> ViewerFlows::saveCopy(QString title, QString name, QByteArray bytes) {
   if (!dialogs_.saveLocation) co_return std::nullopt;
-  const QString folder =
-      documentFolder().value_or(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  // Without a folder of its own the chooser starts where the user last was.
+  const QString folder = documentFolder().value_or(QString());
   const std::optional<QUrl> location = co_await dialogs_.saveLocation(title, folder, name);
   if (!location) co_return std::nullopt;
   if (!location->isLocalFile()) {

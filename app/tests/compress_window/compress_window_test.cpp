@@ -1,5 +1,6 @@
 // "PDF verkleinen…" in the program's window: the result line gives the size
-// of the document's file on disk and the size of the copy it then writes.
+// of the document's file on disk and the size of the copy it then writes;
+// saving the copy onto an existing file asks first.
 // The document is written compactly (object streams), so the bytes the
 // viewer would write for it again are larger than its file.
 #include <QFileInfo>
@@ -76,6 +77,20 @@ TEST(CompressWindow, TheResultGivesTheSizesOnDisk) {
   QQuickItem* field = saveNameField(v.window);
   ASSERT_NE(field, nullptr) << "no save dialog";
   QTest::qWait(300);
+  // First onto the document itself: the chooser asks, and "Annuleren" keeps
+  // the file byte for byte.
+  QFile original(v.pdfPath);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+  typeSaveName(v.window, field, QStringLiteral("handleiding.pdf"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  EXPECT_EQ(replaceQuestionText(v.window), v.pdfPath + QStringLiteral(" bestaat al. Wil je het vervangen?"));
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceKeepButton"));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before);
+  original.close();
   typeSaveName(v.window, field, QStringLiteral("klein"));
   QQuickItem* accept = acceptButton(field);
   ASSERT_NE(accept, nullptr);

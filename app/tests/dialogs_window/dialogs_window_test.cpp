@@ -1,5 +1,5 @@
-// The program's dialogs in its window on a real X server: Qt's own file
-// dialog speaks Dutch (buttons, dates), starts in the document's folder and
+// The program's dialogs in its window on a real X server: the file chooser
+// speaks Dutch (buttons, dates), starts in the document's folder and
 // takes the program's accent and mixed-case buttons; the leave question and
 // text recognition use the program's dialog; a failed save says its cause in
 // Dutch.
@@ -74,20 +74,20 @@ class DialogsWindow : public ProgramViewerTest {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     open(path, 1360);
   }
-  // With I, Qt's own file dialog in the open document's folder; its list of
-  // files, or nullptr.
+  // With I, the program's file chooser in the open document's folder; its
+  // list of files, or nullptr.
   QQuickItem* showQtFileDialog(QObject** chooser) {
     QTest::keyClick(window_, Qt::Key_I);
     const bool shown = spinUntil(
         [&] {
           *chooser = findObject(window_, QStringLiteral("imageDialog"));
-          return *chooser && (*chooser)->property("visible").toBool();
+          return *chooser && (*chooser)->property("shown").toBool();
         },
         10000);
     EXPECT_TRUE(shown) << "no file dialog";
     QQuickItem* list = nullptr;
     EXPECT_TRUE(spinUntil([&] { return (list = item(QStringLiteral("fileDialogListView"))) && list->isVisible(); }, 10000))
-        << "Qt's file dialog did not show";
+        << "the file chooser did not show";
     QTest::qWait(500);  // its entrance
     return list;
   }
@@ -101,7 +101,7 @@ class DialogsWindow : public ProgramViewerTest {
 
 };
 
-TEST_F(DialogsWindow, QtsFileDialogSpeaksDutchStartsInTheDocumentsFolderAndLooksLikeTheProgram) {
+TEST_F(DialogsWindow, TheFileChooserSpeaksDutchStartsInTheDocumentsFolderAndLooksLikeTheProgram) {
   ASSERT_TRUE(home_.isValid());
   ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("Stukken")));
   const QString folder = home_.filePath(QStringLiteral("Stukken"));
@@ -117,7 +117,7 @@ TEST_F(DialogsWindow, QtsFileDialogSpeaksDutchStartsInTheDocumentsFolderAndLooks
   if (!list) return;
   EXPECT_EQ(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
 
-  // Qt's own dialog in the window.
+  // The chooser's dialog in the window.
   QQuickItem* dialog = list;
   while (dialog && !dialog->inherits("QQuickPopupItem")) dialog = dialog->parentItem();
   ASSERT_NE(dialog, nullptr);
@@ -153,7 +153,7 @@ TEST_F(DialogsWindow, QtsFileDialogSpeaksDutchStartsInTheDocumentsFolderAndLooks
   QMetaObject::invokeMethod(chooser, "close");
 }
 
-// The chosen row of Qt's file dialog: its name stands out from the row's
+// The chosen row of the file chooser: its name stands out from the row's
 // colour, in the light theme and in the dark one.
 class SelectedRowWindow : public DialogsWindow, public ::testing::WithParamInterface<bool> {};
 

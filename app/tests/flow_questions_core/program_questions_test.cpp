@@ -212,7 +212,8 @@ TEST_F(ProgramQuestions, SignedFileUnlockThenBothAnswersOfTheOverwriteWarning) {
       ASSERT_TRUE(spinUntil([&] { return (save = saveDialog()) != nullptr; }, 5000)) << "copy: no save dialog";
       EXPECT_TRUE(save->property("selectedFile").toUrl().toLocalFile().endsWith("/ondertekend (getekend).pdf"));
       QMetaObject::invokeMethod(save, "reject");
-      ASSERT_TRUE(spinUntil([&] { return openQuestions() == 0; }, 5000));
+      // Gone from the screen too: while it closes it still holds the keys.
+      ASSERT_TRUE(spinUntil([&] { return openQuestions() == 0 && saveDialog() == nullptr; }, 5000));
       EXPECT_EQ(readAll(path_), signedBytes) << "the signed original was written";
       EXPECT_TRUE(dirty());
     }

@@ -80,11 +80,12 @@ TEST(PlacementUndoWindow, EachChangeIsUndoneInReverseOrder) {
   QMetaObject::invokeMethod(v.state, "chooseTool", Q_ARG(QString, QStringLiteral("image")));
   QObject* imageDialog = findInItems(v.window->contentItem(), QStringLiteral("imageDialog"));
   ASSERT_NE(imageDialog, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return imageDialog->property("visible").toBool(); })) << "no image dialog";
+  ASSERT_TRUE(spinUntil([&] { return imageDialog->property("shown").toBool(); })) << "no image dialog";
   QObject* picker = v.state->property("imagePicker").value<QObject*>();
   QMetaObject::invokeMethod(picker, "answerFiles", Q_ARG(int, imageDialog->property("ticket").toInt()),
                             Q_ARG(QList<QUrl>, QList<QUrl>{QUrl::fromLocalFile(picturePath)}));
   QMetaObject::invokeMethod(imageDialog, "close");
+  ASSERT_TRUE(spinUntil([&] { return !imageDialog->property("shown").toBool(); }));
   ASSERT_TRUE(spinUntil([&] { return session->property("isArmed").toBool(); })) << "the image was not armed";
   const QPoint click = scene(QPointF(0.3 * page->width(), 0.32 * page->height()));
   QTest::mouseMove(v.window, click);

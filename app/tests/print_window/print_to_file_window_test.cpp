@@ -1,6 +1,6 @@
 // Print to file in the program's window, as a user does it: Ctrl+P, "…",
-// a new file name typed in the file dialog, "Printen". The notice says where
-// the file went and the file holds the pages; printing to it again asks
+// a new file name typed in the file chooser, "Printen". The notice says
+// where the file went and the file holds the pages; choosing it again asks
 // before it is replaced; a long run shows its progress and "Stop" ends it
 // without leaving a file.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/save_dialog.h"
 
 namespace folvane::test {
 namespace {
@@ -108,8 +109,9 @@ class PrintToFileWindow : public ::testing::Test {
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
   }
 
-  // Ctrl+P, then "…" and `name` typed in the file dialog, accepted with Enter.
-  void chooseByTyping(const QString& name) {
+  // Ctrl+P, then "…" and `name` typed in the file chooser, accepted with
+  // Enter; the chooser closes, or asks first when `existing`.
+  void chooseByTyping(const QString& name, bool existing = false) {
     QTest::keyClick(window_, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return visible("printDialog"); }, 10000)) << "no print dialog";
     EXPECT_TRUE(object("toFile")->property("checked").toBool());
@@ -122,30 +124,22 @@ class PrintToFileWindow : public ::testing::Test {
     ASSERT_TRUE(spinUntil([&] {
       field = item("fileNameTextField");
       return field && field->isVisible();
-    }, 10000)) << "the file dialog shows no name field";
+    }, 10000)) << "the file chooser shows no name field";
     QTest::qWait(300);  // its opening
-    // The folder to save in, as a click through the folders would set it.
-    files->setProperty("currentFolder", QUrl::fromLocalFile(out_));
-    QTest::qWait(100);
+    EXPECT_EQ(shownText(window_, "fileChooserFolder"), out_);
     field->forceActiveFocus();
     field->setProperty("text", QString());
     for (const QChar c : name) QTest::keyClick(window_, c.toLatin1());
     QTest::keyClick(window_, Qt::Key_Return);
-    // The file dialog's own accept button, whatever its language calls it.
-    QQuickItem* accept = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-      eachObject(window_, [&](QObject* o) {
-        auto* button = qobject_cast<QQuickItem*>(o);
-        const QString text = o->property("text").toString();
-        if (button && button->isVisible() && button->isEnabled() && o->inherits("QQuickAbstractButton") &&
-            QStringList{"Open", "Save", "Openen", "Opslaan"}.contains(text)) {
-          accept = button;
-        }
-      });
-      return accept != nullptr || !files->property("visible").toBool();
-    }, 5000)) << "the file dialog cannot be accepted";
-    if (accept) click(accept);
-    ASSERT_TRUE(spinUntil([&] { return !files->property("visible").toBool(); }, 5000)) << "the file dialog stayed";
+    if (existing) {
+      ASSERT_FALSE(replaceQuestionText(window_).isEmpty()) << "no question";
+      return;
+    }
+    ASSERT_TRUE(spinUntil([&] { return !files->property("shown").toBool(); }, 5000)) << "the file chooser stayed";
+  }
+  QString shownText(QObject* root, const char* name) {
+    QObject* o = named(root, QString::fromLatin1(name));
+    return o ? o->property("text").toString() : QString();
   }
 
   QTemporaryDir home_;
@@ -169,19 +163,36 @@ TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRu
   EXPECT_EQ(pagesOf(target), 3);
   EXPECT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000)) << "the progress stayed";
 
-  // The same name again: the dialog asks, and "Annuleren" keeps the file.
-  const QDateTime written = QFileInfo(target).lastModified();
-  chooseByTyping(QStringLiteral("afdruk.pdf"));
+  // The same name again: the chooser asks, and "Annuleren" goes back to it
+  // and keeps the file as it was.
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  chooseByTyping(QStringLiteral("afdruk.pdf"), true);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(object("printDialog")->property("filePath").toString(), target);
-  QTest::qWait(300);
-  click(item("printButton"));
-  ASSERT_TRUE(spinUntil([&] { return visible("printReplaceQuestion"); }, 5000)) << "no question before replacing";
   EXPECT_TRUE(showsText(window_, target + QStringLiteral(" bestaat al. Wil je het vervangen?")));
   QTest::qWait(300);
-  click(item("printReplaceButton"));
+  ASSERT_TRUE(answerReplaceQuestion(window_, "replaceKeepButton"));
+  EXPECT_TRUE(object("printFileDialog")->property("shown").toBool()) << "not back in the chooser";
+  EXPECT_EQ(item("fileNameTextField")->property("text").toString(), QStringLiteral("afdruk.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  // Enter again, and "Vervangen": printed over it without a second question.
+  item("fileNameTextField")->forceActiveFocus();
+  QTest::keyClick(window_, Qt::Key_Return);
+  ASSERT_FALSE(replaceQuestionText(window_).isEmpty()) << "no question";
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(window_, "replaceButton"));
+  ASSERT_TRUE(spinUntil([&] { return !object("printFileDialog")->property("shown").toBool(); }, 5000));
+  EXPECT_EQ(object("printDialog")->property("filePath").toString(), target);
+  const QDateTime written = QFileInfo(target).lastModified();
+  QTest::qWait(300);
+  click(item("printButton"));
   ASSERT_TRUE(spinUntil([&] { return showsText(window_, notice) && QFileInfo(target).lastModified() != written; },
                         60000));
+  EXPECT_FALSE(visible("printReplaceQuestion"));
   EXPECT_EQ(pagesOf(target), 3);
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("afdruk.pdf")});
 

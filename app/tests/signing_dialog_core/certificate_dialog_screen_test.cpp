@@ -105,29 +105,26 @@ class CertificateDialogScreen : public ::testing::Test {
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
   }
   QObject* fileDialog() const {
-    for (QObject* o : dialog->findChildren<QObject*>()) {
-      if (o->property("title").toString() == QLatin1String("Certificaatbestand kiezen")) return o;
-    }
-    return nullptr;
+    QObject* chooser = dialog->findChild<QObject*>(QStringLiteral("certificateFileDialog"));
+    return chooser && chooser->property("title").toString() == QLatin1String("Certificaatbestand kiezen") ? chooser
+                                                                                                         : nullptr;
   }
   QObject* passwordDialog() const { return dialog->findChild<QObject*>(QStringLiteral("certificatePasswordDialog")); }
   void typeText(const char* text) {
     for (const char* c = text; *c; ++c) QTest::keyClick(window.get(), *c);
   }
   int tileCount() const { return model->property("tiles").toList().size(); }
-  // Opens the .pfx file through the file dialog.
+  // Opens the .pfx file through the file chooser: its path typed into the
+  // name field and accepted.
   void chooseFile(const QString& path) {
     click(item("pfxButton"));
     QObject* files = fileDialog();
     ASSERT_NE(files, nullptr);
-    // Offscreen the dialog may not show itself; the answer goes the same way.
-    spinUntil([&] { return files->property("visible").toBool(); }, 1000);
-    files->setProperty("selectedFile", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(spinUntil([&] { return files->property("shown").toBool(); }));
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (field = item("fileNameTextField")) && field->isVisible(); }));
+    field->setProperty("text", path);
     QMetaObject::invokeMethod(files, "accept");
-    if (!spinUntil([&] { return passwordDialog()->property("opened").toBool(); }, 2000)) {
-      // The offscreen file dialog kept no file: answer as its accepted handler does.
-      QMetaObject::invokeMethod(model, "answerFile", Q_ARG(QUrl, QUrl::fromLocalFile(path)));
-    }
     ASSERT_TRUE(spinUntil([&] { return passwordDialog()->property("opened").toBool(); }));
   }
 

@@ -269,18 +269,24 @@ TEST_F(EnvelopesWindow, CompletedSavesTheSignedVersionAndDeclinedOffersNothing) 
   EXPECT_EQ(askedName, QStringLiteral("Q3_ a_b (getekend).pdf"));
   EXPECT_TRUE(model()->busy());
   const QString target = folder.filePath(askedName);
+  // Answered here; the file chooser that asked closes unanswered.
+  QObject* chooser = window->findChild<QObject*>(QStringLiteral("signedSaveDialog"));
+  ASSERT_NE(chooser, nullptr);
   model()->answerSave(QUrl::fromLocalFile(target));
-  ASSERT_TRUE(test::spinUntil([&] { return idle(); }, 20000));
+  QMetaObject::invokeMethod(chooser, "close");
+  ASSERT_TRUE(test::spinUntil([&] { return idle() && !chooser->property("shown").toBool(); }, 20000));
   EXPECT_EQ(text("envelopesMessage"), QStringLiteral("Getekende versie opgeslagen."));
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), envelopes.signedPdf);
+  QTest::qWait(300);
 
-  // A cancelled save shows nothing.
+  // A save cancelled in the chooser (Escape) shows nothing.
   askedName.clear();
   click("saveSigned");
-  ASSERT_TRUE(test::spinUntil([&] { return !askedName.isEmpty(); }, 20000));
-  model()->answerSave(QUrl());
+  ASSERT_TRUE(test::spinUntil([&] { return !askedName.isEmpty() && chooser->property("shown").toBool(); }, 20000));
+  QTest::qWait(300);  // its opening
+  QTest::keyClick(window, Qt::Key_Escape);
   ASSERT_TRUE(test::spinUntil([&] { return idle(); }, 20000));
   EXPECT_EQ(text("envelopesMessage"), QString());
   EXPECT_FALSE(shown("envelopesMessage"));
@@ -294,6 +300,38 @@ TEST_F(EnvelopesWindow, CompletedSavesTheSignedVersionAndDeclinedOffersNothing) 
   EXPECT_FALSE(shown("bell0"));
   EXPECT_EQ(model()->recipients()[0].toMap()["line"].toString(),
             QStringLiteral("a@voorbeeld.nl · Geweigerd · \"Nee\""));
+}
+
+// "Getekende versie opslaan" shows the program's file chooser with the
+// proposed name; a folder typed into its path field and Enter in the name
+// field save the signed version byte for byte.
+TEST_F(EnvelopesWindow, TheSignedVersionIsSavedThroughTheFileChooser) {
+  folvane::test::startCore();
+  QTemporaryDir folder;
+  open();
+  openEnvelope(1);
+  click("saveSigned");
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(test::spinUntil([&] { return (field = item("fileNameTextField")) && field->isVisible(); }, 20000))
+      << "no file chooser";
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("Q3_ a_b (getekend).pdf"));
+  EXPECT_TRUE(model()->busy());
+  QTest::qWait(300);  // its opening
+  QQuickItem* path = item("fileChooserFolder");
+  ASSERT_NE(path, nullptr);
+  path->forceActiveFocus();
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  for (const QChar c : folder.path()) QTest::keyClick(window, c.toLatin1());
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(test::spinUntil([&] { return path->property("text").toString() == folder.path(); }));
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("Q3_ a_b (getekend).pdf")) << "the name went";
+  field->forceActiveFocus();
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(test::spinUntil([&] { return idle(); }, 20000));
+  EXPECT_EQ(text("envelopesMessage"), QStringLiteral("Getekende versie opgeslagen."));
+  QFile saved(folder.filePath(QStringLiteral("Q3_ a_b (getekend).pdf")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), envelopes.signedPdf);
 }
 
 TEST_F(EnvelopesWindow, NotFoundOnRefreshKeepsTheDetail) {

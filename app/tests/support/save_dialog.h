@@ -1,5 +1,6 @@
-// Qt's own save dialog in the program's window, used as a user does: the
-// file name typed into its name field and its accept button clicked.
+// The program's file chooser in its window (where the desktop brings none),
+// used as a user does: the file name typed into its name field, rows of its
+// list clicked, its accept button clicked or Enter pressed.
 #pragma once
 
 #include <QQuickItem>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include "support/qt_app.h"
+#include "support/shown_items.h"
 
 namespace folvane::test {
 
@@ -18,7 +20,7 @@ inline QQuickItem* findNamed(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
-// The open dialog's file name field, once it shows.
+// The chooser's file name field, once it shows.
 inline QQuickItem* saveNameField(QQuickWindow* window, int timeoutMs = 10000) {
   QQuickItem* field = nullptr;
   spinUntil(
@@ -65,6 +67,55 @@ inline void typeSaveName(QQuickWindow* window, QQuickItem* field, const QString&
   QTest::keyClick(window, Qt::Key_Backspace);
   for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
   QTest::qWait(50);
+}
+
+// The row of the shown chooser's list that names `name`, once it is listed.
+inline QQuickItem* chooserRow(QQuickWindow* window, const QString& name, int timeoutMs = 10000) {
+  QQuickItem* row = nullptr;
+  spinUntil(
+      [&] {
+        QQuickItem* list = shownIn(window->contentItem(), QStringLiteral("fileDialogListView"));
+        if (!list) return false;
+        for (QQuickItem* item : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+          if (item->isVisible() && item->property("fileName").toString() == name) row = item;
+        }
+        return row != nullptr;
+      },
+      timeoutMs);
+  return row;
+}
+
+// The shown chooser's list of rows.
+inline QQuickItem* chooserList(QQuickWindow* window) {
+  return shownIn(window->contentItem(), QStringLiteral("fileDialogListView"));
+}
+
+// A double click on the row that names `folder`: the chooser shows it.
+inline bool openChooserFolder(QQuickWindow* window, const QString& folder) {
+  QQuickItem* row = chooserRow(window, folder);
+  if (!row) return false;
+  QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(row));
+  return spinUntil([&] {
+    QQuickItem* path = shownIn(window->contentItem(), QStringLiteral("fileChooserFolder"));
+    return path && path->property("text").toString().endsWith(QLatin1Char('/') + folder);
+  });
+}
+
+// The question before a file is replaced, once it shows: its text.
+inline QString replaceQuestionText(QQuickWindow* window, int timeoutMs = 5000) {
+  QQuickItem* text = nullptr;
+  spinUntil([&] { return (text = shownIn(window->contentItem(), QStringLiteral("replaceText"))) != nullptr; },
+            timeoutMs);
+  return text ? text->property("text").toString() : QString();
+}
+
+// Clicks the replace question's button named `name` ("replaceButton" or
+// "replaceKeepButton") and waits until the question has gone.
+inline bool answerReplaceQuestion(QQuickWindow* window, const char* name) {
+  QQuickItem* button = shownIn(window->contentItem(), QString::fromLatin1(name));
+  if (!button) return false;
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+  return spinUntil([&] { return shownIn(window->contentItem(), QStringLiteral("replaceText")) == nullptr; });
 }
 
 }  // namespace folvane::test

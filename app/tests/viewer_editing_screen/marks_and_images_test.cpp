@@ -94,7 +94,7 @@ TEST_F(EditingScreen, APickedImageIsPlacedAndStopsAtThePageEdge) {
   QObject* dialog = nullptr;
   ASSERT_TRUE(spinUntil([&] {
     dialog = viewer_->findChild<QObject*>(QStringLiteral("imageDialog"));
-    return dialog && dialog->property("visible").toBool();
+    return dialog && dialog->property("shown").toBool();
   })) << "no file dialog";
   EXPECT_EQ(dialog->property("title").toString(), "Afbeelding kiezen");
   // The file chosen in the dialog, as its answer hands it on.

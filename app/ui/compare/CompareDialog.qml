@@ -51,10 +51,8 @@ Popup {
         function onFilesRequested(ticket, title, extension, multiple) {
             fileDialog.ticket = ticket
             fileDialog.title = title
-            fileDialog.nameFilters = ["PDF (*." + extension + ")"]
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            fileDialog.currentFolder = compareState.picker.startFolder()
-            fileDialog.open()
+            fileDialog.openIn(compareState.picker.startFolder())
         }
     }
 
@@ -69,8 +67,9 @@ Popup {
             dialog.destroy()
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        objectName: "compareFileDialog"
         property int ticket: 0
         onAccepted: compareState.picker.answerFiles(ticket, selectedFiles)
         onRejected: compareState.picker.cancelFiles(ticket)

@@ -1,8 +1,8 @@
 // The file dialog of the open flow: one PDF, asked for a ticket of the flow.
 import QtQuick
-import QtQuick.Dialogs
+import Folvane
 
-FileDialog {
+FileChooser {
     id: fileDialog
 
     property int ticket: 0
@@ -13,6 +13,5 @@ FileDialog {
         open()
     }
 
-    fileMode: FileDialog.OpenFile
-    nameFilters: ["PDF (*.pdf)"]
+    objectName: "openFileDialog"
 }

@@ -34,20 +34,15 @@ ThemedDialog {
         function onFilesRequested(ticket, title, extension, multiple) {
             fileDialog.ticket = ticket
             fileDialog.title = title
-            fileDialog.nameFilters = ["PDF (*." + extension + ")"]
             fileDialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            fileDialog.currentFolder = dialog.mergeState.picker.startFolder()
-            fileDialog.open()
+            fileDialog.openIn(dialog.mergeState.picker.startFolder())
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
         objectName: "mergeFileDialog"
         property int ticket: 0
-        // Declared in this popup, it finds no window of its own: without one
-        // it would not open.
-        parentWindow: dialog.contentItem.Window.window
         onAccepted: dialog.mergeState.picker.answerFiles(ticket, selectedFiles)
         onRejected: dialog.mergeState.picker.cancelFiles(ticket)
     }

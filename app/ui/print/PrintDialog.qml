@@ -2,7 +2,8 @@
 // through PrintDialogService: a printer or a PDF file, all pages or a range,
 // the number of copies and whether they are sorted. One request is shown at
 // a time; the others wait. Closing it any other way than "Printen" cancels.
-// A file that is there already is replaced only after the user agreed.
+// A file that is there already is replaced only after the user agreed (in
+// the file chooser, or here when it came after the choice).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -85,50 +86,26 @@ ThemedDialog {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         objectName: "printFileDialog"
         title: "Naar PDF-bestand"
         fileMode: FileDialog.SaveFile
-        defaultSuffix: "pdf"
-        nameFilters: ["PDF-bestanden (*.pdf)"]
-        // The print dialog asks itself, once, before a file is replaced.
-        options: FileDialog.DontConfirmOverwrite
-        onAccepted: dialog.filePath = PrintDialogService.localPath(selectedFile, currentFolder)
+        // The chooser asked before it chose a file that is there already.
+        onAccepted: {
+            dialog.filePath = PrintDialogService.localPath(selectedFile, currentFolder)
+            dialog.replaceAgreed = dialog.filePath
+        }
     }
 
-    ThemedDialog {
+    // A file that came since it was chosen.
+    ReplaceQuestion {
         id: replaceQuestion
         objectName: "printReplaceQuestion"
-        title: "Bestand vervangen?"
-        width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 48 : 420)
-        Label {
-            objectName: "printReplaceText"
-            width: parent.width
-            text: dialog.filePath + " bestaat al. Wil je het vervangen?"
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            background: null
-            Button {
-                objectName: "printKeepButton"
-                text: "Annuleren"
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "printReplaceButton"
-                text: "Vervangen"
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            onRejected: replaceQuestion.close()
-            onAccepted: {
-                replaceQuestion.close()
-                dialog.replaceAgreed = dialog.filePath
-                dialog.answer()
-            }
+        path: dialog.filePath
+        onReplace: {
+            dialog.replaceAgreed = dialog.filePath
+            dialog.answer()
         }
     }
 

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/files/file_chooser.h"
 #include "core/shapes/dashed_border_item.h"
 #include "core/print/print_dialog_service.h"
 #include "core/shapes/pdf_mark_item.h"
@@ -115,6 +116,15 @@ struct ShortcutGuardType {
   QML_SINGLETON
  public:
   static ShortcutGuard* create(QQmlEngine*, QJSEngine*) { return shared(ShortcutGuard::instance()); }
+};
+
+struct FileChooserFilesType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::FileChooserFiles)
+  QML_NAMED_ELEMENT(FileChooserFiles)
+  QML_SINGLETON
+ public:
+  static FileChooserFiles* create(QQmlEngine*, QJSEngine*) { return shared(FileChooserFiles::instance()); }
 };
 
 struct PrintDialogServiceType {

@@ -44,7 +44,7 @@ Popup {
         function onChanged() { if (padPopup.pad.closed && padPopup.opened) padPopup.close() }
     }
 
-    FileDialog {
+    FileChooser {
         id: chooser
         title: "Afbeelding van je handtekening kiezen"
         nameFilters: ["Afbeeldingen (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"]

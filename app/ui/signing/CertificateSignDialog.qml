@@ -48,10 +48,10 @@ ThemedDialog {
         onPasswordAsked: function(fileName) { passwordDialog.ask(fileName) }
     }
 
-    FileDialog {
+    FileChooser {
         id: fileDialog
+        objectName: "certificateFileDialog"
         title: "Certificaatbestand kiezen"
-        fileMode: FileDialog.OpenFile
         nameFilters: ["Certificaatbestand (*.pfx *.p12)"]
         onAccepted: certModel.answerFile(selectedFile)
         onRejected: certModel.answerNoFile()

@@ -150,12 +150,10 @@ ThemedDialog {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         objectName: "signedSaveDialog"
         fileMode: FileDialog.SaveFile
-        nameFilters: ["PDF (*.pdf)"]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
         onAccepted: dialog.model.answerSave(selectedFile)
         onRejected: dialog.model.answerSave("")
     }
@@ -164,8 +162,8 @@ ThemedDialog {
         target: dialog.model
         function onSaveAsked(title, suggestedName) {
             saveDialog.title = title
-            saveDialog.selectedFile = saveDialog.currentFolder + "/" + encodeURIComponent(suggestedName)
-            saveDialog.open()
+            saveDialog.selectedFile = "file:///" + encodeURIComponent(suggestedName)
+            saveDialog.openIn(StandardPaths.writableLocation(StandardPaths.DocumentsLocation))
         }
     }
 }

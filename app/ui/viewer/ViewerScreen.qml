@@ -69,11 +69,10 @@ Item {
     }
 
     // The image picked for placing.
-    FileDialog {
+    FileChooser {
         id: imageDialog
         objectName: "imageDialog"
         property int ticket: 0
-        fileMode: FileDialog.OpenFile
         nameFilters: ["Afbeeldingen (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
         onAccepted: viewerModel.imagePicker.answerFiles(ticket, [selectedFile])
         onRejected: viewerModel.imagePicker.cancelFiles(ticket)
@@ -83,8 +82,7 @@ Item {
         function onFilesRequested(ticket, title, extension, multiple) {
             imageDialog.ticket = ticket
             imageDialog.title = title
-            imageDialog.currentFolder = viewerModel.imagePicker.startFolder()
-            imageDialog.open()
+            imageDialog.openIn(viewerModel.imagePicker.startFolder())
         }
     }
 

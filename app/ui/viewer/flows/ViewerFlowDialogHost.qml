@@ -13,8 +13,6 @@ Item {
     required property var flows  // a ViewerFlows
     // The viewer's notice bar (for the dialogs that report there).
     property var notices: null
-    // The name field of Qt's save dialog, once it follows typing.
-    property Item followedField: null
     // The item the comparison fills.
     property Item fullArea: Window.window ? Window.window.contentItem : host
 
@@ -40,43 +38,6 @@ Item {
 
     function answerLater(ticket) {
         return function(value) { host.flows.dialogs.answer(ticket, value) }
-    }
-
-    function namedItem(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = namedItem(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    function followTypedName() {
-        const field = namedItem(Overlay.overlay, "fileNameTextField")
-        if (!field || !field.visible)
-            return
-        if (host.followedField !== field) {
-            field.textEdited.connect(function() { host.takeTypedName(field) })
-            host.followedField = field
-        }
-        if (field.text !== "")
-            host.takeTypedName(field)
-    }
-
-    // The dialog takes the field's text as the name (its own step when the
-    // field is left); the field keeps showing what was typed, a path too.
-    function takeTypedName(field) {
-        const typed = field.text
-        const cursor = field.cursorPosition
-        field.editingFinished()
-        if (field.text !== typed) {
-            field.text = typed
-            field.cursorPosition = cursor
-        }
     }
 
     function question(ticket, properties) {
@@ -188,18 +149,11 @@ Item {
         question: host.flows ? host.flows.dialogs.redactSave : null
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         property int ticket: 0
         objectName: "flowSaveDialog"
         fileMode: FileDialog.SaveFile
-        nameFilters: ["PDF-documenten (*.pdf)"]
-        // Qt's own dialog takes a typed name only when its field is left
-        // (Enter or another control), and selects nothing in an empty folder,
-        // which leaves its accept button off there: the name in the field
-        // counts as chosen from the moment it is typed.
-        onVisibleChanged: if (visible) Qt.callLater(host.followTypedName)
-        onCurrentFolderChanged: if (visible) Qt.callLater(host.followTypedName)
         onAccepted: host.flows.dialogs.answer(ticket, { file: selectedFile, folder: currentFolder })
         onRejected: host.flows.dialogs.dismiss(ticket)
     }

@@ -1,0 +1,153 @@
+#include "core/files/file_chooser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQuickWindow>
+
+#include "core/tools/compress_dialog_state.h"
+
+namespace folvane::app {
+
+QString typedPath(const QString& typed, const QString& folderPath) {
+  QString text = typed;
+  const QString prefix = folderPath.endsWith(u'/') ? folderPath : folderPath + u'/';
+  if (!folderPath.isEmpty() && text.startsWith(prefix)) text = text.mid(prefix.size());
+  if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) text = QDir::homePath() + text.mid(1);
+  if (text.isEmpty()) return {};
+  return QDir::isAbsolutePath(text) || folderPath.isEmpty() ? text : QDir(folderPath).filePath(text);
+}
+
+bool desktopOffersFileChooser(const QString& platformTheme, const QString& currentDesktop,
+                              const std::function<bool(const QString&)>& pluginPresent) {
+  // The themes whose plugin brings a file dialog of the desktop.
+  static const QStringList choosers = {QStringLiteral("gtk3"), QStringLiteral("xdgdesktopportal"),
+                                       QStringLiteral("flatpak"), QStringLiteral("snap"), QStringLiteral("kde")};
+  QStringList themes = platformTheme.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  // Without one named, Qt picks the desktop's.
+  static const QStringList gtk = {QStringLiteral("GNOME"), QStringLiteral("X-CINNAMON"), QStringLiteral("UNITY"),
+                                  QStringLiteral("MATE"),  QStringLiteral("XFCE"),       QStringLiteral("LXDE")};
+  for (const QString& desktop : currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    const QString name = desktop.trimmed().toUpper();
+    if (gtk.contains(name)) themes << QStringLiteral("gtk3");
+    if (name == QLatin1String("KDE")) themes << QStringLiteral("kde");
+  }
+  for (const QString& theme : themes) {
+    const QString key = theme.trimmed().toLower();
+    if (choosers.contains(key) && pluginPresent(key == QLatin1String("flatpak") || key == QLatin1String("snap")
+                                                    ? QStringLiteral("xdgdesktopportal")
+                                                    : key))
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether a platform theme plugin for `key` lies in one of Qt's plugin folders.
+bool themePluginPresent(const QString& key) {
+  static const QHash<QString, QStringList> files = {
+      {QStringLiteral("gtk3"), {QStringLiteral("libqgtk3.so")}},
+      {QStringLiteral("xdgdesktopportal"), {QStringLiteral("libqxdgdesktopportal.so")}},
+      {QStringLiteral("kde"), {QStringLiteral("KDEPlasmaPlatformTheme6.so"), QStringLiteral("KDEPlasmaPlatformTheme.so")}}};
+  QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  for (const QString& folder : folders) {
+    for (const QString& file : files.value(key)) {
+      if (QFileInfo::exists(folder + QStringLiteral("/platformthemes/") + file)) return true;
+    }
+  }
+  return false;
+}
+
+QString localPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.path(); }
+
+}  // namespace
+
+FileChooserFiles& FileChooserFiles::instance() {
+  static FileChooserFiles files;
+  return files;
+}
+
+FileChooserFiles::FileChooserFiles() {
+  // Without a display server Qt loads no desktop theme.
+  const QString platform = QGuiApplication::platformName();
+  const bool desktopPlatform = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+  desktopChooser_ = desktopPlatform && desktopOffersFileChooser(qEnvironmentVariable("QT_QPA_PLATFORMTHEME"),
+                                                                qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                                                themePluginPresent);
+}
+
+bool FileChooserFiles::desktopChooser() const { return desktopChooser_; }
+
+QUrl FileChooserFiles::startFolder(const QUrl& proposed) const {
+  if (isFolder(proposed)) return QUrl::fromLocalFile(QDir::cleanPath(localPath(proposed)));
+  if (isFolder(lastFolder_)) return lastFolder_;
+  return homeFolder();
+}
+
+void FileChooserFiles::useFolder(const QUrl& folder) {
+  if (isFolder(folder)) lastFolder_ = QUrl::fromLocalFile(QDir::cleanPath(localPath(folder)));
+}
+
+bool FileChooserFiles::isFolder(const QUrl& folder) const {
+  const QString path = localPath(folder);
+  return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+}
+
+QUrl FileChooserFiles::parentFolder(const QUrl& folder) const {
+  QDir dir(localPath(folder));
+  if (!dir.cdUp()) return folder;
+  return QUrl::fromLocalFile(dir.absolutePath());
+}
+
+QUrl FileChooserFiles::homeFolder() const { return QUrl::fromLocalFile(QDir::homePath()); }
+
+QString FileChooserFiles::pathOf(const QUrl& folder) const { return localPath(folder); }
+
+QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, const QString& suffix) const {
+  QVariantMap result;
+  QString path = typedPath(typed, localPath(folder));
+  if (path.isEmpty()) return result;
+  path = QDir::cleanPath(path);
+  QFileInfo info(path);
+  if (info.isDir()) {
+    result.insert(QStringLiteral("folder"), QUrl::fromLocalFile(path));
+    return result;
+  }
+  if (!suffix.isEmpty() && !path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) {
+    path += QLatin1Char('.') + suffix;
+    info = QFileInfo(path);
+  }
+  result.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
+  result.insert(QStringLiteral("exists"), info.exists() || info.isSymLink());
+  result.insert(QStringLiteral("replaced"), info.isSymLink() ? info.symLinkTarget() : path);
+  result.insert(QStringLiteral("parentExists"), QFileInfo(info.absolutePath()).isDir());
+  return result;
+}
+
+QString FileChooserFiles::sizeText(qint64 bytes) const { return formatBytes(static_cast<quint64>(std::max<qint64>(0, bytes))); }
+
+QQuickItem* FileChooserFiles::hostItem(QObject* object) const {
+  for (QObject* o = object ? object->parent() : nullptr; o; o = o->parent()) {
+    if (auto* item = qobject_cast<QQuickItem*>(o)) return item;
+    if (auto* window = qobject_cast<QQuickWindow*>(o)) return window->contentItem();
+    // A popup: its content.
+    if (auto* content = o->property("contentItem").value<QQuickItem*>()) return content;
+  }
+  return nullptr;
+}
+
+QWindow* FileChooserFiles::windowOf(QObject* object) const {
+  QQuickItem* item = hostItem(object);
+  return item ? item->window() : nullptr;
+}
+
+QString FileChooserFiles::dateText(const QDateTime& time) const {
+  return QLocale(QLocale::Dutch, QLocale::Netherlands).toString(time, QLocale::ShortFormat);
+}
+
+}  // namespace folvane::app

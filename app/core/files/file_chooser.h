@@ -1,0 +1,64 @@
+// What the program's file chooser asks of the file system and the desktop:
+// whether the desktop brings a chooser of its own, where a browse starts,
+// what a typed name means, and how sizes and dates read in its list.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QQuickItem>
+#include <QWindow>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+namespace folvane::app {
+
+// A name or path typed into a chooser's name field, in the folder shown:
+// a full path, `~/…` (the home folder), or a name in that folder. Empty
+// when nothing was typed.
+QString typedPath(const QString& typed, const QString& folderPath);
+
+// Whether Qt brings the desktop's own file chooser for this platform theme
+// ($QT_QPA_PLATFORMTHEME) and desktop ($XDG_CURRENT_DESKTOP): GTK's on the
+// GTK desktops, the portal's and KDE's where their theme plugin is present.
+// `pluginPresent` says whether a theme plugin by that key is installed.
+bool desktopOffersFileChooser(const QString& platformTheme, const QString& currentDesktop,
+                              const std::function<bool(const QString&)>& pluginPresent);
+
+class FileChooserFiles : public QObject {
+  Q_OBJECT
+ public:
+  static FileChooserFiles& instance();
+
+  // The desktop's own chooser is used (it asks before it replaces a file).
+  Q_INVOKABLE bool desktopChooser() const;
+  // The folder a browse starts in: `proposed` when it is a folder, else the
+  // last folder a chooser was left in, else the home folder.
+  Q_INVOKABLE QUrl startFolder(const QUrl& proposed) const;
+  // The folder a chooser was accepted in, for the next one.
+  Q_INVOKABLE void useFolder(const QUrl& folder);
+  Q_INVOKABLE bool isFolder(const QUrl& folder) const;
+  Q_INVOKABLE QUrl parentFolder(const QUrl& folder) const;
+  Q_INVOKABLE QUrl homeFolder() const;
+  // A folder's path as the chooser shows it.
+  Q_INVOKABLE QString pathOf(const QUrl& folder) const;
+  // What the typed text stands for, in `folder`: `url` (the file, with
+  // `suffix` added when its name lacks it), `folder` (the text names an
+  // existing folder), `exists` (something is there), `replaced` (the file a
+  // save would replace: a link's target) and `parentExists`.
+  Q_INVOKABLE QVariantMap resolve(const QString& typed, const QUrl& folder, const QString& suffix) const;
+  Q_INVOKABLE QString sizeText(qint64 bytes) const;
+  // The item a chooser declared in `object` (an item, or a popup's content)
+  // shows its dialog over, and that item's window.
+  Q_INVOKABLE QQuickItem* hostItem(QObject* object) const;
+  Q_INVOKABLE QWindow* windowOf(QObject* object) const;
+  Q_INVOKABLE QString dateText(const QDateTime& time) const;
+
+ private:
+  FileChooserFiles();
+  bool desktopChooser_ = false;
+  QUrl lastFolder_;
+};
+
+}  // namespace folvane::app

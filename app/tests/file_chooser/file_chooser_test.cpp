@@ -1,0 +1,123 @@
+// What the file chooser makes of the desktop and the file system: whether
+// the desktop's own chooser is used, what a typed name stands for (a link
+// names the file it points to), where a browse starts, and sizes as the
+// rest of the program writes them.
+#include "core/files/file_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/qt_app.h"
+
+namespace folvane::app {
+namespace {
+
+TEST(FileChooser, TheDesktopsChooserWhereQtLoadsATheme) {
+  struct Case {
+    const char* what;
+    QString theme, desktop;
+    QStringList plugins;  // the theme plugins installed
+    bool desktopChooser;
+  } cases[] = {
+      {"no desktop, no theme", {}, {}, {"gtk3", "xdgdesktopportal"}, false},
+      {"GNOME with GTK's plugin", {}, "ubuntu:GNOME", {"gtk3"}, true},
+      {"XFCE without GTK's plugin", {}, "XFCE", {"xdgdesktopportal"}, false},
+      {"the portal asked for", "xdgdesktopportal", {}, {"xdgdesktopportal"}, true},
+      {"flatpak goes through the portal", "flatpak", {}, {"xdgdesktopportal"}, true},
+      {"a theme without a chooser", "qt6ct", "KDE", {"gtk3", "xdgdesktopportal"}, false},
+      {"KDE with its plugin", {}, "KDE", {"kde"}, true},
+      {"a plain window manager", {}, "i3", {"gtk3", "xdgdesktopportal", "kde"}, false},
+  };
+  for (const Case& c : cases) {
+    const bool offered =
+        desktopOffersFileChooser(c.theme, c.desktop, [&](const QString& key) { return c.plugins.contains(key); });
+    EXPECT_EQ(offered, c.desktopChooser) << c.what;
+  }
+}
+
+class FileChooserFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("map/<img src=y.png>")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("elders")));
+    for (const char* name : {"map/bestaand.pdf", "elders/doel.pdf"}) {
+      QFile file(home.filePath(QString::fromLatin1(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("%PDF-1.4\n");
+    }
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("elders/doel.pdf")),
+                            home.filePath(QStringLiteral("map/koppeling.pdf"))));
+  }
+  void TearDown() override { qputenv("HOME", previousHome); }
+
+  QUrl url(const QString& relative) const { return QUrl::fromLocalFile(home.filePath(relative)); }
+
+  QTemporaryDir home;
+  QByteArray previousHome;
+  FileChooserFiles& files = FileChooserFiles::instance();
+};
+
+TEST_F(FileChooserFilesTest, ATypedNameFullPathOrHomePathStandsForTheFileItNames) {
+  struct Case {
+    const char* what;
+    QString typed;
+    QString file;      // relative to home; empty when the text names a folder
+    QString folder;    // the folder it names
+    bool exists;
+    QString replaced;  // the file a save replaces
+  } cases[] = {
+      {"a new name, .pdf added", "nieuw", "map/nieuw.pdf", {}, false, "map/nieuw.pdf"},
+      {"an existing file", "bestaand.pdf", "map/bestaand.pdf", {}, true, "map/bestaand.pdf"},
+      {"a link: the file it points to", "koppeling", "map/koppeling.pdf", {}, true, "elders/doel.pdf"},
+      {"a full path", home.filePath("elders/volledig.PDF"), "elders/volledig.PDF", {}, false, "elders/volledig.PDF"},
+      {"a path in the home folder", "~/elders/doel", "elders/doel.pdf", {}, true, "elders/doel.pdf"},
+      {"a folder with a name like markup", "<img src=y.png>", {}, "map/<img src=y.png>", false, {}},
+      {"the home folder", "~", {}, ".", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QVariantMap target = files.resolve(c.typed, url(QStringLiteral("map")), QStringLiteral("pdf"));
+    if (c.file.isEmpty()) {
+      EXPECT_EQ(target.value("folder").toUrl(), QUrl::fromLocalFile(QDir::cleanPath(home.filePath(c.folder))));
+      EXPECT_FALSE(target.contains("url"));
+      continue;
+    }
+    EXPECT_EQ(target.value("url").toUrl(), url(c.file));
+    EXPECT_EQ(target.value("exists").toBool(), c.exists);
+    EXPECT_EQ(target.value("replaced").toString(), home.filePath(c.replaced));
+    EXPECT_TRUE(target.value("parentExists").toBool());
+  }
+  EXPECT_FALSE(files.resolve(QStringLiteral("weg/nieuw"), url(QStringLiteral("map")), QStringLiteral("pdf"))
+                   .value("parentExists")
+                   .toBool());
+  EXPECT_TRUE(files.resolve(QString(), url(QStringLiteral("map")), QStringLiteral("pdf")).isEmpty());
+}
+
+TEST_F(FileChooserFilesTest, ABrowseStartsInAFolderThatExists) {
+  EXPECT_EQ(files.startFolder(url(QStringLiteral("map"))), url(QStringLiteral("map")));
+  // Before any folder was used: the home folder.
+  EXPECT_EQ(files.startFolder(url(QStringLiteral("Documents"))), QUrl::fromLocalFile(home.path()));
+  EXPECT_EQ(files.startFolder(QUrl()), QUrl::fromLocalFile(home.path()));
+  files.useFolder(url(QStringLiteral("elders")));
+  EXPECT_EQ(files.startFolder(url(QStringLiteral("Documents"))), url(QStringLiteral("elders")));
+  EXPECT_EQ(files.startFolder(QUrl()), url(QStringLiteral("elders")));
+  // A last folder that has gone since.
+  ASSERT_TRUE(QDir(home.filePath(QStringLiteral("elders"))).removeRecursively());
+  EXPECT_EQ(files.startFolder(QUrl()), QUrl::fromLocalFile(home.path()));
+}
+
+TEST(FileChooser, SizesReadAsElsewhereInTheProgram) {
+  FileChooserFiles& files = FileChooserFiles::instance();
+  EXPECT_EQ(files.sizeText(900), QStringLiteral("900 bytes"));
+  EXPECT_EQ(files.sizeText(4096), QStringLiteral("4 kB"));
+  EXPECT_EQ(files.sizeText(3 * 1048576 / 2), QStringLiteral("1,5 MB"));
+}
+
+}  // namespace
+}  // namespace folvane::app

@@ -1,0 +1,176 @@
+// The program's file chooser in its window, where the desktop brings none
+// (Xvfb): names that look like markup are listed and browsed as the
+// characters they are, Save as onto an existing file or a link asks first
+// and "Annuleren" keeps the file, and Enter in the name field saves.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <qpdf/QPDF.hh>
+
+#include "core/tools/compress_dialog_state.h"
+#include "support/each_case_alone.h"
+#include "support/save_dialog.h"
+#include "support/viewer_window.h"
+
+namespace folvane::test {
+namespace {
+
+const QString kImgFolder = QStringLiteral("<img src=y.png>");
+// "<b>x</b>.pdf" as a path: the folder "<b>x<" and in it the file "b>.pdf".
+const QString kBoldFolder = QStringLiteral("<b>x<");
+const QString kBoldFile = QStringLiteral("b>.pdf");
+const QString kImgFile = QStringLiteral("<img src=y.png>.pdf");
+
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The row's name as drawn: its characters, in plain text, the whole width
+// of them (markup read as such would draw less).
+void expectListedLiterally(QQuickItem* row, const QString& name) {
+  ASSERT_NE(row, nullptr) << name.toStdString() << " is not listed";
+  QQuickItem* label = shownIn(row, QStringLiteral("fileChooserName"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->property("text").toString(), name);
+  EXPECT_EQ(label->property("textFormat").toInt(), Qt::PlainText);
+  const QFontMetricsF metrics(label->property("font").value<QFont>());
+  EXPECT_GE(label->property("contentWidth").toReal() + 1, metrics.horizontalAdvance(name)) << name.toStdString();
+}
+
+QQuickItem* saveAs(ViewerWindow& v) {
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QQuickItem* field = saveNameField(v.window);
+  QTest::qWait(300);  // its opening
+  return field;
+}
+
+void closeChooser(ViewerWindow& v) {
+  QTest::keyClick(v.window, Qt::Key_Escape);
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
+  QTest::qWait(300);
+}
+
+TEST(FileChooserWindow, NamesThatLookLikeMarkupAreListedAndBrowsedAsTheyAre) {
+  ViewerWindow v;
+  ASSERT_TRUE(QDir(v.home.path()).mkpath(kImgFolder));
+  const QString folder = v.home.filePath(kImgFolder);
+  // The document lies in the folder with the odd name.
+  v.pdfPath = folder + QStringLiteral("/brief.pdf");
+  writePdf(v.pdfPath);
+  writePdf(folder + QLatin1Char('/') + kImgFile);
+  writePdf(folder + QStringLiteral("/<font color=red size=7>ROOD&amp;<b>VET.pdf"));
+  writePdf(v.home.filePath(kImgFile));
+  ASSERT_TRUE(QDir(v.home.path()).mkpath(kBoldFolder));
+  writePdf(v.home.filePath(kBoldFolder + QLatin1Char('/') + kBoldFile));
+  openViewer(v);
+  if (HasFatalFailure()) return;
+
+  QQuickItem* field = saveAs(v);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  QQuickItem* path = shownIn(v.window->contentItem(), QStringLiteral("fileChooserFolder"));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->property("text").toString(), folder) << "not in the document's folder";
+  expectListedLiterally(chooserRow(v.window, kImgFile), kImgFile);
+  expectListedLiterally(chooserRow(v.window, QStringLiteral("<font color=red size=7>ROOD&amp;<b>VET.pdf")),
+                        QStringLiteral("<font color=red size=7>ROOD&amp;<b>VET.pdf"));
+
+  // Up, and into the folder again through the list.
+  QQuickItem* up = shownIn(v.window->contentItem(), QStringLiteral("fileChooserUp"));
+  ASSERT_NE(up, nullptr);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(up));
+  ASSERT_TRUE(spinUntil([&] { return path->property("text").toString() == v.home.path(); }));
+  expectListedLiterally(chooserRow(v.window, kImgFolder), kImgFolder);
+  expectListedLiterally(chooserRow(v.window, kBoldFolder), kBoldFolder);
+  // Twelve rows or more in the window's 880 pixels; a folder has no size, a
+  // file its size as the rest of the program writes it.
+  QQuickItem* folderRow = chooserRow(v.window, kImgFolder);
+  ASSERT_NE(folderRow, nullptr);
+  EXPECT_GE(chooserList(v.window)->height() / folderRow->height(), 12.0);
+  QQuickItem* folderSize = shownIn(folderRow, QStringLiteral("fileChooserSize"));
+  EXPECT_TRUE(!folderSize || folderSize->property("text").toString().isEmpty());
+  QQuickItem* size = shownIn(chooserRow(v.window, kImgFile), QStringLiteral("fileChooserSize"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->property("text").toString(),
+            app::formatBytes(static_cast<quint64>(QFileInfo(v.home.filePath(kImgFile)).size())));
+  expectListedLiterally(chooserRow(v.window, kImgFile), kImgFile);
+  ASSERT_TRUE(openChooserFolder(v.window, kBoldFolder)) << "the folder did not open";
+  expectListedLiterally(chooserRow(v.window, kBoldFile), kBoldFile);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(up));
+  ASSERT_TRUE(openChooserFolder(v.window, kImgFolder)) << "the folder did not open";
+  expectListedLiterally(chooserRow(v.window, kImgFile), kImgFile);
+  EXPECT_EQ(path->property("text").toString(), folder);
+  closeChooser(v);
+  if (HasFatalFailure()) return;
+
+  // The image chooser opens in the document's folder too.
+  QTest::keyClick(v.window, Qt::Key_I);
+  ASSERT_TRUE(spinUntil([&] { return chooserList(v.window) != nullptr; }, 10000)) << "no image chooser";
+  path = shownIn(v.window->contentItem(), QStringLiteral("fileChooserFolder"));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->property("text").toString(), folder);
+  closeChooser(v);
+}
+
+TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
+  ViewerWindow v;
+  openWithMark(v);
+  if (HasFatalFailure()) return;
+  const QString existing = v.home.filePath(QStringLiteral("bestaand.pdf"));
+  writePdf(existing);
+  const QByteArray before = contents(existing);
+  ASSERT_TRUE(QDir(v.home.path()).mkpath(QStringLiteral("elders")));
+  const QString target = v.home.filePath(QStringLiteral("elders/doel.pdf"));
+  writePdf(target);
+  const QByteArray targetBefore = contents(target);
+  ASSERT_TRUE(QFile::link(target, v.home.filePath(QStringLiteral("koppeling.pdf"))));
+
+  // "Annuleren" goes back to the chooser with the name kept; the file stays.
+  QQuickItem* field = saveAs(v);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  typeSaveName(v.window, field, QStringLiteral("bestaand"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  EXPECT_EQ(replaceQuestionText(v.window), existing + QStringLiteral(" bestaat al. Wil je het vervangen?"));
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceKeepButton"));
+  ASSERT_EQ(saveNameField(v.window, 0), field) << "the chooser closed";
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("bestaand"));
+  EXPECT_EQ(contents(existing), before);
+
+  // A link: the question names the file it points to.
+  typeSaveName(v.window, field, QStringLiteral("koppeling.pdf"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  EXPECT_EQ(replaceQuestionText(v.window), target + QStringLiteral(" bestaat al. Wil je het vervangen?"));
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceKeepButton"));
+  EXPECT_EQ(contents(target), targetBefore);
+
+  // "Vervangen" writes the document over the file.
+  typeSaveName(v.window, field, QStringLiteral("bestaand.pdf"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  ASSERT_FALSE(replaceQuestionText(v.window).isEmpty()) << "no question";
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceButton"));
+  EXPECT_TRUE(spinUntil([&] { return contents(existing) != before; }, 10000)) << "the file was not replaced";
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
+  QTest::qWait(300);
+
+  // A new name and Enter: saved without a question.
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  typeSaveName(v.window, field, QStringLiteral("nieuw"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  const QString written = v.home.filePath(QStringLiteral("nieuw.pdf"));
+  ASSERT_TRUE(spinUntil([&] { return QFile::exists(written) && QFileInfo(written).size() > 0; }, 10000))
+      << "Enter did not save";
+  QPDF pdf;
+  EXPECT_NO_THROW(pdf.processFile(written.toLocal8Bit().constData()));
+  EXPECT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+  EXPECT_EQ(contents(target), targetBefore);
+}
+
+}  // namespace
+}  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

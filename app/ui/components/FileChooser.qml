@@ -1,0 +1,131 @@
+// The program's file chooser, for every place that asks for a file: one PDF
+// or image to open, several (`fileMode` 1), or a file to save (`fileMode` 2),
+// with the modes' values of QtQuick.Dialogs' FileDialog. Where the desktop
+// brings its own chooser (GTK's, the portal's, KDE's) that one is shown;
+// everywhere else the program's own dialog below: names shown as the
+// characters they hold, Dutch, Enter to accept, several files with
+// Ctrl+click and Shift+click, and no file replaced without asking.
+//
+// Before `open()` the caller sets `currentFolder` (where to start; a folder
+// that does not exist gives way to the last one used, else the home folder)
+// and, when saving, `selectedFile` (the proposed name). After `accepted()`
+// `selectedFile` and `selectedFiles` hold the choice and `currentFolder` the
+// folder it was made in.
+import QtQuick
+import QtQuick.Dialogs as Desktop
+import Folvane
+
+QtObject {
+    id: chooser
+
+    property string title: ""
+    property int fileMode: 0
+    property list<string> nameFilters: ["PDF-bestanden (*.pdf)"]
+    property string defaultSuffix: fileMode === 2 ? "pdf" : ""
+    property url currentFolder
+    property url selectedFile
+    property list<url> selectedFiles
+    // The folder the last browse of this chooser ended in (empty before one).
+    property url lastFolder
+    readonly property bool saving: fileMode === 2
+    readonly property bool several: fileMode === 1
+    readonly property bool shown: (own !== null && own.shown) || (desktopDialog !== null && desktopDialog.visible)
+    // As a dialog's: open (or asking whether to replace a file).
+    readonly property bool visible: shown
+
+    signal accepted()
+    signal rejected()
+
+    // The desktop's own chooser, where there is one; else the program's,
+    // made when first asked for.
+    property QtObject desktopDialog: null
+    property QtObject own: null
+
+    function open() {
+        if (FileChooserFiles.desktopChooser()) {
+            openDesktop()
+            return
+        }
+        if (!own)
+            own = ownComponent.createObject(FileChooserFiles.windowOf(chooser).contentItem, { chooser: chooser })
+        chooser.currentFolder = FileChooserFiles.startFolder(chooser.currentFolder)
+        own.start(chooser.saving ? nameOf(chooser.selectedFile) : "")
+    }
+
+    // Opens where this chooser's last browse ended, else in `folder`.
+    function openIn(folder) {
+        chooser.currentFolder = chooser.lastFolder.toString() !== "" ? chooser.lastFolder : folder
+        open()
+    }
+
+    function close() {
+        if (desktopDialog)
+            desktopDialog.close()
+        if (own)
+            own.finishWithout()
+    }
+
+    // As the cancel button.
+    function reject() {
+        close()
+    }
+
+    // As the accept button.
+    function accept() {
+        if (own && own.visible)
+            own.acceptChoice()
+        else if (desktopDialog && desktopDialog.visible)
+            desktopDialog.accept()
+    }
+
+    function openDesktop() {
+        if (!desktopDialog)
+            desktopDialog = desktopComponent.createObject(chooser)
+        desktopDialog.parentWindow = FileChooserFiles.windowOf(chooser)
+        desktopDialog.title = chooser.title
+        desktopDialog.fileMode = chooser.fileMode
+        desktopDialog.nameFilters = chooser.nameFilters
+        desktopDialog.defaultSuffix = chooser.defaultSuffix
+        desktopDialog.currentFolder = FileChooserFiles.startFolder(chooser.currentFolder)
+        if (chooser.saving)
+            desktopDialog.selectedFile = desktopDialog.currentFolder + "/"
+                                         + encodeURIComponent(nameOf(chooser.selectedFile))
+        desktopDialog.open()
+    }
+
+    // The file name at the end of a file's address.
+    function nameOf(url) {
+        const text = url.toString()
+        if (text === "")
+            return ""
+        return decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
+    }
+
+    function finish(files, folder) {
+        chooser.selectedFiles = files
+        chooser.selectedFile = files[0]
+        chooser.currentFolder = folder
+        chooser.lastFolder = folder
+        FileChooserFiles.useFolder(folder)
+        chooser.accepted()
+    }
+
+    // A chooser is a plain object: as an item it would count among the
+    // content of a popup it is declared in, and change that popup's size.
+    property Component desktopComponent: Component {
+        Desktop.FileDialog {
+            onAccepted: chooser.finish(selectedFiles, currentFolder)
+            onRejected: chooser.rejected()
+        }
+    }
+    property Component ownComponent: Component {
+        FileChooserDialog {}
+    }
+
+    Component.onDestruction: {
+        if (own)
+            own.destroy()
+        if (desktopDialog)
+            desktopDialog.destroy()
+    }
+}
