@@ -90,6 +90,12 @@ class ComparisonPagesScreen : public ::testing::Test {
     EXPECT_EQ(asked[0][1].toString(), "Nieuwe PDF kiezen om te vergelijken");
     QMetaObject::invokeMethod(picker, "answerFiles", Q_ARG(int, asked[0][0].toInt()),
                               Q_ARG(QList<QUrl>, QList<QUrl>{QUrl::fromLocalFile(newPath)}));
+    // Answered here; the chooser that asked closes unanswered, and its dimmed
+    // backdrop leaves the screen with it.
+    QObject* chooser = dialog_->findChild<QObject*>(QStringLiteral("compareFileDialog"));
+    ASSERT_NE(chooser, nullptr);
+    QMetaObject::invokeMethod(chooser, "close");
+    ASSERT_TRUE(spinUntil([&] { return !chooser->property("shown").toBool(); })) << "the chooser stays";
     ASSERT_TRUE(spinUntil([&] { return !state_->property("busy").toBool(); }, kEngineTimeoutMs));
     comparison_ = state_->property("result").value<QObject*>();
     ASSERT_NE(comparison_, nullptr) << state_->property("error").toString().toStdString();

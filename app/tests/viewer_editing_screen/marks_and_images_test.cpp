@@ -102,6 +102,8 @@ TEST_F(EditingScreen, APickedImageIsPlacedAndStopsAtThePageEdge) {
   QMetaObject::invokeMethod(picker, "answerFiles", Q_ARG(int, dialog->property("ticket").toInt()),
                             Q_ARG(QList<QUrl>, QList<QUrl>{QUrl::fromLocalFile(png)}));
   QMetaObject::invokeMethod(dialog, "close");
+  // A click lands on the page only once the modal chooser has left the screen.
+  ASSERT_TRUE(spinUntil([&] { return !dialog->property("shown").toBool(); })) << "the chooser stays";
   ASSERT_TRUE(spinUntil([&] {
     return item("statusPillText") &&
            item("statusPillText")->property("text").toString() == "Klik op de pagina om de afbeelding te plaatsen";

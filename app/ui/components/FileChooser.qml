@@ -58,16 +58,20 @@ QtObject {
         open()
     }
 
+    // Hides the chooser without an answer, as a dialog's close() does.
     function close() {
         if (desktopDialog)
             desktopDialog.close()
         if (own)
-            own.finishWithout()
+            own.finishWithout(true)
     }
 
     // As the cancel button.
     function reject() {
-        close()
+        if (desktopDialog && desktopDialog.visible)
+            desktopDialog.reject()
+        if (own)
+            own.finishWithout(false)
     }
 
     // As the accept button.
@@ -81,7 +85,6 @@ QtObject {
     function openDesktop() {
         if (!desktopDialog)
             desktopDialog = desktopComponent.createObject(chooser)
-        desktopDialog.parentWindow = FileChooserFiles.windowOf(chooser)
         desktopDialog.title = chooser.title
         desktopDialog.fileMode = chooser.fileMode
         desktopDialog.nameFilters = chooser.nameFilters

@@ -22,6 +22,11 @@ ThemedDialog {
     property string errorText: ""
     // Accepted (rather than cancelled) when it closes.
     property bool chose: false
+    // Closed by the program rather than by the user: no answer, as a
+    // dialog's close() gives none.
+    property bool closedUnanswered: false
+    // The files chosen and their folder, handed on when the dialog has closed.
+    property var choice: null
     // The file a save would go to, while the replace question is open.
     property url pendingFile
     // Open, or asking whether to replace a file.
@@ -40,13 +45,22 @@ ThemedDialog {
 
     onOpened: nameField.forceActiveFocus()
     onClosed: {
-        if (!own.chose && !replaceQuestion.visible)
+        if (own.chose) {
+            // The answer goes out once the dialog has left the screen, so that
+            // what it starts (a document opening, a save) finds the window free.
+            const choice = own.choice
+            own.choice = null
+            if (choice)
+                chooser.finish(choice.files, choice.folder)
+        } else if (!own.closedUnanswered && !replaceQuestion.visible) {
             chooser.rejected()
+        }
     }
 
     // Opens in the chooser's folder with `name` in the name field.
     function start(name) {
         own.chose = false
+        own.closedUnanswered = false
         own.errorText = ""
         own.picked = []
         own.anchorRow = -1
@@ -69,8 +83,9 @@ ThemedDialog {
             event.accepted = true
     }
 
-    // Closes as cancelled.
-    function finishWithout() {
+    // Closes as cancelled, or with no answer at all when `unanswered`.
+    function finishWithout(unanswered) {
+        own.closedUnanswered = unanswered
         replaceQuestion.close()
         own.close()
     }
@@ -179,8 +194,8 @@ ThemedDialog {
         own.chose = true
         // The folder of the choice (a typed path may lie elsewhere).
         const folder = FileChooserFiles.parentFolder(files[0])
+        own.choice = { files: files, folder: folder }
         own.close()
-        chooser.finish(files, folder)
     }
 
     FolderListModel {
