@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QJSEngine>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQuickWindow>
@@ -131,19 +132,31 @@ QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, 
 
 QString FileChooserFiles::sizeText(qint64 bytes) const { return formatBytes(static_cast<quint64>(std::max<qint64>(0, bytes))); }
 
+namespace {
+
+// What QML gets back from a call is its own to collect unless said otherwise;
+// the program's window and items stay the program's.
+template <class T>
+T* keptByProgram(T* object) {
+  if (object) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+  return object;
+}
+
+}  // namespace
+
 QQuickItem* FileChooserFiles::hostItem(QObject* object) const {
   for (QObject* o = object ? object->parent() : nullptr; o; o = o->parent()) {
-    if (auto* item = qobject_cast<QQuickItem*>(o)) return item;
-    if (auto* window = qobject_cast<QQuickWindow*>(o)) return window->contentItem();
+    if (auto* item = qobject_cast<QQuickItem*>(o)) return keptByProgram(item);
+    if (auto* window = qobject_cast<QQuickWindow*>(o)) return keptByProgram(window->contentItem());
     // A popup: its content.
-    if (auto* content = o->property("contentItem").value<QQuickItem*>()) return content;
+    if (auto* content = o->property("contentItem").value<QQuickItem*>()) return keptByProgram(content);
   }
   return nullptr;
 }
 
 QWindow* FileChooserFiles::windowOf(QObject* object) const {
   QQuickItem* item = hostItem(object);
-  return item ? item->window() : nullptr;
+  return item ? keptByProgram<QWindow>(item->window()) : nullptr;
 }
 
 QString FileChooserFiles::dateText(const QDateTime& time) const {

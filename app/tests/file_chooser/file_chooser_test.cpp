@@ -8,7 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "support/qt_app.h"
 
@@ -110,6 +116,41 @@ TEST_F(FileChooserFilesTest, ABrowseStartsInAFolderThatExists) {
   // A last folder that has gone since.
   ASSERT_TRUE(QDir(home.filePath(QStringLiteral("elders"))).removeRecursively());
   EXPECT_EQ(files.startFolder(QUrl()), QUrl::fromLocalFile(home.path()));
+}
+
+// The chooser asks for the window it is shown in; handing it to QML must not
+// make the program's window (made in C++, as the program's is) QML's to
+// collect: it went away when the collector ran after a file was chosen.
+TEST(FileChooser, TheWindowItAsksForStaysWithTheProgram) {
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty(QStringLiteral("files"), &FileChooserFiles::instance());
+  auto window = std::make_unique<QQuickWindow>();
+  QPointer<QQuickWindow> watched = window.get();
+  QQmlComponent component(&engine);
+  component.setData(R"(
+    import QtQuick
+    Item {
+      id: inner
+      property QtObject chooser: QtObject {}
+      function ask() {
+        return files.windowOf(inner.chooser) !== null && files.hostItem(inner.chooser) === inner
+      }
+    }
+  )", QUrl());
+  std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  root->setParentItem(window->contentItem());
+  for (int i = 0; i < 3; ++i) {
+    QVariant found;
+    ASSERT_TRUE(QMetaObject::invokeMethod(root.get(), "ask", Q_RETURN_ARG(QVariant, found)));
+    EXPECT_TRUE(found.toBool());
+  }
+  engine.collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  folvane::test::settle();
+  EXPECT_TRUE(watched) << "the window was collected";
+  if (!watched) (void)window.release();
+  root.reset();
 }
 
 TEST(FileChooser, SizesReadAsElsewhereInTheProgram) {
