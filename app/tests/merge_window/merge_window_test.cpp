@@ -75,7 +75,8 @@ int pagesOf(const QString& path) {
 }
 
 // Three PDFs chosen with Ctrl+click in one browse join the list; the next
-// browse starts where this one ended; Ctrl+S on the result starts in a
+// browse starts where this one ended, and Escape there leaves the merge
+// dialog open; Ctrl+S on the result starts in a
 // folder that exists and keeps the proposed name when the folder changes.
 TEST(MergeWindow, SeveralFilesInOneBrowseAndTheResultSavedWithItsName) {
   ViewerWindow v;
@@ -112,13 +113,21 @@ TEST(MergeWindow, SeveralFilesInOneBrowseAndTheResultSavedWithItsName) {
   QQuickItem* folder = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (folder = visibleItem(v, QStringLiteral("fileChooserFolder"), 0)); }, 10000));
   EXPECT_EQ(folder->property("text").toString(), v.home.filePath(QStringLiteral("stukken")));
+  // Escape closes the chooser and leaves the merge dialog it came from, also
+  // when the keys go to the chooser's list.
   QTest::qWait(300);
-  QObject* chooser = findInItems(v.window->contentItem(), QStringLiteral("mergeFileDialog"));
-  ASSERT_NE(chooser, nullptr);
-  QMetaObject::invokeMethod(chooser, "close");
+  QQuickItem* row = chooserRow(v.window, names[0]);
+  ASSERT_NE(row, nullptr);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(row));
+  QTest::qWait(100);
+  QQuickItem* files = visibleItem(v, QStringLiteral("fileDialogListView"), 0);
+  ASSERT_NE(files, nullptr);
+  ASSERT_TRUE(v.window->activeFocusItem() == files || files->isAncestorOf(v.window->activeFocusItem()));
+  QTest::keyClick(v.window, Qt::Key_Escape);
   ASSERT_TRUE(spinUntil([&] { return !visibleItem(v, QStringLiteral("fileDialogListView"), 0); }));
   QTest::qWait(300);
   ASSERT_NE(visibleItem(v, QStringLiteral("merge-list"), 0), nullptr) << "the merge dialog closed with the chooser";
+  EXPECT_EQ(list->property("count").toInt(), 4);
 
   QQuickItem* run = visibleItem(v, QStringLiteral("merge-run"));
   ASSERT_NE(run, nullptr);
