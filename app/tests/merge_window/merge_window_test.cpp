@@ -74,10 +74,10 @@ int pagesOf(const QString& path) {
   return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
 }
 
-// Three PDFs chosen with Ctrl+click in one browse join the list; the next
-// browse starts where this one ended, and Escape there leaves the merge
-// dialog open; Ctrl+S on the result starts in a
-// folder that exists and keeps the proposed name when the folder changes.
+// Three PDFs chosen with Shift+click and Ctrl+click in one browse join the
+// list; the next browse starts where this one ended, and Escape there leaves
+// the merge dialog open; Ctrl+S on the result starts in a folder that exists
+// and keeps the proposed name when the folder changes.
 TEST(MergeWindow, SeveralFilesInOneBrowseAndTheResultSavedWithItsName) {
   ViewerWindow v;
   ASSERT_TRUE(QDir(v.home.path()).mkpath(QStringLiteral("stukken")));
@@ -94,10 +94,17 @@ TEST(MergeWindow, SeveralFilesInOneBrowseAndTheResultSavedWithItsName) {
   ASSERT_NE(visibleItem(v, QStringLiteral("fileDialogListView")), nullptr) << "the click opened no chooser";
   QTest::qWait(300);
   ASSERT_TRUE(openChooserFolder(v.window, QStringLiteral("stukken")));
-  for (int i = 0; i < names.size(); ++i) {
-    QQuickItem* row = chooserRow(v.window, names[i]);
-    ASSERT_NE(row, nullptr) << names[i].toStdString() << " is not listed";
-    QTest::mouseClick(v.window, Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, centreOf(row));
+  // a.pdf, then Shift+click on c.pdf takes a to c; Ctrl+click leaves out
+  // b.pdf and takes it again.
+  const struct {
+    int row;
+    Qt::KeyboardModifiers keys;
+  } clicks[] = {{0, Qt::NoModifier}, {2, Qt::ShiftModifier}, {1, Qt::ControlModifier}, {1, Qt::ControlModifier}};
+  for (const auto& click : clicks) {
+    QQuickItem* row = chooserRow(v.window, names[click.row]);
+    ASSERT_NE(row, nullptr) << names[click.row].toStdString() << " is not listed";
+    QTest::mouseClick(v.window, Qt::LeftButton, click.keys, centreOf(row));
+    QTest::qWait(50);
   }
   QTest::keyClick(v.window, Qt::Key_Return);
   ASSERT_TRUE(spinUntil([&] { return list->property("count").toInt() == 4; }, 10000))

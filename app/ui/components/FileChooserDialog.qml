@@ -19,6 +19,8 @@ ThemedDialog {
     // The rows chosen in the list, and where a Shift+click range starts.
     property var picked: []
     property int anchorRow: -1
+    // A click is moving the list's current row.
+    property bool clicking: false
     property string errorText: ""
     // Accepted (rather than cancelled) when it closes.
     property bool chose: false
@@ -126,7 +128,11 @@ ThemedDialog {
             own.picked = [row]
             own.anchorRow = row
         }
+        // The current row follows the click; only a row reached by the
+        // arrow keys is picked for that alone.
+        own.clicking = true
         list.currentIndex = row
+        own.clicking = false
         own.errorText = ""
         const files = own.picked.filter(r => !folderModel.isFolder(r))
         if (own.picked.length === 1 && files.length === 1)
@@ -261,7 +267,7 @@ ThemedDialog {
             keyNavigationEnabled: true
             ScrollBar.vertical: ScrollBar {}
             onCurrentIndexChanged: {
-                if (currentIndex >= 0 && own.picked.indexOf(currentIndex) < 0)
+                if (!own.clicking && currentIndex >= 0 && own.picked.indexOf(currentIndex) < 0)
                     own.pick(currentIndex, Qt.NoModifier)
             }
             // Enter on several chosen rows takes them all.
