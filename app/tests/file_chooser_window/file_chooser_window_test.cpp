@@ -156,10 +156,13 @@ TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
   ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
   QTest::qWait(300);
 
-  // A new name and Enter: saved without a question.
+  // A name typed straight away takes the place of the proposed one (its
+  // extension stays), and Enter saves without a question.
   field = saveAs(v);
   ASSERT_NE(field, nullptr);
-  typeSaveName(v.window, field, QStringLiteral("nieuw"));
+  ASSERT_TRUE(field->property("text").toString().endsWith(QStringLiteral(".pdf")));
+  for (const QChar c : QStringLiteral("nieuw")) QTest::keyClick(v.window, c.toLatin1());
+  EXPECT_EQ(field->property("text").toString().toStdString(), "nieuw.pdf");
   QTest::keyClick(v.window, Qt::Key_Return);
   const QString written = v.home.filePath(QStringLiteral("nieuw.pdf"));
   ASSERT_TRUE(spinUntil([&] { return QFile::exists(written) && QFileInfo(written).size() > 0; }, 10000))

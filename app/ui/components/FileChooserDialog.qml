@@ -45,7 +45,13 @@ ThemedDialog {
     // The keys go to the chooser, not to a dialog it was opened from.
     focus: true
 
-    onOpened: nameField.forceActiveFocus()
+    onOpened: {
+        nameField.forceActiveFocus()
+        // A proposed name is chosen up to its extension, so that a typed
+        // name takes its place.
+        const dot = nameField.text.lastIndexOf(".")
+        nameField.select(0, dot > 0 ? dot : nameField.text.length)
+    }
     onClosed: {
         if (own.chose) {
             // The answer goes out once the dialog has left the screen, so that
