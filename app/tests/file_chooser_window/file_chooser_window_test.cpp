@@ -1,7 +1,8 @@
 // The program's file chooser in its window, where the desktop brings none
 // (Xvfb): names that look like markup are listed and browsed as the
 // characters they are, Save as onto an existing file or a link asks first
-// and "Annuleren" keeps the file, and Enter in the name field saves.
+// and "Annuleren" keeps the file, Enter in the name field saves, and the
+// chooser's own "Annuleren" writes nothing.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,6 +172,22 @@ TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
   EXPECT_NO_THROW(pdf.processFile(written.toLocal8Bit().constData()));
   EXPECT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
   EXPECT_EQ(contents(target), targetBefore);
+  QTest::qWait(300);
+
+  // "Annuleren", left of "Opslaan" as in the program's other dialogs, closes
+  // the chooser and writes nothing.
+  const QStringList filesBefore = QDir(v.home.path()).entryList(QDir::Files);
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  typeSaveName(v.window, field, QStringLiteral("niet"));
+  QQuickItem* cancel = shownIn(v.window->contentItem(), QStringLiteral("fileChooserCancel"));
+  QQuickItem* accept = acceptButton(field);
+  ASSERT_TRUE(cancel && accept);
+  EXPECT_LT(cancel->mapToScene({0, 0}).x(), accept->mapToScene({0, 0}).x());
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(cancel));
+  EXPECT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
+  QTest::qWait(500);
+  EXPECT_EQ(QDir(v.home.path()).entryList(QDir::Files), filesBefore);
 }
 
 }  // namespace

@@ -409,7 +409,10 @@ ThemedDialog {
             objectName: "fileChooserCancel"
             text: "Annuleren"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            // One role for both buttons keeps them in this order, "Annuleren"
+            // first, as in the program's other dialogs.
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: own.reject()
         }
         Button {
             objectName: "fileChooserAccept"
