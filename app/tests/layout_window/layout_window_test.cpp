@@ -238,8 +238,13 @@ TEST_F(LayoutWindow, ThePrintDialogKeepsItsControlsInside) {
           << name << " " << describe(sceneRect(part)) << " outside " << describe(dialogRect);
     }
   }
+  // "Annuleren" stands left of "Printen", as in the program's other dialogs.
   QQuickItem* cancel = findWhere(popupOf(printers), [](QQuickItem* i) { return i->objectName() == "cancelButton"; });
-  if (cancel) QMetaObject::invokeMethod(cancel, "clicked");
+  QQuickItem* print = findWhere(popupOf(printers), [](QQuickItem* i) { return i->objectName() == "printButton"; });
+  ASSERT_TRUE(cancel && print);
+  EXPECT_LT(sceneRect(cancel).x(), sceneRect(print).x());
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, sceneRect(cancel).center().toPoint());
+  EXPECT_TRUE(spinUntil([&] { return shown(QStringLiteral("printerBox")) == nullptr; })) << "Annuleren left it open";
 }
 
 // A short title shows whole where there is room.

@@ -227,7 +227,10 @@ ThemedDialog {
             objectName: "cancelButton"
             text: "Annuleren"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            // One role for both buttons keeps them in this order, "Annuleren"
+            // first, as in the program's other dialogs.
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: dialog.close()
         }
         Button {
             objectName: "printButton"
@@ -237,6 +240,5 @@ ThemedDialog {
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             onClicked: dialog.answer()
         }
-        onRejected: dialog.close()
     }
 }
