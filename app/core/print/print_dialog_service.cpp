@@ -122,6 +122,18 @@ QStringList PrintDialogService::printers() const {
   return out;
 }
 
+void PrintDialogService::noteDocumentFolder(const QString& title, const QString& folder) {
+  if (folder.isEmpty())
+    folderOfTitle_.remove(title);
+  else
+    folderOfTitle_.insert(title, folder);
+}
+
+QUrl PrintDialogService::documentFolder() const {
+  const QString folder = folderOfTitle_.value(title());
+  return folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(folder);
+}
+
 void PrintDialogService::attachDialog(QObject* dialog) { dialog_ = dialog; }
 
 void PrintDialogService::detachDialog(QObject* dialog) {

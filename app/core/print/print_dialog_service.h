@@ -6,6 +6,7 @@
 // is failure code 0x3.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -76,6 +77,12 @@ class PrintDialogService : public QObject {
   // Whether something is at `path` already (the dialog asks before
   // replacing it).
   Q_INVOKABLE bool exists(const QString& path) const;
+  // The folder of the document a print about to start is for (the viewer
+  // tells, under the title it hands the core), so that the file chooser of
+  // the request shown starts there.
+  void noteDocumentFolder(const QString& title, const QString& folder);
+  // That folder for the request shown; empty when its document has none.
+  Q_INVOKABLE QUrl documentFolder() const;
   // The file of the last confirmed answer, or empty when it went to a
   // printer.
   QString lastFileTarget() const { return lastFileTarget_; }
@@ -108,6 +115,7 @@ class PrintDialogService : public QObject {
   void setProgress(std::uint32_t done, std::uint32_t total);
 
   std::deque<std::shared_ptr<Pending>> waiting_;
+  QHash<QString, QString> folderOfTitle_;
   QString lastFileTarget_;
   bool printing_ = false;
   int printedSheets_ = 0;

@@ -1,4 +1,6 @@
 // The services the viewer's flows use in the program.
+#include <QFileInfo>
+
 #include "bridge/api/lock.h"
 #include "bridge/api/print.h"
 #include "core/account/kestrow_auth.h"
@@ -17,6 +19,11 @@ ViewerFlows::Services ViewerFlows::Services::standard() {
   Services s;
   s.writeFile = [](const QString& path, const QByteArray& bytes) { return api::pdfWriteFile(path, bytes); };
   s.print = [](EditSession& session) {
+    // Printing to a file starts the chooser in the document's folder.
+    if (session.doc()) {
+      PrintDialogService::instance().noteDocumentFolder(
+          session.doc()->name(), session.doc()->hasPath() ? QFileInfo(session.doc()->path()).absolutePath() : QString());
+    }
     QFuture<std::optional<quint32>> run = session.printDocument();
     // The progress of a confirmed run ends with the run, however it ends.
     whenFinished(run, &PrintDialogService::instance(),

@@ -205,6 +205,29 @@ TEST_F(PrintDialogTest, RequestsOfTwoViewersWaitTheirTurn) {
   EXPECT_EQ(answered(second).outcome, 0u);
 }
 
+// The file chooser of a request starts in the folder of the document it is
+// for, as the viewer noted it under the title it handed the core.
+TEST_F(PrintDialogTest, EachRequestKnowsItsDocumentsFolder) {
+  service_->noteDocumentFolder(QStringLiteral("Rapport"), QStringLiteral("/srv/stukken"));
+  service_->noteDocumentFolder(QStringLiteral("Brief"), QStringLiteral("/home/anna/post"));
+  service_->noteDocumentFolder(QStringLiteral("Nieuw"), QString());
+  auto first = ask(2);
+  auto second = service_->ask(PrintDialogRequest{1, "Brief", {}});
+  auto third = service_->ask(PrintDialogRequest{1, "Nieuw", {}});
+  ASSERT_TRUE(spinUntil([&] { return dialogOpen(); }));
+  EXPECT_EQ(service_->documentFolder(), QUrl::fromLocalFile(QStringLiteral("/srv/stukken")));
+  invoke("answer");
+  EXPECT_EQ(answered(first).outcome, 2u);
+  ASSERT_TRUE(spinUntil([&] { return dialogOpen() && service_->title() == QStringLiteral("Brief"); }));
+  EXPECT_EQ(service_->documentFolder(), QUrl::fromLocalFile(QStringLiteral("/home/anna/post")));
+  service_->answerCancel();
+  EXPECT_EQ(answered(second).outcome, 0u);
+  ASSERT_TRUE(spinUntil([&] { return service_->title() == QStringLiteral("Nieuw"); }));
+  EXPECT_TRUE(service_->documentFolder().isEmpty()) << "a document without a file has no folder";
+  service_->cancelAll();
+  EXPECT_EQ(answered(third).outcome, 0u);
+}
+
 // The runtime entry on a core worker: it waits for the GUI thread's answer
 // and hands it back in memory of the core's allocator.
 TEST(PrintDialogEntry, WaitsOnItsWorkerAndAnswersInCoreMemory) {

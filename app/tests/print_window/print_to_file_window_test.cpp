@@ -1,5 +1,6 @@
 // Print to file in the program's window, as a user does it: Ctrl+P, "…",
-// a new file name typed in the file chooser, "Printen". The notice says
+// the file chooser opening in the document's folder, a new file name typed
+// there, "Printen". The notice says
 // where the file went and the file holds the pages; choosing it again asks
 // before it is replaced; a long run shows its progress and "Stop" ends it
 // without leaving a file.
@@ -80,9 +81,11 @@ class PrintToFileWindow : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     // No print scheduler answers: the dialog offers the PDF file only.
     qputenv("CUPS_SERVER", home_.filePath(QStringLiteral("geen-cupsd.sock")).toUtf8());
-    out_ = home_.filePath(QStringLiteral("uit"));
+    // The document lies in a folder of its own, not the home folder.
+    folder_ = home_.filePath(QStringLiteral("stukken"));
+    out_ = folder_ + QStringLiteral("/uit");
     ASSERT_TRUE(QDir().mkpath(out_));
-    const QString pdf = home_.filePath(QStringLiteral("stuk.pdf"));
+    const QString pdf = folder_ + QStringLiteral("/stuk.pdf");
     writePages(pdf, pages);
     engine_ = std::make_unique<QQmlEngine>();
     QString error;
@@ -109,8 +112,9 @@ class PrintToFileWindow : public ::testing::Test {
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
   }
 
-  // Ctrl+P, then "…" and `name` typed in the file chooser, accepted with
-  // Enter; the chooser closes, or asks first when `existing`.
+  // Ctrl+P, then "…", the folder "uit" opened in the file chooser and
+  // `name` typed there, accepted with Enter; the chooser closes, or asks
+  // first when `existing`.
   void chooseByTyping(const QString& name, bool existing = false) {
     QTest::keyClick(window_, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return visible("printDialog"); }, 10000)) << "no print dialog";
@@ -118,7 +122,6 @@ class PrintToFileWindow : public ::testing::Test {
     EXPECT_FALSE(item("printButton")->isEnabled());
     QObject* files = object("printFileDialog");
     ASSERT_NE(files, nullptr);
-    files->setProperty("currentFolder", QUrl::fromLocalFile(out_));
     click(item("chooseFile"));
     QQuickItem* field = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -126,7 +129,9 @@ class PrintToFileWindow : public ::testing::Test {
       return field && field->isVisible();
     }, 10000)) << "the file chooser shows no name field";
     QTest::qWait(300);  // its opening
-    EXPECT_EQ(shownText(window_, "fileChooserFolder"), out_);
+    // It starts in the document's folder; the file goes into "uit" there.
+    EXPECT_EQ(shownText(window_, "fileChooserFolder"), folder_);
+    ASSERT_TRUE(openChooserFolder(window_, QStringLiteral("uit")));
     field->forceActiveFocus();
     field->setProperty("text", QString());
     for (const QChar c : name) QTest::keyClick(window_, c.toLatin1());
@@ -143,7 +148,7 @@ class PrintToFileWindow : public ::testing::Test {
   }
 
   QTemporaryDir home_;
-  QString out_;
+  QString folder_, out_;
   std::unique_ptr<QQmlEngine> engine_;
   QPointer<QQuickWindow> window_;
 };

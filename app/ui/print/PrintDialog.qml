@@ -35,6 +35,8 @@ ThemedDialog {
         toFile.checked = printers.length === 0
         filePath = ""
         replaceAgreed = ""
+        // A new request's chooser starts in its own document's folder.
+        saveDialog.lastFolder = ""
         allPages.checked = true
         fromBox.value = 1
         toBox.value = dialog.maxPage
@@ -160,7 +162,8 @@ ThemedDialog {
                 objectName: "chooseFile"
                 text: "…"
                 flat: true
-                onClicked: saveDialog.open()
+                // Where this chooser was last, else in the document's folder.
+                onClicked: saveDialog.openIn(PrintDialogService.documentFolder())
             }
         }
 
