@@ -1,8 +1,9 @@
 // The program's file chooser in its window, where the desktop brings none
 // (Xvfb): names that look like markup are listed and browsed as the
 // characters they are, Save as onto an existing file or a link asks first
-// and "Annuleren" keeps the file, Enter in the name field saves, and the
-// chooser's own "Annuleren" writes nothing.
+// and "Annuleren" keeps the file, Enter in the name field saves, the rows
+// can be walked with the keyboard, and the chooser's own "Annuleren" writes
+// nothing.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +174,21 @@ TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
   EXPECT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
   EXPECT_EQ(contents(target), targetBefore);
   QTest::qWait(300);
+
+  // The keyboard alone: Shift+Tab from the name field reaches the rows, the
+  // arrow keys walk them, and Enter on a file takes it (here it asks).
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  QTest::keyClick(v.window, Qt::Key_Tab, Qt::ShiftModifier);
+  for (int i = 0; i < 10 && field->property("text").toString() != QStringLiteral("bestaand.pdf"); ++i)
+    QTest::keyClick(v.window, Qt::Key_Down);
+  ASSERT_EQ(field->property("text").toString().toStdString(), "bestaand.pdf");
+  QTest::keyClick(v.window, Qt::Key_Return);
+  EXPECT_EQ(replaceQuestionText(v.window), existing + QStringLiteral(" bestaat al. Wil je het vervangen?"));
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceKeepButton"));
+  closeChooser(v);
+  if (HasFatalFailure()) return;
 
   // "Annuleren", left of "Opslaan" as in the program's other dialogs, closes
   // the chooser and writes nothing.

@@ -271,6 +271,8 @@ ThemedDialog {
             currentIndex: -1
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: true
+            // Tab reaches the rows; the arrow keys then walk them.
+            activeFocusOnTab: true
             ScrollBar.vertical: ScrollBar {}
             onCurrentIndexChanged: {
                 if (!own.clicking && currentIndex >= 0 && own.picked.indexOf(currentIndex) < 0)
