@@ -158,9 +158,11 @@ TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
   ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
   QTest::qWait(300);
 
-  // A name typed straight away takes the place of the proposed one (its
-  // extension stays), and Enter saves without a question.
-  field = saveAs(v);
+  // A name typed straight away, while the chooser's opening still plays,
+  // takes the place of the proposed one (its extension stays), and Enter
+  // saves without a question.
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  field = saveNameField(v.window);
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(field->property("text").toString().endsWith(QStringLiteral(".pdf")));
   for (const QChar c : QStringLiteral("nieuw")) QTest::keyClick(v.window, c.toLatin1());

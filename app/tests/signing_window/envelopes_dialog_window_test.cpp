@@ -284,8 +284,8 @@ TEST_F(EnvelopesWindow, CompletedSavesTheSignedVersionAndDeclinedOffersNothing) 
   // A save cancelled in the chooser (Escape) shows nothing.
   askedName.clear();
   click("saveSigned");
+  // Escape as soon as the chooser shows, while its opening still plays.
   ASSERT_TRUE(test::spinUntil([&] { return !askedName.isEmpty() && chooser->property("shown").toBool(); }, 20000));
-  QTest::qWait(300);  // its opening
   QTest::keyClick(window, Qt::Key_Escape);
   ASSERT_TRUE(test::spinUntil([&] { return idle(); }, 20000));
   EXPECT_EQ(text("envelopesMessage"), QString());

@@ -45,13 +45,6 @@ ThemedDialog {
     // The keys go to the chooser, not to a dialog it was opened from.
     focus: true
 
-    onOpened: {
-        nameField.forceActiveFocus()
-        // A proposed name is chosen up to its extension, so that a typed
-        // name takes its place.
-        const dot = nameField.text.lastIndexOf(".")
-        nameField.select(0, dot > 0 ? dot : nameField.text.length)
-    }
     onClosed: {
         if (own.chose) {
             // The answer goes out once the dialog has left the screen, so that
@@ -76,6 +69,13 @@ ThemedDialog {
         nameField.text = name
         folderField.text = FileChooserFiles.pathOf(chooser.currentFolder)
         own.open()
+        // The keys go to the name field from the start, not once the opening
+        // has played: a key pressed meanwhile would reach the window below.
+        nameField.forceActiveFocus()
+        // A proposed name is chosen up to its extension, so that a typed
+        // name takes its place.
+        const dot = nameField.text.lastIndexOf(".")
+        nameField.select(0, dot > 0 ? dot : nameField.text.length)
     }
 
     // The path field follows the folder shown (also after a path was typed).
