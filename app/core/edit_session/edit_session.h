@@ -396,7 +396,8 @@ class EditSession : public QObject {
   // from the document, and no longer offered to put back.
   void writtenWithoutSignatures();
   // A scratch copy of the document holding the pending items, or none when
-  // the document's saved bytes do not open again without its password.
+  // nothing is pending or the document's saved bytes do not open again
+  // without its password.
   Async<std::optional<quint32>> pendingCopy();
   // Writes the pending items into the document `handle` (a copy); they stay
   // pending here.

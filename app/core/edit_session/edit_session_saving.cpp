@@ -153,8 +153,7 @@ Async<void> EditSession::saveTask(bool seal) {
   std::optional<quint64> requestedAt;
   try {
     const PdfLock level = seal ? PdfLock::sealed : lock();
-    std::optional<quint32> copy;
-    if (hasPendingWork()) copy = co_await pendingCopy();
+    const std::optional<quint32> copy = co_await pendingCopy();
     CopyCloser closer{copy};
     if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
     if (copy) {
@@ -192,8 +191,7 @@ Async<QByteArray> EditSession::saveBytesTask(bool seal) {
   pendingAwaitsWrite_ = false;
   try {
     const PdfLock level = seal ? PdfLock::sealed : lock();
-    std::optional<quint32> copy;
-    if (hasPendingWork()) copy = co_await pendingCopy();
+    const std::optional<quint32> copy = co_await pendingCopy();
     CopyCloser closer{copy};
     if (copy) {
       bytes = co_await api::pdfSaveBytesLocked(*copy, level);
@@ -282,8 +280,7 @@ Async<QByteArray> EditSession::sealedCopy(quint64& requestedAt) {
   if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
   // The pending items go to the server in a scratch copy; they stay pending
   // here until the sealed file is written.
-  std::optional<quint32> copy;
-  if (hasPendingWork()) copy = co_await pendingCopy();
+  const std::optional<quint32> copy = co_await pendingCopy();
   CopyCloser closer{copy};
   if (!copy) co_await applyPending();
   if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
@@ -353,9 +350,7 @@ QFuture<DocSnapshot> EditSession::snapshot() {
 
 Async<DocSnapshot> EditSession::snapshotTask() {
   const quint32 live = doc_->handle();
-  const bool nothingPending = std::all_of(placements_.begin(), placements_.end(),
-                                          [](const PlacementPtr& p) { return isBlankText(*p); });
-  if (nothingPending && redactions_.isEmpty()) co_return DocSnapshot{live, false};
+  if (!hasPendingWork()) co_return DocSnapshot{live, false};
   const QByteArray bytes = co_await api::pdfSaveBytes(live);
   const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes);
   CopyCloser closer{copy.handle};
@@ -378,6 +373,7 @@ void EditSession::writtenWithoutSignatures() {
 }
 
 Async<std::optional<quint32>> EditSession::pendingCopy() {
+  if (!hasPendingWork()) co_return std::nullopt;
   const QByteArray bytes = co_await api::pdfSaveBytes(doc_->handle());
   std::optional<PdfDocumentInfo> copy;
   try {

@@ -28,15 +28,7 @@ TextFont TextFont::asBuiltin() const {
   f.family = family;
   f.builtin = builtin;
   f.displayFamily = displayFamily;
-  if (displayIsFile()) {
-    if (builtin == QStringLiteral("times")) {
-      f.displayFamily = QStringLiteral("Times New Roman");
-    } else if (builtin == QStringLiteral("courier")) {
-      f.displayFamily = QStringLiteral("Courier New");
-    } else {
-      f.displayFamily = QStringLiteral("Arial");
-    }
-  }
+  if (displayIsFile()) f.displayFamily = standard(builtin.value_or(QString())).displayFamily;
   return f;
 }
 

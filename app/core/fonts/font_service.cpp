@@ -114,19 +114,8 @@ Async<TextFont> FontService::documentFontTask(PdfTextItem item) {
                                            QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = standard.match(baseFont);
   if (!item.embedded && match.hasMatch()) {
-    const QString word = match.captured(1).toLower();
-    if (word == QStringLiteral("times")) {
-      font.family = QStringLiteral("Times");
-      font.displayFamily = QStringLiteral("Times New Roman");
-      font.builtin = QStringLiteral("times");
-    } else if (word == QStringLiteral("courier")) {
-      font.family = QStringLiteral("Courier");
-      font.displayFamily = QStringLiteral("Courier New");
-      font.builtin = QStringLiteral("courier");
-    } else {
-      font.family = QStringLiteral("Helvetica");
-      font.displayFamily = QStringLiteral("Arial");
-    }
+    font = TextFont::standard(match.captured(1).toLower());
+    font.docFontKey = fromWire(item.fontKey);
     co_return font;
   }
   const QString builtin = builtinFor(family);
@@ -136,9 +125,7 @@ Async<TextFont> FontService::documentFontTask(PdfTextItem item) {
   } catch (...) {
     qDebug().noquote() << QStringLiteral("lettertype zoeken mislukt: ") + failureText(std::current_exception());
   }
-  font.displayFamily = builtin == QStringLiteral("times")     ? QStringLiteral("Times New Roman")
-                       : builtin == QStringLiteral("courier") ? QStringLiteral("Courier New")
-                                                              : QStringLiteral("Arial");
+  font.displayFamily = TextFont::standard(builtin).displayFamily;
   if (found) {
     try {
       font.displayFamily = co_await loadForDisplay(*found);
