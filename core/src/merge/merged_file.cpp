@@ -1,6 +1,5 @@
 #include "merge/merged_file.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "lock/qpdf_io.h"
 #include "navigation/name_tree.h"
 
 namespace folvane::merge {
@@ -218,12 +218,13 @@ class Merge {
       labels.replaceKey("/Nums", QPDFObjectHandle::newArray(labels_));
       root.replaceKey("/PageLabels", labels);
     }
-    QPDFWriter writer(out_);
-    writer.setOutputMemory();
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return bridge::Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+    // Written straight into the bytes handed back, streams compressed as
+    // qpdf does by default.
+    return lock::write_pdf(out_, 1 << 20, [](QPDFWriter& writer) {
+      writer.setCompressStreams(true);
+      writer.setDecodeLevel(qpdf_dl_generalized);
+      writer.setObjectStreamMode(qpdf_o_generate);
+    });
   }
 
  private:
