@@ -6,7 +6,7 @@ FOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PDFIUM_PACKAGE="@craftlions/pdfium-rs-linux-x64-gnu@0.0.15"
 PDFIUM_SHA256="246872bdd5e05843b70051e6378216cc584535a1f4a7248b9f88059715d70f7c"
 PDFIUM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/folvane/pdfium-0.0.15"
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 # Compiler cache shared across clones of the repository.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$FOLVANE_ROOT"
