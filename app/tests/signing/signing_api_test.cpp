@@ -309,7 +309,12 @@ TEST_F(SigningApiTest, AnswersThatNeverEndAreCutOff) {
     EXPECT_EQ(refused->message(), QString::fromUtf8(c.message));
     EXPECT_FALSE(refused->statusCode());
     EXPECT_EQ(server.endlessAnswers(), before + 1);
-    EXPECT_LT(clock.elapsed(), 20000);
+    // A slow answer ends on the request's own limit, well before the silence
+    // limit; a large one ends on its cap, which its message shows however long
+    // a loaded machine takes to stream it.
+    if (c.message == tooSlow) {
+      EXPECT_LT(clock.elapsed(), options.timeLimitMs);
+    }
   }
 }
 
