@@ -15,10 +15,10 @@
 namespace folvane::redact {
 
 class GlyphInk {
-public:
+ public:
   struct Glyph {
-    double x = 0, y = 0;  // origin in page points
-    bool covered = false; // its ink box meets an area
+    double x = 0, y = 0;   // origin in page points
+    bool covered = false;  // its ink box meets an area
   };
   enum class Verdict : std::uint8_t { unknown, clear, covered };
 
@@ -34,14 +34,13 @@ public:
   // character whose ink is covered.
   bool taken_out(std::vector<std::pair<double, double>> removed) const;
 
-private:
-  std::vector<Glyph> glyphs_; // by x
+ private:
+  std::vector<Glyph> glyphs_;  // by x
 };
 
 // The text page's characters with their ink boxes (char_box) against the
 // areas.
-GlyphInk read_glyph_ink(const pdfium::Pdfium &api,
-                        pdfium::FPDF_TEXTPAGE text_page,
-                        const std::vector<RedactArea> &areas);
+GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                        const std::vector<RedactArea>& areas);
 
-} // namespace folvane::redact
+}  // namespace folvane::redact

@@ -15,7 +15,7 @@ namespace folvane::test {
 namespace {
 
 // A one-page document: the page dictionary and its content.
-Bytes one_page(const std::string &page_dictionary, const std::string &content) {
+Bytes one_page(const std::string& page_dictionary, const std::string& content) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle page = QPDFObjectHandle::parse(page_dictionary);
@@ -26,8 +26,7 @@ Bytes one_page(const std::string &page_dictionary, const std::string &content) {
 
 // A page of the size (points) with Helvetica as /F1.
 std::string helvetica_page(int width = 595, int height = 842) {
-  return "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " +
-         std::to_string(height) +
+  return "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
          "] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
          "/BaseFont /Helvetica"
          " /Encoding /WinAnsiEncoding >> >> >> >>";
@@ -39,9 +38,9 @@ std::string helvetica_page(int width = 595, int height = 842) {
 Bytes form_page() {
   QPDF pdf;
   pdf.emptyPDF();
-  QPDFObjectHandle font = pdf.makeIndirectObject(
-      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont "
-                              "/Helvetica /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle font =
+      pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont "
+                                                     "/Helvetica /Encoding /WinAnsiEncoding >>"));
   QPDFObjectHandle form = pdf.newStream(
       "BT /F1 12 Tf 144 620 Td 1 0 0 rg (red rectangle at media [0 0 612 792]) "
       "Tj\n"
@@ -55,20 +54,17 @@ Bytes form_page() {
   form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
   form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
   form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
-  form.getDict().replaceKey("/Resources",
-                            QPDFObjectHandle::parse("<< /Font << >> >>"));
+  form.getDict().replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << >> >>"));
   form.getDict().getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
-  QPDFObjectHandle page =
-      QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /CropBox "
-                              "[10 20 582 752] /BleedBox [20 40 552 712]"
-                              " /TrimBox [30 60 522 672] /Resources << /Font "
-                              "<< >> /XObject << >> >> >>");
+  QPDFObjectHandle page = QPDFObjectHandle::parse(
+      "<< /Type /Page /MediaBox [0 0 612 792] /CropBox "
+      "[10 20 582 752] /BleedBox [20 40 552 712]"
+      " /TrimBox [30 60 522 672] /Resources << /Font "
+      "<< >> /XObject << >> >> >>");
   page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
   page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx1", form);
-  page.replaceKey(
-      "/Contents",
-      pdf.newStream("q BT /F1 12 Tf 144 500 Td (Rotate: 0) Tj ET Q\n"
-                    "q 1 0 0 1 0 0 cm /Fx1 Do Q\n"));
+  page.replaceKey("/Contents", pdf.newStream("q BT /F1 12 Tf 144 500 Td (Rotate: 0) Tj ET Q\n"
+                                             "q 1 0 0 1 0 0 cm /Fx1 Do Q\n"));
   QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
   return write_memory(pdf);
 }
@@ -105,11 +101,10 @@ Bytes solid_page() {
 // Letter-spaced text (negative Tc, and TJ kerning) above a curve: a mark
 // over the curve makes the page's content be written anew.
 Bytes spaced_page() {
-  return one_page(
-      helvetica_page(),
-      "BT /F1 14 Tf -0.6 Tc 72 760 Td (Dichte letters blijven tekst) Tj ET\n"
-      "BT /F1 14 Tf 72 730 Td [(Ker) 120 (ning) -300 (blijft)] TJ ET\n"
-      "q 2 w 100 500 m 150 600 250 400 300 500 c S Q\n");
+  return one_page(helvetica_page(),
+                  "BT /F1 14 Tf -0.6 Tc 72 760 Td (Dichte letters blijven tekst) Tj ET\n"
+                  "BT /F1 14 Tf 72 730 Td [(Ker) 120 (ning) -300 (blijft)] TJ ET\n"
+                  "q 2 w 100 500 m 150 600 250 400 300 500 c S Q\n");
 }
 
 // A title and `count` short diagonal strokes scattered over 170 by 40 pt
@@ -124,15 +119,14 @@ Bytes strokes_page(int count) {
   char buf[96];
   for (int i = 0; i < count; ++i) {
     const double x = 60 + 170 * next(), y = 718 + 40 * next();
-    std::snprintf(buf, sizeof buf, "n %.3f %.3f m %.3f %.3f l S\n", x, y, x + 3,
-                  y + 2);
+    std::snprintf(buf, sizeof buf, "n %.3f %.3f m %.3f %.3f l S\n", x, y, x + 3, y + 2);
     content += buf;
   }
   return one_page(helvetica_page(), content);
 }
 
 // The number of images pdfimages lists (their soft masks not counted).
-int image_count(const std::string &path) {
+int image_count(const std::string& path) {
   const std::string list = run_tool("pdfimages -list '" + path + "'").output;
   std::istringstream lines(list);
   int images = 0;
@@ -146,14 +140,13 @@ int image_count(const std::string &path) {
 }
 
 struct Case {
-  const char *name;
+  const char* name;
   Bytes pdf;
   PdfNormRect mark;
-  std::vector<std::string> gone; // words under the mark (pdftotext places a
-                                 // cropped page's words otherwise)
-  std::vector<std::string>
-      kept;         // words that must stay, as pdftotext reads them
-  int pictures = 0; // the drawings under the mark that cannot be cut
+  std::vector<std::string> gone;  // words under the mark (pdftotext places a
+                                  // cropped page's words otherwise)
+  std::vector<std::string> kept;  // words that must stay, as pdftotext reads them
+  int pictures = 0;               // the drawings under the mark that cannot be cut
 };
 
 TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
@@ -162,53 +155,33 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
        form_page(),
        {0.234266f, 0.328771f, 0.067636f, 0.019164f},
        {"Rotate:"},
-       {"red rectangle at media", "green at crop", "blue at bleed",
-        "orange at trim", "page is cropped at crop",
+       {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
         "red media rectangle is not visible"}},
       {"scaled", scaled_page(), {0.1f, 0.1f, 0.3f, 0.05f}, {}, {}},
-      {"solid-set",
-       solid_page(),
-       {0.117647f, 0.062273f, 0.113373f, 0.035424f},
-       {"Potato"},
-       {"Salad", "axe"}},
-      {"spaced",
-       spaced_page(),
-       {180.f / 595, 1 - 560.f / 842, 60.f / 595, 120.f / 842},
-       {},
-       {"Dichte", "blijft"},
-       1},
+      {"solid-set", solid_page(), {0.117647f, 0.062273f, 0.113373f, 0.035424f}, {"Potato"}, {"Salad", "axe"}},
+      {"spaced", spaced_page(), {180.f / 595, 1 - 560.f / 842, 60.f / 595, 120.f / 842}, {}, {"Dichte", "blijft"}, 1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string before =
-        write_scratch(std::string(c.name) + "-before.pdf", c.pdf);
+    const std::string before = write_scratch(std::string(c.name) + "-before.pdf", c.pdf);
     const u32 doc = open_pdf(c.pdf);
     const Reply done = redact(doc, {{0, c.mark}});
     ASSERT_EQ(done.action, 0) << done.text();
-    const std::string after =
-        saved_and_checked(doc, std::string(c.name) + "-after.pdf");
+    const std::string after = saved_and_checked(doc, std::string(c.name) + "-after.pdf");
 
-    const std::string text =
-        run_tool("pdftotext -layout '" + after + "' -").output;
-    for (const std::string &w : c.gone)
-      EXPECT_EQ(text.find(w), std::string::npos) << w << " in " << text;
-    for (const std::string &w : c.kept)
-      EXPECT_NE(text.find(w), std::string::npos) << w << " not in " << text;
+    const std::string text = run_tool("pdftotext -layout '" + after + "' -").output;
+    for (const std::string& w : c.gone) EXPECT_EQ(text.find(w), std::string::npos) << w << " in " << text;
+    for (const std::string& w : c.kept) EXPECT_NE(text.find(w), std::string::npos) << w << " not in " << text;
     // Every word pdftotext reads outside the mark before, it reads after.
     std::multiset<std::string> kept;
-    for (const PlacedWord &w : placed_words(after))
-      kept.insert(w.word);
-    const PdfNormRect &m = c.mark;
-    for (const PlacedWord &w : placed_words(before)) {
-      const bool marked =
-          w.x1 > m.x && w.x0 < m.x + m.w && w.y1 > m.y && w.y0 < m.y + m.h;
-      if (marked ||
-          std::find(c.gone.begin(), c.gone.end(), w.word) != c.gone.end())
-        continue;
+    for (const PlacedWord& w : placed_words(after)) kept.insert(w.word);
+    const PdfNormRect& m = c.mark;
+    for (const PlacedWord& w : placed_words(before)) {
+      const bool marked = w.x1 > m.x && w.x0 < m.x + m.w && w.y1 > m.y && w.y0 < m.y + m.h;
+      if (marked || std::find(c.gone.begin(), c.gone.end(), w.word) != c.gone.end()) continue;
       const auto found = kept.find(w.word);
       EXPECT_NE(found, kept.end()) << "lost the unmarked word " << w.word;
-      if (found != kept.end())
-        kept.erase(found);
+      if (found != kept.end()) kept.erase(found);
     }
     EXPECT_EQ(image_count(after), c.pictures) << "something else was pictured";
   }
@@ -219,21 +192,17 @@ TEST(RedactionKeepsOutside, FiveThousandStrokesUnderOneMarkTakeSeconds) {
   const u32 doc = open_pdf(pdf);
   const auto start = std::chrono::steady_clock::now();
   const Reply done = redact(doc, {{0, PdfNormRect{0.1f, 0.1f, 0.3f, 0.05f}}});
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(done.action, 0) << done.text();
   const std::string after = saved_and_checked(doc, "strokes-after.pdf");
   const int images = image_count(after);
-  std::cout << "5000 strokes under one mark: " << seconds << " s, " << images
-            << " images\n";
+  std::cout << "5000 strokes under one mark: " << seconds << " s, " << images << " images\n";
   EXPECT_LT(seconds, 20.0);
   // The strokes cut by the mark's edge overlap one another: a few pictures,
   // not one each.
   EXPECT_LT(images, 100);
-  EXPECT_NE(run_tool("pdftotext '" + after + "' -").output.find("Paths page"),
-            std::string::npos);
+  EXPECT_NE(run_tool("pdftotext '" + after + "' -").output.find("Paths page"), std::string::npos);
 }
 
-} // namespace
-} // namespace folvane::test
+}  // namespace
+}  // namespace folvane::test
