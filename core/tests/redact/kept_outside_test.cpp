@@ -27,8 +27,7 @@ Bytes one_page(const std::string& page_dictionary, const std::string& content) {
 // A page of the size (points) with Helvetica as /F1.
 std::string helvetica_page(int width = 595, int height = 842) {
   return "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-         "] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
-         "/BaseFont /Helvetica"
+         "] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
          " /Encoding /WinAnsiEncoding >> >> >> >>";
 }
 
@@ -38,12 +37,10 @@ std::string helvetica_page(int width = 595, int height = 842) {
 Bytes form_page() {
   QPDF pdf;
   pdf.emptyPDF();
-  QPDFObjectHandle font =
-      pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont "
-                                                     "/Helvetica /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle font = pdf.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
   QPDFObjectHandle form = pdf.newStream(
-      "BT /F1 12 Tf 144 620 Td 1 0 0 rg (red rectangle at media [0 0 612 792]) "
-      "Tj\n"
+      "BT /F1 12 Tf 144 620 Td 1 0 0 rg (red rectangle at media [0 0 612 792]) Tj\n"
       "0 -15 Td 0 1 0 rg (green at crop [10 20 582 752]) Tj\n"
       "0 -15 Td 0 0 1 rg (blue at bleed [20 40 552 712]) Tj\n"
       "0 -15 Td 1 .5 0 rg (orange at trim [30 60 522 672]) Tj\n"
@@ -57,10 +54,8 @@ Bytes form_page() {
   form.getDict().replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << >> >>"));
   form.getDict().getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
   QPDFObjectHandle page = QPDFObjectHandle::parse(
-      "<< /Type /Page /MediaBox [0 0 612 792] /CropBox "
-      "[10 20 582 752] /BleedBox [20 40 552 712]"
-      " /TrimBox [30 60 522 672] /Resources << /Font "
-      "<< >> /XObject << >> >> >>");
+      "<< /Type /Page /MediaBox [0 0 612 792] /CropBox [10 20 582 752] /BleedBox [20 40 552 712]"
+      " /TrimBox [30 60 522 672] /Resources << /Font << >> /XObject << >> >> >>");
   page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
   page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx1", form);
   page.replaceKey("/Contents", pdf.newStream("q BT /F1 12 Tf 144 500 Td (Rotate: 0) Tj ET Q\n"
@@ -73,19 +68,15 @@ Bytes form_page() {
 // not embed, written downwards.
 Bytes scaled_page() {
   return one_page(
-      "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << /F0 << "
-      "/Type /Font /Subtype /Type0"
-      " /BaseFont /KozMinPro6N-Regular /Encoding /90ms-RKSJ-V /DescendantFonts "
-      "[ << /Type /Font /Subtype"
-      " /CIDFontType0 /BaseFont /KozMinPr6N-Regular /CIDSystemInfo << "
-      "/Registry (Adobe) /Ordering (Japan1)"
-      " /Supplement 6 >> /FontDescriptor << /Type /FontDescriptor /FontName "
-      "/KozMinPr6N-Regular /Flags 4"
-      " /FontBBox [-437 -340 1147 1317] /ItalicAngle 0 /Ascent 1317 /Descent "
-      "-349 /CapHeight 742 /StemV 80 >>"
+      "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << /F0 << /Type /Font /Subtype /Type0"
+      " /BaseFont /KozMinPro6N-Regular /Encoding /90ms-RKSJ-V /DescendantFonts [ << /Type /Font"
+      " /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular"
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+      " /FontDescriptor << /Type /FontDescriptor /FontName /KozMinPr6N-Regular /Flags 4"
+      " /FontBBox [-437 -340 1147 1317] /ItalicAngle 0 /Ascent 1317 /Descent -349 /CapHeight 742 /StemV 80 >>"
       " >> ] >> >> >> >>",
-      "1. 0. 0. 1. 50. 770. cm\nBT\n/F0 36 Tf\n40 TL\n50 "
-      "Tz\n<6162632082a082a282a4> Tj\n<6162632082a082a282a4> Tj\nET\n");
+      "1. 0. 0. 1. 50. 770. cm\nBT\n/F0 36 Tf\n40 TL\n50 Tz\n"
+      "<6162632082a082a282a4> Tj\n<6162632082a082a282a4> Tj\nET\n");
 }
 
 // Helvetica 24 pt on 24 pt lines: "Potato", below it "Salad", and "axe"
@@ -143,10 +134,11 @@ struct Case {
   const char* name;
   Bytes pdf;
   PdfNormRect mark;
-  std::vector<std::string> gone;  // words under the mark (pdftotext places a
-                                  // cropped page's words otherwise)
-  std::vector<std::string> kept;  // words that must stay, as pdftotext reads them
-  int pictures = 0;               // the drawings under the mark that cannot be cut
+  // Words under the mark (pdftotext places a cropped page's words
+  // otherwise than the mark's fractions do), and words that must stay.
+  std::vector<std::string> gone;
+  std::vector<std::string> kept;
+  int pictures = 0;  // the drawings under the mark that cannot be cut
 };
 
 TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
@@ -198,8 +190,8 @@ TEST(RedactionKeepsOutside, FiveThousandStrokesUnderOneMarkTakeSeconds) {
   const int images = image_count(after);
   std::cout << "5000 strokes under one mark: " << seconds << " s, " << images << " images\n";
   EXPECT_LT(seconds, 20.0);
-  // The strokes cut by the mark's edge overlap one another: a few pictures,
-  // not one each.
+  // The strokes cut by the mark's edge lie near one another: a few
+  // pictures, not one each.
   EXPECT_LT(images, 100);
   EXPECT_NE(run_tool("pdftotext '" + after + "' -").output.find("Paths page"), std::string::npos);
 }
