@@ -12,7 +12,19 @@ constexpr double kTolerance = 0.3;
 }  // namespace
 
 GlyphInk::GlyphInk(std::vector<Glyph> glyphs) : glyphs_(std::move(glyphs)) {
-  std::sort(glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) { return a.x < b.x; });
+  // Glyphs drawn at one origin (a repeat for bold, text drawn over and over
+  // on one spot) are one entry, covered when any of them is.
+  std::sort(glyphs_.begin(), glyphs_.end(),
+            [](const Glyph& a, const Glyph& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Glyph> merged;
+  for (const Glyph& g : glyphs_) {
+    if (!merged.empty() && merged.back().x == g.x && merged.back().y == g.y) {
+      merged.back().covered = merged.back().covered || g.covered;
+    } else {
+      merged.push_back(g);
+    }
+  }
+  glyphs_ = std::move(merged);
 }
 
 GlyphInk::Verdict GlyphInk::at(double x, double y) const {

@@ -345,6 +345,10 @@ struct MarkedPage {
   // Every image under its areas can be blackened in the content stream;
   // else PDFium blackens them first.
   bool images_in_stream = false;
+  // The ink of its glyphs. What is done to the page before its text is cut
+  // keeps each glyph that stays text at its origin, or takes it out of the
+  // stream (a picture), so the ink read first holds for the cut.
+  GlyphInk ink;
 };
 
 // The document's bytes as they are now: its source, or PDFium's save of it
@@ -406,15 +410,6 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
 // cannot all be placed keeps its stream (text_cut stays false), and so does
 // every page when the copy cannot be read as the same pages.
 Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
-  // The ink of each page's glyphs, read from the page as it is now.
-  std::vector<GlyphInk> inks;
-  for (const MarkedPage& marked : pages) {
-    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
-    if (!page) return page.error();
-    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
-    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    inks.push_back(read_glyph_ink(api, text_page.get(), marked.areas));
-  }
   bridge::Bytes saved;
   auto current = current_bytes(api, doc, saved);
   if (!current) return current.error();
@@ -428,9 +423,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
     std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
     if (all.size() != static_cast<std::size_t>(doc.page_count())) return bridge::Unit{};
     bool any = false;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      MarkedPage& page = pages[i];
-      page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &inks[i]);
+    for (MarkedPage& page : pages) {
+      page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &page.ink);
       any = any || page.text_cut;
     }
     if (!any) return bridge::Unit{};
@@ -527,6 +521,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
     std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas);
+    marked.ink = read_glyph_ink(api, text_page.get(), marked.areas);
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }
