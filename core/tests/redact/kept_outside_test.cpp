@@ -179,6 +179,18 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
   }
 }
 
+// Text in a font whose widths are unknown stays in the stream only while
+// no glyph of the page under a mark is left there: a mark over its first
+// glyphs takes them out.
+TEST(RedactionKeepsOutside, UnplacedGlyphsUnderAMarkDoNotStay) {
+  const u32 doc = open_pdf(scaled_page());
+  const Reply done = redact(doc, {{0, PdfNormRect{35.f / 595, 32.f / 842, 25.f / 595, 110.f / 842}}});
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string after = saved_and_checked(doc, "scaled-covered.pdf");
+  const std::string text = run_tool("pdftotext '" + after + "' - 2>/dev/null").output;
+  EXPECT_EQ(text.find("abc"), std::string::npos) << text;
+}
+
 TEST(RedactionKeepsOutside, FiveThousandStrokesUnderOneMarkTakeSeconds) {
   const Bytes pdf = strokes_page(5000);
   const u32 doc = open_pdf(pdf);
