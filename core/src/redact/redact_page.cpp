@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -295,15 +294,11 @@ Result<bridge::Unit> apply_plan(const Pdfium& api, engine::EngineDoc& doc, std::
   auto page = engine::doc_page(api, doc, page_index);
   if (!page) return page.error();
   page.value().mark_changed();
-  // Each group is pictured when its last object comes, the others of it
-  // are passed.
-  std::vector<std::vector<std::uint32_t>> groups = raster_groups(api, page.value().get(), plan, box);
+  // Every object to picture is in one group; a group is pictured when its
+  // last object comes, its other objects are passed.
+  const std::vector<std::vector<std::uint32_t>> groups = raster_groups(api, page.value().get(), plan, box);
   std::unordered_map<std::uint32_t, const std::vector<std::uint32_t>*> group_of_last;
-  std::unordered_set<std::uint32_t> grouped;
-  for (const auto& group : groups) {
-    group_of_last[group.back()] = &group;
-    grouped.insert(group.begin(), group.end());
-  }
+  for (const auto& group : groups) group_of_last[group.back()] = &group;
   for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
     Result<bridge::Unit> done = bridge::Unit{};
     switch (it->action) {
@@ -323,8 +318,6 @@ Result<bridge::Unit> apply_plan(const Pdfium& api, engine::EngineDoc& doc, std::
       case Action::Rasterise:
         if (const auto found = group_of_last.find(it->index); found != group_of_last.end()) {
           done = rasterise_group_on(api, doc, page.value().get(), *found->second, areas, box);
-        } else if (!grouped.count(it->index)) {
-          done = rasterise_on(api, doc, page.value().get(), it->index, areas, box);
         }
         break;
     }
