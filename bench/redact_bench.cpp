@@ -2,7 +2,8 @@
 // (60 lines a page), the scratch copy, the page work and the rebuild run as
 // the engine runs them, against qpdf rewriting the same document. Goal:
 // ratio at most 30. Also the time for one mark over a page whose content is
-// 200,000 "(x) Tj" objects drawn on one spot (a 6 KB file).
+// 200,000 "(x) Tj" objects drawn on one spot (a 6 KB file), and for one
+// mark over 5,000 short strokes (goal: under 5 s).
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,16 +59,29 @@ out += b"trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref
 open(sys.argv[1], "wb").write(out)
 )PY";
 
-// Seconds for one mark over the many-object page, or a negative number.
-double many_objects_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table, const std::string& dir) {
-  const std::string script = dir + "/many.py", pdf = dir + "/many.pdf";
-  std::ofstream(script) << kManyObjects;
+constexpr const char* kStrokes = R"PY(
+import sys, random
+from reportlab.pdfgen import canvas
+random.seed(7)
+c = canvas.Canvas(sys.argv[1], pagesize=(595, 842))
+c.drawString(72, 800, "Paths page")
+for i in range(5000):
+    x, y = 60 + random.random() * 170, 718 + random.random() * 40
+    c.line(x, y, x + 3, y + 2)
+c.save()
+)PY";
+
+// Seconds for one mark over the page the script makes, or a negative number.
+double one_mark_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table, const std::string& dir,
+                        const char* producer, const bridge::PdfNormRect& mark) {
+  const std::string script = dir + "/page.py", pdf = dir + "/page.pdf";
+  std::ofstream(script) << producer;
   if (test::run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "'").status != 0) return -1;
   auto doc = engine::load_document(api, test::read_file(pdf), std::nullopt);
   if (!doc) return -1;
   const bridge::u32 handle = table.allocate_handle();
   table.put(handle, std::move(doc.value()));
-  const std::vector<bridge::PdfRedaction> marks = {{0, bridge::PdfNormRect{90.f / 595, 1 - 720.f / 842, 30.f / 595, 30.f / 842}}};
+  const std::vector<bridge::PdfRedaction> marks = {{0, mark}};
   const auto t = Clock::now();
   auto rebuilt = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks));
   const double seconds = seconds_since(t);
@@ -124,8 +138,11 @@ int main() {
               1000 * total / kPages);
   std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
   std::printf("ratio %.1f (goal at most 30)\n", total / qpdf_best);
-  const double many = many_objects_seconds(api, table, dir);
+  const double many =
+      one_mark_seconds(api, table, dir, kManyObjects, {90.f / 595, 1 - 720.f / 842, 30.f / 595, 30.f / 842});
   std::printf("one mark over a page of 200000 (x) Tj objects: %.3f s\n", many);
+  const double strokes = one_mark_seconds(api, table, dir, kStrokes, {0.1f, 0.1f, 0.3f, 0.05f});
+  std::printf("one mark over 5000 short strokes: %.3f s (goal under 5)\n", strokes);
   table.clear();
   test::run_tool("rm -rf '" + test::scratch_dir() + "'");
   return 0;

@@ -184,11 +184,18 @@ class Cutter {
     return std::move(out_);
   }
 
+  // The page's glyph ink, which decides for the glyphs at its origins.
+  void set_ink(const GlyphInk* ink) { ink_ = ink; }
+
   int depth() const { return static_cast<int>(saved_.size()); }
   // Whether an image under an area could not be blackened here (an inline
   // image, samples of another kind); the cut then gives none.
   bool image_refused() const { return image_refused_; }
   bool in_text() const { return in_text_; }
+  // Whether glyphs of a font whose widths are unknown were left as they
+  // are, and the origins of the glyphs taken out.
+  bool unplaced() const { return unplaced_; }
+  const std::vector<std::pair<double, double>>& removed_at() const { return removed_at_; }
 
  private:
   // Follows one operator; a show operator that loses glyphs gets its
@@ -213,6 +220,7 @@ class Cutter {
     } else if (op == "BT") {
       in_text_ = true;
       text_ = line_ = Matrix{};
+      lost_position_ = false;
     } else if (op == "ET") {
       in_text_ = false;
     } else if (op == "w" && n(0)) {
@@ -247,6 +255,7 @@ class Cutter {
         *fields[i] = *n(i);
       }
       text_ = line_ = m;
+      lost_position_ = false;
     } else if (op == "T*") {
       move_line(0, -state_.leading);
     } else if (path_.open && path_op(op, args, replaced)) {
@@ -448,6 +457,7 @@ class Cutter {
   void move_line(double x, double y) {
     line_ = times(translation(x, y), line_);
     text_ = line_;
+    lost_position_ = false;
   }
 
   const FontMetrics* font(const std::string& name) {
@@ -476,6 +486,12 @@ class Cutter {
     return {o.first, o.second, r.first - o.first, r.second - o.second, t.first - o.first, t.second - o.second};
   }
 
+  // The current text position (with the rise) in user space.
+  std::pair<double, double> origin() const {
+    const Matrix glyph = times(Matrix{1, 0, 0, 1, 0, state_.rise}, times(text_, state_.ctm));
+    return {glyph.e, glyph.f};
+  }
+
   bool show(std::vector<QPDFObjectHandle> args, const std::string& prefix, std::optional<std::string>& replaced) {
     std::vector<QPDFObjectHandle> parts;
     if (args[0].isArray()) {
@@ -483,13 +499,19 @@ class Cutter {
     } else {
       parts.push_back(args[0]);
     }
+    const bool shows = std::any_of(parts.begin(), parts.end(),
+                                   [](QPDFObjectHandle p) { return p.isString() && !p.getStringValue().empty(); });
     if (!state_.font) {
-      // Nothing can be placed; fine only when nothing is shown.
-      for (auto p : parts) {
-        if (p.isString() && !p.getStringValue().empty()) return false;
-      }
+      // Nothing can be placed. With the page's ink the glyphs stay as they
+      // are, as long as every covered character is found taken out in the
+      // end (unplaced_); where the text goes on from is then unknown until
+      // it is placed anew.
+      if (!shows) return true;
+      if (!ink_) return false;
+      unplaced_ = lost_position_ = true;
       return true;
     }
+    if (lost_position_ && shows) return false;
     const FontMetrics& f = *state_.font;
     const double unit = state_.size * state_.scale;  // text space per TJ thousandth × 1000
     ShownArray array;
@@ -512,9 +534,15 @@ class Cutter {
         const double advance =
             (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
         const GlyphBox g = box(width);
-        const bool met = std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) { return glyph_meets(g, a); });
+        bool met = std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) { return glyph_meets(g, a); });
+        if (ink_) {
+          const auto [x, y] = origin();
+          const GlyphInk::Verdict inked = ink_->at(x, y);
+          if (inked != GlyphInk::Verdict::unknown) met = inked == GlyphInk::Verdict::covered;
+        }
         if (met) {
           if (unit == 0 && advance != 0) return false;
+          removed_at_.push_back(origin());
           if (unit != 0) array.gap(-advance / unit * 1000);
           cut = true;
           ++out_.removed;
@@ -578,7 +606,10 @@ class Cutter {
     auto items = parse_items(*pdf_, content);
     if (!items) return false;
     Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
+    cutter.set_ink(ink_);
     auto cut = cutter.run(content, *items);
+    unplaced_ = unplaced_ || cutter.unplaced_;
+    removed_at_.insert(removed_at_.end(), cutter.removed_at_.begin(), cutter.removed_at_.end());
     image_refused_ = image_refused_ || cutter.image_refused();
     if (!cut) return cutter.image_refused();
     if (cut->removed == 0 && cut->cut_drawings == 0) return true;
@@ -787,6 +818,9 @@ class Cutter {
 
   QPDF* pdf_;
   const std::vector<RedactArea>& areas_;
+  const GlyphInk* ink_ = nullptr;
+  bool unplaced_ = false, lost_position_ = false;
+  std::vector<std::pair<double, double>> removed_at_;
   QPDFObjectHandle resources_;
   bool own_resources_ = false;
   std::map<std::string, std::pair<int, int>> form_draws_;  // drawn, replaced
@@ -831,12 +865,16 @@ bool glyph_meets(const GlyphBox& g, const RedactArea& area) {
 }
 
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                      const std::vector<RedactArea>& areas) {
+                                      const std::vector<RedactArea>& areas, const GlyphInk* ink) {
   auto items = parse_items(pdf, content);
   if (!items) return std::nullopt;
   Cutter cutter(pdf, resources, areas);
+  cutter.set_ink(ink);
   auto cut = cutter.run(content, *items);
   if (!cut) return std::nullopt;
+  // Glyphs left unplaced are safe only when no covered character of the
+  // page is left.
+  if (cutter.unplaced() && !ink->taken_out(cutter.removed_at())) return std::nullopt;
   if (cutter.in_text()) cut->content += "\nET";
   for (int i = 0; i < cutter.depth(); ++i) cut->content += "\nQ";
   cut->resources = cutter.resources();
@@ -873,10 +911,11 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
   return !cutter.image_refused();
 }
 
-bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
+bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
+                   const GlyphInk* ink) {
   const auto content = page_content(page);
   if (!content) return false;
-  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas);
+  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas, ink);
   if (!cut) return false;
   std::string out = "q\n" + cut->content + "\nQ\nq 0 g\n";
   for (const RedactArea& a : areas) {

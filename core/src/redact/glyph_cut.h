@@ -18,6 +18,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "redact/glyph_ink.h"
 #include "redact/redact_area.h"
 
 namespace folvane::redact {
@@ -46,8 +47,10 @@ struct CutContent {
 // from `resources`. None when a text-showing operator's glyphs cannot be
 // placed (a font whose widths are unknown, a zero font size where a glyph
 // goes) or the content cannot be parsed: the caller then keeps the stream.
+// With `ink`, a glyph at one of its origins goes when its ink is covered
+// (or its box meets an area and the ink is not known there).
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                      const std::vector<RedactArea>& areas);
+                                      const std::vector<RedactArea>& areas, const GlyphInk* ink = nullptr);
 
 // Whether every image the page draws over an area can be blackened in its
 // content stream: an image XObject of 8-bit gray, RGB or CMYK samples that
@@ -58,6 +61,7 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 // The page's content streams joined and cut, every q closed again, and a
 // black box over every area appended, as the page's one content stream.
 // False (the page unchanged) where cut_content gives none.
-bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas);
+bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
+                   const GlyphInk* ink = nullptr);
 
 }  // namespace folvane::redact

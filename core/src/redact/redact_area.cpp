@@ -113,14 +113,15 @@ std::optional<Box> object_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJ
 }
 
 std::optional<Box> char_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index) {
+  double l = 0, rt = 0, b = 0, t = 0;
+  if (api.FPDFText_GetCharBox(text_page, index, &l, &rt, &b, &t)) {
+    return Box{static_cast<float>(std::min(l, rt)), static_cast<float>(std::min(b, t)),
+               static_cast<float>(std::max(l, rt)), static_cast<float>(std::max(b, t))};
+  }
   pdfium::FS_RECTF r{};
   if (api.FPDFText_GetLooseCharBox(text_page, index, &r)) {
     return Box{std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
                std::max(r.bottom, r.top)};
-  }
-  double l = 0, rt = 0, b = 0, t = 0;
-  if (api.FPDFText_GetCharBox(text_page, index, &l, &rt, &b, &t)) {
-    return Box{static_cast<float>(l), static_cast<float>(b), static_cast<float>(rt), static_cast<float>(t)};
   }
   return std::nullopt;
 }

@@ -50,7 +50,9 @@ Box transformed_box(const Box& box, const pdfium::FS_MATRIX& m);
 // images, its bounds for other objects; none when PDFium cannot read it.
 std::optional<Box> object_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
 
-// A character's loose box, else its tight box; none when neither is read.
+// A character's box as its glyph is drawn (its ink, not the font's whole
+// height, so that solid-set lines do not overlap), else its loose box; none
+// when neither is read.
 std::optional<Box> char_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index);
 
 }  // namespace folvane::redact

@@ -1,6 +1,8 @@
 #include "redact/redact_page.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -8,6 +10,7 @@
 #include "engine/pdfium_failure.h"
 #include "lock/qpdf_io.h"
 #include "redact/glyph_cut.h"
+#include "redact/glyph_ink.h"
 #include "redact/redact_pixels.h"
 #include "rewrite/page_rewrite.h"
 #include "save/pdfium_save.h"
@@ -34,10 +37,16 @@ Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& do
   if (!lost) return lost.error();
   if (lost->empty()) return bridge::Unit{};
 
-  // The words of each lost text object, from the page as it is.
-  std::vector<std::pair<std::uint32_t, std::vector<KeptRun>>> texts;
+  // The words of each lost text object, and its characters one by one,
+  // from the page as it is.
+  struct LostText {
+    std::uint32_t index = 0;
+    std::vector<KeptRun> words, chars;
+    bool by_chars = false;  // the characters are used, the words did not hold
+    const std::vector<KeptRun>& runs() const { return by_chars ? chars : words; }
+  };
+  std::vector<LostText> texts;
   std::vector<std::uint32_t> others;
-  std::vector<bool> masked;
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
     if (!page) return page.error();
@@ -49,26 +58,44 @@ Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& do
       if (object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_TEXT) {
         const auto found = chars.find(object);
         if (found != chars.end() && !found->second.empty()) {
-          texts.emplace_back(index, cut_text(api, text_page.get(), found->second, {}).runs);
+          texts.push_back({index, cut_text(api, text_page.get(), found->second, {}).runs,
+                           char_runs(api, text_page.get(), found->second)});
           continue;
         }
       }
       others.push_back(index);
     }
   }
-  std::vector<rewrite::InPlaceReplacement> replacements;
-  for (const auto& [index, runs] : texts) {
-    replacements.push_back({index, [runs = runs](const Pdfium& a, pdfium::FPDF_DOCUMENT d, pdfium::FPDF_PAGEOBJECT o) {
-                              return run_objects(a, d, o, runs);
-                            }});
-  }
-  auto holds = rewrite::replacements_hold(api, doc, page_index, replacements, others);
+  // Words first; what does not come back the same so (letter spacing,
+  // horizontal scaling, kerning) is tried character by character.
+  const auto rehearse = [&]() -> Result<std::vector<bool>> {
+    std::vector<rewrite::InPlaceReplacement> replacements;
+    for (const LostText& text : texts) {
+      replacements.push_back(
+          {text.index, [runs = text.runs()](const Pdfium& a, pdfium::FPDF_DOCUMENT d, pdfium::FPDF_PAGEOBJECT o) {
+             return run_objects(a, d, o, runs);
+           }});
+    }
+    return rewrite::replacements_hold(api, doc, page_index, replacements, others);
+  };
+  auto holds = rehearse();
   if (!holds) return holds.error();
+  bool retry = false;
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    if (!holds.value()[r] && texts[r].chars.size() > 1) texts[r].by_chars = retry = true;
+  }
+  if (retry) {
+    auto by_chars = rehearse();
+    if (!by_chars) return by_chars.error();
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+      if (texts[r].by_chars) holds.value()[r] = by_chars.value()[r];
+    }
+  }
 
   enum class How { words, pixels, picture };
   std::vector<std::pair<std::uint32_t, How>> steps;
   for (std::size_t r = 0; r < texts.size(); ++r) {
-    steps.emplace_back(texts[r].first, holds.value()[r] ? How::words : How::picture);
+    steps.emplace_back(texts[r].index, holds.value()[r] ? How::words : How::picture);
   }
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page_index);
@@ -90,9 +117,9 @@ Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& do
     for (const auto& [index, how] : steps) {
       Result<bridge::Unit> done = bridge::Unit{};
       if (how == How::words) {
-        const auto runs =
-            std::find_if(texts.begin(), texts.end(), [i = index](const auto& t) { return t.first == i; });
-        done = replace_text(api, doc.document(), page.value().get(), index, runs->second);
+        const auto text =
+            std::find_if(texts.begin(), texts.end(), [i = index](const LostText& t) { return t.index == i; });
+        done = replace_text(api, doc.document(), page.value().get(), index, text->runs());
       } else if (how == How::pixels) {
         done = blacken_image_on(api, doc, page.value().get(), index, {});
       } else {
@@ -198,72 +225,106 @@ bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
 }
 
 // Whether the cut in the content stream takes care of an object: text,
-// drawings along the axes (axis_drawing), images where `images` says the
-// cut blackens them, and forms that draw only such objects.
-bool cut_in_stream(const Pdfium& api, pdfium::FPDF_PAGEOBJECT object, bool images, int nesting = 0) {
+// drawings along the axes (axis_drawing), and images where `images` says
+// the cut blackens them. (What a form draws is weighed child by child when
+// the plan is made.)
+bool cut_in_stream(const Pdfium& api, pdfium::FPDF_PAGEOBJECT object, bool images) {
   const int type = object ? api.FPDFPageObj_GetType(object) : -1;
   if (type == pdfium::FPDF_PAGEOBJ_TEXT) return true;
   if (type == pdfium::FPDF_PAGEOBJ_PATH) return axis_drawing(api, object);
   if (type == pdfium::FPDF_PAGEOBJ_IMAGE) return images;
-  if (type != pdfium::FPDF_PAGEOBJ_FORM) return false;
-  const int count = api.FPDFFormObj_CountObjects(object);
-  if (count < 0 || nesting > 8) return false;
-  for (int i = 0; i < count; ++i) {
-    if (!cut_in_stream(api, api.FPDFFormObj_GetObject(object, static_cast<unsigned long>(i)), images, nesting + 1)) {
-      return false;
-    }
-  }
-  return true;
+  return false;
 }
 
-// The plan carried out from its last item to its first, so that the indices
-// still to come stay valid.
+// The objects to picture, in groups that become one picture each: a run
+// of objects to picture whose boxes lie near each other (within half an
+// inch of the group's box), as long as no object that stays between two of
+// them overlaps the group's box, so that the picture in the place of the
+// group's last object paints nothing over an object it was painted under.
+// Objects the plan removes are no such object.
+std::vector<std::vector<std::uint32_t>> raster_groups(const Pdfium& api, pdfium::FPDF_PAGE page,
+                                                      const std::vector<RedactWork>& plan,
+                                                      const engine::PageBox& box) {
+  using Action = RedactWork::Action;
+  constexpr float kNear = 36;
+  std::vector<std::vector<std::uint32_t>> groups;
+  std::vector<bool> removed(static_cast<std::size_t>(std::max(api.FPDFPage_CountObjects(page), 0)), false);
+  for (const RedactWork& work : plan) {
+    if (work.action == Action::Remove && work.index < removed.size()) removed[work.index] = true;
+  }
+  std::optional<Box> group_box;
+  const auto close = [&] { group_box.reset(); };
+  for (const RedactWork& work : plan) {
+    if (work.action == Action::Remove) continue;
+    if (work.action != Action::Rasterise) {
+      close();
+      continue;
+    }
+    const std::optional<Box> own = raster_bounds(api, api.FPDFPage_GetObject(page, static_cast<int>(work.index)), box);
+    bool joins = own && group_box && overlaps(*own, grown(*group_box, kNear));
+    if (joins) {
+      const RedactArea reach = grown(*group_box, 1);
+      for (std::uint32_t between = groups.back().back() + 1; joins && between < work.index; ++between) {
+        if (between < removed.size() && removed[between]) continue;
+        const std::optional<Box> other = object_bounds(api, api.FPDFPage_GetObject(page, static_cast<int>(between)));
+        joins = other && !overlaps(*other, reach);
+      }
+    }
+    if (joins) {
+      groups.back().push_back(work.index);
+      group_box = Box{std::min(group_box->left, own->left), std::min(group_box->bottom, own->bottom),
+                      std::max(group_box->right, own->right), std::max(group_box->top, own->top)};
+    } else {
+      groups.push_back({work.index});
+      group_box = own;
+    }
+  }
+  return groups;
+}
+
+// The plan carried out from its last item to its first on one loaded page,
+// so that the indices still to come stay valid, and the page's content
+// written once. A removed object is made inactive: it is left out when the
+// content is written, and indices below stay.
 Result<bridge::Unit> apply_plan(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
                                 const std::vector<RedactWork>& plan, const std::vector<RedactArea>& areas,
                                 const engine::PageBox& box) {
   using Action = RedactWork::Action;
+  if (plan.empty()) return bridge::Unit{};
+  auto page = engine::doc_page(api, doc, page_index);
+  if (!page) return page.error();
+  page.value().mark_changed();
+  // Every object to picture is in one group; a group is pictured when its
+  // last object comes, its other objects are passed.
+  const std::vector<std::vector<std::uint32_t>> groups = raster_groups(api, page.value().get(), plan, box);
+  std::unordered_map<std::uint32_t, const std::vector<std::uint32_t>*> group_of_last;
+  for (const auto& group : groups) group_of_last[group.back()] = &group;
   for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
     Result<bridge::Unit> done = bridge::Unit{};
     switch (it->action) {
       case Action::Remove: {
-        // This removal and every one right after it, on one loaded page: an
-        // inactive object is left out when the content is written, once for
-        // all of them, so a page of many small objects is cleared in one
-        // pass. The objects go when the page closes; indices below stay.
-        auto page = engine::doc_page(api, doc, page_index);
-        if (!page) return page.error();
-        page.value().mark_changed();
-        for (;; ++it) {
-          pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(it->index));
-          if (!object || !api.FPDFPageObj_SetIsActive(object, false)) {
-            return engine::engine_error_from_pdfium("object " + std::to_string(it->index) +
-                                                    " kan niet worden verwijderd");
-          }
-          if (std::next(it) == plan.rend() || std::next(it)->action != Action::Remove) break;
-        }
-        if (!page.value().generate_content()) {
-          return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
+        pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(it->index));
+        if (!object || !api.FPDFPageObj_SetIsActive(object, false)) {
+          return engine::engine_error_from_pdfium("object " + std::to_string(it->index) + " kan niet worden verwijderd");
         }
         break;
       }
-      case Action::ReplaceText: {
-        auto page = engine::doc_page(api, doc, page_index);
-        if (!page) return page.error();
-        page.value().mark_changed();
+      case Action::ReplaceText:
         done = replace_text(api, doc.document(), page.value().get(), it->index, it->runs);
-        if (done && !page.value().generate_content()) {
-          return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
-        }
         break;
-      }
       case Action::BlackenImage:
-        done = blacken_image_object(api, doc, page_index, it->index, areas);
+        done = blacken_image_on(api, doc, page.value().get(), it->index, areas);
         break;
       case Action::Rasterise:
-        done = rasterise_object(api, doc, page_index, it->index, areas, box);
+        if (const auto found = group_of_last.find(it->index); found != group_of_last.end()) {
+          done = rasterise_group_on(api, doc, page.value().get(), *found->second, areas, box);
+        }
         break;
     }
     if (!done) return done.error();
+  }
+  if (!page.value().generate_content()) {
+    return engine::engine_error_from_pdfium("pagina-inhoud kan niet worden geschreven");
   }
   return bridge::Unit{};
 }
@@ -277,6 +338,10 @@ struct MarkedPage {
   // Every image under its areas can be blackened in the content stream;
   // else PDFium blackens them first.
   bool images_in_stream = false;
+  // The ink of its glyphs. What is done to the page before its text is cut
+  // keeps each glyph that stays text at its origin, or takes it out of the
+  // stream (a picture), so the ink read first holds for the cut.
+  GlyphInk ink;
 };
 
 // The document's bytes as they are now: its source, or PDFium's save of it
@@ -352,7 +417,7 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
     if (all.size() != static_cast<std::size_t>(doc.page_count())) return bridge::Unit{};
     bool any = false;
     for (MarkedPage& page : pages) {
-      page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas);
+      page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &page.ink);
       any = any || page.text_cut;
     }
     if (!any) return bridge::Unit{};
@@ -380,16 +445,22 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
   // The plan without the objects the cut in the stream takes care of
-  // (cut_in_stream), on the page as it is.
+  // (cut_in_stream, also inside forms), on the page as it is.
   const auto plan_others = [&]() -> Result<std::vector<RedactWork>> {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
     if (!page) return page.error();
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
     std::vector<RedactWork> plan;
-    for (RedactWork& work : plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas)) {
+    const InStream in_stream = [&](pdfium::FPDF_PAGEOBJECT o) { return cut_in_stream(api, o, marked.images_in_stream); };
+    for (RedactWork& work :
+         plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas, in_stream)) {
+      // A form is planned only for what the cut does not take care of.
       pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
-      if (!cut_in_stream(api, object, marked.images_in_stream)) plan.push_back(std::move(work));
+      if ((object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM) ||
+          !cut_in_stream(api, object, marked.images_in_stream)) {
+        plan.push_back(std::move(work));
+      }
     }
     return plan;
   };
@@ -443,6 +514,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
     std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas);
+    marked.ink = read_glyph_ink(api, text_page.get(), marked.areas);
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,16 @@ struct RedactWork {
   std::vector<KeptRun> runs;  // ReplaceText only
 };
 
-// The plan for a page whose text page is given, against the areas.
+// Whether the cut in the content stream takes care of an object drawn in a
+// form (text, drawings it cuts, images it blackens).
+using InStream = std::function<bool(pdfium::FPDF_PAGEOBJECT)>;
+
+// The plan for a page whose text page is given, against the areas. A form
+// is pictured when something it draws meets an area, other than what
+// `in_stream` (when given) takes care of.
 std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                        pdfium::FPDF_PAGE page, pdfium::FPDF_TEXTPAGE text_page,
-                                       const std::vector<RedactArea>& areas);
+                                       const std::vector<RedactArea>& areas, const InStream& in_stream = {});
 
 // On the engine thread. The words blacked out, page after page in group
 // order and in text-page order within a page. Paths other than rectangle

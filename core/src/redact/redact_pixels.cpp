@@ -159,58 +159,33 @@ Result<bridge::Unit> blacken_image_on(const Pdfium& api, engine::EngineDoc& doc,
 
 Result<bridge::Unit> rasterise_on(const Pdfium& api, engine::EngineDoc& doc, pdfium::FPDF_PAGE page,
                                   std::uint32_t index, const std::vector<RedactArea>& areas, const engine::PageBox& box) {
-  pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page, static_cast<int>(index));
-  if (!object) return engine::engine_error_from_pdfium("object " + std::to_string(index) + " bestaat niet");
-  std::optional<Box> bounds = object_bounds(api, object);
-  if (!bounds) return engine::engine_error_from_pdfium("grenzen van object kunnen niet worden gelezen");
-  // A shading without a clip paints the whole page while PDFium gives it no
-  // extent: its picture is taken of the whole page, or it would vanish.
-  if (!(bounds->right > bounds->left && bounds->top > bounds->bottom)) {
-    bounds = Box{box.x, box.y, box.x + box.width, box.y + box.height};
+  return rasterise_group_on(api, doc, page, {index}, areas, box);
+}
+
+Result<bridge::Unit> rasterise_group_on(const Pdfium& api, engine::EngineDoc& doc, pdfium::FPDF_PAGE page,
+                                        const std::vector<std::uint32_t>& indices,
+                                        const std::vector<RedactArea>& areas, const engine::PageBox& box) {
+  if (indices.empty()) return bridge::Unit{};
+  std::vector<pdfium::FPDF_PAGEOBJECT> members;
+  std::optional<Box> bounds;
+  for (std::uint32_t index : indices) {
+    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page, static_cast<int>(index));
+    if (!object) return engine::engine_error_from_pdfium("object " + std::to_string(index) + " bestaat niet");
+    const std::optional<Box> own = raster_bounds(api, object, box);
+    if (!own) return engine::engine_error_from_pdfium("grenzen van object kunnen niet worden gelezen");
+    bounds = bounds ? Box{std::min(bounds->left, own->left), std::min(bounds->bottom, own->bottom),
+                          std::max(bounds->right, own->right), std::max(bounds->top, own->top)}
+                    : *own;
+    members.push_back(object);
   }
 
-  // Only the object is drawn: every other object is hidden for the render.
-  std::vector<pdfium::FPDF_PAGEOBJECT> hidden;
-  const int count = api.FPDFPage_CountObjects(page);
-  for (int i = 0; i < count; ++i) {
-    if (i == static_cast<int>(index)) continue;
-    pdfium::FPDF_PAGEOBJECT other = api.FPDFPage_GetObject(page, i);
-    if (!other) continue;
-    pdfium::FPDF_BOOL active = 1;
-    if (!api.FPDFPageObj_GetIsActive(other, &active) || active) {
-      if (api.FPDFPageObj_SetIsActive(other, 0)) hidden.push_back(other);
-    }
-  }
+  // The pixels of the page that the objects' box covers, with its rotation
+  // undone, as the page is shown without it.
   int rotation = api.FPDFPage_GetRotation(page);
   if (rotation < 0 || rotation > 3) rotation = 0;
   api.FPDFPage_SetRotation(page, 0);
   const int W = static_cast<int>(std::lround(api.FPDF_GetPageWidthF(page) * kScale));
   const int H = static_cast<int>(std::lround(api.FPDF_GetPageHeightF(page) * kScale));
-  std::vector<std::uint8_t> render;
-  bool rendered = false;
-  if (W > 0 && H > 0) {
-    pdfium::ScopedBitmap bitmap(api, api.FPDFBitmap_CreateEx(W, H, pdfium::FPDFBitmap_BGRA, nullptr, 0));
-    if (bitmap) {
-      api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, W, H, 0x00FFFFFF);
-      const pdfium::FS_MATRIX matrix{static_cast<float>(kScale), 0, 0, static_cast<float>(kScale), 0, 0};
-      const pdfium::FS_RECTF clip{0, 0, static_cast<float>(W), static_cast<float>(H)};
-      api.FPDF_RenderPageBitmapWithMatrix(bitmap.get(), page, &matrix, &clip, pdfium::FPDF_REVERSE_BYTE_ORDER);
-      const int stride = api.FPDFBitmap_GetStride(bitmap.get());
-      const auto* buffer = static_cast<const std::uint8_t*>(api.FPDFBitmap_GetBuffer(bitmap.get()));
-      if (buffer && stride >= W * 4) {
-        render.resize(static_cast<std::size_t>(W) * H * 4);
-        for (int y = 0; y < H; ++y) {
-          std::memcpy(render.data() + static_cast<std::size_t>(y) * W * 4,
-                      buffer + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(W) * 4);
-        }
-        rendered = true;
-      }
-    }
-  }
-  api.FPDFPage_SetRotation(page, rotation);
-  for (pdfium::FPDF_PAGEOBJECT other : hidden) api.FPDFPageObj_SetIsActive(other, 1);
-  if (!rendered) return engine::engine_error_from_pdfium("pagina kan niet worden getekend");
-
   const double page_left = box.x, page_top = static_cast<double>(box.y) + box.height;
   const auto pixel = [](double v) { return static_cast<int>(std::max(std::floor(v), 0.0)); };
   const int x0 = pixel((bounds->left - page_left) * kScale), x1 = pixel((bounds->right - page_left) * kScale);
@@ -218,6 +193,44 @@ Result<bridge::Unit> rasterise_on(const Pdfium& api, engine::EngineDoc& doc, pdf
   const int col0 = std::min(x0, W), col1 = std::min(std::min(x1, W) + 1, W);
   const int row0 = std::min(y0, H), row1 = std::min(std::min(y1, H) + 1, H);
   const int cols = std::max(col1 - col0, 0), rows = std::max(row1 - row0, 0);
+
+  std::vector<std::uint8_t> render;
+  bool rendered = cols == 0 || rows == 0;
+  if (!rendered) {
+    // Only the objects are drawn: every other object is hidden for the
+    // render, which covers their box only.
+    std::vector<pdfium::FPDF_PAGEOBJECT> hidden;
+    const int count = api.FPDFPage_CountObjects(page);
+    for (int i = 0; i < count; ++i) {
+      pdfium::FPDF_PAGEOBJECT other = api.FPDFPage_GetObject(page, i);
+      if (!other || std::find(members.begin(), members.end(), other) != members.end()) continue;
+      pdfium::FPDF_BOOL active = 1;
+      if (!api.FPDFPageObj_GetIsActive(other, &active) || active) {
+        if (api.FPDFPageObj_SetIsActive(other, 0)) hidden.push_back(other);
+      }
+    }
+    pdfium::ScopedBitmap bitmap(api, api.FPDFBitmap_CreateEx(cols, rows, pdfium::FPDFBitmap_BGRA, nullptr, 0));
+    if (bitmap) {
+      api.FPDFBitmap_FillRect(bitmap.get(), 0, 0, cols, rows, 0x00FFFFFF);
+      const pdfium::FS_MATRIX matrix{static_cast<float>(kScale), 0, 0, static_cast<float>(kScale),
+                                     static_cast<float>(-col0), static_cast<float>(-row0)};
+      const pdfium::FS_RECTF clip{0, 0, static_cast<float>(cols), static_cast<float>(rows)};
+      api.FPDF_RenderPageBitmapWithMatrix(bitmap.get(), page, &matrix, &clip, pdfium::FPDF_REVERSE_BYTE_ORDER);
+      const int stride = api.FPDFBitmap_GetStride(bitmap.get());
+      const auto* buffer = static_cast<const std::uint8_t*>(api.FPDFBitmap_GetBuffer(bitmap.get()));
+      if (buffer && stride >= cols * 4) {
+        render.resize(static_cast<std::size_t>(cols) * rows * 4);
+        for (int y = 0; y < rows; ++y) {
+          std::memcpy(render.data() + static_cast<std::size_t>(y) * cols * 4,
+                      buffer + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(cols) * 4);
+        }
+        rendered = true;
+      }
+    }
+    for (pdfium::FPDF_PAGEOBJECT other : hidden) api.FPDFPageObj_SetIsActive(other, 1);
+  }
+  api.FPDFPage_SetRotation(page, rotation);
+  if (!rendered) return engine::engine_error_from_pdfium("pagina kan niet worden getekend");
 
   pdfium::ScopedPageObject image;
   if (cols > 0 && rows > 0) {
@@ -228,12 +241,13 @@ Result<bridge::Unit> rasterise_on(const Pdfium& api, engine::EngineDoc& doc, pdf
         const double X = page_left + px * step, Y = page_top - py * step;
         const Box test{static_cast<float>(X - step), static_cast<float>(Y - 2 * step), static_cast<float>(X + 2 * step),
                        static_cast<float>(Y + step)};
-        std::uint8_t* out = block.data() + (static_cast<std::size_t>(py - row0) * cols + (px - col0)) * 4;
+        const std::size_t at = (static_cast<std::size_t>(py - row0) * cols + (px - col0)) * 4;
+        std::uint8_t* out = block.data() + at;
         if (overlaps_any(test, areas)) {
           out[0] = out[1] = out[2] = 0;
           out[3] = 255;
         } else {
-          const std::uint8_t* in = render.data() + (static_cast<std::size_t>(py) * W + px) * 4;
+          const std::uint8_t* in = render.data() + at;
           out[0] = in[2];
           out[1] = in[1];
           out[2] = in[0];
@@ -247,7 +261,24 @@ Result<bridge::Unit> rasterise_on(const Pdfium& api, engine::EngineDoc& doc, pdf
     api.FPDFPageObj_Transform(image.get(), cols / kScale, 0, 0, rows / kScale, 0, 0);
     api.FPDFPageObj_Transform(image.get(), 1, 0, 0, 1, page_left + col0 / kScale, page_top - row1 / kScale);
   }
-  return replace_at(api, page, index, std::move(image));
+  // The picture takes the place of the last object; the others go when the
+  // page's content is written next.
+  for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+    if (!api.FPDFPageObj_SetIsActive(members[i], 0)) {
+      return engine::engine_error_from_pdfium("object " + std::to_string(indices[i]) + " kan niet worden verwijderd");
+    }
+  }
+  return replace_at(api, page, indices.back(), std::move(image));
+}
+
+std::optional<Box> raster_bounds(const Pdfium& api, pdfium::FPDF_PAGEOBJECT object, const engine::PageBox& box) {
+  std::optional<Box> bounds = object_bounds(api, object);
+  // A shading without a clip paints the whole page while PDFium gives it no
+  // extent: its picture is taken of the whole page, or it would vanish.
+  if (bounds && !(bounds->right > bounds->left && bounds->top > bounds->bottom)) {
+    bounds = Box{box.x, box.y, box.x + box.width, box.y + box.height};
+  }
+  return bounds;
 }
 
 }  // namespace folvane::redact

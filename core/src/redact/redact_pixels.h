@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/engine_doc.h"
@@ -33,6 +34,19 @@ engine::Result<bridge::Unit> blacken_image_on(const pdfium::Pdfium& api, engine:
 engine::Result<bridge::Unit> rasterise_on(const pdfium::Pdfium& api, engine::EngineDoc& doc, pdfium::FPDF_PAGE page,
                                           std::uint32_t index, const std::vector<RedactArea>& areas,
                                           const engine::PageBox& box);
+
+// The objects at the indices (ascending, painted in that order) pictured
+// together in one image in the place of the last; the others are made
+// inactive, so they go when the page's content is written. The picture
+// covers the box around their boxes only.
+engine::Result<bridge::Unit> rasterise_group_on(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                pdfium::FPDF_PAGE page, const std::vector<std::uint32_t>& indices,
+                                                const std::vector<RedactArea>& areas, const engine::PageBox& box);
+
+// The box a picture of the object covers: its bounds, or the page box
+// (`box`) for an object PDFium gives no extent (a shading without a clip).
+std::optional<Box> raster_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object,
+                                 const engine::PageBox& box);
 
 // Puts the object at the index of the page's object list (appended when the
 // index is past the end); the page owns it on success.

@@ -7,6 +7,7 @@ namespace folvane::redact {
 namespace {
 
 using pdfium::Pdfium;
+using CharsByObject = std::unordered_map<pdfium::FPDF_PAGEOBJECT, std::vector<int>>;
 
 struct Point {
   double x = 0, y = 0;
@@ -88,18 +89,50 @@ bool path_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path, const pdfium::F
   return false;
 }
 
-// A form's children are measured in the form's own space: their boxes are
-// carried through the form's matrix before they are tested.
-bool form_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, const std::vector<RedactArea>& areas) {
-  pdfium::FS_MATRIX m{1, 0, 0, 1, 0, 0};
-  if (!api.FPDFPageObj_GetMatrix(form, &m)) return true;
+// First m, then n.
+pdfium::FS_MATRIX then(const pdfium::FS_MATRIX& m, const pdfium::FS_MATRIX& n) {
+  return {m.a * n.a + m.b * n.c,       m.a * n.b + m.b * n.d,       m.c * n.a + m.d * n.c,
+          m.c * n.b + m.d * n.d,       m.e * n.a + m.f * n.c + n.e, m.e * n.b + m.f * n.d + n.f};
+}
+
+// Whether a form draws something under an area that the cut in the content
+// stream does not take care of (`in_stream`; with none, anything under an
+// area counts). `outer` carries the form's space to the page's. Each child is
+// measured as a top-level object is: a path by its segments, text by its
+// characters' boxes, anything else by its box.
+bool form_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, const pdfium::FS_MATRIX& outer,
+                const CharsByObject& chars, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas,
+                const InStream& in_stream, int nesting = 0) {
+  pdfium::FS_MATRIX own{1, 0, 0, 1, 0, 0};
+  if (nesting > 8 || !api.FPDFPageObj_GetMatrix(form, &own)) return true;
+  const pdfium::FS_MATRIX m = then(own, outer);
   const int count = api.FPDFFormObj_CountObjects(form);
   if (count < 0) return true;
   for (int i = 0; i < count; ++i) {
     pdfium::FPDF_PAGEOBJECT child = api.FPDFFormObj_GetObject(form, static_cast<unsigned long>(i));
     if (!child) return true;
+    const int type = api.FPDFPageObj_GetType(child);
+    if (type == pdfium::FPDF_PAGEOBJ_FORM) {
+      if (form_meets(api, child, m, chars, text_page, areas, in_stream, nesting + 1)) return true;
+      continue;
+    }
+    if (in_stream && in_stream(child)) continue;
     const std::optional<Box> bounds = object_bounds(api, child);
-    if (!bounds || overlaps_any(transformed_box(*bounds, m), areas)) return true;
+    if (!bounds) return true;
+    if (!overlaps_any(transformed_box(*bounds, m), areas)) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_PATH) {
+      pdfium::FS_MATRIX path{};
+      if (!api.FPDFPageObj_GetMatrix(child, &path) || path_meets(api, child, then(path, m), areas)) return true;
+      continue;
+    }
+    if (type == pdfium::FPDF_PAGEOBJ_TEXT) {
+      const auto found = chars.find(child);
+      if (found == chars.end() || found->second.empty() || cut_text(api, text_page, found->second, areas).covered) {
+        return true;
+      }
+      continue;
+    }
+    return true;
   }
   return false;
 }
@@ -126,7 +159,8 @@ bool has_mask(const Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_PA
 }  // namespace
 
 std::vector<RedactWork> plan_redaction(const Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_PAGE page,
-                                       pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas) {
+                                       pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas,
+                                       const InStream& in_stream) {
   using Action = RedactWork::Action;
   std::vector<RedactWork> plan;
   const auto chars = chars_by_object(api, text_page);
@@ -167,7 +201,9 @@ std::vector<RedactWork> plan_redaction(const Pdfium& api, pdfium::FPDF_DOCUMENT 
       case pdfium::FPDF_PAGEOBJ_SHADING:
         break;
       case pdfium::FPDF_PAGEOBJ_FORM:
-        if (form_meets(api, object, areas)) plan.push_back({index, Action::Rasterise, {}});
+        if (form_meets(api, object, {1, 0, 0, 1, 0, 0}, chars, text_page, areas, in_stream)) {
+          plan.push_back({index, Action::Rasterise, {}});
+        }
         break;
       default:
         plan.push_back({index, Action::Rasterise, {}});

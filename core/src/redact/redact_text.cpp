@@ -89,6 +89,19 @@ TextCut cut_text(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, con
   return cut;
 }
 
+std::vector<KeptRun> char_runs(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<int>& chars) {
+  std::vector<KeptRun> runs;
+  for (int i : chars) {
+    const char32_t c = char_at(api, text_page, i);
+    double x = 0, y = 0;
+    if (util::is_whitespace(c) || !api.FPDFText_GetCharOrigin(text_page, i, &x, &y)) continue;
+    KeptRun run{{}, static_cast<float>(x), static_cast<float>(y)};
+    util::append_utf8(run.text, c);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
 engine::Result<std::vector<pdfium::ScopedPageObject>> run_objects(const pdfium::Pdfium& api,
                                                                   pdfium::FPDF_DOCUMENT document,
                                                                   pdfium::FPDF_PAGEOBJECT old,

@@ -41,6 +41,11 @@ struct TextCut {
 TextCut cut_text(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<int>& chars,
                  const std::vector<RedactArea>& areas);
 
+// Every character of a text object that is not white space as a run of its
+// own at its origin: where the words at their origins do not come back the
+// same (letter spacing, horizontal scaling, kerning), the characters do.
+std::vector<KeptRun> char_runs(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<int>& chars);
+
 // New text objects for the runs in `document`, with the old object's font,
 // size, matrix (its translation replaced by each run's origin), render mode
 // and colours. A run whose object cannot be made is left out.

@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,30 @@ inline std::string saved_and_checked(u32 doc, const std::string& name) {
 inline ToolResult run_script(const std::string& script, const std::string& before, const std::string& after,
                              const std::string& more = "") {
   return run_tool("/usr/bin/python3 '" + source_dir() + "/" + script + "' '" + before + "' '" + after + "' " + more);
+}
+
+// pdftotext's words with their boxes as fractions of the page as shown.
+struct PlacedWord {
+  std::string word;
+  float x0, y0, x1, y1;
+};
+inline std::vector<PlacedWord> placed_words(const std::string& path, const std::string& password = {}) {
+  const std::string pw = password.empty() ? "" : " -upw '" + password + "'";
+  const std::string html = run_tool("pdftotext -bbox" + pw + " '" + path + "' -").output;
+  const auto number = [&](std::size_t from, const char* key) {
+    const std::size_t k = html.find(key, from);
+    return k == std::string::npos ? 0.0f : std::stof(html.substr(k + std::strlen(key)));
+  };
+  const std::size_t page = html.find("<page ");
+  const float width = number(page, "width=\""), height = number(page, "height=\"");
+  std::vector<PlacedWord> out;
+  for (std::size_t at = html.find("<word "); at != std::string::npos && width > 0 && height > 0;
+       at = html.find("<word ", at + 1)) {
+    const std::size_t open = html.find('>', at) + 1;
+    out.push_back({html.substr(open, html.find("</word>", open) - open), number(at, "xMin=\"") / width,
+                   number(at, "yMin=\"") / height, number(at, "xMax=\"") / width, number(at, "yMax=\"") / height});
+  }
+  return out;
 }
 
 // An 8-bit gray image XObject of one value.

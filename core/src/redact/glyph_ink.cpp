@@ -1,0 +1,71 @@
+#include "redact/glyph_ink.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace folvane::redact {
+namespace {
+
+// How far apart the stream's and PDFium's origins of one glyph may lie.
+constexpr double kTolerance = 0.3;
+
+}  // namespace
+
+GlyphInk::GlyphInk(std::vector<Glyph> glyphs) : glyphs_(std::move(glyphs)) {
+  // Glyphs drawn at one origin (a repeat for bold, text drawn over and over
+  // on one spot) are one entry, covered when any of them is.
+  std::sort(glyphs_.begin(), glyphs_.end(),
+            [](const Glyph& a, const Glyph& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Glyph> merged;
+  for (const Glyph& g : glyphs_) {
+    if (!merged.empty() && merged.back().x == g.x && merged.back().y == g.y) {
+      merged.back().covered = merged.back().covered || g.covered;
+    } else {
+      merged.push_back(g);
+    }
+  }
+  glyphs_ = std::move(merged);
+}
+
+GlyphInk::Verdict GlyphInk::at(double x, double y) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), x - kTolerance,
+                             [](const Glyph& g, double v) { return g.x < v; });
+  Verdict verdict = Verdict::unknown;
+  for (; it != glyphs_.end() && it->x <= x + kTolerance; ++it) {
+    if (std::fabs(it->y - y) > kTolerance) continue;
+    if (it->covered) return Verdict::covered;
+    verdict = Verdict::clear;
+  }
+  return verdict;
+}
+
+bool GlyphInk::taken_out(std::vector<std::pair<double, double>> removed) const {
+  std::sort(removed.begin(), removed.end());
+  for (const Glyph& g : glyphs_) {
+    if (!g.covered) continue;
+    auto it = std::lower_bound(removed.begin(), removed.end(), std::pair<double, double>{g.x - kTolerance, -INFINITY});
+    bool found = false;
+    for (; !found && it != removed.end() && it->first <= g.x + kTolerance; ++it) {
+      found = std::fabs(it->second - g.y) <= kTolerance;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                        const std::vector<RedactArea>& areas) {
+  std::vector<GlyphInk::Glyph> glyphs;
+  const int count = api.FPDFText_CountChars(text_page);
+  for (int i = 0; i < count; ++i) {
+    double x = 0, y = 0;
+    // A generated character (a space or line break PDFium adds) has no
+    // glyph in the stream.
+    if (api.FPDFText_IsGenerated(text_page, i) == 1 || !api.FPDFText_GetCharOrigin(text_page, i, &x, &y)) continue;
+    const std::optional<Box> box = char_box(api, text_page, i);
+    glyphs.push_back({x, y, !box || char_covered(*box, areas)});
+  }
+  return GlyphInk(std::move(glyphs));
+}
+
+}  // namespace folvane::redact

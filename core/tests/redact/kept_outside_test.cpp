@@ -1,0 +1,212 @@
+// What lies outside every mark stays as it was: text drawn by a form that
+// covers the page, text with horizontal scaling, the next line of
+// solid-set text, and letter-spaced text on a page whose content is written
+// anew keep their words as text, and no picture is made of them.
+// Also the time for one mark over 5,000 short strokes.
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "redact/redact_fixtures.h"
+
+namespace folvane::test {
+namespace {
+
+// A one-page document: the page dictionary and its content.
+Bytes one_page(const std::string& page_dictionary, const std::string& content) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse(page_dictionary);
+  page.replaceKey("/Contents", pdf.newStream(content));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// A page of the size (points) with Helvetica as /F1.
+std::string helvetica_page(int width = 595, int height = 842) {
+  return "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+         "] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+         " /Encoding /WinAnsiEncoding >> >> >> >>";
+}
+
+// A page in the manner of a test suite's box check: six lines of text and
+// four stroked rectangles drawn by one form over the whole page, and a
+// line "Rotate: 0" in the page's own content.
+Bytes form_page() {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle font = pdf.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle form = pdf.newStream(
+      "BT /F1 12 Tf 144 620 Td 1 0 0 rg (red rectangle at media [0 0 612 792]) Tj\n"
+      "0 -15 Td 0 1 0 rg (green at crop [10 20 582 752]) Tj\n"
+      "0 -15 Td 0 0 1 rg (blue at bleed [20 40 552 712]) Tj\n"
+      "0 -15 Td 1 .5 0 rg (orange at trim [30 60 522 672]) Tj\n"
+      "0 -15 Td 0 0 0 rg (page is cropped at crop) Tj\n"
+      "0 -15 Td (red media rectangle is not visible) Tj ET\n"
+      "5 w 1 0 0 RG 0 0 612 792 re s 0 1 0 RG 10 20 572 732 re s\n"
+      "0 0 1 RG 20 40 532 672 re s 1 .5 0 RG 30 60 492 612 re s\n");
+  form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
+  form.getDict().replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << >> >>"));
+  form.getDict().getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+  QPDFObjectHandle page = QPDFObjectHandle::parse(
+      "<< /Type /Page /MediaBox [0 0 612 792] /CropBox [10 20 582 752] /BleedBox [20 40 552 712]"
+      " /TrimBox [30 60 522 672] /Resources << /Font << >> /XObject << >> >> >>");
+  page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+  page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx1", form);
+  page.replaceKey("/Contents", pdf.newStream("q BT /F1 12 Tf 144 500 Td (Rotate: 0) Tj ET Q\n"
+                                             "q 1 0 0 1 0 0 cm /Fx1 Do Q\n"));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// Japanese text at half width (50 Tz) in a composite font the file does
+// not embed, written downwards.
+Bytes scaled_page() {
+  return one_page(
+      "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << /F0 << /Type /Font /Subtype /Type0"
+      " /BaseFont /KozMinPro6N-Regular /Encoding /90ms-RKSJ-V /DescendantFonts [ << /Type /Font"
+      " /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular"
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+      " /FontDescriptor << /Type /FontDescriptor /FontName /KozMinPr6N-Regular /Flags 4"
+      " /FontBBox [-437 -340 1147 1317] /ItalicAngle 0 /Ascent 1317 /Descent -349 /CapHeight 742 /StemV 80 >>"
+      " >> ] >> >> >> >>",
+      "1. 0. 0. 1. 50. 770. cm\nBT\n/F0 36 Tf\n40 TL\n50 Tz\n"
+      "<6162632082a082a282a4> Tj\n<6162632082a082a282a4> Tj\nET\n");
+}
+
+// Helvetica 24 pt on 24 pt lines: "Potato", below it "Salad", and "axe"
+// beside that.
+Bytes solid_page() {
+  return one_page(helvetica_page(612, 792),
+                  "BT /F1 24 Tf 28.8 TL ET\n"
+                  "BT 1 0 0 1 72 720 Tm (Potato) Tj T* ET\n"
+                  "BT 1 0 0 1 72 696 Tm (Salad) Tj T* ET\n"
+                  "BT 1 0 0 1 300 696 Tm (axe) Tj T* ET\n");
+}
+
+// Letter-spaced text (negative Tc, and TJ kerning) above a curve: a mark
+// over the curve makes the page's content be written anew.
+Bytes spaced_page() {
+  return one_page(helvetica_page(),
+                  "BT /F1 14 Tf -0.6 Tc 72 760 Td (Dichte letters blijven tekst) Tj ET\n"
+                  "BT /F1 14 Tf 72 730 Td [(Ker) 120 (ning) -300 (blijft)] TJ ET\n"
+                  "q 2 w 100 500 m 150 600 250 400 300 500 c S Q\n");
+}
+
+// A title and `count` short diagonal strokes scattered over 170 by 40 pt
+// (a fixed sequence), as a plotting program draws a cloud of points.
+Bytes strokes_page(int count) {
+  std::string content = "BT /F1 12 Tf 72 800 Td (Paths page) Tj ET\n";
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+  };
+  char buf[96];
+  for (int i = 0; i < count; ++i) {
+    const double x = 60 + 170 * next(), y = 718 + 40 * next();
+    std::snprintf(buf, sizeof buf, "n %.3f %.3f m %.3f %.3f l S\n", x, y, x + 3, y + 2);
+    content += buf;
+  }
+  return one_page(helvetica_page(), content);
+}
+
+// The number of images pdfimages lists (their soft masks not counted).
+int image_count(const std::string& path) {
+  const std::string list = run_tool("pdfimages -list '" + path + "'").output;
+  std::istringstream lines(list);
+  int images = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string page, num, type;
+    fields >> page >> num >> type;
+    images += type == "image";
+  }
+  return images;
+}
+
+struct Case {
+  const char* name;
+  Bytes pdf;
+  PdfNormRect mark;
+  // Words under the mark (pdftotext places a cropped page's words
+  // otherwise than the mark's fractions do), and words that must stay.
+  std::vector<std::string> gone;
+  std::vector<std::string> kept;
+  int pictures = 0;  // the drawings under the mark that cannot be cut
+};
+
+TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
+  const Case cases[] = {
+      {"form-page",
+       form_page(),
+       {0.234266f, 0.328771f, 0.067636f, 0.019164f},
+       {"Rotate:"},
+       {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
+        "red media rectangle is not visible"}},
+      {"scaled", scaled_page(), {0.1f, 0.1f, 0.3f, 0.05f}, {}, {}},
+      {"solid-set", solid_page(), {0.117647f, 0.062273f, 0.113373f, 0.035424f}, {"Potato"}, {"Salad", "axe"}},
+      {"spaced", spaced_page(), {180.f / 595, 1 - 560.f / 842, 60.f / 595, 120.f / 842}, {}, {"Dichte", "blijft"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = write_scratch(std::string(c.name) + "-before.pdf", c.pdf);
+    const u32 doc = open_pdf(c.pdf);
+    const Reply done = redact(doc, {{0, c.mark}});
+    ASSERT_EQ(done.action, 0) << done.text();
+    const std::string after = saved_and_checked(doc, std::string(c.name) + "-after.pdf");
+
+    const std::string text = run_tool("pdftotext -layout '" + after + "' -").output;
+    for (const std::string& w : c.gone) EXPECT_EQ(text.find(w), std::string::npos) << w << " in " << text;
+    for (const std::string& w : c.kept) EXPECT_NE(text.find(w), std::string::npos) << w << " not in " << text;
+    // Every word pdftotext reads outside the mark before, it reads after.
+    std::multiset<std::string> kept;
+    for (const PlacedWord& w : placed_words(after)) kept.insert(w.word);
+    const PdfNormRect& m = c.mark;
+    for (const PlacedWord& w : placed_words(before)) {
+      const bool marked = w.x1 > m.x && w.x0 < m.x + m.w && w.y1 > m.y && w.y0 < m.y + m.h;
+      if (marked || std::find(c.gone.begin(), c.gone.end(), w.word) != c.gone.end()) continue;
+      const auto found = kept.find(w.word);
+      EXPECT_NE(found, kept.end()) << "lost the unmarked word " << w.word;
+      if (found != kept.end()) kept.erase(found);
+    }
+    EXPECT_EQ(image_count(after), c.pictures) << "something else was pictured";
+  }
+}
+
+// Text in a font whose widths are unknown stays in the stream only while
+// no glyph of the page under a mark is left there: a mark over its first
+// glyphs takes them out.
+TEST(RedactionKeepsOutside, UnplacedGlyphsUnderAMarkDoNotStay) {
+  const u32 doc = open_pdf(scaled_page());
+  const Reply done = redact(doc, {{0, PdfNormRect{35.f / 595, 32.f / 842, 25.f / 595, 110.f / 842}}});
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string after = saved_and_checked(doc, "scaled-covered.pdf");
+  const std::string text = run_tool("pdftotext '" + after + "' - 2>/dev/null").output;
+  EXPECT_EQ(text.find("abc"), std::string::npos) << text;
+}
+
+TEST(RedactionKeepsOutside, FiveThousandStrokesUnderOneMarkTakeSeconds) {
+  const Bytes pdf = strokes_page(5000);
+  const u32 doc = open_pdf(pdf);
+  const auto start = std::chrono::steady_clock::now();
+  const Reply done = redact(doc, {{0, PdfNormRect{0.1f, 0.1f, 0.3f, 0.05f}}});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string after = saved_and_checked(doc, "strokes-after.pdf");
+  const int images = image_count(after);
+  std::cout << "5000 strokes under one mark: " << seconds << " s, " << images << " images\n";
+  EXPECT_LT(seconds, 20.0);
+  // The strokes cut by the mark's edge lie near one another: a few
+  // pictures, not one each.
+  EXPECT_LT(images, 100);
+  EXPECT_NE(run_tool("pdftotext '" + after + "' -").output.find("Paths page"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace folvane::test
