@@ -1,7 +1,6 @@
 // The marker of a comment on the page: a speech bubble, yellow while open,
 // green with a check once resolved, with a badge counting the replies.
 import QtQuick
-import QtQuick.Shapes
 import Folvane
 
 Item {
@@ -32,24 +31,23 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 160 } }
     }
 
-    Shape {
-        anchors.fill: parent
-        ShapePath {
-            readonly property real s: marker.size
-            readonly property real r: s / 2
-            readonly property real q: s * 0.14
-            fillColor: Qt.rgba(marker.fill.r, marker.fill.g, marker.fill.b, marker.dragging ? 0.6 : 1)
-            strokeColor: marker.selected ? "#1F9E7A" : "transparent"
-            strokeWidth: marker.selected ? 2 : 0
-            PathSvg {
-                path: {
-                    const s = marker.size, r = s / 2, q = s * 0.14
-                    return "M " + r + " 0 A " + r + " " + r + " 0 0 1 " + s + " " + r
-                        + " A " + r + " " + r + " 0 0 1 " + r + " " + s
-                        + " H " + q + " A " + q + " " + q + " 0 0 1 0 " + (s - q)
-                        + " V " + r + " A " + r + " " + r + " 0 0 1 " + r + " 0 Z"
-                }
-            }
+    PaintedPath {
+        // the bubble, with room around it for half the selection's outline
+        readonly property real margin: 1
+        x: -margin
+        y: -margin
+        width: marker.size + 2 * margin
+        height: width
+        viewSize: width
+        color: Qt.rgba(marker.fill.r, marker.fill.g, marker.fill.b, marker.dragging ? 0.6 : 1)
+        strokeColor: marker.selected ? "#1F9E7A" : "transparent"
+        strokeWidth: marker.selected ? 2 * margin : 0
+        path: {
+            const s = marker.size, r = s / 2, q = s * 0.14, m = margin
+            return "M " + (m + r) + " " + m + " A " + r + " " + r + " 0 0 1 " + (m + s) + " " + (m + r)
+                + " A " + r + " " + r + " 0 0 1 " + (m + r) + " " + (m + s)
+                + " H " + (m + q) + " A " + q + " " + q + " 0 0 1 " + m + " " + (m + s - q)
+                + " V " + (m + r) + " A " + r + " " + r + " 0 0 1 " + (m + r) + " " + m + " Z"
         }
     }
 

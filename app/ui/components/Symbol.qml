@@ -1,6 +1,6 @@
 // A small filled symbol drawn from a path on a 24 × 24 grid.
 import QtQuick
-import QtQuick.Shapes
+import Folvane
 
 Item {
     id: symbol
@@ -93,18 +93,12 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
+    PaintedPath {
         x: (symbol.width - symbol.size) / 2
         y: (symbol.height - symbol.size) / 2
-        width: 24
-        height: 24
-        scale: symbol.size / 24
-        transformOrigin: Item.TopLeft
-        ShapePath {
-            fillColor: symbol.color
-            strokeColor: "transparent"
-            fillRule: ShapePath.OddEvenFill
-            PathSvg { path: symbol.paths[symbol.name] || "" }
-        }
+        width: symbol.size
+        height: symbol.size
+        path: symbol.paths[symbol.name] || ""
+        color: symbol.color
     }
 }

@@ -7,6 +7,7 @@
 #include "core/files/file_chooser.h"
 #include "core/shapes/dashed_border_item.h"
 #include "core/print/print_dialog_service.h"
+#include "core/shapes/painted_path_item.h"
 #include "core/shapes/pdf_mark_item.h"
 #include "core/shell/app_icon_settings.h"
 #include "core/shell/app_startup.h"
@@ -70,6 +71,12 @@ struct DashedBorderType {
   Q_GADGET
   QML_FOREIGN(folvane::app::DashedBorderItem)
   QML_NAMED_ELEMENT(DashedBorder)
+};
+
+struct PaintedPathType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::PaintedPathItem)
+  QML_NAMED_ELEMENT(PaintedPath)
 };
 
 struct SurfacesType {

@@ -1,6 +1,6 @@
 // The icons of the envelopes dialog, drawn like the other symbols.
 import QtQuick
-import QtQuick.Shapes
+import Folvane
 
 Item {
     id: icon
@@ -29,18 +29,12 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
+    PaintedPath {
         x: (icon.width - icon.size) / 2
         y: (icon.height - icon.size) / 2
-        width: 24
-        height: 24
-        scale: icon.size / 24
-        transformOrigin: Item.TopLeft
-        ShapePath {
-            fillColor: icon.color
-            strokeColor: "transparent"
-            fillRule: ShapePath.OddEvenFill
-            PathSvg { path: icon.paths[icon.name] || "" }
-        }
+        width: icon.size
+        height: icon.size
+        path: icon.paths[icon.name] || ""
+        color: icon.color
     }
 }

@@ -13,6 +13,7 @@
 #include "compress/duplicate_images.h"
 #include "compress/flate_streams.h"
 #include "compress/object_stream_guard.h"
+#include "compress/read_back.h"
 #include "compress/recompress_images.h"
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
@@ -102,6 +103,7 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
   }
 
   ObjectIdSet compressible;
+  std::size_t pages = 0;
   try {
     if (is_encrypted(pdf)) return EngineError::pdf(kEncryptedRefusal);
     if (has_oversized_object_stream(pdf)) {
@@ -110,6 +112,7 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
     if (engine::page_tree_loops(pdf)) return EngineError::pdf(engine::kUnreadableDocument);
     compressible = stream_ids(pdf);
+    pages = pdf.getAllPages().size();
   } catch (const std::exception& e) {
     return failed(reader_text(e));
   }
@@ -133,6 +136,7 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
 
   const std::uint64_t original_size = input.size();
   if (!output) return PdfCompressed{std::move(input), original_size, original_size, 0};
+  if (!reads_back_cleanly(*output, pages)) return failed(kUncleanOutput);
   const std::uint64_t new_size = output->size();
   return PdfCompressed{std::move(*output), original_size, new_size, replaced};
 }

@@ -43,10 +43,20 @@ void keep_oversized_metadata_packed(QPDF& pdf) {
   }
 }
 
+// qpdf's writer gives the cross-reference stream a /Size only when the
+// trailer it copies has one (it writes its own count in its place); without
+// it, readers cannot tell how many entries the stream holds. A trailer that
+// lacks it (readers rebuild such a file) gets one for the writer to fill.
+void give_trailer_a_size(QPDF& pdf) {
+  QPDFObjectHandle trailer = pdf.getTrailer();
+  if (!trailer.getKey("/Size").isInteger()) trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+}
+
 }  // namespace
 
 std::optional<bridge::Bytes> write_document(QPDF& pdf, std::size_t limit) {
   keep_oversized_metadata_packed(pdf);
+  give_trailer_a_size(pdf);
   bridge::Bytes out;
   out.reserve(limit);
   BytesPipeline sink(out, limit);

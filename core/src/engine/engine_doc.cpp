@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "engine/form_field_walk.h"
 #include "engine/pdfium_failure.h"
 
 namespace folvane::engine {
 
-EngineDoc::EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source)
-    : api_(&api), document_(document), source_(std::move(source)) {
+EngineDoc::EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source,
+                     std::optional<std::string> password)
+    : api_(&api), document_(document), source_(std::move(source)), password_(std::move(password)) {
   open_form();
 }
 
@@ -15,6 +17,10 @@ EngineDoc::~EngineDoc() { close_document(); }
 
 void EngineDoc::open_form() {
   if (api_->FPDF_GetFormType(document_) == pdfium::FORMTYPE_NONE) return;
+  // A field tree whose kids repeat would hold the engine in PDFium's form
+  // loading for minutes: the pages are then drawn without their form.
+  form_left_out_ = form_walk_too_long(read_from_bytes(), password_);
+  if (form_left_out_) return;
   form_info_ = std::make_unique<pdfium::FPDF_FORMFILLINFO>();
   form_ = api_->FPDFDOC_InitFormFillEnvironment(document_, form_info_.get());
   if (!form_) form_info_.reset();
@@ -24,6 +30,7 @@ void EngineDoc::close_document() {
   if (form_) api_->FPDFDOC_ExitFormFillEnvironment(form_);
   form_ = nullptr;
   form_info_.reset();
+  form_left_out_ = false;
   for (pdfium::FPDF_FONT font : fonts_) api_->FPDFFont_Close(font);
   fonts_.clear();
   api_->FPDF_CloseDocument(document_);
@@ -49,9 +56,8 @@ Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Byte
   pdfium::ScopedDocument document(
       api, api.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), password ? password->c_str() : nullptr));
   if (!document) return engine_error_from_load(load_failure_description(api));
-  auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes));
+  auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes), password);
   document.release();  // the EngineDoc owns it now
-  doc->set_password(password);
   return doc;
 }
 

@@ -20,9 +20,11 @@ using pdfium::Pdfium;
 class EngineDoc {
  public:
   // Takes over a loaded document and the bytes PDFium reads it from (they
-  // must outlive it: PDFium reads lazily). Sets up the form-fill environment
-  // when the document has an interactive form.
-  EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source);
+  // must outlive it: PDFium reads lazily) and the password it was opened
+  // with. Sets up the form-fill environment when the document has an
+  // interactive form whose field tree PDFium can load in reasonable time.
+  EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source,
+            std::optional<std::string> password = std::nullopt);
   EngineDoc(const EngineDoc&) = delete;
   EngineDoc& operator=(const EngineDoc&) = delete;
   // Releases the form-fill environment, closes the fonts loaded into the
@@ -30,8 +32,13 @@ class EngineDoc {
   ~EngineDoc();
 
   pdfium::FPDF_DOCUMENT document() const { return document_; }
-  // The form-fill environment, or null when the document has no form.
+  // The form-fill environment, or null when the document has no form or
+  // its form was left out (form_left_out).
   pdfium::FPDF_FORMHANDLE form() const { return form_; }
+  // Whether the document has a form that PDFium was not given, because
+  // walking its field tree along every path (form_field_walk.h) would take
+  // too long; its pages are drawn without the form's fields.
+  bool form_left_out() const { return form_left_out_; }
   // The bytes the document was loaded from; empty for a document built in
   // memory (a merge result).
   const bridge::Bytes& source_bytes() const { return source_; }
@@ -94,6 +101,7 @@ class EngineDoc {
   bridge::Bytes rewritten_;  // what a replaced document is read from
   std::unique_ptr<pdfium::FPDF_FORMFILLINFO> form_info_;
   pdfium::FPDF_FORMHANDLE form_ = nullptr;
+  bool form_left_out_ = false;
   std::vector<pdfium::FPDF_FONT> fonts_;
   bool signatures_from_source_ = false;
   bool changed_ = false;
