@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -150,6 +152,116 @@ QString addedFont(const QStringList& before, const QString& pdf, const QString& 
   return {};
 }
 
+// The text layer's boxes of edited blocks each time its model changes: they
+// stand only until the page is drawn again.
+class PendingBoxes : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PendingBoxes(QObject* model) : model_(model) {
+    QObject::connect(model, SIGNAL(changed()), this, SLOT(take()));
+  }
+  QVariantList seen;
+
+ public slots:
+  void take() {
+    const QVariantList now = model_->property("pendingBoxes").toList();
+    if (!now.isEmpty()) seen = now;
+  }
+
+ private:
+  QObject* model_;
+};
+
+// The text layer's model of a shown text layer.
+QObject* textLayerModel(QQuickItem* layer) {
+  for (QObject* child : layer->children()) {
+    if (QByteArray(child->metaObject()->className()).endsWith("TextLayerModel")) return child;
+  }
+  return nullptr;
+}
+
+// A page that names Garamond without embedding it, and this computer has no
+// Garamond: a line typed in place that needs a face with "ĳ" is laid out
+// while typing in the face the save writes (the serif face the dialog
+// offers), drawn in it after the commit until the page shows it, and as
+// wide on paper; the notice names the face.
+TEST(FontsSeenWindow, AReplacedLineIsAsWideWhileTypingAfterCommitAndOnPaper) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString pdf = standardFontPdf(home, QStringLiteral("garamond.pdf"),
+                                      {{QStringLiteral("Garamond"), QStringLiteral("Hallo wereld")}});
+  ASSERT_FALSE(pdf.isEmpty());
+  FontWindow w;
+  w.open(home, pdf);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  w.clickPage(100, 842 - 760 - 4);
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    return (field = shownItem(w.window.get(), "inlineTextField")) && field->hasActiveFocus();
+  }, kCoreTimeoutMs)) << "no editor";
+  ASSERT_TRUE(spinUntil([&] {
+    const QString status = shownText(w.window.get(), "fontChipStatus");
+    return !status.isEmpty() && status != QStringLiteral("zoeken…");
+  }, kCoreTimeoutMs));
+  EXPECT_EQ(shownText(w.window.get(), "fontChipStatus"), QStringLiteral("niet op je pc"));
+  QQuickItem* layer = shownItem(w.window.get(), "textLayer");
+  ASSERT_NE(layer, nullptr);
+  QObject* model = textLayerModel(layer);
+  ASSERT_NE(model, nullptr);
+  PendingBoxes pending(model);
+  const double pointScale = layer->width() / 595;
+  ASSERT_GT(pointScale, 0);
+
+  // The block's text is selected: typing replaces it.
+  const QString line = QStringLiteral("Prĳs incl. ĳzer.");
+  typeAsKeys(w.window.get(), line);
+  ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == line; }))
+      << field->property("text").toString().toStdString();
+  QTest::qWait(200);
+  const auto typed = editorFirstLine(field);
+  ASSERT_TRUE(typed);
+  const double typingWidth = typed->naturalTextWidth() / pointScale;
+
+  QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "choice-installed") != nullptr; }, kCoreTimeoutMs))
+      << "no face of this computer offered";
+  EXPECT_NE(shownItem(w.window.get(), "recommendedBadge"), nullptr);
+  QTest::qWait(400);  // the dialog grows into place
+  clickCentre(w.window.get(), shownItem(w.window.get(), "choice-installed"));
+  const QString notice = QStringLiteral("Liberation Serif van je pc gebruikt en in de PDF ingesloten");
+  ASSERT_TRUE(spinUntil([&] { return shownText(w.window.get(), "viewerNotice") == notice; }, kCoreTimeoutMs))
+      << shownText(w.window.get(), "viewerNotice").toStdString();
+
+  // The edited block as drawn until the page shows it.
+  ASSERT_EQ(pending.seen.size(), 1);
+  const QVariantMap box = pending.seen.first().toMap();
+  EXPECT_EQ(box.value("text").toString(), line);
+  EXPECT_EQ(plainFontName(box.value("family").toString()), QStringLiteral("liberationserif"));
+  QFont drawn(box.value("family").toString());
+  drawn.setPointSizeF(box.value("pointSize").toDouble());
+  drawn.setWeight(QFont::Weight(box.value("weight").toInt()));
+  const double committedWidth = QFontMetricsF(drawn).horizontalAdvance(line) / pointScale;
+
+  w.save();
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto words = wordBoxes(pdf);
+  ASSERT_FALSE(words.isEmpty());
+  double left = 1e9, right = -1e9;
+  for (const auto& [xMin, xMax] : words) {
+    left = std::min(left, xMin);
+    right = std::max(right, xMax);
+  }
+  const double savedWidth = right - left;
+  EXPECT_NEAR(typingWidth, savedWidth, 1.0);
+  EXPECT_NEAR(committedWidth, savedWidth, 1.0);
+  EXPECT_TRUE(fontRows(pdf).join(u'\n').contains(QStringLiteral("LiberationSerif")));
+  int code = -1;
+  toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+  EXPECT_EQ(code, 0);
+}
+
 // One program window (the core starts once per process).
 TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   QTemporaryDir home;
@@ -167,8 +279,8 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   const struct {
     double baseline;  // points from the bottom
     const char* family;
-    bool standard;  // one of the 14 standard PDF fonts: never missing
-  } cases[] = {{760, "Helvetica", true}, {600, "Calibri", false}};
+    const char* status;  // the chip's: Carlito stands in for Calibri (fonts-crosextra-carlito)
+  } cases[] = {{760, "Helvetica", "standaardletter"}, {600, "Calibri", "vervangen door Carlito van je pc"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     w.clickPage(100, 842 - c.baseline - 4);
@@ -179,9 +291,7 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
         << "no font chip";
     const QString chip = shownText(w.window.get(), "fontChipText");
     EXPECT_TRUE(chip.startsWith(QString::fromLatin1(c.family) + QStringLiteral(" · 14 pt"))) << chip.toStdString();
-    if (c.standard) {
-      EXPECT_NE(shownText(w.window.get(), "fontChipStatus"), QStringLiteral("niet op je pc"));
-    }
+    EXPECT_EQ(shownText(w.window.get(), "fontChipStatus"), QString::fromUtf8(c.status));
     EXPECT_EQ(styleBarFamily(w.window.get()), QString::fromLatin1(c.family));
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "fontChipText") == nullptr; })) << "the editor stays";
@@ -235,3 +345,6 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
 
 }  // namespace
 }  // namespace folvane::test
+
+#include "fonts_seen_window_test.moc"
+
