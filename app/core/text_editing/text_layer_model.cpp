@@ -9,9 +9,6 @@
 #include "core/text_editing/text_layer_rules.h"
 #include "core/viewer/viewer_flows.h"
 
-// Qt's logical resolution for fonts without a paint device.
-Q_GUI_EXPORT int qt_defaultDpiY();
-
 namespace folvane::app {
 
 namespace {
@@ -20,10 +17,6 @@ QVariantMap styleMap(const text_layer::DrawStyle& style) {
   return {{QStringLiteral("family"), style.family},
           {QStringLiteral("fallbackFamily"), style.fallbackFamily},
           {QStringLiteral("pixelSize"), style.pixelSize},
-          // The size as the text is laid out: a font's pixel size is whole,
-          // a point size keeps the fraction (at 1.34 px per point a 14 pt
-          // line would else be laid out at 18 px instead of 18.8).
-          {QStringLiteral("pointSize"), style.pixelSize * 72.0 / qt_defaultDpiY()},
           {QStringLiteral("weight"), style.weight},
           {QStringLiteral("italic"), style.italic},
           {QStringLiteral("color"), style.color}};

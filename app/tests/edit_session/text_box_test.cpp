@@ -184,9 +184,9 @@ TEST(TextBox, NewTextIsWrittenInTheFontItIsShownIn) {
     const char* family;
     const char* display;
     const char* drawnIn;
-  } standard[] = {{"times", "Times", "Times New Roman", "Nimbus Roman"},
-                  {"courier", "Courier", "Courier New", "Nimbus Mono PS"},
-                  {nullptr, "Helvetica", "Arial", "Nimbus Sans"}};
+  } standard[] = {{"times", "Times", "Times New Roman", "Liberation Serif"},
+                  {"courier", "Courier", "Courier New", "Liberation Mono"},
+                  {nullptr, "Helvetica", "Arial", "Liberation Sans"}};
   for (const auto& c : standard) {
     TextFont document;
     document.family = QStringLiteral("CMR10");
@@ -198,8 +198,7 @@ TEST(TextBox, NewTextIsWrittenInTheFontItIsShownIn) {
     EXPECT_EQ(written.displayFamily, c.display);
     EXPECT_EQ(written.builtin, document.builtin);
     EXPECT_FALSE(written.docFontKey || written.file);
-    // The editor draws a standard face in the face of its measure the
-    // readers draw the saved standard font in (fonts-urw-base35).
+    // The editor draws a standard face in a face of its measure.
     EXPECT_EQ(QFontInfo(textBoxFont(written, false, false, 12)).family(), c.drawnIn) << c.family;
   }
 }

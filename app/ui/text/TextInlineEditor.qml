@@ -47,7 +47,7 @@ Item {
             persistentSelection: true
             color: editor.info.color
             font.family: editor.info.family
-            font.pointSize: editor.info.pointSize
+            font.pixelSize: editor.info.pixelSize
             font.weight: editor.info.weight
             font.italic: editor.info.italic
             cursorDelegate: Rectangle {

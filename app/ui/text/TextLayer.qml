@@ -105,7 +105,7 @@ Item {
                 lineHeight: 1.2
                 color: parent.modelData.color
                 font.family: parent.modelData.family
-                font.pointSize: parent.modelData.pointSize
+                font.pixelSize: parent.modelData.pixelSize
                 font.weight: parent.modelData.weight
                 font.italic: parent.modelData.italic
             }
