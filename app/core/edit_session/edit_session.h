@@ -348,7 +348,8 @@ class EditSession : public QObject {
   std::optional<QString> busyRefusal() const;
   Async<void> applyPending();
   void commentsChanged(int page);
-  void afterTextChange(int page, const std::optional<PdfTextBlock>& block, const QString& text, bool multiLine);
+  void afterTextChange(int page, const std::optional<PdfTextBlock>& block, const QString& text, bool multiLine,
+                       const std::optional<PdfFallbackFont>& fallback = std::nullopt);
   void clearPendingWhenRendered(int page);
   void recordEditArea(int page, quint64 serial);
   void styleBox(TextPlacement& box, const std::optional<std::pair<int, int>>& range,

@@ -469,7 +469,7 @@ Async<PdfBlockEditResult> EditSession::editTextTask(int page, PdfTextBlock block
     if (!reason.contains(QStringLiteral("MISSING_GLYPHS:"))) throw;
     const PdfTextItem& item = block.first;
     throw MissingFontException(fromWire(item.baseFont), fromWire(item.family), item.bold, item.italic, item.embedded,
-                               item.subset, text);
+                               item.subset, text, fonts::builtinForFont(fromWire(item.family), fromWire(item.baseFont)));
   }
   TextChange change;
   change.page = page;
@@ -482,7 +482,7 @@ Async<PdfBlockEditResult> EditSession::editTextTask(int page, PdfTextBlock block
   change.at = QDateTime::currentDateTime();
   change.serial = nextChangeSerial();
   textChanges_.append(change);
-  afterTextChange(page, block, text, multiLine);
+  afterTextChange(page, block, text, multiLine, fallback);
   recordEditArea(page, change.serial);
   co_return result;
 }
@@ -498,12 +498,12 @@ void EditSession::recordEditArea(int page, quint64 serial) {
 }
 
 void EditSession::afterTextChange(int page, const std::optional<PdfTextBlock>& block, const QString& text,
-                                  bool multiLine) {
+                                  bool multiLine, const std::optional<PdfFallbackFont>& fallback) {
   markCommitted();
   forgetText(page);
   textTarget_.reset();
   if (block) {
-    pendingTexts_[page].append(PendingText{block->first, text, multiLine});
+    pendingTexts_[page].append(PendingText{block->first, text, multiLine, fallback});
     clearPendingWhenRendered(page);
   }
   if (doc_) doc_->invalidatePage(page);
@@ -696,6 +696,11 @@ Async<void> EditSession::undoTask() {
 }
 
 Async<void> EditSession::revertTextChange(TextChange change) {
+  // Taken off at once, so that a second undo during this one goes to the
+  // step before; put back where it was when the revert fails.
+  const auto at = std::find_if(textChanges_.cbegin(), textChanges_.cend(),
+                               [&change](const TextChange& c) { return c.serial == change.serial; });
+  const qsizetype position = at - textChanges_.cbegin();
   textChanges_.removeIf([&change](const TextChange& c) { return c.serial == change.serial; });
   std::optional<PdfTextBlock> block;
   std::exception_ptr failure;
@@ -717,8 +722,13 @@ Async<void> EditSession::revertTextChange(TextChange change) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) qDebug().noquote() << QStringLiteral("tekst terugzetten mislukt: ") + failureText(failure);
-  afterTextChange(change.page, block, change.oldText, false);
+  if (failure) {
+    qDebug().noquote() << QStringLiteral("tekst terugzetten mislukt: ") + failureText(failure);
+    // The document holds the edit still: its step stays, to be tried again
+    // or saved as it is.
+    if (!disposed_) textChanges_.insert(std::min(position, textChanges_.size()), change);
+  }
+  afterTextChange(change.page, block, change.oldText, false, change.fallback);
   if (failure) throw SessionStateError(QStringLiteral("Tekst terugzetten mislukt: ") + failureText(failure));
 }
 

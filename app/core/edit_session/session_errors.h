@@ -17,14 +17,15 @@ class SealException : public UserError {
 
 // An in-place edit whose font lacks characters of the new text: the
 // block's font (whether the PDF holds it whole, as a subset, or not at all)
-// and the new text.
+// and the new text, and the standard face of the font's kind ("times",
+// "courier", "helvetica"; empty: the family's name decides).
 class MissingFontException : public UserError {
  public:
   MissingFontException(QString baseFont, QString family, bool bold, bool italic, bool embedded = true,
-                       bool subset = true, QString text = {})
+                       bool subset = true, QString text = {}, QString builtin = {})
       : UserError(QStringLiteral("Lettertype ") + family + QStringLiteral(" mist tekens")),
         baseFont_(std::move(baseFont)), family_(std::move(family)), bold_(bold), italic_(italic),
-        embedded_(embedded), subset_(subset), text_(std::move(text)) {}
+        embedded_(embedded), subset_(subset), text_(std::move(text)), builtin_(std::move(builtin)) {}
   QString baseFont() const { return baseFont_; }
   QString family() const { return family_; }
   bool bold() const { return bold_; }
@@ -32,6 +33,7 @@ class MissingFontException : public UserError {
   bool embedded() const { return embedded_; }
   bool subset() const { return subset_; }
   QString newText() const { return text_; }
+  QString builtin() const { return builtin_; }
   void raise() const override { throw *this; }
   MissingFontException* clone() const override { return new MissingFontException(*this); }
 
@@ -43,6 +45,7 @@ class MissingFontException : public UserError {
   bool embedded_;
   bool subset_;
   QString text_;
+  QString builtin_;
 };
 
 // An operation asked in a state that does not allow it (no file location,

@@ -24,6 +24,8 @@ struct PendingText {
   PdfTextItem item;
   QString text;
   bool multiLine = false;
+  // The font that replaced the block's own for the edit, when one did.
+  std::optional<PdfFallbackFont> fallback;
 };
 
 struct TextChange {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -17,14 +18,59 @@ QString norm(const QString& name) {
   return out;
 }
 
-QString builtinFor(const QString& name) {
+namespace {
+
+// The standard face a family's name tells, when it tells one.
+std::optional<QString> kindOfName(const QString& name) {
   const QString n = norm(name);
   const auto has = [&n](const char* part) { return n.contains(QLatin1String(part)); };
+  const auto starts = [&n](std::initializer_list<const char*> heads) {
+    return std::any_of(heads.begin(), heads.end(), [&n](const char* head) { return n.startsWith(QLatin1String(head)); });
+  };
+  // TeX's own faces: Computer Modern ("CMR10", "CMSS10", "CMTT12", "CMU
+  // Serif"), its Type 1 remakes ("SFRM1000"), Latin Modern and TeX Gyre.
+  if (starts({"cmtt", "cmvtt", "cmitt", "cmsltt", "cmuntt", "cmutt", "sftt", "lmmono", "lmtt", "latinmodernmono",
+              "computermoderntypewriter", "texgyrecursor"}) ||
+      has("typewriter")) {
+    return QStringLiteral("courier");
+  }
   if (has("courier") || has("mono") || has("consol")) return QStringLiteral("courier");
+  if (starts({"cmss", "cmunss", "cmusans", "sfss", "lmsans", "lmss", "latinmodernsans", "computermodernsans",
+              "texgyreheros", "texgyreadventor"})) {
+    return QStringLiteral("helvetica");
+  }
+  static const QRegularExpression texSerif(
+      QStringLiteral("^(cm(r|b|bx|ti|sl|mi|csc|dunh|fib|ff|fi|u|ex|sy|inch|tex)\\d|cmu|sf(rm|bx|ti|sl|cc|bi|xc)\\d|"
+                     "lmr|lmroman|latinmodern|computermodern|texgyre(termes|pagella|schola|bonum|chorus))"));
+  if (texSerif.match(n).hasMatch()) return QStringLiteral("times");
   if (has("times")) return QStringLiteral("times");
   if (has("serif") && !has("sans")) return QStringLiteral("times");
   if (has("georgia") || has("cambria")) return QStringLiteral("times");
   if (has("garamond") || has("roman")) return QStringLiteral("times");
+  // Sans faces say so, or are common enough to know.
+  if (has("sans") || starts({"arial", "helvetica", "arimo", "calibri", "carlito", "verdana", "tahoma", "segoe",
+                             "frutiger", "futura", "gill", "myriad", "univers", "lato", "roboto", "inter",
+                             "trebuchet", "franklin", "avenir", "optima", "candara", "corbel", "centurygothic"})) {
+    return QStringLiteral("helvetica");
+  }
+  // Other common serif families.
+  if (starts({"palatino", "bookantiqua", "bookman", "urwbookman", "centuryschoolbook", "newcenturyschlbk", "c059",
+              "p052", "baskerville", "librebaskerville", "minion", "caslon", "charter", "utopia", "bodoni", "didot",
+              "constantia", "caladea", "tinos", "gelasio", "crimson", "lora", "merriweather", "sabon", "plantin",
+              "perpetua", "goudy", "cheltenham", "clarendon", "rockwell", "cochin", "hoefler", "bitstreamcharter",
+              "stix", "mathpazo", "pagella", "termes"})) {
+    return QStringLiteral("times");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString builtinFor(const QString& name) { return kindOfName(name).value_or(QStringLiteral("helvetica")); }
+
+QString builtinForFont(const QString& family, const QString& baseFont) {
+  if (const auto kind = kindOfName(family)) return *kind;
+  if (const auto kind = kindOfName(baseFont)) return *kind;
   return QStringLiteral("helvetica");
 }
 
@@ -81,6 +127,12 @@ bool isStandardFont(const QString& baseFont) {
       QStringLiteral("Symbol"),           QStringLiteral("ZapfDingbats"),
   };
   return names.contains(baseFont);
+}
+
+QString standardTwin(const QString& builtin) {
+  if (builtin == QStringLiteral("times")) return QStringLiteral("Nimbus Roman");
+  if (builtin == QStringLiteral("courier")) return QStringLiteral("Nimbus Mono PS");
+  return QStringLiteral("Nimbus Sans");
 }
 
 bool standardFaceShows(const QString& text) {

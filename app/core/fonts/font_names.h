@@ -15,6 +15,11 @@ namespace folvane::app::fonts {
 QString norm(const QString& name);
 // "courier", "times" or "helvetica": the standard face that stands in for a family.
 QString builtinFor(const QString& name);
+// The standard face of a PDF font's kind: as its family name (the embedded
+// program's own, or the one read off the base font) and then its base font
+// name say (TeX's Computer Modern, Latin Modern and TeX Gyre names
+// included), else Helvetica.
+QString builtinForFont(const QString& family, const QString& baseFont);
 // A free look-alike family of the web font service, or nothing.
 std::optional<QString> substituteFor(const QString& family);
 // The families the style bar's font picker may offer when they are
@@ -33,6 +38,10 @@ const QList<StandardFace>& standardFaces();
 // PDF fonts, which every reader draws (with its metric twins: Nimbus Sans
 // for Helvetica, Nimbus Roman for Times, Nimbus Mono for Courier).
 bool isStandardFont(const QString& baseFont);
+// URW's face of the standard face's measure ("Nimbus Roman" for "times",
+// "Nimbus Mono PS" for "courier", else "Nimbus Sans"): what readers draw a
+// standard PDF font with.
+QString standardTwin(const QString& builtin);
 // Whether the standard faces can show every character of the text: they
 // are written with WinAnsiEncoding, so code points below U+0100 and the 27
 // characters WinAnsi places at 0x80-0x9F.

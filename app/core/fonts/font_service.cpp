@@ -40,6 +40,9 @@ FontService::FontService(Core core, QString folder, QObject* parent)
 FontService::~FontService() = default;
 
 QString FontService::builtinFor(const QString& name) { return fonts::builtinFor(name); }
+QString FontService::builtinFor(const PdfTextItem& item) {
+  return fonts::builtinForFont(fromWire(item.family), fromWire(item.baseFont));
+}
 QString FontService::norm(const QString& name) { return fonts::norm(name); }
 std::optional<QString> FontService::substituteFor(const QString& family) { return fonts::substituteFor(family); }
 
@@ -118,7 +121,7 @@ Async<TextFont> FontService::documentFontTask(PdfTextItem item) {
     font.docFontKey = fromWire(item.fontKey);
     co_return font;
   }
-  const QString builtin = builtinFor(family);
+  const QString builtin = builtinFor(item);
   std::optional<FoundFont> found;
   try {
     found = co_await find(family, baseFont, item.bold, item.italic);

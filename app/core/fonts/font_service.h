@@ -65,6 +65,9 @@ class FontService : public QObject {
   // The font of an existing text item.
   QFuture<TextFont> documentFont(const PdfTextItem& item);
   static QString builtinFor(const QString& name);
+  // The standard face of a text item's font kind (by its family and base
+  // font names).
+  static QString builtinFor(const PdfTextItem& item);
   static QString norm(const QString& name);
   static std::optional<QString> substituteFor(const QString& family);
   // Whether the web font service has an address; without one nothing is

@@ -32,7 +32,7 @@ MissingFontDialogState::MissingFontDialogState(const MissingFontException& missi
       text_(missing.newText()),
       fonts_(std::move(fonts)),
       substitute_(FontService::substituteFor(family_)),
-      builtin_(FontService::builtinFor(family_)) {}
+      builtin_(missing.builtin().isEmpty() ? FontService::builtinFor(family_) : missing.builtin()) {}
 
 QString MissingFontDialogState::title() const {
   return QStringLiteral("Lettertype ") + family_ + QStringLiteral(" ontbreekt");

@@ -25,6 +25,20 @@ TextCommitServices TextCommitServices::standard(QQuickItem* context, std::functi
 
 namespace {
 
+// What the notice after a replacement says: the face used, and where it
+// came from.
+QString replacementNotice(const PdfFallbackFont& fallback, const TextCommitServices& s) {
+  if (!fallback.fontFile) {
+    return QStringLiteral("Standaardletter ") + TextFont::standard(fromWire(fallback.builtin).value_or(QString())).family +
+           QStringLiteral(" gebruikt");
+  }
+  const QString file = fromWire(*fallback.fontFile);
+  QString face = fonts::faceNames(file).family;
+  if (face.isEmpty()) face = QStringLiteral("Lettertype");
+  return !s.isDownloaded || s.isDownloaded(file) ? face + QStringLiteral(" gedownload en in de PDF ingesloten")
+                                                 : face + QStringLiteral(" van je pc gebruikt en in de PDF ingesloten");
+}
+
 Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QString text, TextCommitServices s) {
   const auto shown = [&s] { return !s.viewerShown || s.viewerShown(); };
   const auto refresh = [&s] {
@@ -63,11 +77,7 @@ Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QStri
     } else {
       fallback = co_await s.askFont(*missing);
       if (!fallback || !shown()) co_return;
-      const auto file = fallback->fontFile;
-      notice = !file ? QStringLiteral("Standaardletter gebruikt")
-               : !s.isDownloaded || s.isDownloaded(QString::fromStdString(*file))
-                   ? QStringLiteral("Lettertype gedownload en in de PDF ingesloten")
-                   : QStringLiteral("Lettertype van je pc gebruikt en in de PDF ingesloten");
+      notice = replacementNotice(*fallback, s);
     }
     co_await session->editText(page, block, text, fallback);
     refresh();

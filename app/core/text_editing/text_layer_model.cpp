@@ -232,7 +232,7 @@ QVariantList TextLayerModel::pendingBoxes() const {
   QVariantList list;
   if (!session_) return list;
   for (const PendingText& pending : session_->pendingText(page_)) {
-    QVariantMap box = styleMap(text_layer::styleFor(pending.item, scale()));
+    QVariantMap box = styleMap(text_layer::styleFor(pending.item, pending.fallback, scale()));
     putRect(box, text_layer::rectOf(pending.item, size_));
     box.insert(QStringLiteral("text"), pending.text);
     box.insert(QStringLiteral("multiLine"), pending.multiLine);

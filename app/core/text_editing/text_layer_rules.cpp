@@ -31,11 +31,24 @@ DrawStyle styleFor(const PdfTextItem& item, double scale) {
   style.color = color.alphaF() < 0.05 ? QColor(Qt::black) : color;
   const QString baseFont = fromWire(item.baseFont);
   const auto display = displayFamilyFor(baseFont);
-  style.family = display ? fonts::drawingFamily(*display) : fromWire(item.family);
+  style.family = display ? fonts::drawingFamily(*display)
+                         : TextFont::standard(FontService::builtinFor(item)).displayFamily;
   style.fallbackFamily = QStringLiteral("Inter");
   style.pixelSize = std::clamp(static_cast<double>(item.size) * scale, 6.0, 400.0);
   style.weight = item.bold ? 700 : 400;
   style.italic = item.italic;
+  return style;
+}
+
+DrawStyle styleFor(const PdfTextItem& item, const std::optional<PdfFallbackFont>& replacement, double scale) {
+  DrawStyle style = styleFor(item, scale);
+  if (!replacement) return style;
+  if (replacement->fontFile) {
+    if (const auto face = fonts::loadFaceFile(fromWire(*replacement->fontFile))) style.family = face->family;
+  } else {
+    // Written as a standard PDF font: drawn as readers draw that.
+    style.family = fonts::standardTwin(fromWire(replacement->builtin).value_or(QString()));
+  }
   return style;
 }
 
@@ -69,11 +82,22 @@ QString chipDescription(const PdfTextItem& item) {
 
 QString chipStatus(const PdfTextItem& item, const std::optional<FoundFont>& found, bool lookupFinished) {
   if (!lookupFinished) return QStringLiteral("zoeken…");
-  if (found) return found->origin == FontOrigin::downloaded ? QStringLiteral("gedownload") : QStringLiteral("op je pc");
+  const bool downloaded = found && found->origin == FontOrigin::downloaded;
+  const QString own = found ? fonts::norm(found->family) : QString();
+  if (found && (own == fonts::norm(fromWire(item.family)) || own == fonts::norm(fromWire(item.baseFont)))) {
+    return downloaded ? QStringLiteral("gedownload") : QStringLiteral("op je pc");
+  }
+  // Every reader draws the standard fonts.
+  const bool standard = !item.embedded && fonts::isStandardFont(fromWire(item.baseFont));
+  // Another family (Carlito for Calibri) stands in: the block's own is not
+  // on this computer.
+  if (found && !standard) {
+    return QStringLiteral("vervangen door ") + found->family +
+           (downloaded ? QStringLiteral(", gedownload") : QStringLiteral(" van je pc"));
+  }
   if (item.embedded && item.subset) return QStringLiteral("deels ingesloten");
   if (item.embedded) return QStringLiteral("ingesloten");
-  // Every reader draws the standard fonts.
-  if (fonts::isStandardFont(fromWire(item.baseFont))) return QStringLiteral("standaardletter");
+  if (standard) return QStringLiteral("standaardletter");
   return QStringLiteral("niet op je pc");
 }
 

@@ -27,8 +27,13 @@ struct DrawStyle {
 QRectF rectOf(const PdfTextItem& item, const QSizeF& size);
 // The style a PDF text item is drawn with at `scale` pixels per point: its
 // colour (black when nearly transparent), the display family loaded for its
-// base font or else its family, its size clamped to 6..400 px.
+// base font or else the standard face of its font's kind (the face an edit
+// falls back on, never what the system would pick for a family it lacks),
+// its size clamped to 6..400 px.
 DrawStyle styleFor(const PdfTextItem& item, double scale);
+// The style of an edited block until the page shows it: the font that
+// replaced the block's own (a font file, or a standard face) when one did.
+DrawStyle styleFor(const PdfTextItem& item, const std::optional<PdfFallbackFont>& replacement, double scale);
 
 // The display families loaded for PDF base fonts, for the whole process.
 void rememberDisplayFamily(const QString& baseFont, const QString& displayFamily);
@@ -40,9 +45,11 @@ QString sizeText(double points);
 double halfPoint(double points);
 // The chip's description: family · size pt [· vet, cursief].
 QString chipDescription(const PdfTextItem& item);
-// The chip's status: "zoeken…", "gedownload", "op je pc", "deels
-// ingesloten", "ingesloten", "standaardletter" (one of the 14 standard PDF
-// fonts, which is never missing) or "niet op je pc".
+// The chip's status: "zoeken…", "gedownload", "op je pc" (the family
+// itself was found), "vervangen door X van je pc" or "vervangen door X,
+// gedownload" (another family stands in), "deels ingesloten", "ingesloten",
+// "standaardletter" (one of the 14 standard PDF fonts, which is never
+// missing) or "niet op je pc".
 QString chipStatus(const PdfTextItem& item, const std::optional<FoundFont>& found, bool lookupFinished);
 inline const QString kChipHint =
     QStringLiteral("Enter = nieuwe regel · Ctrl+Enter of wegklikken = klaar · Esc = annuleren");

@@ -163,7 +163,10 @@ TEST(Undo, NewestFirstAcrossMarksEditsAndPlacements) {
   EXPECT_TRUE(s.session->redactions().isEmpty());
 }
 
-TEST(Undo, AFailedRevertRefreshesThePageAndFailsVisibly) {
+// The objects of the edit cannot be found any more: the undo fails with the
+// Dutch notice the viewer shows, changes nothing, and keeps its step, so
+// that it can be tried again (or the document saved as it is).
+TEST(Undo, AFailedRevertFailsVisiblyAndKeepsItsStep) {
   SavingSession s;
   s.engine.handlers[19] = [](const Bytes&) { return okFrame(editResult({9}, {"Nieuw"})); };
   // The edit's text appears twice in its area: which one is ambiguous.
@@ -179,6 +182,17 @@ TEST(Undo, AFailedRevertRefreshesThePageAndFailsVisibly) {
   auto undone = s.session->undo();
   EXPECT_EQ(failureOfFuture(undone), QStringLiteral("Tekst terugzetten mislukt: tekstobjecten niet meer gevonden"));
   EXPECT_EQ(FakeEngine::count(19), editsBefore);
+  ASSERT_EQ(s.session->textChanges().size(), 1);
+  EXPECT_EQ(s.session->textChanges().first().oldText, QStringLiteral("Oud"));
+  EXPECT_TRUE(s.session->dirty());
+
+  // Once the edit's text is found again, the same step is undone.
+  s.engine.handlers[61] = [](const Bytes&) {
+    return okFrame(bridge::List<PdfTextItem>{textItem(9, "Nieuw", QRectF(0.1, 0.1, 0.2, 0.03))});
+  };
+  auto again = s.session->undo();
+  EXPECT_EQ(failureOfFuture(again), QString());
+  EXPECT_EQ(FakeEngine::count(19), editsBefore + 1);
   EXPECT_TRUE(s.session->textChanges().isEmpty());
 }
 

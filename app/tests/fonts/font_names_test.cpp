@@ -32,9 +32,37 @@ TEST(FontNames, BuiltinForTakesTheFirstRuleThatHolds) {
       {"Times New Roman", "times"},  {"Noto Serif", "times"},        {"Segoe UI", "helvetica"},
       {"Calibri", "helvetica"},      {"Verdana", "helvetica"},       {"Sans Serif", "helvetica"},
       {"PT Serif Sans", "helvetica"}, {"Roman Sans", "times"},       {"", "helvetica"},
+      // TeX's faces: Computer Modern, its Type 1 remakes, Latin Modern, TeX Gyre.
+      {"CMR10", "times"},            {"CMBX12", "times"},            {"CMTI10", "times"},
+      {"CMMI12", "times"},           {"Computer Modern", "times"},   {"CMU Serif", "times"},
+      {"SFRM1000", "times"},         {"LMRoman10-Regular", "times"}, {"Latin Modern Roman", "times"},
+      {"TeXGyreTermes-Regular", "times"}, {"CMSS10", "helvetica"},   {"CMU Sans Serif", "helvetica"},
+      {"LMSans10-Bold", "helvetica"}, {"CMTT12", "courier"},         {"SFTT1000", "courier"},
+      {"LMMono10-Regular", "courier"}, {"Latin Modern Mono", "courier"}, {"CMU Typewriter Text", "courier"},
+      {"Palatino Linotype", "times"}, {"Century Gothic", "helvetica"}, {"CMYK Sans", "helvetica"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FontService::builtinFor(QString::fromUtf8(c.name)), QString::fromLatin1(c.builtin)) << c.name;
+  }
+}
+
+// A PDF font's kind: its family's name first, then its base font's name,
+// else Helvetica.
+TEST(FontNames, TheStandardFaceOfAFontFollowsItsKind) {
+  const struct {
+    const char* family;
+    const char* baseFont;
+    const char* builtin;
+  } cases[] = {
+      {"Computer Modern", "CMR10", "times"}, {"", "CMR10", "times"},          {"CMSS10", "CMSS10", "helvetica"},
+      {"Something", "CMTT10", "courier"},    {"Garamond", "Garamond", "times"}, {"Calibri", "Calibri", "helvetica"},
+      {"Nimbus Sans", "CMR10", "helvetica"}, {"Segoe UI", "CMR10", "helvetica"}, {"Frutiger", "Minion", "helvetica"},
+      {"", "", "helvetica"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fonts::builtinForFont(QString::fromLatin1(c.family), QString::fromLatin1(c.baseFont)),
+              QString::fromLatin1(c.builtin))
+        << c.family << " " << c.baseFont;
   }
 }
 

@@ -3,10 +3,13 @@
 // (the standard Helvetica, a Calibri the file does not embed), the font
 // menu offers this computer's families and saves the chosen one, and a line
 // that needs a character the standard face lacks is shown, named and saved
-// in one face, as wide on paper as on screen.
+// in one face, as wide on paper as on screen; a line retyped in a font the
+// page only names (Garamond) is drawn in the face the dialog replaced it with.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -150,12 +153,97 @@ QString addedFont(const QStringList& before, const QString& pdf, const QString& 
   return {};
 }
 
+// The text layer's boxes of edited blocks each time its model changes: they
+// stand only until the page is drawn again.
+class PendingBoxes : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PendingBoxes(QObject* model) : model_(model) {
+    QObject::connect(model, SIGNAL(changed()), this, SLOT(take()));
+  }
+  QVariantList seen;
+
+ public slots:
+  void take() {
+    const QVariantList now = model_->property("pendingBoxes").toList();
+    if (!now.isEmpty()) seen = now;
+  }
+
+ private:
+  QObject* model_;
+};
+
+// The text layer's model of a shown text layer.
+QObject* textLayerModel(QQuickItem* layer) {
+  for (QObject* child : layer->children()) {
+    if (QByteArray(child->metaObject()->className()).endsWith("TextLayerModel")) return child;
+  }
+  return nullptr;
+}
+
+// The line a replaced font writes, and the faces it is drawn in.
+struct ReplacedLine {
+  QString text;
+  QString typingFace;     // the editor's while typing
+  QString committedFace;  // the edited block's until the page shows it
+};
+
+// The block of a font the page names without embedding it (Garamond, not
+// on this computer) retyped in place with "ĳ", which the standard face
+// lacks; the dialog's face of this computer chosen. The line is laid out
+// while typing in the face the save writes (the serif face the dialog
+// offers) and drawn in it after the commit; the notice names the face.
+void retypeInReplacedFont(FontWindow& w, double baseline, ReplacedLine& line) {
+  w.clickPage(100, 842 - baseline - 4);
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    return (field = shownItem(w.window.get(), "inlineTextField")) && field->hasActiveFocus();
+  }, kCoreTimeoutMs)) << "no editor";
+  ASSERT_TRUE(spinUntil([&] {
+    const QString status = shownText(w.window.get(), "fontChipStatus");
+    return !status.isEmpty() && status != QStringLiteral("zoeken…");
+  }, kCoreTimeoutMs));
+  EXPECT_EQ(shownText(w.window.get(), "fontChipStatus"), QStringLiteral("niet op je pc"));
+  QQuickItem* layer = shownItem(w.window.get(), "textLayer");
+  ASSERT_NE(layer, nullptr);
+  QObject* model = textLayerModel(layer);
+  ASSERT_NE(model, nullptr);
+  PendingBoxes pending(model);
+
+  // The block's text is selected: typing replaces it.
+  line.text = QStringLiteral("Prĳs incl. ĳzer.");
+  typeAsKeys(w.window.get(), line.text);
+  ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == line.text; }))
+      << field->property("text").toString().toStdString();
+  QTest::qWait(200);
+  line.typingFace = QFontInfo(field->property("font").value<QFont>()).family();
+
+  QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "choice-installed") != nullptr; }, kCoreTimeoutMs))
+      << "no face of this computer offered";
+  EXPECT_NE(shownItem(w.window.get(), "recommendedBadge"), nullptr);
+  QTest::qWait(400);  // the dialog grows into place
+  clickCentre(w.window.get(), shownItem(w.window.get(), "choice-installed"));
+  const QString notice = QStringLiteral("Liberation Serif van je pc gebruikt en in de PDF ingesloten");
+  ASSERT_TRUE(spinUntil([&] { return shownText(w.window.get(), "viewerNotice") == notice; }, kCoreTimeoutMs))
+      << shownText(w.window.get(), "viewerNotice").toStdString();
+
+  // The edited block as drawn until the page shows it.
+  ASSERT_EQ(pending.seen.size(), 1);
+  const QVariantMap box = pending.seen.first().toMap();
+  EXPECT_EQ(box.value("text").toString(), line.text);
+  line.committedFace = QFontInfo(QFont(box.value("family").toString())).family();
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "inlineTextField") == nullptr; })) << "the editor stays";
+}
+
 // One program window (the core starts once per process).
 TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QString pdf = standardFontPdf(home, QStringLiteral("brief.pdf"),
                                       {{QStringLiteral("Helvetica"), QStringLiteral("Hallo wereld")},
+                                       {QStringLiteral("Garamond"), QStringLiteral("Derde regel")},
                                        {QStringLiteral("Calibri"), QStringLiteral("Tweede blok")}});
   ASSERT_FALSE(pdf.isEmpty());
   const QStringList fontsBefore = fontRows(pdf);
@@ -167,8 +255,10 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   const struct {
     double baseline;  // points from the bottom
     const char* family;
-    bool standard;  // one of the 14 standard PDF fonts: never missing
-  } cases[] = {{760, "Helvetica", true}, {600, "Calibri", false}};
+    const char* status;  // the chip's: Carlito stands in for Calibri (fonts-crosextra-carlito)
+  } cases[] = {{760, "Helvetica", "standaardletter"},
+               {600, "Garamond", "niet op je pc"},
+               {440, "Calibri", "vervangen door Carlito van je pc"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     w.clickPage(100, 842 - c.baseline - 4);
@@ -179,13 +269,15 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
         << "no font chip";
     const QString chip = shownText(w.window.get(), "fontChipText");
     EXPECT_TRUE(chip.startsWith(QString::fromLatin1(c.family) + QStringLiteral(" · 14 pt"))) << chip.toStdString();
-    if (c.standard) {
-      EXPECT_NE(shownText(w.window.get(), "fontChipStatus"), QStringLiteral("niet op je pc"));
-    }
+    EXPECT_EQ(shownText(w.window.get(), "fontChipStatus"), QString::fromUtf8(c.status));
     EXPECT_EQ(styleBarFamily(w.window.get()), QString::fromLatin1(c.family));
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "fontChipText") == nullptr; })) << "the editor stays";
   }
+
+  ReplacedLine replaced;
+  retypeInReplacedFont(w, 600, replaced);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Helvetica (the page's style for new text) has no "ĳ": the line is
   // drawn, named and saved in one face that has it.
@@ -221,13 +313,19 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   w.save();
   if (::testing::Test::HasFatalFailure()) return;
 
-  EXPECT_EQ(addedFont(fontsBefore, pdf, QStringLiteral("Liberation Serif")), QStringLiteral("yes yes tagged"));
   EXPECT_EQ(addedFont(fontsBefore, pdf, shown), QStringLiteral("yes yes tagged")) << shown.toStdString();
   const auto words = wordBoxes(pdf);
   ASSERT_TRUE(words.contains(QStringLiteral("één")) && words.contains(QStringLiteral("ĳsje")))
       << QStringList(words.keys()).join(u' ').toStdString();
   const double savedWidth = words.value(QStringLiteral("ĳsje")).second - words.value(QStringLiteral("één")).first;
   EXPECT_NEAR(savedWidth, shownWidth, 1.0);
+  // The line in the replaced font: drawn while typing and after the commit
+  // in the face the file holds.
+  EXPECT_TRUE(words.contains(QStringLiteral("Prĳs")) && words.contains(QStringLiteral("ĳzer.")))
+      << QStringList(words.keys()).join(u' ').toStdString();
+  EXPECT_EQ(plainFontName(replaced.typingFace), QStringLiteral("liberationserif"));
+  EXPECT_EQ(plainFontName(replaced.committedFace), QStringLiteral("liberationserif"));
+  EXPECT_EQ(addedFont(fontsBefore, pdf, QStringLiteral("Liberation Serif")), QStringLiteral("yes yes tagged"));
   int code = -1;
   toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
   EXPECT_EQ(code, 0);
@@ -235,3 +333,6 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
 
 }  // namespace
 }  // namespace folvane::test
+
+#include "fonts_seen_window_test.moc"
+

@@ -207,6 +207,36 @@ TEST(MissingFontDialog, AnInstalledFaceStandsInWhereTheStandardFaceLacksCharacte
   }
 }
 
+// The standard face and the installed face offered are of the font's kind
+// as the edit found it (by the family's and the base font's names), also
+// where the family's name alone would say Helvetica.
+TEST(MissingFontDialog, TheOfferedFacesAreOfTheFontsKind) {
+  const struct {
+    const char* family;
+    const char* builtin;  // as the edit found it; empty: by the family
+    const char* choices;
+    const char* asked;
+  } cases[] = {
+      {"CMR10", "", "Vervangen door DejaVu Sans [Aanbevolen] | Standaardletter Times", "Prĳs|times"},
+      {"Frutiger", "times", "Vervangen door DejaVu Sans [Aanbevolen] | Standaardletter Times", "Prĳs|times"},
+      {"Frutiger", "courier", "Vervangen door DejaVu Sans [Aanbevolen] | Standaardletter Courier", "Prĳs|courier"},
+      {"Frutiger", "", "Vervangen door DejaVu Sans [Aanbevolen] | Standaardletter Helvetica", "Prĳs|helvetica"},
+  };
+  for (const auto& c : cases) {
+    FakeFonts fake;
+    fake.setUp = false;
+    fake.installed = FoundFont{QStringLiteral("/fonts/DejaVuSans.ttf"), QStringLiteral("DejaVu Sans")};
+    MissingFontDialogState state(MissingFontException(QStringLiteral("ABCDEF+X"), QString::fromLatin1(c.family), false,
+                                                      false, true, true, QStringLiteral("Prĳs"),
+                                                      QString::fromLatin1(c.builtin)),
+                                 fake.fonts());
+    state.start();
+    settle();
+    EXPECT_EQ(describe(state.choiceList()), QString::fromUtf8(c.choices)) << c.family << " " << c.builtin;
+    EXPECT_EQ(fake.wideAsked.join(u','), QString::fromUtf8(c.asked)) << c.family << " " << c.builtin;
+  }
+}
+
 TEST(MissingFontDialog, AnswersCarryTheFileOrTheStandardFace) {
   const struct {
     const char* choose;

@@ -48,8 +48,42 @@ TEST(TextLayerRules, StyleForClampsSizesAndKeepsTextVisible) {
     EXPECT_TRUE(style.italic);
     EXPECT_EQ(style.fallbackFamily, "Inter");
   }
-  EXPECT_EQ(styleFor(item(12), 1).family, "Georgia");
   EXPECT_EQ(styleFor(item(12), 1).weight, 400);
+}
+
+// A font without a face loaded for it is drawn in the standard face of its
+// kind, the face an edit falls back on; what the system would pick for a
+// family it lacks (DejaVu Serif for "Garamond", a sans face for "CMR10")
+// is never used.
+TEST(TextLayerRules, AFontWithoutAFaceIsDrawnInTheStandardFaceOfItsKind) {
+  const struct {
+    const char* family;
+    const char* baseFont;
+    const char* drawn;
+  } cases[] = {
+      {"Georgia", "ABCDEF+Georgia", "Times New Roman"}, {"Garamond", "Garamond", "Times New Roman"},
+      {"CMR10", "CMR10", "Times New Roman"},            {"Computer Modern", "CMR10", "Times New Roman"},
+      {"CMTT12", "CMTT12", "Courier New"},              {"CMSS10", "CMSS10", "Arial"},
+      {"Calibri", "Calibri", "Arial"},                  {"", "LMRoman10-Regular", "Times New Roman"},
+  };
+  for (const auto& c : cases) {
+    PdfTextItem i = item(12);
+    i.family = c.family;
+    i.baseFont = c.baseFont;
+    EXPECT_EQ(styleFor(i, 1).family, QString::fromLatin1(c.drawn)) << c.family;
+  }
+}
+
+// An edited block stands until the page shows it, drawn in the font that
+// replaced the block's own.
+TEST(TextLayerRules, AnEditedBlockIsDrawnInItsReplacement) {
+  PdfFallbackFont standard;
+  standard.builtin = "courier";
+  EXPECT_EQ(styleFor(item(12), standard, 1).family, "Nimbus Mono PS");
+  PdfFallbackFont file;
+  file.fontFile = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+  EXPECT_EQ(styleFor(item(12), file, 1).family, "Liberation Serif");
+  EXPECT_EQ(styleFor(item(12), std::nullopt, 1).family, styleFor(item(12), 1).family);
 }
 
 TEST(TextLayerRules, ChipDescribesFamilySizeAndTraits) {
@@ -78,6 +112,16 @@ TEST(TextLayerRules, ChipStatusByLookupAndEmbedding) {
       {true, device, false, false, "op je pc", "Courier"},
       {true, std::nullopt, false, false, "niet op je pc", "Helvetica-Narrow"},
       {true, std::nullopt, true, false, "ingesloten", "Helvetica"},
+      // Another family stands in: it is named, the block's is not on this computer.
+      {true, FoundFont{QStringLiteral("/c.ttf"), QStringLiteral("Carlito"), FontOrigin::device}, false, false,
+       "vervangen door Carlito van je pc"},
+      {true, FoundFont{QStringLiteral("/u/c.ttf"), QStringLiteral("Carlito"), FontOrigin::downloaded}, false, false,
+       "vervangen door Carlito, gedownload"},
+      {true, FoundFont{QStringLiteral("/n.otf"), QStringLiteral("Nimbus Roman"), FontOrigin::device}, false, false,
+       "vervangen door Nimbus Roman van je pc", "NimbusRomNo9L-Regu"},
+      // The standard fonts stay standard whatever face this computer has for them.
+      {true, FoundFont{QStringLiteral("/n.otf"), QStringLiteral("Nimbus Sans"), FontOrigin::device}, false, false,
+       "standaardletter", "Helvetica"},
   };
   for (const auto& c : cases) {
     PdfTextItem i = item(12);

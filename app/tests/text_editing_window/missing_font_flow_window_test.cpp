@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFont>
+#include <QFontInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/async/failure_text.h"
@@ -89,6 +92,25 @@ struct DialogAnswers {
   }
 };
 
+// The text layer of the first page at one pixel per point, the editor of
+// its first block ("Hallo wereld") opened and the block's font looked up.
+void openEditor(app::TextLayerModel& layer, EditSession& session, app::FontService& fonts, app::PdfTextBlock& block) {
+  layer.setFind([&fonts](const QString& family, const QString& baseFont, bool bold, bool italic) {
+    return fonts.find(family, baseFont, bold, italic);
+  });
+  layer.setRenderedWidth(595);
+  layer.setRenderedHeight(842);
+  layer.setPageWidthPt(595);
+  layer.setSession(&session);
+  layer.setPage(0);
+  ASSERT_TRUE(spinUntil([&] { return layer.hotspots().size() == 2; }, kEngineTimeoutMs));
+  block = layer.blocks().first();
+  ASSERT_EQ(app::fromWire(block.first.text), QStringLiteral("Hallo wereld"));
+  layer.startEdit(0);
+  ASSERT_TRUE(spinUntil([&] { return layer.editor().value("status") != QStringLiteral("zoeken…"); },
+                        kEngineTimeoutMs));
+}
+
 TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
   startEngine();
   if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
@@ -109,8 +131,8 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
   } cases[] = {
       {"DejaVu Sans", nullptr, "op je pc", "DejaVu Sans van je pc gebruikt en in de PDF ingesloten", 0,
        "DejaVuSans"},
-      {"Georgia", "substitute", "deels ingesloten", "Lettertype gedownload en in de PDF ingesloten", 4, "Gelasio"},
-      {"Georgia", "builtin", "deels ingesloten", "Standaardletter gebruikt", 0, "Times"},
+      {"Georgia", "substitute", "deels ingesloten", "Gelasio gedownload en in de PDF ingesloten", 4, "Gelasio"},
+      {"Georgia", "builtin", "deels ingesloten", "Standaardletter Times gebruikt", 0, "Times"},
   };
   for (const auto& c : cases) {
     const bool onThisComputer = c.choose == nullptr;
@@ -126,21 +148,10 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
 
     // The editor's chip: where the font was found.
     app::TextLayerModel layer;
-    layer.setFind([&fonts](const QString& family, const QString& baseFont, bool bold, bool italic) {
-      return fonts.find(family, baseFont, bold, italic);
-    });
-    layer.setRenderedWidth(595);
-    layer.setRenderedHeight(842);
-    layer.setPageWidthPt(595);
-    layer.setSession(&session);
-    layer.setPage(0);
-    ASSERT_TRUE(spinUntil([&] { return layer.hotspots().size() == 2; }, kEngineTimeoutMs));
-    const app::PdfTextBlock block = layer.blocks().first();
-    ASSERT_EQ(app::fromWire(block.first.text), QStringLiteral("Hallo wereld"));
+    app::PdfTextBlock block;
+    openEditor(layer, session, fonts, block);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(app::fromWire(block.first.family), QString::fromUtf8(c.family));
-    layer.startEdit(0);
-    ASSERT_TRUE(spinUntil([&] { return layer.editor().value("status") != QStringLiteral("zoeken…"); },
-                          kEngineTimeoutMs));
     // Ghostscript embeds a subset ("XXXXXX+…"), which PDFium's name no longer shows.
     EXPECT_TRUE(block.first.embedded);
     EXPECT_TRUE(block.first.subset);
@@ -200,7 +211,8 @@ TEST(MissingFontFlowWindow, ANonEmbeddedFontIsFinishedWithAnInstalledFace) {
                                            "staat niet op je pc. Kies een lettertype voor je nieuwe tekst."));
   EXPECT_EQ(dialog.choices, QStringList({QStringLiteral("Vervangen door Liberation Serif (Aanbevolen)"),
                                          QStringLiteral("Standaardletter Times")}));
-  EXPECT_EQ(dialog.notices, QStringList{QStringLiteral("Lettertype van je pc gebruikt en in de PDF ingesloten")});
+  EXPECT_EQ(dialog.notices,
+            QStringList{QStringLiteral("Liberation Serif van je pc gebruikt en in de PDF ingesloten")});
   EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).isEmpty());
 
   ASSERT_EQ(failureTextOf(session.save()), QString());
@@ -210,6 +222,94 @@ TEST(MissingFontFlowWindow, ANonEmbeddedFontIsFinishedWithAnInstalledFace) {
   int code = -1;
   const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
   EXPECT_EQ(code, 0) << check.toStdString();
+}
+
+// A page as TeX sets it: "Hallo wereld" and "Tweede blok" in a subset of
+// Computer Modern ("XXXXXX+CMR10", family "Computer Modern"; here URW's
+// Nimbus Roman under those names), embedded by Ghostscript, its
+// descriptor's /Flags 4 as TeX writes them (symbolic, nothing about serifs).
+QByteArray texSubsetPage(const QTemporaryDir& dir) {
+  QFile source(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"));
+  EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << "fonts-urw-base35";
+  QByteArray program = source.readAll();
+  program.replace("%!PS-AdobeFont-1.0: NimbusRoman-Regular", "%!PS-AdobeFont-1.0: CMR10");
+  program.replace("/FontName /NimbusRoman-Regular", "/FontName /CMR10");
+  program.replace("/FamilyName (Nimbus Roman)", "/FamilyName (Computer Modern)");
+  program.replace("/FullName (Nimbus Roman Regular)", "/FullName (CMR10)");
+  QFile font(dir.filePath(QStringLiteral("CMR10.pfa")));
+  EXPECT_TRUE(font.open(QIODevice::WriteOnly));
+  font.write(program);
+  font.close();
+  QByteArray pdf = subsetPage(dir, dir.path(), QStringLiteral("CMR10"));
+  // Padded to the same length: every offset of the file stays right.
+  static const QRegularExpression written(QStringLiteral("/Flags \\d+"));
+  const QRegularExpressionMatch m = written.match(QString::fromLatin1(pdf));
+  EXPECT_TRUE(m.hasMatch());
+  if (m.hasMatch()) {
+    pdf.replace(m.capturedStart(), m.capturedLength(), QByteArray("/Flags 4").leftJustified(m.capturedLength(), ' '));
+  }
+  return pdf;
+}
+
+// A serif font that is embedded as a subset and installed nowhere, edited
+// with letters the subset lacks: the editor draws it in a serif face, the
+// dialog offers serif faces, and the saved line is serif. Its kind comes
+// from TeX's name (Computer Modern), not from the descriptor's flags (TeX
+// writes 4, which says nothing about serifs).
+TEST(MissingFontFlowWindow, ASerifSubsetIsReplacedByASerifFace) {
+  startEngine();
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  const struct {
+    const char* text;
+    const char* choose;
+    const char* choices;
+    const char* notice;
+    const char* savedFont;  // in pdffonts' list of the saved file
+  } cases[] = {
+      {"Hallo Folvane", "builtin", "Standaardletter Times", "Standaardletter Times gebruikt",
+       "Times-Roman"},
+      {"Hallo Łódź", "installed",
+       "Vervangen door Liberation Serif (Aanbevolen)|Standaardletter Times",
+       "Liberation Serif van je pc gebruikt en in de PDF ingesloten", "LiberationSerif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QTemporaryDir dir;
+    auto doc = openWritten(dir, QStringLiteral("tekst.pdf"), texSubsetPage(dir));
+    ASSERT_TRUE(doc);
+    EditSession session(doc.get(), false);
+    app::FontService fonts(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
+
+    app::TextLayerModel layer;
+    app::PdfTextBlock block;
+    openEditor(layer, session, fonts, block);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_TRUE(block.first.embedded);
+    EXPECT_EQ(layer.editor().value("status").toString(), QStringLiteral("deels ingesloten"));
+    // Drawn in the serif standard face, as the system resolves it.
+    const QString drawn = layer.editor().value("family").toString();
+    EXPECT_EQ(drawn, QStringLiteral("Times New Roman"));
+    const QString resolved = QFontInfo(QFont(drawn)).family();
+    EXPECT_TRUE(resolved.contains(QStringLiteral("Serif")) || resolved.contains(QStringLiteral("Roman")) ||
+                resolved.contains(QStringLiteral("Tinos")))
+        << resolved.toStdString();
+
+    DialogAnswers dialog;
+    auto written = app::commitTextEdit(&session, 0, block, QString::fromUtf8(c.text), dialog.services(fonts, c.choose));
+    ASSERT_EQ(failureTextOf(written), QString());
+    EXPECT_EQ(dialog.title, QStringLiteral("Lettertype %1 ontbreekt").arg(app::fromWire(block.first.family)));
+    EXPECT_EQ(dialog.choices.join(u'|'), QString::fromUtf8(c.choices));
+    EXPECT_EQ(dialog.notices, QStringList{QString::fromUtf8(c.notice)});
+
+    ASSERT_EQ(failureTextOf(session.save()), QString());
+    EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
+                    .contains(QString::fromUtf8(c.text)));
+    const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc->path()});
+    EXPECT_TRUE(fontList.contains(QString::fromLatin1(c.savedFont))) << fontList.toStdString();
+    int code = -1;
+    const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+  }
 }
 
 }  // namespace

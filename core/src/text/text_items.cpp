@@ -14,6 +14,12 @@ constexpr std::array<std::string_view, 5> kBoldWords = {"bold", "black", "heavy"
 constexpr int kForceBoldFlag = 0x40000;
 constexpr int kItalicFlag = 0x40;
 
+// TeX's Computer Modern names its faces by abbreviations: "CMBX12" bold
+// extended, "CMTI10" text italic, "CMSSI10" sans italic.
+constexpr std::array<std::string_view, 3> kTexBoldNames = {"cmbx", "cmb1", "cmssbx"};
+constexpr std::array<std::string_view, 7> kTexItalicNames = {"cmti", "cmsl",  "cmmi", "cmbxti",
+                                                             "cmbxsl", "cmitt", "cmssi"};
+
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -21,6 +27,8 @@ std::string ascii_lower(std::string_view s) {
   }
   return out;
 }
+
+bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -42,6 +50,9 @@ bool font_is_bold(std::string_view base_font, std::optional<int> flags, std::opt
   for (std::string_view word : kBoldWords) {
     if (lower.find(word) != std::string::npos) return true;
   }
+  for (std::string_view name : kTexBoldNames) {
+    if (starts_with(lower, name)) return true;
+  }
   if (flags && (*flags & kForceBoldFlag)) return true;
   return weight && (*weight == 600 || *weight == 700 || *weight == 800 || *weight == 900);
 }
@@ -49,6 +60,9 @@ bool font_is_bold(std::string_view base_font, std::optional<int> flags, std::opt
 bool font_is_italic(std::string_view base_font, std::optional<int> flags) {
   const std::string lower = ascii_lower(base_font);
   if (lower.find("italic") != std::string::npos || lower.find("oblique") != std::string::npos) return true;
+  for (std::string_view name : kTexItalicNames) {
+    if (starts_with(lower, name)) return true;
+  }
   return flags && (*flags & kItalicFlag);
 }
 

@@ -54,6 +54,12 @@ TEST(TextItemFonts, NamesStyleAndFamily) {
       {"\xC3\x89" "coleNormale", std::nullopt, 0, 400, "\xC3\x89" "coleNormale", false, false, false,
        "\xC3\x89" "cole Normale"},
       {"ABCFont", std::nullopt, 0, 400, "ABCFont", false, false, false, "ABCFont"},
+      // TeX's Computer Modern faces say their style in abbreviations.
+      {"PWNLKT+CMR10", "CMR10", 4, 400, "CMR10", true, false, false, "CMR10", true},
+      {"ECEDAZ+CMBX12", "CMBX12", 4, 400, "CMBX12", true, true, false, "CMBX12", true},
+      {"ABCDEF+CMTI10", std::nullopt, 4, 400, "CMTI10", true, false, true, "CMTI10"},
+      {"ABCDEF+CMSSI10", std::nullopt, 4, 400, "CMSSI10", true, false, true, "CMSSI10"},
+      {"CMSS10", std::nullopt, 4, 400, "CMSS10", false, false, false, "CMSS10"},
       {"", std::nullopt, std::nullopt, std::nullopt, "", false, false, false, ""},
   };
   for (const auto& c : cases) {
