@@ -252,7 +252,7 @@ TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
        // with Jan's serial number.
        {openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "fakeca.key", "-out", "fakeca.pem",
                   "-days", "3", "-subj", "/CN=Folvane Test CA"}},
-       {openssl, {"genpkey", "-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "x.key"}},
+       {openssl, {"genpkey", "-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:1024", "-out", "x.key"}},
        {openssl, {"req", "-new", "-key", "x.key", "-subj", "/CN=x", "-out", "x.csr"}},
        {openssl, {"x509", "-req", "-in", "x.csr", "-CA", "fakeca.pem", "-CAkey", "fakeca.key", "-set_serial", "4660",
                   "-out", "x.pem", "-days", "3", "-extfile", "signer.ext"}},
