@@ -238,7 +238,7 @@ TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
                         "[signer]\nbasicConstraints = critical,CA:FALSE\n"
                         "keyUsage = critical,digitalSignature,nonRepudiation\n"));
   ASSERT_TRUE(writeFile(f.dir.filePath(QStringLiteral("index.txt")), ""));
-  ASSERT_TRUE(writeFile(f.dir.filePath(QStringLiteral("serial.txt")), "1234\n"));
+  ASSERT_TRUE(writeFile(f.dir.filePath(QStringLiteral("serial.txt")), "5678\n"));
   const QString problem = runSteps(
       {// Jan de Vries, issued by the CA the user's database trusts.
        {openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "jan.key", "-out", "jan.csr", "-subj",
