@@ -40,6 +40,7 @@ using bridge::PdfRendered;
 using bridge::PdfSearchHit;
 using bridge::PdfSignatureInfo;
 using bridge::PdfSignatureState;
+using bridge::PdfSignerTrust;
 using bridge::PdfSignRequest;
 using bridge::PdfTextBlock;
 using bridge::PdfTextHit;

@@ -56,6 +56,7 @@ PdfDocument::PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QStr
   metaTitle_ = fromWire(info_.title);
   lock_ = api::pdfLockLevel(info_.handle);
   signatureState_ = api::pdfSignatureState(info_.handle);
+  followTrustCheck();
 }
 
 PdfDocument::~PdfDocument() {
@@ -94,7 +95,64 @@ void PdfDocument::setLockLevel(PdfLock lock) {
 
 void PdfDocument::setSignatureState(const PdfSignatureState& state) {
   signatureState_ = state;
+  followTrustCheck();
   emit signatureStateChanged();
+}
+
+namespace {
+
+bool trustPending(const PdfSignatureState& state) {
+  for (const PdfSignatureInfo& s : state.signatures) {
+    if (s.trust == PdfSignerTrust::checking) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PdfDocument::followTrustCheck() {
+  if (closed_ || !trustPending(signatureState_)) {
+    if (trustPoll_) trustPoll_->stop();
+    return;
+  }
+  if (!trustPoll_) {
+    trustPoll_ = new QTimer(this);
+    trustPoll_->setInterval(300);
+    connect(trustPoll_, &QTimer::timeout, this, &PdfDocument::fetchTrustAnswers);
+  }
+  if (!trustPoll_->isActive()) trustPoll_->start();
+}
+
+// Only the trust answers are taken over: the removed flag and the list are
+// the session's own (it may have taken the signatures off meanwhile).
+void PdfDocument::fetchTrustAnswers() {
+  if (closed_) {
+    trustPoll_->stop();
+    return;
+  }
+  PdfSignatureState core;
+  try {
+    core = api::pdfSignatureState(info_.handle);
+  } catch (const std::exception& e) {
+    qDebug().noquote() << "handtekeningen opvragen mislukt:" << e.what();
+    trustPoll_->stop();
+    return;
+  }
+  if (core.signatures.size() != signatureState_.signatures.size()) {
+    trustPoll_->stop();
+    return;
+  }
+  bool changed = false;
+  for (std::size_t i = 0; i < core.signatures.size(); ++i) {
+    PdfSignatureInfo& mine = signatureState_.signatures[i];
+    const PdfSignatureInfo& answer = core.signatures[i];
+    if (mine.trust != PdfSignerTrust::checking || answer.trust == PdfSignerTrust::checking) continue;
+    mine.trust = answer.trust;
+    mine.trusted = answer.trusted;
+    changed = true;
+  }
+  if (!trustPending(signatureState_)) trustPoll_->stop();
+  if (changed) emit signatureStateChanged();
 }
 
 PageRenderer* PdfDocument::pages() {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,9 @@ class PdfDocument : public QObject {
   int lockLevelIndex() const { return static_cast<int>(lock_); }
   void setLockLevel(PdfLock lock);
   const PdfSignatureState& signatureState() const { return signatureState_; }
+  // While a signer's trust is still being checked (the core answers once
+  // the certificate database is free), the answer is fetched again until it
+  // has come; each answer that comes changes the state.
   void setSignatureState(const PdfSignatureState& state);
 
   // The viewer's pages (256 MiB, 2 renders at a time) and the thumbnail
@@ -110,6 +114,8 @@ class PdfDocument : public QObject {
   // Builds the document for a handle the core has just opened; closes the
   // handle again should that fail.
   static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name);
+  void followTrustCheck();
+  void fetchTrustAnswers();
   static QFuture<std::shared_ptr<PdfDocument>> adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
                                                                std::optional<QString> path, QString name);
 
@@ -118,6 +124,7 @@ class PdfDocument : public QObject {
   QString name_;
   PdfLock lock_ = PdfLock::none;
   PdfSignatureState signatureState_;
+  QTimer* trustPoll_ = nullptr;
   QList<QSizeF> pageSizes_;
   std::optional<QString> metaTitle_;
   PageRenderer* pagesRenderer_ = nullptr;

@@ -52,6 +52,10 @@ void ViewerState::setDocument(ViewerDocumentLink link, bool unsaved, PdfDocument
   connect(session_, &EditSession::changed, this, &ViewerState::syncTool);
   // A redaction may take words out of the title: the toolbar follows.
   if (doc) connect(doc, &PdfDocument::titleChanged, this, &ViewerState::followLocation);
+  // The trust answer on the signers may come after the document opened.
+  if (doc) {
+    connect(doc, &PdfDocument::signatureStateChanged, flows_, &ViewerFlows::locksChanged, Qt::UniqueConnection);
+  }
   guard_->setSession(session_);
   if (search_) {
     search_->dispose();

@@ -70,13 +70,18 @@ QString shotDir() {
 }
 
 // How a file's signature is shown: confirmed (green), from a signer nobody
-// vouches for (neutral), or not verifying (red).
-enum class Shown { confirmed, unconfirmed, invalid };
+// vouches for (neutral), not verifying (red), or forged: neutral or red,
+// never as the signer whose certificate the forger copied.
+enum class Shown { confirmed, unconfirmed, invalid, forged };
+
+const QString kUntrustedIssuer = QStringLiteral(
+    "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.");
 
 struct StateFile {
   const char* name;
   QString path;
   Shown shown;
+  QString reason = kUntrustedIssuer;  // the banner's sentence for an unconfirmed signer
 };
 
 // Each file in a program window of its own, with `home` as HOME: a run of
@@ -90,6 +95,7 @@ void showEachInItsOwnRun(const QString& home, const std::vector<StateFile>& file
     env.insert(QStringLiteral("FOLVANE_STATE_FILE"), f.path);
     env.insert(QStringLiteral("FOLVANE_STATE_SHOWN"), QString::number(static_cast<int>(f.shown)));
     env.insert(QStringLiteral("FOLVANE_STATE_NAME"), QString::fromLatin1(f.name));
+    env.insert(QStringLiteral("FOLVANE_STATE_REASON"), f.reason);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -190,6 +196,112 @@ TEST(SignatureStateWindow, ASignerNobodyVouchesForIsNotShownAsConfirmed) {
                             });
 }
 
+// `signedPdf` with its signature replaced by one `openssl cms` makes with
+// `signer` and `key` over the same byte range, `extra` beside it in the
+// container: what a forger can make of a signed file. Empty when a step failed.
+QByteArray resigned(const QByteArray& signedPdf, const QString& folder, const QString& signer, const QString& key,
+                    const QString& extra) {
+  const QRegularExpression byteRange(QStringLiteral(R"(/ByteRange\s*\[\s*0\s+(\d+)\s+(\d+)\s+(\d+))"));
+  const QRegularExpressionMatch m = byteRange.match(QString::fromLatin1(signedPdf));
+  if (!m.hasMatch()) return {};
+  const qsizetype a = m.captured(1).toLongLong(), c = m.captured(2).toLongLong(), d = m.captured(3).toLongLong();
+  if (!writeFile(QDir(folder).filePath(QStringLiteral("covered.bin")), signedPdf.left(a) + signedPdf.mid(c, d))) return {};
+  const QString problem = runSteps({{QStringLiteral("openssl"),
+                                     {"cms", "-sign", "-binary", "-md", "sha256", "-outform", "DER", "-nosmimecap", "-in",
+                                      "covered.bin", "-signer", signer, "-inkey", key, "-certfile", extra, "-out",
+                                      "forged.der"}}},
+                                   folder);
+  if (!problem.isEmpty()) return {};
+  const QByteArray hex = readAll(QDir(folder).filePath(QStringLiteral("forged.der"))).toHex();
+  // "<" at a, ">" before c: the hex digits fill the room between, zeros after.
+  const qsizetype room = c - a - 2;
+  if (hex.isEmpty() || hex.size() > room) return {};
+  QByteArray out = signedPdf;
+  out.replace(a + 1, room, hex + QByteArray(room - hex.size(), '0'));
+  return out;
+}
+
+// Two files that must not show a confirmed signer. A forger makes an
+// RSA-PSS certificate of their own ("x") with the issuer name and serial
+// number of Jan de Vries's real certificate, signs Jan's signed invoice anew
+// over its byte range, and puts Jan's certificate beside it. A certificate
+// the trusted CA issued had expired when it signed: its reason shows.
+TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
+  const SignedInvoices f;
+  ASSERT_TRUE(f.problem.isEmpty()) << f.problem.toStdString();
+  const QString folder = f.dir.path();
+  const QString openssl = QStringLiteral("openssl");
+  ASSERT_TRUE(writeFile(f.dir.filePath(QStringLiteral("ca.cnf")),
+                        "[ca]\ndefault_ca = d\n[d]\ndir = .\ndatabase = index.txt\nnew_certs_dir = .\n"
+                        "serial = serial.txt\ndefault_md = sha256\npolicy = p\nunique_subject = no\n"
+                        "[p]\ncommonName = supplied\norganizationName = optional\n"
+                        "[signer]\nbasicConstraints = critical,CA:FALSE\n"
+                        "keyUsage = critical,digitalSignature,nonRepudiation\n"));
+  ASSERT_TRUE(writeFile(f.dir.filePath(QStringLiteral("index.txt")), ""));
+  ASSERT_TRUE(writeFile(f.dir.filePath(QStringLiteral("serial.txt")), "5678\n"));
+  const QString problem = runSteps(
+      {// Jan de Vries, issued by the CA the user's database trusts.
+       {openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "jan.key", "-out", "jan.csr", "-subj",
+                  "/CN=Jan de Vries/O=Folvane Test"}},
+       {openssl, {"x509", "-req", "-in", "jan.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "4660", "-out",
+                  "jan.pem", "-days", "3", "-extfile", "signer.ext"}},
+       {openssl, {"pkcs12", "-export", "-in", "jan.pem", "-inkey", "jan.key", "-name", "jandv", "-out", "jan.p12",
+                  "-passout", "pass:test"}},
+       {QStringLiteral("pk12util"), {"-i", "jan.p12", "-d", "sql:" + f.otherDb, "-W", "test"}},
+       // The forger's own CA of the same name, and their RSA-PSS certificate
+       // with Jan's serial number.
+       {openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "fakeca.key", "-out", "fakeca.pem",
+                  "-days", "3", "-subj", "/CN=Folvane Test CA"}},
+       {openssl, {"genpkey", "-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:1024", "-out", "x.key"}},
+       {openssl, {"req", "-new", "-key", "x.key", "-subj", "/CN=x", "-out", "x.csr"}},
+       {openssl, {"x509", "-req", "-in", "x.csr", "-CA", "fakeca.pem", "-CAkey", "fakeca.key", "-set_serial", "4660",
+                  "-out", "x.pem", "-days", "3", "-extfile", "signer.ext"}},
+       // A signer whose certificate was valid in 2019 only.
+       {openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "old.key", "-out", "old.csr", "-subj",
+                  "/CN=Verlopen Ondertekenaar/O=Folvane Test"}},
+       {openssl, {"ca", "-batch", "-config", "ca.cnf", "-cert", "ca.pem", "-keyfile", "ca.key", "-in", "old.csr",
+                  "-out", "old.pem", "-startdate", "20190101000000Z", "-enddate", "20200101000000Z", "-extensions",
+                  "signer", "-notext"}},
+       {openssl, {"pkcs12", "-export", "-in", "old.pem", "-inkey", "old.key", "-name", "verlopen", "-out", "old.p12",
+                  "-passout", "pass:test"}},
+       {QStringLiteral("pk12util"), {"-i", "old.p12", "-d", "sql:" + f.otherDb, "-W", "test"}}},
+      folder);
+  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+  const QString janPath = f.dir.filePath(QStringLiteral("factuur-jan-de-vries.pdf"));
+  const QString expiredPath = f.dir.filePath(QStringLiteral("factuur-verlopen.pdf"));
+  for (const auto& [nick, path] :
+       {std::pair{QStringLiteral("jandv"), janPath}, std::pair{QStringLiteral("verlopen"), expiredPath}}) {
+    const QString signProblem = f.signers.sign(f.otherDb, nick, path);
+    ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
+  }
+  const QByteArray forged = resigned(readAll(janPath), folder, QStringLiteral("x.pem"), QStringLiteral("x.key"),
+                                     QStringLiteral("jan.pem"));
+  ASSERT_FALSE(forged.isEmpty());
+  const QString forgedPath = f.dir.filePath(QStringLiteral("factuur-vervalst.pdf"));
+  ASSERT_TRUE(writeFile(forgedPath, forged));
+
+  // pdfsig, with the user's database: Jan's own file is trusted, the expired
+  // one is not, and the forgery is not Jan's trusted signature.
+  const QString jan = pdfsigVerdict(f.userDb, janPath);
+  EXPECT_TRUE(jan.contains("Signature is Valid")) << jan.toStdString();
+  EXPECT_TRUE(jan.contains("Certificate is Trusted")) << jan.toStdString();
+  const QString old = pdfsigVerdict(f.userDb, expiredPath);
+  EXPECT_TRUE(old.contains("Signature is Valid")) << old.toStdString();
+  EXPECT_FALSE(old.contains("Certificate is Trusted")) << old.toStdString();
+  const QString fake = pdfsigVerdict(f.userDb, forgedPath);
+  EXPECT_FALSE(fake.contains("Signature is Valid") && fake.contains("Certificate is Trusted")) << fake.toStdString();
+
+  showEachInItsOwnRun(
+      f.home, {
+                  {"jan-de-vries", janPath, Shown::confirmed},
+                  {"forged", forgedPath, Shown::forged},
+                  {"expired", expiredPath, Shown::unconfirmed,
+                   QStringLiteral("De identiteit van de ondertekenaar is niet bevestigd: het certificaat was verlopen "
+                                  "toen er werd ondertekend.")},
+              });
+}
+
 // The file FOLVANE_STATE_FILE in the program's window, shown as
 // FOLVANE_STATE_SHOWN says; skipped outside the tests above.
 TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
@@ -208,6 +320,9 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
   ASSERT_NE(label, nullptr);
   QQuickItem* banner = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (banner = shownItem(window.get(), QStringLiteral("lockBannerSlot"))); }, 10000));
+  // The signer's trust is checked after the file opened; its answer follows.
+  const QString checking = QStringLiteral("De identiteit van de ondertekenaar wordt nog gecontroleerd.");
+  ASSERT_TRUE(spinUntil([&] { return !shownTexts(banner).contains(checking); }, kCoreTimeoutMs));
   const QString bannerText = shownTexts(banner);
   QQuickItem* signatureBanner = shownItem(window.get(), QStringLiteral("signatureBanner"));
   ASSERT_NE(signatureBanner, nullptr);
@@ -219,8 +334,7 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
   const QColor outline = background->property("border").value<QObject*>()->property("color").value<QColor>();
   const QColor opaque(outline.red(), outline.green(), outline.blue());
   const bool green = opaque == QColor("#1F9E7A") || opaque == QColor("#6BE4BF");
-  const QString unconfirmed = QStringLiteral(
-      "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.");
+  const QString unconfirmed = qEnvironmentVariable("FOLVANE_STATE_REASON", kUntrustedIssuer);
   switch (shown) {
     case Shown::confirmed:
       EXPECT_EQ(label->property("text").toString(), QStringLiteral("Ondertekend"));
@@ -242,6 +356,11 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
           << bannerText.toStdString();
       EXPECT_FALSE(bannerText.contains(QStringLiteral("Ondertekend door"))) << bannerText.toStdString();
       EXPECT_TRUE(opaque == QColor("#D93025") || opaque == QColor("#F28B82")) << opaque.name().toStdString();
+      break;
+    case Shown::forged:
+      EXPECT_FALSE(bannerText.contains(QStringLiteral("Ondertekend door"))) << bannerText.toStdString();
+      EXPECT_FALSE(green) << opaque.name().toStdString();
+      EXPECT_NE(bannerSymbol, QStringLiteral("lock"));
       break;
   }
   // The lock stays: a signed document is sealed and can be unlocked.
@@ -270,6 +389,9 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
       break;
     case Shown::invalid:
       EXPECT_EQ(rowSymbol, QStringLiteral("gpp_bad"));
+      break;
+    case Shown::forged:
+      EXPECT_NE(rowSymbol, QStringLiteral("verified_user"));
       break;
   }
   QTest::qWait(300);

@@ -13,6 +13,7 @@ PdfSignatureInfo signature(std::optional<std::string> signer, std::optional<std:
   info.date = std::move(date);
   info.verified = true;
   info.trusted = true;
+  info.trust = PdfSignerTrust::confirmed;
   return info;
 }
 
@@ -237,6 +238,45 @@ TEST(UnconfirmedSigner, BannerChipAndDialog) {
   EXPECT_EQ(confirmed["color"], "signed");
   EXPECT_EQ(confirmed["rows"].toList()[0].toMap()["icon"], "verified_user");
   EXPECT_EQ(signatureChip(signedFacts(true))["color"], "signed");
+}
+
+// Why a signer of a valid signature is not confirmed, in the banner, the
+// chip's tooltip and the details; a check still under way says so, before
+// any reason of another signer, and none of them shows "Ondertekend door".
+TEST(UnconfirmedSigner, SaysWhy) {
+  const QString start = "De identiteit van de ondertekenaar is niet bevestigd: ";
+  const struct {
+    PdfSignerTrust trust;
+    QString text;
+  } cases[] = {
+      {PdfSignerTrust::untrustedIssuer, start + "het certificaat komt niet van een vertrouwde uitgever."},
+      {PdfSignerTrust::expired, start + "het certificaat was verlopen toen er werd ondertekend."},
+      {PdfSignerTrust::notYetValid, start + "het certificaat was nog niet geldig toen er werd ondertekend."},
+      {PdfSignerTrust::notForSigning, start + "dit certificaat is niet bedoeld om mee te ondertekenen."},
+      {PdfSignerTrust::checking, "De identiteit van de ondertekenaar wordt nog gecontroleerd."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    LockFacts f = signedFacts(true);
+    f.signatures.front().trusted = false;
+    f.signatures.front().trust = c.trust;
+    const QVariantMap b = lockBanner(f, false);
+    EXPECT_EQ(b["text"], c.text + " Om te bewerken moet de handtekening eraf.");
+    EXPECT_EQ(b["icon"], "gpp_maybe");
+    EXPECT_EQ(b["color"], "muted");
+    const QVariantMap chip = signatureChip(f);
+    EXPECT_EQ(chip["label"], "Ondertekend");
+    EXPECT_EQ(chip["tooltip"], c.text + " Klik voor details.");
+    EXPECT_TRUE(signatureDialog(f, false)["text"].toString().startsWith(c.text + "\n\n"));
+    EXPECT_EQ(signatureDialog(f, false)["rows"].toList()[0].toMap()["icon"], "gpp_maybe");
+
+    f.signatures.push_back(signature("Jan"));
+    f.signatures.back().trusted = false;
+    f.signatures.back().trust = PdfSignerTrust::checking;
+    EXPECT_TRUE(lockBanner(f, false)["text"].toString().startsWith(
+        "De identiteit van de ondertekenaar wordt nog gecontroleerd."));
+    EXPECT_FALSE(lockBanner(f, false)["text"].toString().contains("Ondertekend door"));
+  }
 }
 
 }  // namespace

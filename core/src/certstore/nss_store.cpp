@@ -85,11 +85,16 @@ class Database {
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
-  // The existing database opened for reading, waiting at most `patience`
-  // for another operation to end; null when there is none or it failed.
-  static std::unique_ptr<Database> open_existing(std::chrono::milliseconds patience) {
+  // The existing database opened for reading, once no other operation
+  // holds it; null when `stop` is requested first. `missing` tells a
+  // database that does not exist or cannot be opened.
+  static std::unique_ptr<Database> open_existing(const std::stop_token& stop, bool& missing) {
+    missing = false;
     std::unique_lock lock(database_mutex(), std::defer_lock);
-    if (!lock.try_lock_for(patience)) return nullptr;
+    while (!lock.try_lock_for(std::chrono::milliseconds(100))) {
+      if (stop.stop_requested()) return nullptr;
+    }
+    missing = true;
     const std::filesystem::path folder = database_folder();
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return nullptr;
@@ -99,6 +104,7 @@ class Database {
     NSSInitContext* context =
         NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
     if (context == nullptr) return nullptr;
+    missing = false;
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
@@ -266,16 +272,20 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
   return Found<bridge::Bytes>{sign_with(*db.value(), cert.get(), data, is_ec)};
 }
 
-bridge::List<bridge::Bytes> nss_trusted_issuers() {
+std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_token& stop) {
   bridge::List<bridge::Bytes> out;
-  const std::unique_ptr<Database> db = Database::open_existing(std::chrono::seconds(2));
-  if (!db) return out;
+  bool missing = false;
+  const std::unique_ptr<Database> db = Database::open_existing(stop, missing);
+  if (!db) {
+    if (missing) return out;
+    return std::nullopt;
+  }
   CertList list(PK11_ListCerts(PK11CertListAll, nullptr));
   if (!list) return out;
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     CERTCertTrust trust{};
     if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) continue;
-    if (((trust.emailFlags | trust.sslFlags) & CERTDB_TRUSTED_CA) != 0) out.push_back(der_of(node->cert));
+    if ((trust.emailFlags & CERTDB_TRUSTED_CA) != 0) out.push_back(der_of(node->cert));
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "certstore/keyed_certificate.h"
@@ -30,10 +31,12 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
 // The certificate's chain as NSS builds it, leaf first, for certificate signing.
 engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id);
 
-// The certificates the user's database trusts as issuers (for e-mail and
-// signing, or for servers), DER. Nothing when the database does not exist
-// (it is not made here), cannot be opened, or is busy with another
-// operation for longer than a moment (a signing that waits for its PIN).
-bridge::List<bridge::Bytes> nss_trusted_issuers();
+// The certificates the user's database trusts as issuers for e-mail and
+// signing (its e-mail trust flag), DER; a CA trusted for web servers only is
+// not one of them. Empty when the database does not exist (it is not made
+// here) or cannot be opened. While another operation holds the database (a
+// signing that waits for its PIN) this waits for it; nothing when `stop` is
+// requested first.
+std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_token& stop);
 
 }  // namespace folvane::certstore

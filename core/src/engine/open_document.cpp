@@ -12,6 +12,7 @@
 #include "engine/pdfium_failure.h"
 #include "files/atomic_write.h"
 #include "lock/signature_list.h"
+#include "lock/trust_worker.h"
 #include "meta/info_reading.h"
 #include "meta/pdfa_scan.h"
 
@@ -73,15 +74,21 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
 
   const bridge::u32 handle = table.allocate_handle();
   // Each signature is checked against the bytes the document was read from
-  // (a merge result has none), and each signer against the issuers the user
-  // trusts.
+  // (a merge result has none). Whether the user's issuers vouch for each
+  // signer follows from a check off this thread: the certificate database
+  // may be held by a signing that waits for its PIN.
   const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document());
-  std::optional<lock::SignerTrust> trust;
-  if (!raw.empty()) trust.emplace(lock::SignerTrust::of_user());
-  auto signatures = lock::signature_list(raw, doc->source_bytes(), trust ? &*trust : nullptr);
+  auto signatures = lock::signature_list(raw, doc->source_bytes());
   if (probe) {
-    lock::register_opened(handle, *probe, std::move(signatures));
+    const std::uint64_t ticket = raw.empty() ? 0 : lock::new_trust_ticket();
+    std::vector<lock::SignerCheck> checks;
+    if (ticket != 0) {
+      checks = lock::signer_checks(raw, signatures);
+      for (bridge::PdfSignatureInfo& s : signatures) s.trust = bridge::PdfSignerTrust::checking;
+    }
+    lock::register_opened(handle, *probe, std::move(signatures), ticket);
     doc->set_signatures_from_source(true);
+    if (ticket != 0) lock::check_signers_later(ticket, std::move(checks));
   } else {
     lock::register_merged(handle, std::move(signatures));
   }

@@ -1,6 +1,7 @@
 #include "lock/lock_registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <unordered_map>
@@ -12,6 +13,7 @@ struct SignatureEntry {
   List<PdfSignatureInfo> signatures;
   bool removable = false;
   bool removed = false;
+  std::uint64_t ticket = 0;
 };
 
 std::mutex g_levels_mu;
@@ -51,13 +53,14 @@ void set_lock(u32 doc, PdfLock level) {
   g_levels[doc] = level;
 }
 
-void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed) {
+void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed,
+                         std::uint64_t ticket) {
   std::lock_guard<std::mutex> lock(g_signatures_mu);
   if (signatures.empty()) {
     g_signatures.erase(doc);
     return;
   }
-  g_signatures[doc] = SignatureEntry{std::move(signatures), removable, removed};
+  g_signatures[doc] = SignatureEntry{std::move(signatures), removable, removed, ticket};
 }
 
 PdfSignatureState signature_state(u32 doc) {
@@ -98,6 +101,29 @@ bool put_back_signatures(u32 doc) {
   return true;
 }
 
+std::uint64_t new_trust_ticket() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+std::uint64_t trust_ticket(u32 doc) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  auto it = g_signatures.find(doc);
+  return it == g_signatures.end() ? 0 : it->second.ticket;
+}
+
+void settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers) {
+  if (ticket == 0) return;
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  for (auto& [doc, entry] : g_signatures) {
+    if (entry.ticket != ticket || entry.signatures.size() != answers.size()) continue;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      entry.signatures[i].trust = answers[i];
+      entry.signatures[i].trusted = answers[i] == bridge::PdfSignerTrust::confirmed;
+    }
+  }
+}
+
 void forget_document(u32 doc) {
   {
     std::lock_guard<std::mutex> lock(g_levels_mu);
@@ -107,10 +133,10 @@ void forget_document(u32 doc) {
   g_signatures.erase(doc);
 }
 
-void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures) {
+void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures, std::uint64_t ticket) {
   forget_document(doc);
   raise_lock(doc, probe.lock_level);
-  register_signatures(doc, std::move(signatures), !probe.encrypted, probe.lock_level == PdfLock::none);
+  register_signatures(doc, std::move(signatures), !probe.encrypted, probe.lock_level == PdfLock::none, ticket);
 }
 
 void register_merged(u32 doc, List<PdfSignatureInfo> signatures) {

@@ -2,6 +2,7 @@
 // document handle. Each registry has its own mutex; no operation holds both.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,10 @@ void raise_lock(u32 doc, PdfLock level);
 void set_lock(u32 doc, PdfLock level);
 
 // An empty list removes the entry; otherwise it is replaced as a whole.
-void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed);
+// `ticket` ties the list to the check of its signers' trust that follows
+// (0: none follows).
+void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed,
+                         std::uint64_t ticket = 0);
 PdfSignatureState signature_state(u32 doc);
 // Sets the removed flag of an existing entry; false when there is none.
 bool mark_signatures_removed(u32 doc, bool removed);
@@ -51,6 +55,15 @@ SignatureRemoval take_off_signatures(u32 doc);
 // Clears the removed flag when it is set; false when nothing was removed.
 bool put_back_signatures(u32 doc);
 
+// A new ticket for the trust check of a list of signatures; never 0.
+std::uint64_t new_trust_ticket();
+// The ticket the document's signatures were registered with; 0 when none.
+std::uint64_t trust_ticket(u32 doc);
+// The answers of the trust check with that ticket, one per signature, into
+// every entry registered with it (a copy adopted by another document too);
+// an entry registered since with another list keeps its own.
+void settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers);
+
 // Removes the handle from both registries, one after the other.
 void forget_document(u32 doc);
 
@@ -58,7 +71,7 @@ void forget_document(u32 doc);
 // entries start afresh, the level is the probe's, the signatures may be
 // taken off only when the file was not encrypted, and they count as removed
 // when the level is none.
-void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures);
+void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures, std::uint64_t ticket = 0);
 // Registration of a merge result: level none, removable, removed.
 void register_merged(u32 doc, List<PdfSignatureInfo> signatures);
 

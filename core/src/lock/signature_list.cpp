@@ -1,114 +1,21 @@
-// The signature records shown for a document: the signer's name from the CMS
-// container's certificates, the signing time for display and the reason.
+// The signature records shown for a document: the signer's name from the
+// certificate its CMS container names, the signing time for display and the
+// reason.
 #include "lock/signature_list.h"
 
 #include "lock/signature_verification.h"
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
-#include "der/ber_reader.h"
 #include "folvane/bridge/utf8.h"
+#include "lock/signer_certificate.h"
 #include "pdfstr/pdf_strings.h"
-#include "sign/certificate.h"
 #include "util/utf16le_text.h"
 
 namespace folvane::lock {
 namespace {
-
-using der::DerElement;
-using Span = std::span<const std::uint8_t>;
-
-struct SignerId {
-  Span issuer;  // the whole Name element
-  Span serial;  // the whole INTEGER element
-};
-
-struct SignedDataView {
-  std::vector<DerElement> certificates;
-  std::optional<SignerId> signer;
-};
-
-// The SignerInfo's sid when it is IssuerAndSerialNumber; nothing for a
-// signer identified by key identifier or an unreadable structure.
-std::optional<SignerId> signer_id(const std::vector<DerElement>& fields) {
-  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
-    if (it->tag != der::kTagSet) continue;
-    const auto infos = der::ber_read_children(it->content);
-    if (!infos || infos->empty()) return std::nullopt;
-    const auto info = der::ber_read_children(infos->front().content);
-    if (!info || info->size() < 2 || (*info)[1].tag != der::kTagSequence) return std::nullopt;
-    const auto sid = der::ber_read_children((*info)[1].content);
-    if (!sid || sid->size() < 2) return std::nullopt;
-    return SignerId{(*sid)[0].element, (*sid)[1].element};
-  }
-  return std::nullopt;
-}
-
-// ContentInfo { type, [0] { SignedData } } in the /Contents octets, whose
-// zero fill after the container is ignored. The container's structure is
-// read as BER (NSS-based signers write indefinite lengths); the certificates
-// inside are handed on whole to the strict DER certificate reader.
-std::optional<SignedDataView> read_signed_data(Span contents) {
-  const auto content_info = der::ber_read_element(contents);
-  if (!content_info) return std::nullopt;
-  const auto outer = der::ber_read_children(content_info->content);
-  if (!outer || outer->size() < 2) return std::nullopt;
-  const DerElement& explicit_content = (*outer)[1];
-  if (explicit_content.tag != der::kTagContext0 || explicit_content.content.size() < 2) return std::nullopt;
-  const auto signed_data = der::ber_read_element(explicit_content.content);
-  if (!signed_data) return std::nullopt;
-  const auto fields = der::ber_read_children(signed_data->content);
-  if (!fields) return std::nullopt;
-
-  SignedDataView view;
-  for (const DerElement& field : *fields) {
-    if (field.tag != der::kTagContext0) continue;
-    if (auto certs = der::ber_read_children(field.content)) view.certificates = std::move(*certs);
-    break;
-  }
-  view.signer = signer_id(*fields);
-  return view;
-}
-
-// The signer's name and certificate: the subject of the certificate that the
-// SignerInfo names; else the subject of the first readable certificate, when
-// it is not empty (and that certificate).
-struct Signer {
-  std::optional<std::string> name;
-  Span certificate;             // empty when none was read
-  std::vector<Span> others;     // the container's other certificates
-};
-
-Signer signer_of(Span contents) {
-  Signer out;
-  const auto view = read_signed_data(contents);
-  if (!view) return out;
-  std::optional<std::string> fallback;
-  Span fallback_certificate;
-  for (const DerElement& element : view->certificates) {
-    const auto certificate = sign::parse_certificate(element.element);
-    if (!certificate) continue;
-    if (view->signer && out.certificate.empty() && der::same_octets(certificate->issuer_element, view->signer->issuer) &&
-        der::same_octets(certificate->serial_element, view->signer->serial)) {
-      out.name = certificate->subject;
-      out.certificate = element.element;
-      continue;
-    }
-    if (!fallback) {
-      fallback = certificate->subject;
-      fallback_certificate = element.element;
-    }
-  }
-  if (out.certificate.empty() && fallback && !fallback->empty()) {
-    out.name = fallback;
-    out.certificate = fallback_certificate;
-  }
-  for (const DerElement& element : view->certificates) {
-    if (element.element.data() != out.certificate.data()) out.others.push_back(element.element);
-  }
-  return out;
-}
 
 std::string_view trim_nuls(std::string_view text) {
   while (!text.empty() && text.front() == '\0') text.remove_prefix(1);
@@ -125,7 +32,38 @@ std::string signing_time_text(const std::string& raw) {
   return raw;
 }
 
+// When the signature was made: its signed signingTime, else its /M, else now.
+std::int64_t signing_moment(const SignerCertificate& signer, const RawSignature& raw) {
+  if (signer.signing_time) return *signer.signing_time;
+  if (auto moment = pdfstr::pdf_date_moment(signing_time_text(raw.time))) return *moment;
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+SignerCheck check_of(SignerCertificate signer, const RawSignature& raw) {
+  const std::int64_t moment = signing_moment(signer, raw);
+  return SignerCheck{std::move(signer.certificate), std::move(signer.others), moment};
+}
+
 }  // namespace
+
+bridge::PdfSignerTrust SignerCheck::against(const SignerTrust& trust) const {
+  if (certificate.empty()) return bridge::PdfSignerTrust::untrustedIssuer;
+  return trust.check(certificate, others, moment);
+}
+
+std::vector<SignerCheck> signer_checks(const std::vector<RawSignature>& signatures,
+                                       const bridge::List<bridge::PdfSignatureInfo>& records) {
+  std::vector<SignerCheck> out;
+  out.reserve(signatures.size());
+  for (std::size_t i = 0; i < signatures.size(); ++i) {
+    if (i < records.size() && records[i].verified) {
+      out.push_back(check_of(signer_certificate(signatures[i].contents), signatures[i]));
+    } else {
+      out.emplace_back();
+    }
+  }
+  return out;
+}
 
 bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures,
                                                       std::span<const std::uint8_t> file, const SignerTrust* trust) {
@@ -135,9 +73,13 @@ bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSigna
   for (const RawSignature& s : signatures) {
     bridge::PdfSignatureInfo info;
     info.verified = verified[out.size()];
-    const Signer signer = signer_of(s.contents);
+    SignerCertificate signer = signer_certificate(s.contents);
     info.signer = signer.name;
-    info.trusted = trust != nullptr && !signer.certificate.empty() && trust->trusts(signer.certificate, signer.others);
+    // Only a certificate whose key checks the signature can vouch for it.
+    if (trust != nullptr && info.verified) {
+      info.trust = check_of(std::move(signer), s).against(*trust);
+      info.trusted = info.trust == bridge::PdfSignerTrust::confirmed;
+    }
     // The texts come from the file as they are; only well-formed UTF-8
     // crosses the bridge.
     const std::string time_text = signing_time_text(s.time);

@@ -20,10 +20,28 @@ struct RawSignature {
   std::vector<std::int64_t> byte_range;  // /ByteRange numbers as reported
 };
 
+// What the trust check of one signature's signer needs: the certificate its
+// container names, the container's other certificates, and the moment it
+// was signed (its signed signingTime, else its /M, else now).
+struct SignerCheck {
+  bridge::Bytes certificate;  // empty when the container names none it carries
+  std::vector<bridge::Bytes> others;
+  std::int64_t moment = 0;
+
+  // Never `checking`; untrustedIssuer without a certificate.
+  bridge::PdfSignerTrust against(const SignerTrust& trust) const;
+};
+
+// One check per signature; a signature that does not verify (`records`, as
+// signature_list made them) gets one without a certificate: a certificate
+// whose key does not check the signature vouches for nothing.
+std::vector<SignerCheck> signer_checks(const std::vector<RawSignature>& signatures,
+                                       const bridge::List<bridge::PdfSignatureInfo>& records);
+
 // One PdfSignatureInfo per signature, in order; never fails (unreadable
 // parts leave their field empty). `verified` is checked against `file`, the
-// bytes the document was read from (none: nothing verifies); `trusted`
-// against `trust` (none: no signer is trusted).
+// bytes the document was read from (none: nothing verifies); `trust` and
+// `trusted` against `trust` (none: no signer is trusted).
 bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSignature>& signatures,
                                                       std::span<const std::uint8_t> file = {},
                                                       const SignerTrust* trust = nullptr);

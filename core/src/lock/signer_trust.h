@@ -1,33 +1,42 @@
-// Whether a signer's certificate comes from an issuer that the user trusts:
-// the system's trusted issuers (/etc/ssl/certs) and the issuers the user's
-// NSS certificate database trusts, the database certificate signing uses.
+// Whether a signer's identity is confirmed: its certificate chains up to an
+// issuer the user's NSS certificate database trusts for e-mail and signing
+// (the trust flag mail programs and pdfsig read), every issuer on the way is
+// a CA, each certificate was valid when the signature was made, and the
+// signer's key is meant for signing.
+//
+// The system's TLS list (/etc/ssl/certs, and p11-kit's store built from the
+// same ca-certificates bundle on Debian) is not asked: it holds roots trusted
+// for web servers and says nothing about signing, so a web server's
+// certificate from a public CA would pass for a confirmed signer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
-#include <string>
+#include <stop_token>
 #include <vector>
 
-#include "folvane/bridge/types.h"
+#include "folvane/bridge/records.h"
 
 namespace folvane::lock {
 
 class SignerTrust {
  public:
-  // The trusted issuers of this machine and user, read now.
-  static SignerTrust of_user();
-  // Exactly these issuers (DER), and the certificates in `folder` (hashed
-  // names, as /etc/ssl/certs holds them) when it is given.
-  SignerTrust(const std::vector<bridge::Bytes>& issuers, const std::string& folder);
+  // The issuers the user's database trusts for signing, read now; waits
+  // while another operation holds the database (a signing that asks for
+  // its PIN). Nothing when `stop` is requested before the database is free.
+  static std::optional<SignerTrust> of_user(const std::stop_token& stop = {});
+  // Exactly these issuers (DER).
+  explicit SignerTrust(const std::vector<bridge::Bytes>& issuers);
   SignerTrust(SignerTrust&&) noexcept;
   ~SignerTrust();
 
-  // Whether `signer` (DER) chains up to a trusted issuer, with `others` (the
-  // signature's other certificates) as the links between. The validity
-  // dates are not asked: they say when the certificate may sign, not who
-  // vouches for it.
-  bool trusts(std::span<const std::uint8_t> signer, const std::vector<std::span<const std::uint8_t>>& others) const;
+  // The verdict on `signer` (DER) at `moment` (seconds since 1970 UTC, the
+  // signing time), with `others` (the signature's other certificates) as
+  // the links between it and a trusted issuer. Never `checking`.
+  bridge::PdfSignerTrust check(std::span<const std::uint8_t> signer, const std::vector<bridge::Bytes>& others,
+                               std::int64_t moment) const;
 
  private:
   struct Store;

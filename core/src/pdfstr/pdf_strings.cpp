@@ -25,6 +25,16 @@ void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) 
   if (m <= 2) ++y;
 }
 
+// Days since 1970-01-01 of a proleptic Gregorian civil date.
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
 }  // namespace
 
 std::string pdf_text_string(std::string_view text) {
@@ -104,6 +114,33 @@ std::string pdf_date_display(std::string_view input) {
     }
   }
   return out;
+}
+
+std::optional<std::int64_t> pdf_date_moment(std::string_view input) {
+  std::string_view t = util::trim_whitespace(input);
+  if (t.substr(0, 2) == "D:") t.remove_prefix(2);
+  std::size_t run = 0;
+  while (run < t.size() && run < 14 && is_ascii_digit(t[run])) ++run;
+  if (run < 4 || run % 2 != 0) return std::nullopt;
+  const auto number = [&](std::size_t at, unsigned fallback) {
+    return at + 2 <= run ? static_cast<unsigned>((t[at] - '0') * 10 + (t[at + 1] - '0')) : fallback;
+  };
+  const std::int64_t year = std::stoi(std::string(t.substr(0, 4)));
+  const unsigned month = number(4, 1), day = number(6, 1), hour = number(8, 0), minute = number(10, 0),
+                 second = number(12, 0);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+  std::int64_t moment = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  if (run < t.size() && (t[run] == '+' || t[run] == '-')) {
+    std::string digits;
+    for (char c : t.substr(run + 1)) {
+      if (is_ascii_digit(c)) digits.push_back(c);
+    }
+    if (digits.size() >= 2) {
+      const int offset = std::stoi(digits.substr(0, 2)) * 3600 + (digits.size() >= 4 ? std::stoi(digits.substr(2, 2)) * 60 : 0);
+      moment += t[run] == '+' ? -offset : offset;
+    }
+  }
+  return moment;
 }
 
 }  // namespace folvane::pdfstr

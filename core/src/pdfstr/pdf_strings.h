@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,10 @@ std::string pdf_date_now_utc();
 // "05-03-2024 14:30 UTC" and the like; the input unchanged when it is not a
 // PDF date.
 std::string pdf_date_display(std::string_view text);
+
+// The moment a PDF date names, in seconds since 1970-01-01 UTC (the parts
+// left out are their least values, a missing offset is taken as UTC);
+// nothing when the text is not a PDF date.
+std::optional<std::int64_t> pdf_date_moment(std::string_view text);
 
 }  // namespace folvane::pdfstr

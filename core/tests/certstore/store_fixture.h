@@ -125,7 +125,9 @@ class StoreHome {
   }
 
   // The fake pinentry: answers GETPIN with FAKE_PINENTRY_PIN, or cancels
-  // when FAKE_PINENTRY_CANCEL is set; counts its prompts in a file.
+  // when FAKE_PINENTRY_CANCEL is set; counts its prompts in a file. While
+  // the file FAKE_PINENTRY_HOLD names exists, it waits before answering, as
+  // a user who has not typed the PIN yet.
   void install_fake_pinentry() {
     const fs::path script = bin_ / "pinentry-gnome3";
     signing::write_text(script,
@@ -135,6 +137,7 @@ class StoreHome {
                         "  case \"$line\" in\n"
                         "    GETPIN*)\n"
                         "      echo prompt >> '" + (root_ / "prompts.log").string() + "'\n"
+                        "      while [ -n \"$FAKE_PINENTRY_HOLD\" ] && [ -e \"$FAKE_PINENTRY_HOLD\" ]; do sleep 0.1; done\n"
                         "      if [ -n \"$FAKE_PINENTRY_CANCEL\" ]; then echo 'ERR 83886179 Operation cancelled <Pinentry>';\n"
                         "      else printf 'D %s\\nOK\\n' \"$FAKE_PINENTRY_PIN\"; fi ;;\n"
                         "    BYE*) echo 'OK closing connection'; exit 0 ;;\n"

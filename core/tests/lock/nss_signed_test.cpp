@@ -129,9 +129,9 @@ TEST(NssSignedFile, VerifiedAtOpenUnlessChangedAfterSigning) {
 }
 
 // The signer is trusted only where an issuer of its certificate is: here
-// its own self-signed certificate, as the user's database may trust it. The
-// system's issuers do not vouch for it, and a signature that does not verify
-// is still reported as from that signer, trusted or not.
+// its own self-signed certificate, as the user's database may trust it; and
+// a signature that does not verify is still reported as from that signer,
+// never confirmed.
 TEST(NssSignedFile, TrustedOnlyWhereItsIssuerIs) {
   const bridge::Bytes pdf = nss_signed_pdf();
   ASSERT_FALSE(pdf.empty());
@@ -146,22 +146,24 @@ TEST(NssSignedFile, TrustedOnlyWhereItsIssuerIs) {
   const struct {
     const char* what;
     std::vector<bridge::Bytes> issuers;
-    std::string folder;
     bool trusted;
   } cases[] = {
-      {"nothing trusted", {}, "", false},
-      {"the system's issuers", {}, "/etc/ssl/certs", false},
-      {"its own certificate trusted", {own}, "", true},
-      {"its own certificate and the system's", {own}, "/etc/ssl/certs", true},
+      {"nothing trusted", {}, false},
+      {"its own certificate trusted", {own}, true},
   };
   for (const auto& c : cases) {
-    const SignerTrust trust(c.issuers, c.folder);
+    const SignerTrust trust(c.issuers);
     const auto list = signature_list(raw, pdf, &trust);
     ASSERT_EQ(list.size(), 1u) << c.what;
     EXPECT_EQ(list[0].trusted, c.trusted) << c.what;
+    EXPECT_EQ(list[0].trust == bridge::PdfSignerTrust::confirmed, c.trusted) << c.what;
     EXPECT_TRUE(list[0].verified) << c.what;
   }
   EXPECT_FALSE(signature_list(raw, pdf)[0].trusted) << "no trust given";
+  const SignerTrust own_trust({own});
+  const auto unchecked = signature_list(raw, {}, &own_trust);
+  EXPECT_EQ(unchecked[0].signer, Opt<Str>(kSigner));
+  EXPECT_FALSE(unchecked[0].trusted) << "a signature that does not verify vouches for nobody";
 }
 
 // Every cut of the container loses an end-of-contents and gives no signer;

@@ -61,23 +61,14 @@ TEST(SignatureList, FileSignedByOpenSsl) {
   EXPECT_EQ(list[1].reason, std::nullopt);
 }
 
-// The subject of the first certificate OpenSSL put into the container.
-std::string first_certificate_subject(const Octets& container) {
-  const unsigned char* p = container.data();
-  pki::Cms cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(container.size())));
-  STACK_OF(X509)* certs = CMS_get1_certs(cms.get());
-  char buf[256] = {};
-  X509_NAME_get_text_by_NID(X509_get_subject_name(sk_X509_value(certs, 0)), NID_commonName, buf, sizeof buf);
-  sk_X509_pop_free(certs, X509_free);
-  return buf;
-}
-
 // A container from our own writer, whose certificates keep the given order.
 Octets container(const std::vector<Octets>& chain, const Signer& signer) {
   const auto info = sign::parse_certificate(signer.der);
   EXPECT_TRUE(info.has_value());
   der::CmsSignatureParts parts;
-  const Octets attributes = test::hex("31 03 02 01 07");
+  // One contentType attribute (id-data).
+  const Octets attributes =
+      test::hex("31 1A 30 18 06 09 2A 86 48 86 F7 0D 01 09 03 31 0B 06 09 2A 86 48 86 F7 0D 01 07 01");
   const Octets signature = test::hex("01 02 03");
   parts.signed_attributes = attributes;
   parts.signature = signature;
@@ -108,11 +99,12 @@ TEST(SignatureList, SignerFromCertificates) {
   } cases[] = {
       {"issuer and serial pick the signer after the root", container({root.der, jan.der}, jan), text("Jan de Vries")},
       {"zero fill after the container is ignored", zero_filled, text("Jan de Vries")},
-      {"signer by key identifier gets the first certificate", by_key_id, first_certificate_subject(by_key_id)},
+      {"signer by key identifier: its own certificate, not the first", by_key_id, text("Jan de Vries")},
       {"no certificates", pki::openssl_cms_sign(jan.cert.get(), jan.key.get(), {}, data, CMS_NOCERTS), std::nullopt},
       {"matched certificate with an empty subject", container({root.der, nameless.der}, nameless), text("")},
-      {"unmatched, first readable subject empty", container({nameless_self.der}, jan), std::nullopt},
-      {"unreadable certificate skipped", container({garbage_certificate, jan.der}, root), text("Jan de Vries")},
+      {"unmatched: no other certificate stands in", container({nameless_self.der, jan.der}, root), std::nullopt},
+      {"an unreadable certificate: the container is not read", container({garbage_certificate, jan.der}, jan),
+       std::nullopt},
       {"cut-off container", cut, std::nullopt},
       {"not a container", Octets{'h', 'a', 'l', 'l', 'o'}, std::nullopt},
       {"outer element without [0]", test::hex("30 06 06 01 01 31 01 00"), std::nullopt},

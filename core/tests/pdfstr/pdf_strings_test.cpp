@@ -66,6 +66,29 @@ TEST(PdfDateDisplay, Texts) {
   for (const auto& c : cases) EXPECT_EQ(pdf_date_display(c.in), c.out) << c.in;
 }
 
+// The moment a PDF date names (the signing time when a signature carries
+// none of its own): offsets move it to UTC, missing parts are their least.
+TEST(PdfDateMoment, Moments) {
+  const struct {
+    const char* in;
+    std::optional<std::int64_t> moment;
+  } cases[] = {
+      {"D:20240305143007Z", 1709649007},
+      {"D:20240305153007+01'00'", 1709649007},
+      {"D:20240305093007-05'00", 1709649007},
+      {"20240305143007", 1709649007},
+      {"D:20240305", 1709596800},
+      {"D:2024", 1704067200},
+      {"D:19700101000000Z", 0},
+      {"D:20241399250000Z", std::nullopt},
+      {"D:202", std::nullopt},
+      {"gisteren", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pdf_date_moment(c.in), c.moment) << c.in;
+  EXPECT_EQ(pdf_date_moment(pdf_date_utc(1709649007)), 1709649007);
+}
+
 TEST(UnicodeWhitespace, Set) {
   for (char32_t c : {0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000}) {
     EXPECT_TRUE(util::is_unicode_whitespace(c)) << std::hex << unsigned(c);

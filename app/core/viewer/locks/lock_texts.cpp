@@ -13,8 +13,37 @@ bool present(const std::optional<std::string>& value) { return value.has_value()
 const QString kInvalidText =
     QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.");
 
-const QString kUnconfirmedText = QStringLiteral(
-    "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.");
+// Why a signer of a valid signature is not confirmed, or that the answer is
+// still to come.
+QString unconfirmedText(PdfSignerTrust trust) {
+  const QString start = QStringLiteral("De identiteit van de ondertekenaar is niet bevestigd: ");
+  switch (trust) {
+    case PdfSignerTrust::checking:
+      return QStringLiteral("De identiteit van de ondertekenaar wordt nog gecontroleerd.");
+    case PdfSignerTrust::expired:
+      return start + QStringLiteral("het certificaat was verlopen toen er werd ondertekend.");
+    case PdfSignerTrust::notYetValid:
+      return start + QStringLiteral("het certificaat was nog niet geldig toen er werd ondertekend.");
+    case PdfSignerTrust::notForSigning:
+      return start + QStringLiteral("dit certificaat is niet bedoeld om mee te ondertekenen.");
+    case PdfSignerTrust::untrustedIssuer:
+    case PdfSignerTrust::confirmed:
+      break;
+  }
+  return start + QStringLiteral("het certificaat komt niet van een vertrouwde uitgever.");
+}
+
+// The reason of the first signer that is not confirmed (a check still under
+// way before any other reason).
+QString unconfirmedText(const LockFacts& f) {
+  for (const PdfSignatureInfo& s : f.signatures) {
+    if (!s.trusted && s.trust == PdfSignerTrust::checking) return unconfirmedText(s.trust);
+  }
+  for (const PdfSignatureInfo& s : f.signatures) {
+    if (!s.trusted) return unconfirmedText(s.trust);
+  }
+  return unconfirmedText(PdfSignerTrust::untrustedIssuer);
+}
 
 // The colour of signatures in place: valid, not valid, or valid from a
 // signer nobody vouches for (neutral).
@@ -99,7 +128,7 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
     } else if (f.signaturesInvalid()) {
       t = kInvalidText + QStringLiteral(" ");
     } else if (f.signersUnconfirmed()) {
-      t = kUnconfirmedText + QStringLiteral(" ");
+      t = unconfirmedText(f) + QStringLiteral(" ");
     } else {
       t = signedByLine(f.signatures);
       if (f.signatures.size() == 1 && present(f.signatures.front().date)) {
@@ -167,7 +196,7 @@ QVariantMap signatureChip(const LockFacts& f) {
         {QStringLiteral("icon"), QStringLiteral("gpp_maybe")},
         {QStringLiteral("color"), QStringLiteral("muted")},
         {QStringLiteral("label"), QStringLiteral("Ondertekend")},
-        {QStringLiteral("tooltip"), kUnconfirmedText + QStringLiteral(" Klik voor details.")},
+        {QStringLiteral("tooltip"), unconfirmedText(f) + QStringLiteral(" Klik voor details.")},
     };
   }
   return {
@@ -216,7 +245,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
     title = editing ? QStringLiteral("Ondertekend document bewerken?") : QStringLiteral("Digitaal ondertekend");
     body = (f.signaturesInvalid()
                 ? kInvalidText
-                : (f.signersUnconfirmed() ? kUnconfirmedText + QStringLiteral("\n\n") : QString()) +
+                : (f.signersUnconfirmed() ? unconfirmedText(f) + QStringLiteral("\n\n") : QString()) +
                       QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is "
                                      "veranderd.")) +
            QStringLiteral(" Wil je het document toch wijzigen, dan moet de handtekening eraf. Na opslaan is het "
@@ -229,7 +258,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
     title = QStringLiteral("Ondertekend en verzegeld");
     body = QStringLiteral("Dit document is verzegeld en kan niet meer worden gewijzigd. Lezen en printen kan wel.");
     if (f.signaturesInvalid()) body = kInvalidText + QStringLiteral("\n\n") + body;
-    if (f.signersUnconfirmed()) body = kUnconfirmedText + QStringLiteral("\n\n") + body;
+    if (f.signersUnconfirmed()) body = unconfirmedText(f) + QStringLiteral("\n\n") + body;
   }
   if (action.isEmpty() && f.canRestoreSignatures) {
     action = QStringLiteral("restore");

@@ -17,6 +17,15 @@ namespace folvane::bridge {
 enum class PdfLock : i32 { none = 0, signOnly = 1, sealed = 2 };
 enum class PdfCompressLevel : i32 { lossless = 0, standard = 1, strong = 2 };
 enum class PdfFieldKind : i32 { checkbox = 0, text = 1 };
+// Whether a signer's identity is confirmed, and if not, why not.
+enum class PdfSignerTrust : i32 {
+  untrustedIssuer = 0,  // no chain to an issuer trusted for signing
+  confirmed = 1,
+  checking = 2,         // the answer follows (the certificate database is busy)
+  expired = 3,          // a certificate of the chain had expired at signing time
+  notYetValid = 4,      // a certificate of the chain was not yet valid then
+  notForSigning = 5,    // its key usage or extended key usage is not signing
+};
 
 template <class E> struct EnumInfo;
 template <> struct EnumInfo<PdfLock> {
@@ -30,6 +39,10 @@ template <> struct EnumInfo<PdfCompressLevel> {
 template <> struct EnumInfo<PdfFieldKind> {
   static constexpr const char* name = "PdfFieldKind";
   static constexpr i32 count = 2;
+};
+template <> struct EnumInfo<PdfSignerTrust> {
+  static constexpr const char* name = "PdfSignerTrust";
+  static constexpr i32 count = 6;
 };
 
 // ---- argument records ----
@@ -162,10 +175,10 @@ struct PdfSignatureInfo {
   // The signature verifies over the file as it was opened (false for one
   // that could not be checked).
   bool verified = false;
-  // The signer's certificate comes from an issuer the system or the user's
-  // certificate database trusts.
+  // The signer's identity is confirmed: `trust` is confirmed.
   bool trusted = false;
-  FOLVANE_FIELDS(signer, date, reason, verified, trusted)
+  PdfSignerTrust trust = PdfSignerTrust::untrustedIssuer;
+  FOLVANE_FIELDS(signer, date, reason, verified, trusted, trust)
 };
 
 struct PdfSignatureState {

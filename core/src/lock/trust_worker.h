@@ -1,0 +1,17 @@
+// The trust check of a document's signers, made off the engine thread: the
+// user's certificate database may be held for a long time by a signing that
+// waits for its PIN, and opening a document must not wait for it. The
+// answers go into the signature records registered with the ticket once the
+// database is free; until then those records say `checking`.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lock/signature_list.h"
+
+namespace folvane::lock {
+
+void check_signers_later(std::uint64_t ticket, std::vector<SignerCheck> checks);
+
+}  // namespace folvane::lock
