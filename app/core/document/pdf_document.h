@@ -20,7 +20,7 @@ namespace folvane::app {
 
 class PdfDocument : public QObject {
   Q_OBJECT
-  Q_PROPERTY(quint32 handle READ handle CONSTANT)
+  Q_PROPERTY(quint32 handle READ handle NOTIFY handleChanged)
   Q_PROPERTY(int pageCount READ pageCount CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY titleChanged)
   Q_PROPERTY(QString name READ name NOTIFY locationChanged)
@@ -34,7 +34,9 @@ class PdfDocument : public QObject {
 
  public:
   // Open a file, named after its last path component. A missing or wrong
-  // password fails with a text that holds "wachtwoord".
+  // password fails with a text that holds "wachtwoord". The password is kept
+  // in memory while the document is open (password()), for the copies the
+  // editing session opens of it; close() wipes it.
   static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
                                                         const std::optional<QString>& password = std::nullopt);
   // Open bytes under the caller's name, without a path.
@@ -82,9 +84,18 @@ class PdfDocument : public QObject {
   PageRenderer* pages();
   PageRenderer* thumbs();
 
+  // The password the document was opened with; none for a document that
+  // needed none. Never written anywhere, never logged.
+  const std::optional<QString>& password() const { return password_; }
+
+  // The core's document `info` (the same pages in the current order, opened
+  // anew from the document's file) takes the place of the open handle,
+  // which is closed. The caches render again from it.
+  void takeHandle(const PdfDocumentInfo& info);
+
   bool isClosed() const { return closed_; }
-  // Disposes both caches and closes the core's handle; does nothing the
-  // second time.
+  // Disposes both caches, closes the core's handle and wipes the password;
+  // does nothing the second time.
   Q_INVOKABLE void close();
   // One page looks different now / any page may.
   Q_INVOKABLE void invalidatePage(int page);
@@ -104,14 +115,20 @@ class PdfDocument : public QObject {
   void signatureStateChanged();
   void pageOrderChanged();
   void closedChanged();
+  void handleChanged();
 
  private:
   PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QString name);
   // Builds the document for a handle the core has just opened; closes the
   // handle again should that fail.
-  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name);
+  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name,
+                                            std::optional<QString> password = std::nullopt);
   static QFuture<std::shared_ptr<PdfDocument>> adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
-                                                               std::optional<QString> path, QString name);
+                                                               std::optional<QString> path, QString name,
+                                                               std::optional<QString> password = std::nullopt);
+  // Reads what the core reports for the handle in info_.
+  void readInfo();
+  void wipePassword();
 
   PdfDocumentInfo info_;
   std::optional<QString> path_;
@@ -120,6 +137,7 @@ class PdfDocument : public QObject {
   PdfSignatureState signatureState_;
   QList<QSizeF> pageSizes_;
   std::optional<QString> metaTitle_;
+  std::optional<QString> password_;
   PageRenderer* pagesRenderer_ = nullptr;
   PageRenderer* thumbsRenderer_ = nullptr;
   bool closed_ = false;

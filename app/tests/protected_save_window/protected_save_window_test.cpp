@@ -1,0 +1,228 @@
+// A document protected with a password (AES-256, `qpdf --encrypt`) and
+// opened with it, in the program's window: a cancelled save changes neither
+// the open document nor its file, the redaction question comes back at the
+// next save, and print and merge work on a copy that holds the pending text
+// box. Every file written from it stays protected the same way.
+#include <QDir>
+#include <QFile>
+
+#include "core/edit_session/edit_session.h"
+#include "support/each_case_alone.h"
+#include "support/save_dialog.h"
+#include "support/viewer_window.h"
+#include "support/window_tools.h"
+
+namespace folvane::test {
+namespace {
+
+const QString kPassword = QStringLiteral("geheim");
+const QString kBoxText = QStringLiteral("Gezien en akkoord");
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString textOf(const QString& path) {
+  return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-upw"), kPassword, path, QStringLiteral("-")}).output;
+}
+
+// pdfinfo's "Encrypted:" line: the algorithm and the permissions.
+QString protectionOf(const QString& path) {
+  const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), kPassword, path}).output;
+  for (const QString& line : info.split(u'\n')) {
+    if (line.startsWith(QStringLiteral("Encrypted:"))) return line.simplified();
+  }
+  return QStringLiteral("(geen Encrypted-regel)");
+}
+
+// A page with a name on it, protected with `qpdf --encrypt geheim geheim 256`.
+void writeProtected(const QString& path) {
+  const QString plain = path + QStringLiteral(".open.pdf");
+  {
+    QPdfWriter pdf(plain);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(72);
+    QPainter p(&pdf);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    p.drawText(QPointF(60, 160), QStringLiteral("Julian Seward"));
+  }
+  const ToolRun qpdf = runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), kPassword, kPassword,
+                                                       QStringLiteral("256"), QStringLiteral("--"), plain, path});
+  ASSERT_EQ(qpdf.status, 0) << qpdf.output.toStdString();
+  QFile::remove(plain);
+}
+
+class ProtectedSaveWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No print scheduler answers: the print dialog offers the PDF file only.
+    qputenv("CUPS_SERVER", v.home.filePath(QStringLiteral("geen-cupsd.sock")).toUtf8());
+    v.pdfPath = v.home.filePath(QStringLiteral("beveiligd.pdf"));
+    writeProtected(v.pdfPath);
+    if (HasFatalFailure()) return;
+    original = bytesOf(v.pdfPath);
+    ASSERT_TRUE(protectionOf(v.pdfPath).contains(QStringLiteral("AES-256"))) << protectionOf(v.pdfPath).toStdString();
+    openViewer(v, 1280, kPassword);
+    if (HasFatalFailure()) return;
+    session = qobject_cast<app::EditSession*>(v.session);
+    ASSERT_NE(session, nullptr);
+  }
+
+  int pending() const { return v.session->property("pendingCount").toInt(); }
+  QQuickItem* shown(const QString& name, int timeoutMs = 10000) {
+    QQuickItem* found = nullptr;
+    spinUntil([&] { return (found = shownItem(v.window, name)) != nullptr; }, timeoutMs);
+    return found;
+  }
+  bool gone(const QString& name, int timeoutMs = 10000) {
+    return spinUntil([&] { return shownItem(v.window, name) == nullptr; }, timeoutMs);
+  }
+  void click(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(target));
+  }
+  void addBox() {
+    ASSERT_NE(session->pasteText(0, QPointF(0.1, 0.5), kBoxText), nullptr);
+    ASSERT_EQ(pending(), 1);
+  }
+  // The chooser of a save, once it shows; Escape closes it.
+  void escapeTheChooser() {
+    QQuickItem* field = saveNameField(v.window);
+    ASSERT_NE(field, nullptr) << "no file chooser";
+    QTest::qWait(300);  // its opening
+    QTest::keyClick(v.window, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed";
+    QTest::qWait(500);
+  }
+  // The chooser of a save, once it shows: `path` typed and accepted.
+  void saveThroughTheChooser(const QString& path) {
+    QQuickItem* field = saveNameField(v.window);
+    ASSERT_NE(field, nullptr) << "no file chooser";
+    QTest::qWait(300);
+    typeSaveName(v.window, field, path);
+    QTest::keyClick(v.window, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return QFileInfo(path).size() > 0; }, 30000)) << path.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+  }
+
+  ViewerWindow v;
+  app::EditSession* session = nullptr;
+  QByteArray original;
+};
+
+// Marks, Ctrl+S, "Opslaan als kopie…", Escape in the chooser: the marks are
+// still pending and the file is as it was; the next Ctrl+S asks again, and
+// "Origineel overschrijven" writes the original blacked out and protected.
+TEST_F(ProtectedSaveWindow, ACancelledCopyKeepsTheMarksAndTheQuestion) {
+  ASSERT_TRUE(session->addRedaction(0, QRectF(0.05, 0.15, 0.5, 0.05)).has_value());
+  ASSERT_TRUE(session->addRedaction(0, QRectF(0.05, 0.6, 0.3, 0.05)).has_value());
+  QTest::keyClick(v.window, Qt::Key_Z);
+  ASSERT_NE(shown(QStringLiteral("redact-clear")), nullptr) << "no \"Alles wissen\"";
+
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  click(shown(QStringLiteral("redact-copy")));
+  escapeTheChooser();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(v.session->property("redactionCount").toInt(), 2);
+  EXPECT_NE(shown(QStringLiteral("redact-clear"), 0), nullptr) << "\"Alles wissen\" is gone";
+  EXPECT_TRUE(v.session->property("dirty").toBool());
+  EXPECT_EQ(bytesOf(v.pdfPath), original) << "the file changed";
+
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  QQuickItem* overwrite = shown(QStringLiteral("redact-overwrite"));
+  ASSERT_NE(overwrite, nullptr) << "Ctrl+S did not ask the redaction question again";
+  QTest::qWait(300);
+  click(overwrite);
+  ASSERT_TRUE(spinUntil([&] { return v.session->property("redactionCount").toInt() == 0; }, 30000));
+  ASSERT_TRUE(spinUntil([&] { return !v.session->property("dirty").toBool(); }, 30000));
+  EXPECT_NE(bytesOf(v.pdfPath), original);
+  const QString text = textOf(v.pdfPath);
+  EXPECT_FALSE(text.contains(QStringLiteral("Seward"))) << text.toStdString();
+  EXPECT_TRUE(protectionOf(v.pdfPath).contains(QStringLiteral("AES-256"))) << protectionOf(v.pdfPath).toStdString();
+}
+
+// A pending text box: Save as cancelled leaves it pending, Ctrl+Z removes
+// it; placed again, Ctrl+S writes it into the protected file at once.
+TEST_F(ProtectedSaveWindow, ATextBoxSurvivesACancelledSaveAsAndIsUndone) {
+  const QString protection = protectionOf(v.pdfPath);
+  addBox();
+  if (HasFatalFailure()) return;
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  escapeTheChooser();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(pending(), 1);
+  EXPECT_EQ(bytesOf(v.pdfPath), original);
+  QMetaObject::invokeMethod(v.session, "select", Q_ARG(QString, QString()));
+  QTest::keyClick(v.window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(spinUntil([&] { return pending() == 0; })) << "Ctrl+Z left the box: " << pending();
+  EXPECT_FALSE(textOf(v.pdfPath).contains(kBoxText));
+
+  addBox();
+  if (HasFatalFailure()) return;
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return !v.session->property("dirty").toBool(); }, 30000)) << "not saved";
+  EXPECT_TRUE(textOf(v.pdfPath).contains(kBoxText));
+  EXPECT_EQ(protectionOf(v.pdfPath), protection);
+}
+
+// With a pending box, print to a file and merge both work, and what they
+// write holds the box; the box stays pending.
+TEST_F(ProtectedSaveWindow, PrintAndMergeHoldThePendingBox) {
+  addBox();
+  if (HasFatalFailure()) return;
+  const QString printed = v.home.filePath(QStringLiteral("afdruk.pdf"));
+  QTest::keyClick(v.window, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(shown(QStringLiteral("chooseFile")), nullptr) << "no print dialog";
+  QTest::qWait(300);
+  click(shown(QStringLiteral("chooseFile")));
+  QQuickItem* field = shown(QStringLiteral("fileNameTextField"));
+  ASSERT_NE(field, nullptr) << "no file chooser";
+  QTest::qWait(300);
+  typeSaveName(v.window, field, printed);
+  QTest::keyClick(v.window, Qt::Key_Return);
+  ASSERT_TRUE(gone(QStringLiteral("fileNameTextField")));
+  QTest::qWait(300);
+  click(shown(QStringLiteral("printButton")));
+  ASSERT_TRUE(spinUntil([&] { return QFileInfo(printed).size() > 0; }, 60000)) << "nothing printed";
+  ASSERT_TRUE(spinUntil([&] { return textOf(printed).contains(kBoxText); }, 30000))
+      << "the print lacks the box: " << textOf(printed).toStdString();
+  EXPECT_EQ(pending(), 1);
+  ASSERT_TRUE(gone(QStringLiteral("printProgressDialog"), 30000));
+  QTest::qWait(300);
+
+  writePdf(v.home.filePath(QStringLiteral("bijlage.pdf")));
+  QMetaObject::invokeMethod(v.state->property("flows").value<QObject*>(), "merge");
+  QQuickItem* add = shown(QStringLiteral("merge-add"));
+  ASSERT_NE(add, nullptr) << "no merge dialog";
+  QTest::qWait(300);
+  QObject* dialog = findInItems(v.window->contentItem(), QStringLiteral("mergeFileDialog"));
+  ASSERT_NE(dialog, nullptr);
+  dialog->setProperty("currentFolder", QUrl::fromLocalFile(v.home.path()));
+  click(add);
+  QQuickItem* row = chooserRow(v.window, QStringLiteral("bijlage.pdf"));
+  ASSERT_NE(row, nullptr) << "the PDF is not in the chooser";
+  QTest::qWait(300);
+  QTest::mouseDClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(row));
+  QQuickItem* list = shown(QStringLiteral("merge-list"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return list->property("count").toInt() == 2; }, 10000)) << "nothing was added";
+  QTest::qWait(300);
+  click(shown(QStringLiteral("merge-run")));
+  ASSERT_TRUE(gone(QStringLiteral("merge-list"), 30000)) << "no merge";
+  QTest::qWait(500);
+  EXPECT_EQ(pending(), 1);
+
+  // The merged document opens without a file: Ctrl+S asks where it goes.
+  const QString merged = v.home.filePath(QStringLiteral("samen.pdf"));
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  saveThroughTheChooser(merged);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(textOf(merged).contains(kBoxText)) << textOf(merged).toStdString();
+  EXPECT_TRUE(textOf(merged).contains(QStringLiteral("Seward")));
+}
+
+}  // namespace
+}  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }
