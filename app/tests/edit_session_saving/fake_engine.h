@@ -100,7 +100,8 @@ inline PdfDocumentInfo readBackInfo() {
 }
 
 // A session whose document has a path and the given pages; the engine routes
-// the calls after opening. The file opens again as the read-back document.
+// the calls after opening. Saved bytes open again as the copy, the file as
+// the read-back document.
 struct SavingSession {
   explicit SavingSession(const FakeDocumentRecipe& recipe = {}, bool changed = false,
                          EditSession::Services services = EditSession::Services::standard())
@@ -109,6 +110,7 @@ struct SavingSession {
     for (int id : {47, 48}) {
       engine.handlers[id] = [](const Bytes&) { return okFrame(std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}); };
     }
+    answerCopy(engine);
     engine.handlers[34] = [](const Bytes&) { return okFrame(readBackInfo()); };
     engine.install();
     opened = FakeCore::get().dispatches.size();

@@ -290,7 +290,9 @@ TEST(SaveBytes, KeepTheChangeFlagUntilSavedAs) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  s.session->savedAs(path, true);
+  // The open document takes the mark the bytes hold, then the file's place.
+  ASSERT_TRUE(awaitFinished(s.session->savedAs(path, true)));
+  EXPECT_TRUE(s.session->placements().isEmpty());
   EXPECT_EQ(s.doc->name(), QStringLiteral("kopie.pdf"));
   EXPECT_EQ(s.doc->path(), path);
   EXPECT_FALSE(s.session->dirty());
