@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/edit_session/edit_session.h"
 #include "support/each_case_alone.h"
 #include "support/save_dialog.h"
+#include "support/shown_items.h"
 #include "support/viewer_window.h"
 #include "support/window_tools.h"
 
@@ -64,9 +64,6 @@ class ProtectedSaveWindow : public ::testing::Test {
     original = bytesOf(v.pdfPath);
     ASSERT_TRUE(protectionOf(v.pdfPath).contains(QStringLiteral("AES-256"))) << protectionOf(v.pdfPath).toStdString();
     openViewer(v, 1280, kPassword);
-    if (HasFatalFailure()) return;
-    session = qobject_cast<app::EditSession*>(v.session);
-    ASSERT_NE(session, nullptr);
   }
 
   int pending() const { return v.session->property("pendingCount").toInt(); }
@@ -82,9 +79,55 @@ class ProtectedSaveWindow : public ::testing::Test {
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(target));
   }
+  // The first visible item whose name starts with `prefix`.
+  QQuickItem* named(const QString& prefix) {
+    QQuickItem* found = nullptr;
+    eachItem(v.window->contentItem(), [&](QQuickItem* i) {
+      if (!found && i->objectName().startsWith(prefix) && i->isVisible()) found = i;
+    });
+    return found;
+  }
+  // T, a click on an empty part of the page and the text typed; Escape ends
+  // the typing.
   void addBox() {
-    ASSERT_NE(session->pasteText(0, QPointF(0.1, 0.5), kBoxText), nullptr);
+    QTest::keyClick(v.window, Qt::Key_T);
+    QQuickItem* page = v.item("pageImage-0");
+    ASSERT_NE(page, nullptr);
+    QTest::qWait(300);
+    QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier,
+                      page->mapToScene(QPointF(page->width() * 0.15, page->height() * 0.6)).toPoint());
+    const auto field = [&]() -> QQuickItem* {
+      if (QQuickItem* inline_ = named(QStringLiteral("inlineTextField"))) return inline_;
+      return named(QStringLiteral("placementTextField"));
+    };
+    ASSERT_TRUE(spinUntil([&] { return field() && field()->hasActiveFocus(); }, 5000)) << "no text box to type in";
+    typeAsKeys(v.window, kBoxText);
+    ASSERT_TRUE(spinUntil([&] { return field() && field()->property("text").toString() == kBoxText; }))
+        << (field() ? field()->property("text").toString().toStdString() : "");
+    QTest::keyClick(v.window, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return field() == nullptr; }));
     ASSERT_EQ(pending(), 1);
+    QTest::keyClick(v.window, Qt::Key_Escape);  // the reading tool again
+    QTest::qWait(300);
+  }
+  // Z, "Tekst zoeken…", the name, and the main button marks every hit.
+  void markName() {
+    QTest::keyClick(v.window, Qt::Key_Z);
+    QQuickItem* search = shown(QStringLiteral("redact-search"));
+    ASSERT_NE(search, nullptr) << "Z did not take the redaction tool";
+    click(search);
+    QQuickItem* query = shown(QStringLiteral("redact-query"));
+    ASSERT_NE(query, nullptr) << "no search dialog";
+    ASSERT_TRUE(spinUntil([&] { return query->hasActiveFocus(); }));
+    typeAsKeys(v.window, QStringLiteral("Seward"));
+    QTest::keyClick(v.window, Qt::Key_Return);
+    QQuickItem* markAll = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (markAll = shown(QStringLiteral("redact-main"), 0)) && markAll->isEnabled() &&
+                                       markAll->property("text").toString().endsWith(QStringLiteral("arkeren")); },
+                          30000));
+    click(markAll);
+    ASSERT_TRUE(spinUntil([&] { return v.session->property("redactionCount").toInt() >= 1; }));
+    ASSERT_TRUE(gone(QStringLiteral("redact-query")));
   }
   // The chooser of a save, once it shows; Escape closes it.
   void escapeTheChooser() {
@@ -107,7 +150,6 @@ class ProtectedSaveWindow : public ::testing::Test {
   }
 
   ViewerWindow v;
-  app::EditSession* session = nullptr;
   QByteArray original;
 };
 
@@ -115,16 +157,16 @@ class ProtectedSaveWindow : public ::testing::Test {
 // still pending and the file is as it was; the next Ctrl+S asks again, and
 // "Origineel overschrijven" writes the original blacked out and protected.
 TEST_F(ProtectedSaveWindow, ACancelledCopyKeepsTheMarksAndTheQuestion) {
-  ASSERT_TRUE(session->addRedaction(0, QRectF(0.05, 0.15, 0.5, 0.05)).has_value());
-  ASSERT_TRUE(session->addRedaction(0, QRectF(0.05, 0.6, 0.3, 0.05)).has_value());
-  QTest::keyClick(v.window, Qt::Key_Z);
+  markName();
+  if (HasFatalFailure()) return;
+  const int marks = v.session->property("redactionCount").toInt();
   ASSERT_NE(shown(QStringLiteral("redact-clear")), nullptr) << "no \"Alles wissen\"";
 
   QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
   click(shown(QStringLiteral("redact-copy")));
   escapeTheChooser();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(v.session->property("redactionCount").toInt(), 2);
+  EXPECT_EQ(v.session->property("redactionCount").toInt(), marks);
   EXPECT_NE(shown(QStringLiteral("redact-clear"), 0), nullptr) << "\"Alles wissen\" is gone";
   EXPECT_TRUE(v.session->property("dirty").toBool());
   EXPECT_EQ(bytesOf(v.pdfPath), original) << "the file changed";
@@ -153,7 +195,6 @@ TEST_F(ProtectedSaveWindow, ATextBoxSurvivesACancelledSaveAsAndIsUndone) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(pending(), 1);
   EXPECT_EQ(bytesOf(v.pdfPath), original);
-  QMetaObject::invokeMethod(v.session, "select", Q_ARG(QString, QString()));
   QTest::keyClick(v.window, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(spinUntil([&] { return pending() == 0; })) << "Ctrl+Z left the box: " << pending();
   EXPECT_FALSE(textOf(v.pdfPath).contains(kBoxText));
