@@ -3,8 +3,10 @@
 // the open document nor its file, the redaction question comes back at the
 // next save, and print and merge work on a copy that holds the pending text
 // box. Every file written from it stays protected the same way.
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "support/each_case_alone.h"
 #include "support/save_dialog.h"
@@ -79,36 +81,11 @@ class ProtectedSaveWindow : public ::testing::Test {
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(target));
   }
-  // The first visible item whose name starts with `prefix`.
-  QQuickItem* named(const QString& prefix) {
-    QQuickItem* found = nullptr;
-    eachItem(v.window->contentItem(), [&](QQuickItem* i) {
-      if (!found && i->objectName().startsWith(prefix) && i->isVisible()) found = i;
-    });
-    return found;
-  }
-  // T, a click on an empty part of the page and the text typed; Escape ends
-  // the typing.
+  // Text on the clipboard, pasted into the page as a pending text box.
   void addBox() {
-    QTest::keyClick(v.window, Qt::Key_T);
-    QQuickItem* page = v.item("pageImage-0");
-    ASSERT_NE(page, nullptr);
-    QTest::qWait(300);
-    QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier,
-                      page->mapToScene(QPointF(page->width() * 0.15, page->height() * 0.6)).toPoint());
-    const auto field = [&]() -> QQuickItem* {
-      if (QQuickItem* inline_ = named(QStringLiteral("inlineTextField"))) return inline_;
-      return named(QStringLiteral("placementTextField"));
-    };
-    ASSERT_TRUE(spinUntil([&] { return field() && field()->hasActiveFocus(); }, 5000)) << "no text box to type in";
-    typeAsKeys(v.window, kBoxText);
-    ASSERT_TRUE(spinUntil([&] { return field() && field()->property("text").toString() == kBoxText; }))
-        << (field() ? field()->property("text").toString().toStdString() : "");
-    QTest::keyClick(v.window, Qt::Key_Escape);
-    ASSERT_TRUE(spinUntil([&] { return field() == nullptr; }));
-    ASSERT_EQ(pending(), 1);
-    QTest::keyClick(v.window, Qt::Key_Escape);  // the reading tool again
-    QTest::qWait(300);
+    QGuiApplication::clipboard()->setText(kBoxText);
+    QMetaObject::invokeMethod(v.state, "paste");
+    ASSERT_TRUE(spinUntil([&] { return pending() == 1; })) << "nothing pasted";
   }
   // Z, "Tekst zoeken…", the name, and the main button marks every hit.
   void markName() {
@@ -184,8 +161,9 @@ TEST_F(ProtectedSaveWindow, ACancelledCopyKeepsTheMarksAndTheQuestion) {
   EXPECT_TRUE(protectionOf(v.pdfPath).contains(QStringLiteral("AES-256"))) << protectionOf(v.pdfPath).toStdString();
 }
 
-// A pending text box: Save as cancelled leaves it pending, Ctrl+Z removes
-// it; placed again, Ctrl+S writes it into the protected file at once.
+// A pending text box (pasted text): Save as cancelled leaves it pending,
+// Ctrl+Z removes it; placed again, Ctrl+S writes it into the protected file
+// at once.
 TEST_F(ProtectedSaveWindow, ATextBoxSurvivesACancelledSaveAsAndIsUndone) {
   const QString protection = protectionOf(v.pdfPath);
   addBox();
