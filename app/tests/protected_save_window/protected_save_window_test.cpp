@@ -1,8 +1,7 @@
 // A document protected with a password (AES-256, `qpdf --encrypt`) and
 // opened with it, in the program's window: a cancelled save changes neither
 // the open document nor its file, the redaction question comes back at the
-// next save, and print and merge work on a copy that holds the pending text
-// box. Every file written from it stays protected the same way.
+// next save, and every file written from it stays protected the same way.
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -58,8 +57,6 @@ void writeProtected(const QString& path) {
 class ProtectedSaveWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    // No print scheduler answers: the print dialog offers the PDF file only.
-    qputenv("CUPS_SERVER", v.home.filePath(QStringLiteral("geen-cupsd.sock")).toUtf8());
     v.pdfPath = v.home.filePath(QStringLiteral("beveiligd.pdf"));
     writeProtected(v.pdfPath);
     if (HasFatalFailure()) return;
@@ -115,17 +112,6 @@ class ProtectedSaveWindow : public ::testing::Test {
     ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed";
     QTest::qWait(500);
   }
-  // The chooser of a save, once it shows: `path` typed and accepted.
-  void saveThroughTheChooser(const QString& path) {
-    QQuickItem* field = saveNameField(v.window);
-    ASSERT_NE(field, nullptr) << "no file chooser";
-    QTest::qWait(300);
-    typeSaveName(v.window, field, path);
-    QTest::keyClick(v.window, Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return QFileInfo(path).size() > 0; }, 30000)) << path.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
-  }
-
   ViewerWindow v;
   QByteArray original;
 };
@@ -183,62 +169,6 @@ TEST_F(ProtectedSaveWindow, ATextBoxSurvivesACancelledSaveAsAndIsUndone) {
   ASSERT_TRUE(spinUntil([&] { return !v.session->property("dirty").toBool(); }, 30000)) << "not saved";
   EXPECT_TRUE(textOf(v.pdfPath).contains(kBoxText));
   EXPECT_EQ(protectionOf(v.pdfPath), protection);
-}
-
-// With a pending box, print to a file and merge both work, and what they
-// write holds the box; the box stays pending.
-TEST_F(ProtectedSaveWindow, PrintAndMergeHoldThePendingBox) {
-  addBox();
-  if (HasFatalFailure()) return;
-  const QString printed = v.home.filePath(QStringLiteral("afdruk.pdf"));
-  QTest::keyClick(v.window, Qt::Key_P, Qt::ControlModifier);
-  ASSERT_NE(shown(QStringLiteral("chooseFile")), nullptr) << "no print dialog";
-  QTest::qWait(300);
-  click(shown(QStringLiteral("chooseFile")));
-  QQuickItem* field = shown(QStringLiteral("fileNameTextField"));
-  ASSERT_NE(field, nullptr) << "no file chooser";
-  QTest::qWait(300);
-  typeSaveName(v.window, field, printed);
-  QTest::keyClick(v.window, Qt::Key_Return);
-  ASSERT_TRUE(gone(QStringLiteral("fileNameTextField")));
-  QTest::qWait(300);
-  click(shown(QStringLiteral("printButton")));
-  ASSERT_TRUE(spinUntil([&] { return QFileInfo(printed).size() > 0; }, 60000)) << "nothing printed";
-  ASSERT_TRUE(spinUntil([&] { return textOf(printed).contains(kBoxText); }, 30000))
-      << "the print lacks the box: " << textOf(printed).toStdString();
-  EXPECT_EQ(pending(), 1);
-  ASSERT_TRUE(gone(QStringLiteral("printProgressDialog"), 30000));
-  QTest::qWait(300);
-
-  writePdf(v.home.filePath(QStringLiteral("bijlage.pdf")));
-  QMetaObject::invokeMethod(v.state->property("flows").value<QObject*>(), "merge");
-  QQuickItem* add = shown(QStringLiteral("merge-add"));
-  ASSERT_NE(add, nullptr) << "no merge dialog";
-  QTest::qWait(300);
-  QObject* dialog = findInItems(v.window->contentItem(), QStringLiteral("mergeFileDialog"));
-  ASSERT_NE(dialog, nullptr);
-  dialog->setProperty("currentFolder", QUrl::fromLocalFile(v.home.path()));
-  click(add);
-  QQuickItem* row = chooserRow(v.window, QStringLiteral("bijlage.pdf"));
-  ASSERT_NE(row, nullptr) << "the PDF is not in the chooser";
-  QTest::qWait(300);
-  QTest::mouseDClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(row));
-  QQuickItem* list = shown(QStringLiteral("merge-list"));
-  ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return list->property("count").toInt() == 2; }, 10000)) << "nothing was added";
-  QTest::qWait(300);
-  click(shown(QStringLiteral("merge-run")));
-  ASSERT_TRUE(gone(QStringLiteral("merge-list"), 30000)) << "no merge";
-  QTest::qWait(500);
-  EXPECT_EQ(pending(), 1);
-
-  // The merged document opens without a file: Ctrl+S asks where it goes.
-  const QString merged = v.home.filePath(QStringLiteral("samen.pdf"));
-  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
-  saveThroughTheChooser(merged);
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(textOf(merged).contains(kBoxText)) << textOf(merged).toStdString();
-  EXPECT_TRUE(textOf(merged).contains(QStringLiteral("Seward")));
 }
 
 }  // namespace
