@@ -77,13 +77,15 @@ class CompareLoad : public std::enable_shared_from_this<CompareLoad> {
     progress_(QStringLiteral("Geopende PDF voorbereiden…"));
     if (!session_ || !session_->doc()) return fail(std::make_exception_ptr(UserError(QStringLiteral("geen document geopend"))));
     const QString name = session_->doc()->name();
+    // The saved bytes of a protected document open with its password.
+    const std::optional<QString> password = session_->doc()->password();
     QFuture<DocSnapshot> taking;
     try {
       taking = session_->snapshot();
     } catch (...) {
       return fail(std::current_exception());
     }
-    whenFinished(taking, qApp, [self = shared_from_this(), name](const QFuture<DocSnapshot>& f) {
+    whenFinished(taking, qApp, [self = shared_from_this(), name, password](const QFuture<DocSnapshot>& f) {
       if (auto failure = failureOf(f)) return self->fail(failure);
       // Released in every case, once the copy is open or has failed.
       auto snapshot = std::make_shared<DocSnapshot>(f.result());
@@ -94,14 +96,14 @@ class CompareLoad : public std::enable_shared_from_this<CompareLoad> {
         snapshot->release();
         return self->fail(std::current_exception());
       }
-      whenFinished(saving, qApp, [self, snapshot, name](const QFuture<QByteArray>& saved) {
+      whenFinished(saving, qApp, [self, snapshot, name, password](const QFuture<QByteArray>& saved) {
         if (auto failure = failureOf(saved)) {
           snapshot->release();
           return self->fail(failure);
         }
         QFuture<DocumentPtr> opening;
         try {
-          opening = PdfDocument::openBytes(saved.result(), name);
+          opening = PdfDocument::openBytes(saved.result(), name, password);
         } catch (...) {
           snapshot->release();
           return self->fail(std::current_exception());

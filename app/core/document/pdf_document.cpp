@@ -12,12 +12,12 @@ namespace folvane::app {
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openFile(const QString& path,
                                                             const std::optional<QString>& password) {
-  return adoptWhenOpened(api::pdfOpenFile(path, password), path, basename(path));
+  return adoptWhenOpened(api::pdfOpenFile(path, password), path, basename(path), password);
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openBytes(const QByteArray& bytes, const QString& name,
                                                              const std::optional<QString>& password) {
-  return adoptWhenOpened(api::pdfOpenBytes(bytes, password), std::nullopt, name);
+  return adoptWhenOpened(api::pdfOpenBytes(bytes, password), std::nullopt, name, password);
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::merge(const QList<quint32>& handles, const QString& name) {
@@ -25,18 +25,23 @@ QFuture<std::shared_ptr<PdfDocument>> PdfDocument::merge(const QList<quint32>& h
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
-                                                                   std::optional<QString> path, QString name) {
+                                                                   std::optional<QString> path, QString name,
+                                                                   std::optional<QString> password) {
   // The reply completes the future on the GUI thread, and the continuation
   // runs there too.
-  return opened.then([path = std::move(path), name = std::move(name)](PdfDocumentInfo info) {
-    return adopt(std::move(info), path, name);
+  return opened.then([path = std::move(path), name = std::move(name),
+                      password = std::move(password)](PdfDocumentInfo info) {
+    return adopt(std::move(info), path, name, password);
   });
 }
 
-std::shared_ptr<PdfDocument> PdfDocument::adopt(PdfDocumentInfo info, std::optional<QString> path, QString name) {
+std::shared_ptr<PdfDocument> PdfDocument::adopt(PdfDocumentInfo info, std::optional<QString> path, QString name,
+                                                std::optional<QString> password) {
   const quint32 handle = info.handle;
   try {
-    return std::shared_ptr<PdfDocument>(new PdfDocument(std::move(info), std::move(path), std::move(name)));
+    std::shared_ptr<PdfDocument> doc(new PdfDocument(std::move(info), std::move(path), std::move(name)));
+    doc->password_ = std::move(password);
+    return doc;
   } catch (...) {
     try {
       api::pdfClose(handle);
@@ -51,12 +56,40 @@ PdfDocument::PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QStr
     : info_(std::move(info)), path_(std::move(path)), name_(std::move(name)) {
   // Owned by the C++ side; QML only borrows it.
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+  readInfo();
+}
+
+void PdfDocument::readInfo() {
+  pageSizes_.clear();
   pageSizes_.reserve(static_cast<qsizetype>(info_.pages.size()));
   for (const PdfPageSize& size : info_.pages) pageSizes_.append(QSizeF(size.width, size.height));
   metaTitle_ = fromWire(info_.title);
   lock_ = api::pdfLockLevel(info_.handle);
   signatureState_ = api::pdfSignatureState(info_.handle);
   followTrustCheck();
+}
+
+void PdfDocument::takeHandle(const PdfDocumentInfo& info) {
+  if (closed_) {
+    api::pdfClose(info.handle);
+    return;
+  }
+  const quint32 old = info_.handle;
+  info_ = info;
+  readInfo();
+  invalidateRenders();
+  api::pdfClose(old);
+  emit handleChanged();
+  emit titleChanged();
+  emit lockChanged();
+  emit signatureStateChanged();
+}
+
+void PdfDocument::wipePassword() {
+  if (!password_) return;
+  // Overwritten where this object holds it, then dropped.
+  password_->fill(QChar(u'\0'));
+  password_.reset();
 }
 
 PdfDocument::~PdfDocument() {
@@ -174,6 +207,7 @@ PageRenderer* PdfDocument::thumbs() {
 void PdfDocument::close() {
   if (closed_) return;
   closed_ = true;
+  wipePassword();
   if (pagesRenderer_) pagesRenderer_->dispose();
   if (thumbsRenderer_) thumbsRenderer_->dispose();
   emit closedChanged();

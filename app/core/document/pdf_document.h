@@ -21,7 +21,7 @@ namespace folvane::app {
 
 class PdfDocument : public QObject {
   Q_OBJECT
-  Q_PROPERTY(quint32 handle READ handle CONSTANT)
+  Q_PROPERTY(quint32 handle READ handle NOTIFY handleChanged)
   Q_PROPERTY(int pageCount READ pageCount CONSTANT)
   Q_PROPERTY(QString title READ title NOTIFY titleChanged)
   Q_PROPERTY(QString name READ name NOTIFY locationChanged)
@@ -35,7 +35,9 @@ class PdfDocument : public QObject {
 
  public:
   // Open a file, named after its last path component. A missing or wrong
-  // password fails with a text that holds "wachtwoord".
+  // password fails with a text that holds "wachtwoord". The password is kept
+  // in memory while the document is open (password()), for the copies the
+  // editing session opens of it; close() wipes it.
   static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
                                                         const std::optional<QString>& password = std::nullopt);
   // Open bytes under the caller's name, without a path.
@@ -86,9 +88,18 @@ class PdfDocument : public QObject {
   PageRenderer* pages();
   PageRenderer* thumbs();
 
+  // The password the document was opened with; none for a document that
+  // needed none. Never written anywhere, never logged.
+  const std::optional<QString>& password() const { return password_; }
+
+  // The core's document `info` (the same pages in the current order, opened
+  // anew from the document's file) takes the place of the open handle,
+  // which is closed. The caches render again from it.
+  void takeHandle(const PdfDocumentInfo& info);
+
   bool isClosed() const { return closed_; }
-  // Disposes both caches and closes the core's handle; does nothing the
-  // second time.
+  // Disposes both caches, closes the core's handle and wipes the password;
+  // does nothing the second time.
   Q_INVOKABLE void close();
   // One page looks different now / any page may.
   Q_INVOKABLE void invalidatePage(int page);
@@ -108,16 +119,22 @@ class PdfDocument : public QObject {
   void signatureStateChanged();
   void pageOrderChanged();
   void closedChanged();
+  void handleChanged();
 
  private:
   PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QString name);
   // Builds the document for a handle the core has just opened; closes the
   // handle again should that fail.
-  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name);
+  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name,
+                                            std::optional<QString> password = std::nullopt);
   void followTrustCheck();
   void fetchTrustAnswers();
   static QFuture<std::shared_ptr<PdfDocument>> adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
-                                                               std::optional<QString> path, QString name);
+                                                               std::optional<QString> path, QString name,
+                                                               std::optional<QString> password = std::nullopt);
+  // Reads what the core reports for the handle in info_.
+  void readInfo();
+  void wipePassword();
 
   PdfDocumentInfo info_;
   std::optional<QString> path_;
@@ -127,6 +144,7 @@ class PdfDocument : public QObject {
   QTimer* trustPoll_ = nullptr;
   QList<QSizeF> pageSizes_;
   std::optional<QString> metaTitle_;
+  std::optional<QString> password_;
   PageRenderer* pagesRenderer_ = nullptr;
   PageRenderer* thumbsRenderer_ = nullptr;
   bool closed_ = false;

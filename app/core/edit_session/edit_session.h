@@ -214,13 +214,15 @@ class EditSession : public QObject {
   // Each of save, saveBytes, sealedBytes, saveSealed and snapshot fails at
   // once while another save runs (busy).
   // With items pending, every save and export below works on a scratch copy
-  // that holds them, and the open document takes them only once a file is
-  // written: a save that fails or whose file is never written (a cancelled
-  // file dialog, a seal given up) leaves the document and its pending items
-  // as they were. (A document whose bytes open again only with its password
-  // takes the items at once.)
+  // that holds them (a protected document's copy opens with its password),
+  // and the open document takes them only once a file is written: a save
+  // that fails or whose file is never written (a cancelled file dialog, a
+  // seal given up) leaves the document and its pending items as they were.
   // Writes the pending items and the document to its own file; with seal
-  // the file and the session are sealed.
+  // the file and the session are sealed. When the file still holds what the
+  // open document holds, the items are written into the open document
+  // itself, once; should the file not be written, the document is read back
+  // from that file and the items stay pending.
   QFuture<void> save(bool seal = false);
   // The document's bytes with the pending items (sealed with seal); the
   // items stay pending and the change flag stays set until savedAs reports
@@ -347,6 +349,29 @@ class EditSession : public QObject {
   // The failure of a save asked while one runs, or none.
   std::optional<QString> busyRefusal() const;
   Async<void> applyPending();
+  // What a save writes: placements that write something (form fields
+  // apart) and redaction marks, as they stand when the save begins.
+  struct PendingWork {
+    QList<PlacementPtr> items;
+    QList<PlacementPtr> fields;
+    QList<RedactionMark> marks;
+  };
+  PendingWork pendingWork() const;
+  // The open document holds these now: they are no longer pending.
+  void settleWork(const PendingWork& work);
+  void settleItem(const PlacementPtr& item);
+  void settleFields(const QList<PlacementPtr>& fields);
+  void settleMarks(const QList<RedactionMark>& marks);
+  // The document's file holds what the open document holds (nothing
+  // committed since it was opened or saved, no signature taken off), so
+  // that it can be read back should a save fail.
+  bool fileHoldsDocument() const;
+  // Writes the pending items into the open document and saves it to its
+  // file; on failure the document is read back from the file, and the
+  // items stay pending.
+  Async<void> saveInPlace(PdfLock level);
+  // The open document's handle replaced by its file opened anew.
+  Async<void> readBackFromFile();
   void commentsChanged(int page);
   void afterTextChange(int page, const std::optional<PdfTextBlock>& block, const QString& text, bool multiLine,
                        const std::optional<PdfFallbackFont>& fallback = std::nullopt);
@@ -397,12 +422,10 @@ class EditSession : public QObject {
   // from the document, and no longer offered to put back.
   void writtenWithoutSignatures();
   // A scratch copy of the document holding the pending items, or none when
-  // nothing is pending or the document's saved bytes do not open again
-  // without its password.
+  // nothing is pending.
   Async<std::optional<quint32>> pendingCopy();
-  // Writes the pending items into the document `handle` (a copy); they stay
-  // pending here.
-  Async<void> writePendingInto(quint32 handle);
+  // Writes `work` into the document `handle`; it stays pending here.
+  static Async<void> writePendingInto(quint32 handle, PendingWork work);
   Async<void> savedAsTask(std::optional<QString> path, bool sealed);
   // After a redaction: the title the rebuilt document's information gives.
   Async<void> refreshTitle(quint32 handle);

@@ -94,48 +94,73 @@ Async<void> EditSession::applyPending() {
   // What is written is no longer pending: nothing of it to undo.
   placementSteps_.clear();
 
-  const QList<PlacementPtr> items = placements_;
-  for (const PlacementPtr& item : items) {
-    if (isFormField(*item)) continue;
+  const PendingWork work = pendingWork();
+  for (const PlacementPtr& item : work.items) {
     co_await writePlacement(handle, item);
-    if (item->isSignature()) signatureUnsaved_ = true;
-    if (item->kind() == PlacementKind::text && static_cast<const TextPlacement&>(*item).replaces) {
-      forgetText(item->page);
-      if (doc_) doc_->invalidatePage(item->page);
-    }
-    placements_.removeIf([&item](const PlacementPtr& p) { return p == item; });
-    markCommitted();
+    settleItem(item);
   }
-
-  QList<PlacementPtr> fields;
-  for (const PlacementPtr& p : placements_) {
-    if (isFormField(*p)) fields.append(p);
-  }
-  if (!fields.isEmpty()) {
-    co_await writeFormFields(handle, fields);
-    placements_.removeIf([&fields](const PlacementPtr& p) { return fields.contains(p); });
-    markCommitted();
+  if (!work.fields.isEmpty()) {
+    co_await writeFormFields(handle, work.fields);
+    settleFields(work.fields);
   }
   selectedId_.reset();
 
-  if (!redactions_.isEmpty()) {
-    const QList<RedactionMark> marks = redactions_;
-    co_await RedactionMark::apply(handle, marks);
+  if (!work.marks.isEmpty()) {
+    co_await RedactionMark::apply(handle, work.marks);
+    settleMarks(work.marks);
     try {
       co_await refreshTitle(handle);
     } catch (...) {
       // The redaction stands; only the title shown may lag behind.
     }
-    redactions_.removeIf([&marks](const RedactionMark& m) {
-      return std::any_of(marks.begin(), marks.end(), [&m](const RedactionMark& w) { return w.id == m.id; });
-    });
-    selectedRedactionId_.reset();
-    markCommitted();
-    forgetText(std::nullopt);
-    forgetComments();
-    pendingTexts_.clear();
-    textTarget_.reset();
   }
+}
+
+EditSession::PendingWork EditSession::pendingWork() const {
+  PendingWork work;
+  for (const PlacementPtr& p : placements_) {
+    if (isBlankText(*p)) continue;
+    (isFormField(*p) ? work.fields : work.items).append(p);
+  }
+  work.marks = redactions_;
+  return work;
+}
+
+void EditSession::settleWork(const PendingWork& work) {
+  editingId_.reset();
+  placements_.removeIf([](const PlacementPtr& p) { return isBlankText(*p); });
+  placementSteps_.clear();
+  for (const PlacementPtr& item : work.items) settleItem(item);
+  if (!work.fields.isEmpty()) settleFields(work.fields);
+  selectedId_.reset();
+  if (!work.marks.isEmpty()) settleMarks(work.marks);
+}
+
+void EditSession::settleItem(const PlacementPtr& item) {
+  if (item->isSignature()) signatureUnsaved_ = true;
+  if (item->kind() == PlacementKind::text && static_cast<const TextPlacement&>(*item).replaces) {
+    forgetText(item->page);
+    if (doc_) doc_->invalidatePage(item->page);
+  }
+  placements_.removeIf([&item](const PlacementPtr& p) { return p == item; });
+  markCommitted();
+}
+
+void EditSession::settleFields(const QList<PlacementPtr>& fields) {
+  placements_.removeIf([&fields](const PlacementPtr& p) { return fields.contains(p); });
+  markCommitted();
+}
+
+void EditSession::settleMarks(const QList<RedactionMark>& marks) {
+  redactions_.removeIf([&marks](const RedactionMark& m) {
+    return std::any_of(marks.begin(), marks.end(), [&m](const RedactionMark& w) { return w.id == m.id; });
+  });
+  selectedRedactionId_.reset();
+  markCommitted();
+  forgetText(std::nullopt);
+  forgetComments();
+  pendingTexts_.clear();
+  textTarget_.reset();
 }
 
 // --- save
@@ -153,20 +178,25 @@ Async<void> EditSession::saveTask(bool seal) {
   std::optional<quint64> requestedAt;
   try {
     const PdfLock level = seal ? PdfLock::sealed : lock();
-    const std::optional<quint32> copy = co_await pendingCopy();
-    CopyCloser closer{copy};
-    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
-    if (copy) {
-      co_await api::pdfSaveLocked(*copy, doc_->path(), level);
-      // The file is written: the open document follows it.
-      co_await applyPending();
-      requestedAt = commits_;
-    } else {
-      co_await applyPending();
+    if (!hasPendingWork()) {
+      co_await applyPending();  // drops blank text boxes
       if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
       const quint64 commitsAtRequest = commits_;
       co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), level);
       requestedAt = commitsAtRequest;
+    } else if (fileHoldsDocument()) {
+      // Nothing to ask any more and the file can give the document back:
+      // the items are written once, into the open document.
+      co_await saveInPlace(level);
+      requestedAt = commits_;
+    } else {
+      const std::optional<quint32> copy = co_await pendingCopy();
+      CopyCloser closer{copy};
+      if (!doc_ || !copy) throw SessionStateError(QStringLiteral("geen document"));
+      co_await api::pdfSaveLocked(*copy, doc_->path(), level);
+      // The file is written: the open document follows it.
+      co_await applyPending();
+      requestedAt = commits_;
     }
     signatureUnsaved_ = false;
     writtenWithoutSignatures();
@@ -282,7 +312,6 @@ Async<QByteArray> EditSession::sealedCopy(quint64& requestedAt) {
   // here until the sealed file is written.
   const std::optional<quint32> copy = co_await pendingCopy();
   CopyCloser closer{copy};
-  if (!copy) co_await applyPending();
   if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
   requestedAt = commits_;
   const QByteArray bytes = co_await api::pdfSaveBytes(copy ? *copy : doc_->handle());
@@ -351,12 +380,9 @@ QFuture<DocSnapshot> EditSession::snapshot() {
 Async<DocSnapshot> EditSession::snapshotTask() {
   const quint32 live = doc_->handle();
   if (!hasPendingWork()) co_return DocSnapshot{live, false};
-  const QByteArray bytes = co_await api::pdfSaveBytes(live);
-  const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes);
-  CopyCloser closer{copy.handle};
-  co_await writePendingInto(copy.handle);
-  closer.handle.reset();
-  co_return DocSnapshot{copy.handle, true};
+  const std::optional<quint32> copy = co_await pendingCopy();
+  if (!copy) co_return DocSnapshot{live, false};
+  co_return DocSnapshot{*copy, true};
 }
 
 bool EditSession::hasPendingWork() const {
@@ -374,36 +400,24 @@ void EditSession::writtenWithoutSignatures() {
 
 Async<std::optional<quint32>> EditSession::pendingCopy() {
   if (!hasPendingWork()) co_return std::nullopt;
+  const PendingWork work = pendingWork();
   const QByteArray bytes = co_await api::pdfSaveBytes(doc_->handle());
-  std::optional<PdfDocumentInfo> copy;
-  try {
-    copy = co_await api::pdfOpenBytes(bytes);
-  } catch (...) {
-    // A document opened with a password does not open again without it.
-    co_return std::nullopt;
-  }
-  CopyCloser closer{copy->handle};
-  co_await writePendingInto(copy->handle);
+  if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+  // Saved bytes of a protected document are protected the same way: they
+  // open with the password the document was opened with.
+  const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes, doc_->password());
+  CopyCloser closer{copy.handle};
+  // Called apart from the wait (GCC 12 and by-value coroutine arguments).
+  Async<void> writing = writePendingInto(copy.handle, work);
+  co_await writing;
   closer.handle.reset();
-  co_return copy->handle;
+  co_return copy.handle;
 }
 
-Async<void> EditSession::writePendingInto(quint32 handle) {
-  QList<PlacementPtr> items;
-  for (const PlacementPtr& p : placements_) {
-    if (!isBlankText(*p)) items.append(p);
-  }
-  const QList<RedactionMark> marks = redactions_;
-  QList<PlacementPtr> fields;
-  for (const PlacementPtr& item : items) {
-    if (isFormField(*item)) {
-      fields.append(item);
-    } else {
-      co_await writePlacement(handle, item);
-    }
-  }
-  if (!fields.isEmpty()) co_await writeFormFields(handle, fields);
-  co_await RedactionMark::apply(handle, marks);
+Async<void> EditSession::writePendingInto(quint32 handle, PendingWork work) {
+  for (const PlacementPtr& item : work.items) co_await writePlacement(handle, item);
+  if (!work.fields.isEmpty()) co_await writeFormFields(handle, work.fields);
+  if (!work.marks.isEmpty()) co_await RedactionMark::apply(handle, work.marks);
 }
 
 QFuture<std::optional<quint32>> EditSession::printDocument() {

@@ -89,8 +89,19 @@ inline void answerCopy(FakeEngine& engine) {
   engine.handlers[33] = [](const Bytes&) { return okFrame(copyInfo()); };
 }
 
+// The document's file read back after a failed save in place (id 34):
+// handle 92.
+constexpr std::uint32_t kReadBack = 92;
+
+inline PdfDocumentInfo readBackInfo() {
+  PdfDocumentInfo info = copyInfo();
+  info.handle = kReadBack;
+  return info;
+}
+
 // A session whose document has a path and the given pages; the engine routes
-// the calls after opening.
+// the calls after opening. Saved bytes open again as the copy, the file as
+// the read-back document.
 struct SavingSession {
   explicit SavingSession(const FakeDocumentRecipe& recipe = {}, bool changed = false,
                          EditSession::Services services = EditSession::Services::standard())
@@ -99,6 +110,8 @@ struct SavingSession {
     for (int id : {47, 48}) {
       engine.handlers[id] = [](const Bytes&) { return okFrame(std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}); };
     }
+    answerCopy(engine);
+    engine.handlers[34] = [](const Bytes&) { return okFrame(readBackInfo()); };
     engine.install();
     opened = FakeCore::get().dispatches.size();
     session = std::make_unique<EditSession>(doc.get(), changed, nullptr, std::move(services));

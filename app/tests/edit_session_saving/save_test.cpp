@@ -92,14 +92,14 @@ TEST(Save, WritesItemsInOrderThenTheFileAndClearsTheChangeFlag) {
 
 TEST(Save, SealingSavesSealedAndLocksTheSession) {
   SavingSession s;
-  answerCopy(s.engine);
   EditSessionProbe::placements(*s.session).append(checkMarkAt(0));
   auto future = s.session->save(true);
   ASSERT_TRUE(awaitFinished(future));
   EXPECT_EQ(failureOfFuture(future), QString());
   EXPECT_EQ(lockOf(49), PdfLock::sealed);
-  // The copy's file is written sealed, then the open document takes the mark.
-  EXPECT_EQ(s.calls(), (std::vector<int>{47, 33, 10, 49, 10, 38, 15}));
+  // The file holds what the open document holds: the mark goes into the
+  // open document once, and that is written sealed.
+  EXPECT_EQ(s.calls(), (std::vector<int>{10, 49, 38}));
   EXPECT_EQ(s.doc->lockLevel(), PdfLock::sealed);
   EXPECT_FALSE(s.session->canEdit());
 }
@@ -157,29 +157,79 @@ TEST(Save, ASecondSaveWhileTheFirstRunsWritesNothingTwice) {
   EXPECT_EQ(FakeEngine::count(49), 1);
 }
 
-// A write that fails in the copy leaves every item pending and the open
-// document unchanged; a document whose bytes do not open again (its
-// password) takes the items one by one, and those written stay written.
-TEST(Save, AFailedWriteKeepsTheRestPendingAndClearsBusy) {
-  for (const bool copyOpens : {true, false}) {
-    SCOPED_TRACE(copyOpens ? "copy" : "no copy");
-    SavingSession s;
-    if (copyOpens) answerCopy(s.engine);
-    s.engine.handlers[9] = [](const Bytes&) { return failFrame("PDF-fout: geen ruimte"); };
+// The document handle a call was sent for (its first argument).
+std::uint32_t handleOf(const Bytes& message) {
+  bridge::WireReader r(message.data(), message.size());
+  return r.scalar<std::uint32_t>();
+}
+
+// The password an open call (33 bytes, 34 file) was sent with.
+std::optional<std::string> passwordOf(int id) {
+  const Bytes& m = FakeEngine::lastMessage(id);
+  bridge::WireReader r(m.data(), m.size());
+  if (id == 33) {
+    bridge::Wire<bridge::Bytes>::read(r);
+  } else {
+    r.string();
+  }
+  return bridge::Wire<bridge::Opt<bridge::Str>>::read(r);
+}
+
+// A write that fails leaves every item pending and the open document as it
+// was: in a copy (something committed since the file was written) the copy
+// is closed; in place the document is read back from its file, with its
+// password, and takes the place of the written-into handle.
+TEST(Save, AFailedWriteKeepsEveryItemPendingAndClearsBusy) {
+  struct Case {
+    const char* name;
+    bool changed;
+    int failing;  // the call that fails
+    std::vector<int> calls;
+  };
+  const Case cases[] = {
+      {"copy, an item", true, 9, {47, 33, 12, 9, 15}},
+      {"copy, the file", true, 49, {47, 33, 12, 9, 10, 8, 49, 15}},
+      {"in place, an item", false, 9, {12, 9, 34, 28, 58, 15}},
+      {"in place, the file", false, 49, {12, 9, 10, 8, 49, 34, 28, 58, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDocumentRecipe recipe;
+    recipe.password = QStringLiteral("geheim");
+    SavingSession s(recipe, c.changed);
+    answerCopy(s.engine);
+    s.engine.handlers[c.failing] = [](const Bytes&) { return failFrame("PDF-fout: geen ruimte"); };
     EditSessionProbe::placements(*s.session) = mixedItems();
     auto future = s.session->save();
     EXPECT_EQ(failureOfFuture(future), QStringLiteral("PDF-fout: geen ruimte"));
-    EXPECT_EQ(s.calls(), copyOpens ? (std::vector<int>{47, 33, 12, 9, 15}) : (std::vector<int>{47, 33, 12, 9}));
-    if (copyOpens) {
-      EXPECT_EQ(s.session->placements().size(), 8);
-      EXPECT_FALSE(s.session->isChanged());
-    } else {
-      EXPECT_EQ(s.session->placements().size(), 7);  // the text box is written
-      EXPECT_EQ(s.session->placements().first()->kind(), PlacementKind::textField);
-      EXPECT_TRUE(s.session->isChanged());
-    }
+    EXPECT_EQ(s.calls(), c.calls);
+    EXPECT_EQ(s.session->placements().size(), 8);
+    EXPECT_EQ(s.session->isChanged(), c.changed);
     EXPECT_FALSE(s.session->busy());
+    if (c.changed) {
+      EXPECT_EQ(s.doc->handle(), 7u);
+      EXPECT_EQ(passwordOf(33), std::optional<std::string>("geheim"));
+    } else {
+      EXPECT_EQ(s.doc->handle(), kReadBack);
+      EXPECT_EQ(handleOf(FakeEngine::lastMessage(15)), 7u);  // the written-into handle closed
+      EXPECT_EQ(passwordOf(34), std::optional<std::string>("geheim"));
+    }
   }
+}
+
+// Should the file not open again either, the open document keeps what was
+// written into it: those items are no longer pending, the document changed.
+TEST(Save, AFailedSaveInPlaceThatCannotBeReadBackKeepsTheWrittenItems) {
+  SavingSession s;
+  s.engine.handlers[49] = [](const Bytes&) { return failFrame("PDF-fout: geen ruimte"); };
+  s.engine.handlers[34] = [](const Bytes&) { return failFrame("bestand weg"); };
+  EditSessionProbe::placements(*s.session) = {textBox(0, QStringLiteral("Een")), checkMarkAt(0)};
+  auto future = s.session->save();
+  EXPECT_EQ(failureOfFuture(future), QStringLiteral("PDF-fout: geen ruimte"));
+  EXPECT_TRUE(s.session->placements().isEmpty());
+  EXPECT_TRUE(s.session->isChanged());
+  EXPECT_TRUE(s.session->dirty());
+  EXPECT_EQ(s.doc->handle(), 7u);
 }
 
 // Bytes whose file is never written, a seal the server refuses, a sealed
@@ -240,7 +290,9 @@ TEST(SaveBytes, KeepTheChangeFlagUntilSavedAs) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  s.session->savedAs(path, true);
+  // The open document takes the mark the bytes hold, then the file's place.
+  ASSERT_TRUE(awaitFinished(s.session->savedAs(path, true)));
+  EXPECT_TRUE(s.session->placements().isEmpty());
   EXPECT_EQ(s.doc->name(), QStringLiteral("kopie.pdf"));
   EXPECT_EQ(s.doc->path(), path);
   EXPECT_FALSE(s.session->dirty());

@@ -64,6 +64,28 @@ TEST(Snapshot, PendingWorkGoesIntoACopyAndStaysPending) {
   snap.release();
 }
 
+// Print, merge and compare take this copy: a protected document's saved
+// bytes open with the password the document was opened with.
+TEST(Snapshot, AProtectedDocumentsCopyOpensWithItsPassword) {
+  FakeDocumentRecipe recipe;
+  recipe.password = QStringLiteral("geheim");
+  SavingSession s(recipe);
+  EditSessionProbe::placements(*s.session).append(textBox(0, QStringLiteral("Gezien")));
+  auto future = s.session->snapshot();
+  ASSERT_TRUE(awaitFinished(future));
+  DocSnapshot snap = future.result();
+  EXPECT_EQ(snap.handle, kCopy);
+  const Bytes& open = FakeEngine::lastMessage(33);
+  bridge::WireReader r(open.data(), open.size());
+  bridge::Wire<bridge::Bytes>::read(r);
+  EXPECT_EQ(bridge::Wire<bridge::Opt<bridge::Str>>::read(r), std::optional<std::string>("geheim"));
+  EXPECT_EQ(s.session->placements().size(), 1);
+  snap.release();
+  // Closing the document forgets the password.
+  s.doc->close();
+  EXPECT_FALSE(s.doc->password().has_value());
+}
+
 TEST(Snapshot, AFailureClosesTheCopyAndReachesTheCaller) {
   SavingSession s;
   answerCopy(s.engine);

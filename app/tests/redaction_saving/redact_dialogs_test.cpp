@@ -292,9 +292,11 @@ SaveRun saveWithMarks(SavingSession& s, int answer, bool written = true) {
   return run;
 }
 
-// The marks go into a copy first (47 the bytes, 33 the copy, 39 its
-// redaction, 48 or 49 its bytes or file, 15 closing it); only once the file
+// For a copy the marks go into a scratch copy first (47 the bytes, 33 the
+// copy, 39 its redaction, 48 its bytes, 15 closing it); only once the file
 // is written does the open document take them (39) and its title (24).
+// Overwriting the original, with nothing left to ask, redacts the open
+// document once (39) and writes its file (49).
 TEST(RedactSaveFlow, NoAnswerSavesNothingCopySavesAsOverwriteSaves) {
   struct Case {
     const char* name;
@@ -307,7 +309,7 @@ TEST(RedactSaveFlow, NoAnswerSavesNothingCopySavesAsOverwriteSaves) {
       {"no answer", RedactSaveQuestion::Cancel, true, {}, false, false, true},
       {"copy", RedactSaveQuestion::Copy, true, {47, 33, 39, 48, 15, 39, 24}, false, true, false},
       {"copy, file dialog cancelled", RedactSaveQuestion::Copy, false, {47, 33, 39, 48, 15}, false, false, true},
-      {"overwrite", RedactSaveQuestion::Overwrite, true, {47, 33, 39, 49, 39, 24, 15}, true, false, false},
+      {"overwrite", RedactSaveQuestion::Overwrite, true, {39, 49, 24}, true, false, false},
   };
   for (const Case& c : cases) {
     SavingSession s;
@@ -332,7 +334,9 @@ TEST(RedactSaveFlow, ARefusedRedactionKeepsTheMarksAndWritesNothing) {
   EXPECT_FALSE(run.saved);
   ASSERT_TRUE(run.failure);
   EXPECT_EQ(*run.failure, QStringLiteral("Pagina 1 kon niet zwart gemaakt worden"));
-  EXPECT_EQ(s.calls(), (std::vector<int>{47, 33, 39, 15}));  // the file is not written
+  // The file is not written; the open document is read back from it.
+  EXPECT_EQ(s.calls(), (std::vector<int>{39, 34, 28, 58, 15}));
+  EXPECT_EQ(s.doc->handle(), kReadBack);
   EXPECT_EQ(s.session->redactions().size(), 1);
   EXPECT_TRUE(s.session->dirty());
 }

@@ -20,6 +20,7 @@ struct FakeDocumentRecipe {
   std::optional<std::string> pdfa;  // e.g. "PDF/A-2b"
   app::PdfLock lock = app::PdfLock::none;
   app::PdfSignatureState signatures;
+  std::optional<QString> password;  // the one the document is opened with
 };
 
 // Opens the recipe's document through PdfDocument::openFile; the fake core
@@ -43,7 +44,7 @@ inline std::shared_ptr<app::PdfDocument> openFakeDocument(const FakeDocumentReci
     if (id == 29 || id == 33 || id == 34) return okFrame(info);
     return std::nullopt;
   };
-  auto future = app::PdfDocument::openFile(path);
+  auto future = app::PdfDocument::openFile(path, recipe.password);
   if (!waitFor(future)) return nullptr;
   return future.result();
 }

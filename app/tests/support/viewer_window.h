@@ -69,7 +69,8 @@ struct ViewerWindow {
 
 // Opens `v.pdfPath` in the program's viewer, a one-page document written
 // there first when the test set no path; `v.session` is the viewer's session.
-inline void openViewer(ViewerWindow& v, int width = 1280) {
+// A `password` is typed into the question a protected document asks.
+inline void openViewer(ViewerWindow& v, int width = 1280, const QString& password = {}) {
   ASSERT_TRUE(v.home.isValid());
   qputenv("XDG_CONFIG_HOME", v.home.filePath("config").toUtf8());
   qputenv("XDG_DATA_HOME", v.home.filePath("data").toUtf8());
@@ -93,6 +94,15 @@ inline void openViewer(ViewerWindow& v, int width = 1280) {
   ASSERT_NE(v.window, nullptr);
   v.window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(v.window));
+  if (!password.isEmpty()) {
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (field = v.item("passwordField")) && field->isVisible(); }, 30000))
+        << "no password question";
+    QTest::qWait(300);  // its opening
+    field->forceActiveFocus();
+    for (const QChar c : password) QTest::keyClick(v.window, c.toLatin1());
+    QTest::keyClick(v.window, Qt::Key_Return);
+  }
   ASSERT_TRUE(spinUntil([&] { return v.item("pageImage-0") && v.item("pageImage-0")->property("hasImage").toBool(); },
                         30000))
       << "the first page was not drawn";

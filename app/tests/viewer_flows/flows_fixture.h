@@ -70,6 +70,7 @@ struct FlowsFixture {
     for (int id : {47, 48}) {
       engine.handlers[id] = [](const Bytes&) { return okFrame(std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}); };
     }
+    engine.handlers[33] = [](const Bytes&) { return okFrame(copyInfo()); };
     engine.install();
     opened = FakeCore::get().dispatches.size();
 

@@ -49,15 +49,20 @@ TEST(SaveFlow, PlainSaveWritesTheFileAndReports) {
   EXPECT_EQ(f.searches, 1);
 }
 
-TEST(SaveFlow, AFailedSaveSaysSoAndStaysDirty) {
+// The mark went into the open document before the file failed: the
+// document is read back from its file and the mark is still pending.
+TEST(SaveFlow, AFailedSaveSaysSoAndKeepsTheItemPending) {
   FlowsFixture f;
   f.engine.handlers[49] = [](const Bytes&) { return failFrame("schijf vol"); };
+  f.engine.handlers[34] = [](const Bytes&) { return okFrame(readBackInfo()); };
   f.place(checkMarkAt(0));
   f.run(f.flows()->saveFlow());
   ASSERT_EQ(f.notices.size(), 1);
   EXPECT_TRUE(f.notices[0].startsWith("Opslaan mislukt: ")) << f.notices[0].toStdString();
   EXPECT_TRUE(f.notices[0].contains("schijf vol"));
   EXPECT_TRUE(f.session()->dirty());
+  EXPECT_EQ(f.session()->pendingCount(), 1);
+  EXPECT_EQ(f.session()->doc()->handle(), kReadBack);
 }
 
 TEST(SaveFlow, RemovedSignaturesAskOnceBeforeOverwriting) {

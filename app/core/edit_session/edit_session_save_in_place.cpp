@@ -1,0 +1,67 @@
+// Saving the pending items over the document's own file without a scratch
+// copy: the items are written once, into the open document, and should the
+// file not be written the document is read back from that file, so that the
+// items are still pending and nothing of them is in the page.
+#include <QDebug>
+
+#include "bridge/api/lock.h"
+#include "bridge/api/pdf.h"
+#include "core/async/failure_text.h"
+#include "core/edit_session/edit_session.h"
+#include "core/edit_session/session_errors.h"
+
+namespace folvane::app {
+
+bool EditSession::fileHoldsDocument() const {
+  return doc_ && doc_->hasPath() && !changed_ && !signaturesRemoved();
+}
+
+Async<void> EditSession::saveInPlace(PdfLock level) {
+  if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+  const quint32 handle = doc_->handle();
+  const QString path = doc_->path();
+  const PendingWork work = pendingWork();
+  std::exception_ptr failure;
+  try {
+    // Called apart from the wait (GCC 12 and by-value coroutine arguments).
+    Async<void> writing = writePendingInto(handle, work);
+    co_await writing;
+    co_await api::pdfSaveLocked(handle, path, level);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    try {
+      co_await readBackFromFile();
+    } catch (...) {
+      // The open document keeps what was written into it: the items are
+      // part of it now, not saved, and no longer pending.
+      qDebug().noquote() << QStringLiteral("document teruglezen na mislukt opslaan: %1").arg(failureText(std::current_exception()));
+      settleWork(work);
+    }
+    std::rethrow_exception(failure);
+  }
+  if (!doc_) co_return;
+  settleWork(work);
+  if (!work.marks.isEmpty()) {
+    try {
+      co_await refreshTitle(handle);
+    } catch (...) {
+      // The file is written; only the title shown may lag behind.
+    }
+  }
+}
+
+Async<void> EditSession::readBackFromFile() {
+  if (!doc_) co_return;
+  const PdfDocumentInfo info = co_await api::pdfOpenFile(doc_->path(), doc_->password());
+  if (!doc_) {
+    api::pdfClose(info.handle);
+    co_return;
+  }
+  doc_->takeHandle(info);
+  forgetText(std::nullopt);
+  forgetComments();
+}
+
+}  // namespace folvane::app
