@@ -31,11 +31,12 @@ inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 2
 
 inline Reply redact(u32 doc, const List<PdfRedaction>& marks) { return call(kRedact, doc, marks); }
 
-// The hits of the find for redaction, as marks.
+// The hits of the find for redaction, as marks: as the program makes them,
+// each hit's rectangle marked as a hit's.
 inline List<PdfRedaction> marks_for(u32 doc, const std::string& word, bool whole_words = false) {
   List<PdfRedaction> marks;
   for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), whole_words))) {
-    marks.push_back({h.page, h.rect});
+    marks.push_back({h.page, h.rect, true});
   }
   return marks;
 }
@@ -61,7 +62,7 @@ inline const std::string& fixture_dir() {
                  "/ghost.pdf' -c '<< /NeverEmbed [] >> setdistillerparams' -f '" + source_dir() +
                  "/make_fixtures.ps'");
     EXPECT_EQ(r.status, 0) << r.output;
-    for (const char* name : {"navigation", "renamed_destinations"}) {
+    for (const char* name : {"navigation", "renamed_destinations", "exact_hits"}) {
       r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + out + "/" + name + ".pdf' '" +
                    source_dir() + "/" + name + ".ps'");
       EXPECT_EQ(r.status, 0) << r.output;
@@ -87,6 +88,24 @@ inline std::string saved_and_checked(u32 doc, const std::string& name) {
 inline ToolResult run_script(const std::string& script, const std::string& before, const std::string& after,
                              const std::string& more = "") {
   return run_tool("/usr/bin/python3 '" + source_dir() + "/" + script + "' '" + before + "' '" + after + "' " + more);
+}
+
+// The decoded text of every object of the file.
+inline std::vector<std::string> decoded_objects(const std::string& path) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processFile(path.c_str());
+  std::vector<std::string> out;
+  for (const auto& [og, entry] : pdf.getXRefTable()) {
+    QPDFObjectHandle o = pdf.getObjectByObjGen(og);
+    std::string text = o.unparseResolved();
+    if (o.isStream()) {
+      const auto data = o.getStreamData(qpdf_dl_all);
+      text += std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    out.push_back(text);
+  }
+  return out;
 }
 
 // An 8-bit gray image XObject of one value.
