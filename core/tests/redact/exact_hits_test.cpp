@@ -145,6 +145,35 @@ TEST(ExactHits, LinksOverTheMarksStayUnlessTheirAddressHoldsTheWord) {
   }
 }
 
+// Helvetica listed with every width 600: an "i" draws its ink at the left of
+// its 6 pt step, so the centre of its step lies beyond the hit's rectangle
+// (made of the ink) when it ends the word.
+Bytes misplacing_widths() {
+  QPDF pdf;
+  pdf.emptyPDF();
+  std::string widths;
+  for (int c = 32; c <= 126; ++c) widths += " 600";
+  QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
+  page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont "
+                                                        "/Helvetica /FirstChar 32 /LastChar 126 /Widths [" +
+                                                        widths + "] >> >> >>"));
+  page.replaceKey("/Contents", pdf.newStream("BT /F1 10 Tf 100 700 Td (wiki, Tsjiri) Tj ET\n"));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+TEST(ExactHits, AGlyphItsWidthsPutOutsideTheHitGoesAsUnderAHandDrawnMark) {
+  const u32 doc = open_pdf(misplacing_widths());
+  const List<PdfRedaction> marks = marks_for(doc, "Tsjiri", true);
+  ASSERT_EQ(marks.size(), 1u);
+  ASSERT_EQ(redact(doc, marks).action, 0);
+  const std::string path = saved_and_checked(doc, "misplacing-widths-redacted.pdf");
+  EXPECT_EQ(text_of(path), "wiki,");
+  for (const std::string& object : decoded_objects(path)) {
+    EXPECT_EQ(object.find("Tsjiri"), std::string::npos) << object.substr(0, 400);
+  }
+}
+
 // The rule itself, on Courier glyphs 6 pt wide: "Simon Stevin" at
 // (100, 700), S 100-106 ... n 124-130, the space 130-136; boxes from 698 to
 // 708.
