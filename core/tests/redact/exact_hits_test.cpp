@@ -84,12 +84,13 @@ TEST(ExactHits, HandDrawnMarksStillTakeWhatTheyTouch) {
 }
 
 // A page's annotations by subtype and rectangle, with the page number a
-// link leads to (0 when it leads nowhere in the file) and its URI.
+// link leads to (0 when it leads nowhere in the file), its URI and its text.
 struct Annotation {
   std::string subtype;
   std::vector<double> rect;
   int target = 0;
   std::string uri;
+  std::string contents;
   bool operator<(const Annotation& o) const { return rect < o.rect; }
 };
 
@@ -114,6 +115,7 @@ std::vector<Annotation> annotations(const std::string& path) {
       found.target = numbers[target.getObjGen()];
     }
     if (action.isDictionary() && action.getKey("/URI").isString()) found.uri = action.getKey("/URI").getStringValue();
+    if (a.getKey("/Contents").isString()) found.contents = a.getKey("/Contents").getUTF8Value();
     out.push_back(found);
   }
   std::sort(out.begin(), out.end());
@@ -122,17 +124,18 @@ std::vector<Annotation> annotations(const std::string& path) {
 
 TEST(ExactHits, LinksOverTheMarksStayUnlessTheirAddressHoldsTheWord) {
   const std::vector<Annotation> before = annotations(original_path());
-  ASSERT_EQ(before.size(), 6u);
+  ASSERT_EQ(before.size(), 7u);
   const u32 doc = open_pdf(fixture(kOriginal));
   ASSERT_EQ(redact(doc, marks_for(doc, "runtime", true)).action, 0);
   const std::vector<Annotation> after = annotations(saved_and_checked(doc, "exact_hits-links.pdf"));
 
   // Kept: the links to page 2 (over the bracketed words and over the
   // hyphenated one) and the web address without the word; gone: the web
-  // address and the launched file that hold it, and the square (not a link).
+  // address and the launched file that hold it, the link whose text holds
+  // it, and the square (not a link).
   std::vector<Annotation> kept;
   std::copy_if(before.begin(), before.end(), std::back_inserter(kept), [](const Annotation& a) {
-    return a.subtype == "/Link" && (a.target == 2 || a.uri == "https://example.org/config.html");
+    return a.subtype == "/Link" && a.contents.empty() && (a.target == 2 || a.uri == "https://example.org/config.html");
   });
   ASSERT_EQ(kept.size(), 3u);
   ASSERT_EQ(after.size(), kept.size());
