@@ -89,8 +89,9 @@ void RedactSearchState::search() {
 
 int RedactSearchState::markAll() {
   if (!canMark()) return 0;
-  // Each hit's box as it stands: the mark takes the hit's characters.
-  const auto& marks = results_->boxes;
+  // Each hit's box as it stands: the mark takes the hit's characters. A
+  // copy: closing the dialog may clear the results.
+  const auto marks = results_->boxes;
   const int added = session_ ? session_->addRedactions(marks, true) : 0;
   const auto first = std::min_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
     return std::make_tuple(a.first, a.second.top(), a.second.left()) <
