@@ -196,7 +196,8 @@ class EditSession : public QObject {
   int redactionCount() const { return static_cast<int>(redactions_.size()); }
   QList<RedactionMark> redactionsOn(int page) const;
   std::optional<RedactionMark> addRedaction(int page, const QRectF& rect);
-  int addRedactions(const QList<std::pair<int, QRectF>>& pairs);
+  // `fromHits`: the areas are search hits (RedactionMark::fromHit).
+  int addRedactions(const QList<std::pair<int, QRectF>>& pairs, bool fromHits = false);
   void moveRedaction(const QString& id, const QRectF& rect);
   void removeRedaction(const QString& id);
   Q_INVOKABLE void clearRedactions();

@@ -28,7 +28,7 @@ std::optional<RedactionMark> EditSession::addRedaction(int page, const QRectF& r
   return mark;
 }
 
-int EditSession::addRedactions(const QList<std::pair<int, QRectF>>& pairs) {
+int EditSession::addRedactions(const QList<std::pair<int, QRectF>>& pairs, bool fromHits) {
   if (disposed_ || !canEdit()) return 0;
   int added = 0;
   // One time for the whole batch: reading the local time once per mark costs
@@ -47,7 +47,7 @@ int EditSession::addRedactions(const QList<std::pair<int, QRectF>>& pairs) {
     };
     QList<QRectF>& samePage = marked[page];
     if (std::any_of(samePage.cbegin(), samePage.cend(), near)) continue;
-    redactions_.append(RedactionMark(nextRedactionId(), now, page, rect));
+    redactions_.append(RedactionMark(nextRedactionId(), now, page, rect, fromHits));
     samePage.append(rect);
     ++added;
   }
@@ -62,7 +62,10 @@ void EditSession::moveRedaction(const QString& id, const QRectF& rect) {
   if (disposed_ || !isFiniteRect(rect)) return;
   for (RedactionMark& mark : redactions_) {
     if (mark.id != id) continue;
-    mark.rect = clampRect(rect);
+    const QRectF moved = clampRect(rect);
+    // Moved or resized, the mark is the user's own area.
+    if (moved != mark.rect) mark.fromHit = false;
+    mark.rect = moved;
     notify();
     return;
   }

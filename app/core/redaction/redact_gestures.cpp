@@ -45,13 +45,6 @@ std::optional<int> textItemAt(const QPointF& point, const QList<QRectF>& items) 
 
 QRectF clickedItemMark(const QRectF& item) { return item.adjusted(-0.002, -0.001, 0.002, 0.001); }
 
-QList<std::pair<int, QRectF>> paddedHits(const QList<std::pair<int, QRectF>>& hits) {
-  QList<std::pair<int, QRectF>> padded;
-  padded.reserve(hits.size());
-  for (const auto& [page, rect] : hits) padded.append({page, rect.adjusted(-0.001, -0.002, 0.001, 0.002)});
-  return padded;
-}
-
 QRectF movedMark(const QRectF& start, const QPointF& offset, const QSizeF& size) {
   const double dx = size.width() > 0 ? offset.x() / size.width() : 0;
   const double dy = size.height() > 0 ? offset.y() / size.height() : 0;

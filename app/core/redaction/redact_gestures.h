@@ -1,7 +1,6 @@
 // The geometry of marking on a page: a drag or a click on text becomes a
-// rectangle in page fractions (origin top-left), a mark box is moved and
-// resized, and search hits get their margin. Sizes are the page's drawn size
-// in pixels.
+// rectangle in page fractions (origin top-left), and a mark box is moved and
+// resized. Sizes are the page's drawn size in pixels.
 #pragma once
 
 #include <QList>
@@ -27,10 +26,6 @@ std::optional<int> textItemAt(const QPointF& point, const QList<QRectF>& items);
 // A clicked item's mark: its box padded by 0.002 left and right and 0.001
 // above and below.
 QRectF clickedItemMark(const QRectF& item);
-
-// A hit of the search-and-mark dialog padded by 0.001 left and right and
-// 0.002 above and below.
-QList<std::pair<int, QRectF>> paddedHits(const QList<std::pair<int, QRectF>>& hits);
 
 // A mark box moved by `offset` pixels from where the move started.
 QRectF movedMark(const QRectF& start, const QPointF& offset, const QSizeF& size);

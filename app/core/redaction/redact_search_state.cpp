@@ -6,7 +6,6 @@
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
-#include "core/redaction/redact_gestures.h"
 #include "core/redaction/redact_texts.h"
 
 namespace folvane::app {
@@ -90,8 +89,10 @@ void RedactSearchState::search() {
 
 int RedactSearchState::markAll() {
   if (!canMark()) return 0;
-  const auto marks = redact::paddedHits(results_->boxes);
-  const int added = session_ ? session_->addRedactions(marks) : 0;
+  // Each hit's box as it stands: the mark takes the hit's characters. A
+  // copy: closing the dialog may clear the results.
+  const auto marks = results_->boxes;
+  const int added = session_ ? session_->addRedactions(marks, true) : 0;
   const auto first = std::min_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
     return std::make_tuple(a.first, a.second.top(), a.second.left()) <
            std::make_tuple(b.first, b.second.top(), b.second.left());

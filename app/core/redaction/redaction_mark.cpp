@@ -19,8 +19,8 @@ QString nextRedactionId() {
 RedactionMark::RedactionMark(int page_, const QRectF& rect_)
     : id(nextRedactionId()), createdAt(QDateTime::currentDateTime()), page(page_), rect(rect_) {}
 
-RedactionMark::RedactionMark(QString id_, QDateTime createdAt_, int page_, const QRectF& rect_)
-    : id(std::move(id_)), createdAt(std::move(createdAt_)), page(page_), rect(rect_) {}
+RedactionMark::RedactionMark(QString id_, QDateTime createdAt_, int page_, const QRectF& rect_, bool fromHit_)
+    : id(std::move(id_)), createdAt(std::move(createdAt_)), page(page_), rect(rect_), fromHit(fromHit_) {}
 
 namespace {
 
@@ -93,6 +93,7 @@ QFuture<void> RedactionMark::apply(quint32 handle, const QList<RedactionMark>& m
     area.page = static_cast<quint32>(mark.page);
     area.rect = PdfNormRect{static_cast<float>(mark.rect.left()), static_cast<float>(mark.rect.top()),
                             static_cast<float>(mark.rect.width()), static_cast<float>(mark.rect.height())};
+    area.hit = mark.fromHit;
     areas.append(area);
   }
   return api::pdfRedact(handle, areas);

@@ -1,6 +1,9 @@
 // A pending redaction mark: an area of a page that is blacked out when the
 // document is saved. Ids come from one process-wide counter ("r1", "r2",
-// ...); the rectangle is in page fractions, origin top-left.
+// ...); the rectangle is in page fractions, origin top-left. A mark made
+// from a search hit (`fromHit`) takes the hit's characters and nothing
+// beside them; one drawn by hand, or a hit's mark the user moved or
+// resized, takes everything it touches.
 #pragma once
 
 #include <QDateTime>
@@ -17,10 +20,11 @@ struct RedactionMark {
   QDateTime createdAt;
   int page = 0;
   QRectF rect;
+  bool fromHit = false;
 
   // A new mark: the next id and the current time.
   RedactionMark(int page, const QRectF& rect);
-  RedactionMark(QString id, QDateTime createdAt, int page, const QRectF& rect);
+  RedactionMark(QString id, QDateTime createdAt, int page, const QRectF& rect, bool fromHit = false);
 
   // Every box of every match of the query as (page, rectangle in page
   // fractions), in the core's order, and how many matches they are: a match

@@ -143,7 +143,7 @@ TEST(RedactSearchDialog, AFailedSearchShowsItsErrorAndStaysOpen) {
   EXPECT_FALSE(d.state.hasResults());
 }
 
-TEST(RedactSearchDialog, MarkingPadsEveryHitAndTwiceAddsNothing) {
+TEST(RedactSearchDialog, MarkingTakesEveryHitAsFoundAndTwiceAddsNothing) {
   DialogOn d;
   d.state.setQuery(QStringLiteral("Jansen"));
   d.state.search();
@@ -152,14 +152,23 @@ TEST(RedactSearchDialog, MarkingPadsEveryHitAndTwiceAddsNothing) {
   EXPECT_EQ(d.closes, 1);
   const auto marks = d.s.session->redactions();
   ASSERT_EQ(marks.size(), 3);
-  EXPECT_NEAR(marks[0].rect.left(), 0.099, 1e-9);
-  EXPECT_NEAR(marks[0].rect.top(), 0.098, 1e-9);
-  EXPECT_NEAR(marks[0].rect.right(), 0.201, 1e-9);
-  EXPECT_NEAR(marks[0].rect.bottom(), 0.122, 1e-9);
-  EXPECT_EQ(marks[2].page, 2);
+  // Not widened: a wider mark would reach the characters beside the word.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(marks[i].page, kThreeOnTwoPages[i].first) << i;
+    EXPECT_EQ(marks[i].rect, kThreeOnTwoPages[i].second) << i;
+    EXPECT_TRUE(marks[i].fromHit) << i;
+  }
   EXPECT_EQ(d.state.markAll(), 0);  // the same hits again
   EXPECT_EQ(d.closes, 2);
   EXPECT_EQ(d.s.session->redactions().size(), 3);
+  // Moved or resized, a hit's mark is the user's own area; left where it
+  // is, it stays the hit's.
+  d.s.session->moveRedaction(marks[0].id, marks[0].rect);
+  d.s.session->moveRedaction(marks[1].id, marks[1].rect.adjusted(0, 0, 0.01, 0));
+  const auto after = d.s.session->redactions();
+  EXPECT_TRUE(after[0].fromHit);
+  EXPECT_FALSE(after[1].fromHit);
+  EXPECT_TRUE(after[2].fromHit);
 }
 
 TEST(RedactSearchDialog, MarkingOnALockedDocumentAddsNothingAndCloses) {

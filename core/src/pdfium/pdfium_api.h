@@ -64,6 +64,12 @@ namespace folvane::pdfium {
   X(FPDFAnnot_GetRect,               FPDF_BOOL,       (FPDF_ANNOTATION annot, FS_RECTF* rect)) \
   X(FPDFAnnot_SetColor,              FPDF_BOOL,       (FPDF_ANNOTATION annot, int color_type, unsigned int R, unsigned int G, unsigned int B, unsigned int A)) \
   X(FPDFPage_RemoveAnnot,            FPDF_BOOL,       (FPDF_PAGE page, int index)) \
+  X(FPDFAnnot_GetLink,               FPDF_LINK,       (FPDF_ANNOTATION annot)) \
+  X(FPDFAnnot_GetAP,                 unsigned long,   (FPDF_ANNOTATION annot, int appearance_mode, FPDF_WCHAR* buffer, unsigned long buflen)) \
+  X(FPDFLink_GetAction,              FPDF_ACTION,     (FPDF_LINK link)) \
+  X(FPDFAction_GetType,              unsigned long,   (FPDF_ACTION action)) \
+  X(FPDFAction_GetURIPath,           unsigned long,   (FPDF_DOCUMENT document, FPDF_ACTION action, void* buffer, unsigned long buflen)) \
+  X(FPDFAction_GetFilePath,          unsigned long,   (FPDF_ACTION action, void* buffer, unsigned long buflen)) \
   X(FPDFBitmap_CreateEx,             FPDF_BITMAP,     (int width, int height, int format, void* first_scan, int stride)) \
   X(FPDFBitmap_FillRect,             FPDF_BOOL,       (FPDF_BITMAP bitmap, int left, int top, int width, int height, FPDF_DWORD color)) \
   X(FPDFBitmap_GetWidth,             int,             (FPDF_BITMAP bitmap)) \

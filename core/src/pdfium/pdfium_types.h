@@ -9,11 +9,13 @@
 namespace folvane::pdfium {
 
 // Opaque handles, each a distinct pointer type as in PDFium's own headers.
+using FPDF_ACTION = struct fpdf_action_t__*;
 using FPDF_ANNOTATION = struct fpdf_annotation_t__*;
 using FPDF_BITMAP = struct fpdf_bitmap_t__*;
 using FPDF_DOCUMENT = struct fpdf_document_t__*;
 using FPDF_FONT = struct fpdf_font_t__*;
 using FPDF_FORMHANDLE = struct fpdf_form_handle_t__*;
+using FPDF_LINK = struct fpdf_link_t__*;
 using FPDF_PAGE = struct fpdf_page_t__*;
 using FPDF_PAGEOBJECT = struct fpdf_pageobject_t__*;
 using FPDF_PATHSEGMENT = struct fpdf_pathsegment_t*;
@@ -84,6 +86,7 @@ inline constexpr int FPDFBitmap_BGRA = 4;
 // Annotation subtypes and flags.
 inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_TEXT = 1;
 inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_SQUARE = 5;
+inline constexpr FPDF_ANNOTATION_SUBTYPE FPDF_ANNOT_LINK = 2;
 inline constexpr int FPDF_ANNOT_FLAG_HIDDEN = 2;
 
 // Comment annotations: the subtypes read as comments beside Text, the

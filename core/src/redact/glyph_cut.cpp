@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "redact/font_metrics.h"
+#include "redact/hit_rule.h"
 
 namespace folvane::redact {
 namespace {
@@ -534,7 +535,7 @@ class Cutter {
         const double advance =
             (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
         const GlyphBox g = box(width);
-        bool met = std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) { return glyph_meets(g, a); });
+        bool met = std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) { return area_takes_glyph(g, a); });
         if (ink_) {
           const auto [x, y] = origin();
           const GlyphInk::Verdict inked = ink_->at(x, y);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "redact/hit_rule.h"
+
 namespace folvane::redact {
 namespace {
 
@@ -12,13 +14,16 @@ float greater(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a :
 
 }  // namespace
 
-std::vector<RedactArea> redact_areas(const engine::PageFrame& frame, const std::vector<bridge::PdfNormRect>& marks) {
+std::vector<RedactArea> redact_areas(const engine::PageFrame& frame, const std::vector<bridge::PdfNormRect>& marks,
+                                     const std::vector<bool>& hits) {
   std::vector<RedactArea> areas;
   areas.reserve(marks.size());
-  for (const bridge::PdfNormRect& m : marks) {
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const bridge::PdfNormRect& m = marks[i];
     const engine::PagePoint a = frame.to_point(engine::Fraction{m.x, m.y});
     const engine::PagePoint b = frame.to_point(engine::Fraction{m.x + m.w, m.y + m.h});
-    areas.push_back({lesser(a.x, b.x), lesser(a.y, b.y), greater(a.x, b.x), greater(a.y, b.y)});
+    areas.push_back({lesser(a.x, b.x), lesser(a.y, b.y), greater(a.x, b.x), greater(a.y, b.y),
+                     i < hits.size() && hits[i]});
   }
   return areas;
 }
@@ -29,6 +34,10 @@ bool char_covered(const Box& box, const std::vector<RedactArea>& areas) {
   constexpr float kSlack = 1e-3f;
   const bool empty = box.right - box.left <= 0 || box.top - box.bottom <= 0;
   for (const RedactArea& a : areas) {
+    if (a.hit) {
+      if (hit_takes(box, a)) return true;
+      continue;
+    }
     if (!empty) {
       const float w = std::min(box.right, a.right) - std::max(box.left, a.left);
       const float h = std::min(box.top, a.top) - std::max(box.bottom, a.bottom);

@@ -12,22 +12,26 @@
 
 namespace folvane::redact {
 
-// left <= right, bottom <= top, in page points with y upwards.
+// left <= right, bottom <= top, in page points with y upwards. `hit`: the
+// area is a mark made from a search hit, which takes text by the centres of
+// its characters (hit_rule.h); drawings and images it meets as any area.
 struct RedactArea {
   float left = 0, bottom = 0, right = 0, top = 0;
+  bool hit = false;
 };
 
-// A box in page points: left, bottom, right, top.
+// A box in page points: left, bottom, right, top (`hit` unused).
 using Box = RedactArea;
 
 // The marks (fractions of the page as shown, origin top-left) as areas in
 // page space, through the page's frame so a rotated page is marked where the
-// user saw it. The order is kept.
-std::vector<RedactArea> redact_areas(const engine::PageFrame& frame, const std::vector<bridge::PdfNormRect>& marks);
+// user saw it. The order is kept; `hits[i]` marks the i-th as a hit's.
+std::vector<RedactArea> redact_areas(const engine::PageFrame& frame, const std::vector<bridge::PdfNormRect>& marks,
+                                     const std::vector<bool>& hits = {});
 
 // A character is covered when its box and an area share a part of positive
 // size (more than touching edges); an empty box when it lies inside an area
-// grown by 0.5 pt.
+// grown by 0.5 pt. A hit's area covers it only by hit_takes.
 bool char_covered(const Box& box, const std::vector<RedactArea>& areas);
 
 // Overlap with a positive area of intersection.

@@ -11,9 +11,10 @@ std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& ma
   for (const bridge::PdfRedaction& m : marks) {
     auto group = std::find_if(groups.begin(), groups.end(), [&](const PageGroup& g) { return g.page == m.page; });
     if (group == groups.end()) {
-      groups.push_back({m.page, {m.rect}});
+      groups.push_back({m.page, {m.rect}, {m.hit}});
     } else {
       group->rects.push_back(m.rect);
+      group->hits.push_back(m.hit);
     }
   }
   return groups;

@@ -12,10 +12,13 @@
 
 namespace folvane::redact {
 
-// The marks of one page, in the order they were given.
+// The marks of one page, in the order they were given; `hits` tells for
+// each of `rects` whether it was made from a search hit (missing entries:
+// not).
 struct PageGroup {
   bridge::u32 page = 0;
   std::vector<bridge::PdfNormRect> rects;
+  std::vector<bool> hits;
 };
 
 // Groups in the order each page first appears.

@@ -8,9 +8,12 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "engine/pdfium_failure.h"
+#include "engine/redaction_rebuild.h"
 #include "lock/qpdf_io.h"
 #include "redact/glyph_cut.h"
 #include "redact/glyph_ink.h"
+#include "redact/hit_rule.h"
+#include "redact/kept_links.h"
 #include "redact/redact_pixels.h"
 #include "rewrite/page_rewrite.h"
 #include "save/pdfium_save.h"
@@ -137,10 +140,12 @@ Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& do
   return bridge::Unit{};
 }
 
-// Removes the annotations whose rectangle overlaps an area; `changed`, when
-// given, is marked changed when one goes.
-Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_PAGE page,
-                                        const std::vector<RedactArea>& areas, engine::EngineDoc* changed = nullptr) {
+// Removes the annotations whose rectangle overlaps an area, but for the
+// links that stay over a mark (stays_over_mark, against the redacted
+// `terms`); `changed`, when given, is marked changed when one goes.
+Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_PAGE page,
+                                        const std::vector<RedactArea>& areas, const TermRemoval& terms,
+                                        engine::EngineDoc* changed = nullptr) {
   std::vector<int> doomed;
   const int count = api.FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
@@ -149,7 +154,7 @@ Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_PAGE pag
     if (!annot || !api.FPDFAnnot_GetRect(annot.get(), &r)) continue;
     const Box box{std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
                   std::max(r.bottom, r.top)};
-    if (overlaps_any(box, areas)) doomed.push_back(i);
+    if (overlaps_any(box, areas) && !stays_over_mark(api, document, annot.get(), terms)) doomed.push_back(i);
   }
   if (changed && !doomed.empty()) changed->mark_changed();
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
@@ -441,9 +446,10 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // What PDFium does before the text is cut in the stream: the objects other
 // than text, images and drawings along the axes (axis_drawing) under the
 // areas (other paths, forms, shadings) get their treatment,
-// annotations touching an area go. The page's content is written anew only
-// when such an object is found.
-Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+// annotations touching an area go (remove_annotations). The page's content
+// is written anew only when such an object is found.
+Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked,
+                                          const TermRemoval& terms) {
   // The plan without the objects the cut in the stream takes care of
   // (cut_in_stream, also inside forms), on the page as it is.
   const auto plan_others = [&]() -> Result<std::vector<RedactWork>> {
@@ -477,11 +483,12 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
   }
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
   if (!page) return page.error();
-  return remove_annotations(api, page.value().get(), marked.areas, &doc);
+  return remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms, &doc);
 }
 
 // The whole treatment of a page whose text could not be cut in its stream.
-Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked,
+                                            const TermRemoval& terms) {
   if (auto writable = make_page_writable(api, doc, marked.index, marked.box); !writable) return writable.error();
   std::vector<RedactWork> plan;
   {
@@ -495,7 +502,9 @@ Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc
   auto page = engine::doc_page(api, doc, marked.index);
   if (!page) return page.error();
   page.value().mark_changed();
-  if (auto removed = remove_annotations(api, page.value().get(), marked.areas); !removed) return removed.error();
+  if (auto removed = remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms); !removed) {
+    return removed.error();
+  }
   return draw_black_boxes(api, page.value().get(), marked.areas);
 }
 
@@ -510,7 +519,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), group.page);
     if (!page) return page.error();
     const engine::PageFrame frame = engine::page_frame(api, page.value().get());
-    MarkedPage marked{group.page, redact_areas(frame, group.rects), frame.box()};
+    MarkedPage marked{group.page, redact_areas(frame, group.rects, group.hits), frame.box()};
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
     std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas);
@@ -519,14 +528,32 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     pages.push_back(std::move(marked));
   }
   if (pages.empty()) return words;
+  const TermRemoval terms(engine::significant_terms(words));
   if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
   for (const MarkedPage& marked : pages) {
-    if (auto done = redact_other_objects(api, doc, marked); !done) return done.error();
+    if (auto done = redact_other_objects(api, doc, marked, terms); !done) return done.error();
   }
   if (auto cut = cut_text_of_pages(api, doc, pages); !cut) return cut.error();
   for (const MarkedPage& marked : pages) {
     if (marked.text_cut) continue;
-    if (auto done = redact_through_objects(api, doc, marked); !done) return done.error();
+    if (auto done = redact_through_objects(api, doc, marked, terms); !done) return done.error();
+  }
+  // A hit's character that still stands in its area (a font whose widths
+  // misplace its glyphs) is taken as by a hand-drawn mark: the page goes
+  // through its objects once more, every area taking whatever it touches.
+  for (MarkedPage& marked : pages) {
+    if (std::none_of(marked.areas.begin(), marked.areas.end(), [](const RedactArea& a) { return a.hit; })) continue;
+    bool left = false;
+    {
+      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+      if (!page) return page.error();
+      pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+      if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+      left = hit_text_left(api, text_page.get(), marked.areas);
+    }
+    if (!left) continue;
+    for (RedactArea& a : marked.areas) a.hit = false;
+    if (auto done = redact_through_objects(api, doc, marked, terms); !done) return done.error();
   }
   return words;
 }

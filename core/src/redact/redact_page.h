@@ -1,9 +1,10 @@
 // Redaction of one page: what lies under the areas is taken out of the
 // page's content, not covered. Text under an area is removed (a partly
-// covered text object keeps its other words), images are blackened pixel by
-// pixel, objects that cannot be cut become a picture of themselves with the
-// covered part black, annotations touching an area are deleted, and a black
-// box is drawn over every area.
+// covered text object keeps its other words; a search hit's area takes only
+// the hit's characters, hit_rule.h), images are blackened pixel by pixel,
+// objects that cannot be cut become a picture of themselves with the
+// covered part black, annotations touching an area are deleted but for the
+// links that stay (kept_links.h), and a black box is drawn over every area.
 #pragma once
 
 #include <cstdint>

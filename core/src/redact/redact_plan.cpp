@@ -1,6 +1,7 @@
 // Which treatment each object of a page gets.
 #include <cmath>
 
+#include "redact/hit_rule.h"
 #include "redact/redact_page.h"
 
 namespace folvane::redact {
@@ -164,6 +165,7 @@ std::vector<RedactWork> plan_redaction(const Pdfium& api, pdfium::FPDF_DOCUMENT 
   using Action = RedactWork::Action;
   std::vector<RedactWork> plan;
   const auto chars = chars_by_object(api, text_page);
+  const std::vector<RedactArea> drawn = drawn_areas(areas);
   const int count = api.FPDFPage_CountObjects(page);
   for (int i = 0; i < count; ++i) {
     pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page, i);
@@ -171,7 +173,9 @@ std::vector<RedactWork> plan_redaction(const Pdfium& api, pdfium::FPDF_DOCUMENT 
     const std::optional<Box> bounds = object_bounds(api, object);
     if (!bounds || !overlaps_any(*bounds, areas)) continue;
     const auto index = static_cast<std::uint32_t>(i);
-    if (contained_in_any(*bounds, areas)) {
+    // Text inside a hit's area loses only the hit's characters (cut_text).
+    const bool text = api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_TEXT;
+    if (contained_in_any(*bounds, text ? drawn : areas)) {
       plan.push_back({index, Action::Remove, {}});
       continue;
     }

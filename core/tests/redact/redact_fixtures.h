@@ -32,11 +32,12 @@ inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 2
 
 inline Reply redact(u32 doc, const List<PdfRedaction>& marks) { return call(kRedact, doc, marks); }
 
-// The hits of the find for redaction, as marks.
+// The hits of the find for redaction, as marks: as the program makes them,
+// each hit's rectangle marked as a hit's.
 inline List<PdfRedaction> marks_for(u32 doc, const std::string& word, bool whole_words = false) {
   List<PdfRedaction> marks;
   for (const PdfTextHit& h : answer<List<PdfTextHit>>(call(kFindText, doc, Str(word), whole_words))) {
-    marks.push_back({h.page, h.rect});
+    marks.push_back({h.page, h.rect, true});
   }
   return marks;
 }
@@ -62,7 +63,7 @@ inline const std::string& fixture_dir() {
                  "/ghost.pdf' -c '<< /NeverEmbed [] >> setdistillerparams' -f '" + source_dir() +
                  "/make_fixtures.ps'");
     EXPECT_EQ(r.status, 0) << r.output;
-    for (const char* name : {"navigation", "renamed_destinations"}) {
+    for (const char* name : {"navigation", "renamed_destinations", "exact_hits"}) {
       r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + out + "/" + name + ".pdf' '" +
                    source_dir() + "/" + name + ".ps'");
       EXPECT_EQ(r.status, 0) << r.output;
@@ -110,6 +111,24 @@ inline std::vector<PlacedWord> placed_words(const std::string& path, const std::
     const std::size_t open = html.find('>', at) + 1;
     out.push_back({html.substr(open, html.find("</word>", open) - open), number(at, "xMin=\"") / width,
                    number(at, "yMin=\"") / height, number(at, "xMax=\"") / width, number(at, "yMax=\"") / height});
+  }
+  return out;
+}
+
+// The decoded text of every object of the file.
+inline std::vector<std::string> decoded_objects(const std::string& path) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processFile(path.c_str());
+  std::vector<std::string> out;
+  for (const auto& [og, entry] : pdf.getXRefTable()) {
+    QPDFObjectHandle o = pdf.getObjectByObjGen(og);
+    std::string text = o.unparseResolved();
+    if (o.isStream()) {
+      const auto data = o.getStreamData(qpdf_dl_all);
+      text += std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    out.push_back(text);
   }
   return out;
 }

@@ -30,6 +30,11 @@ TEST(RedactRules, CharacterCoverage) {
       {"beside", box, {{10, 0, 20, 10}}, false},
       {"empty box inside the area grown 0.5 pt", {10.4f, 2, 10.4f, 8}, {{0, 0, 10, 10}}, true},
       {"empty box 0.6 pt outside", {10.6f, 2, 10.6f, 8}, {{0, 0, 10, 10}}, false},
+      // A hit's area takes a character by the centre of its box.
+      {"a hit's area over the centre", box, {{4, 4, 6, 6, true}}, true},
+      {"a hit's area ending on the centre", box, {{-5, 0, 5, 10, true}}, true},
+      {"a hit's area reaching 4.9 pt in", box, {{-5, 0, 4.9f, 10, true}}, false},
+      {"a hit's area beside, a hand-drawn one over a corner", box, {{-5, 0, 4.9f, 10, true}, {9, 9, 12, 12}}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(char_covered(c.box, c.areas), c.covered) << c.what;
 }

@@ -30,24 +30,6 @@ bool holds_runtime(const std::string& text) {
   return std::regex_search(text, word);
 }
 
-// The decoded text of every object of the file.
-std::vector<std::string> decoded_objects(const std::string& path) {
-  QPDF pdf;
-  pdf.setSuppressWarnings(true);
-  pdf.processFile(path.c_str());
-  std::vector<std::string> out;
-  for (const auto& [og, entry] : pdf.getXRefTable()) {
-    QPDFObjectHandle o = pdf.getObjectByObjGen(og);
-    std::string text = o.unparseResolved();
-    if (o.isStream()) {
-      const auto data = o.getStreamData(qpdf_dl_all);
-      text += std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    }
-    out.push_back(text);
-  }
-  return out;
-}
-
 TEST(WholeWordMarks, FindWhatTheSearchFindsBesidePunctuationAndAcrossAHyphen) {
   const Bytes original = fixture("word-beside-punctuation");
   const u32 doc = open_pdf(original);

@@ -62,7 +62,7 @@ TEST(WireEncoding, GoldenBytes) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
   EXPECT_EQ(enc(PdfNewField{}).size(), 25u);
-  EXPECT_EQ(enc(PdfRedaction{}).size(), 20u);
+  EXPECT_EQ(enc(PdfRedaction{}).size(), 21u);
   EXPECT_EQ(enc(PdfLockInfo{}).size(), 7u);
 }
 
@@ -205,7 +205,7 @@ TEST(FunctionTable, IdsAreTheByteSortedNames) {
   int cannot_fail = 0;
   for (const auto& f : kFunctions) cannot_fail += f.can_fail ? 0 : 1;
   EXPECT_EQ(cannot_fail, 11);
-  EXPECT_EQ(kContentHash, 0x3A35ECCA);
+  EXPECT_EQ(kContentHash, 0x3A35ECCB);
 }
 
 }  // namespace

@@ -59,10 +59,14 @@ struct PdfNewField {
   FOLVANE_FIELDS(page, rect, kind, checked)
 };
 
+// `hit`: the mark was made from a hit of the find for redaction and takes
+// the characters of the hit (those whose box has its centre in the
+// rectangle), not everything the rectangle touches.
 struct PdfRedaction {
   u32 page = 0;
   PdfNormRect rect;
-  FOLVANE_FIELDS(page, rect)
+  bool hit = false;
+  FOLVANE_FIELDS(page, rect, hit)
 };
 
 struct PdfInkStroke {

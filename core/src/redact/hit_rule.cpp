@@ -1,0 +1,51 @@
+#include "redact/hit_rule.h"
+
+#include <algorithm>
+
+#include "util/unicode_whitespace.h"
+
+namespace folvane::redact {
+namespace {
+
+bool point_in(double x, double y, const RedactArea& area) {
+  return x >= area.left && x <= area.right && y >= area.bottom && y <= area.top;
+}
+
+}  // namespace
+
+bool hit_takes(const Box& box, const RedactArea& area) {
+  return point_in((static_cast<double>(box.left) + box.right) / 2, (static_cast<double>(box.bottom) + box.top) / 2,
+                  area);
+}
+
+bool hit_takes_glyph(const GlyphBox& g, const RedactArea& area) {
+  return point_in(g.x + (g.wx + g.hx) / 2, g.y + (g.wy + g.hy) / 2, area);
+}
+
+bool area_takes_glyph(const GlyphBox& glyph, const RedactArea& area) {
+  return area.hit ? hit_takes_glyph(glyph, area) : glyph_meets(glyph, area);
+}
+
+std::vector<RedactArea> drawn_areas(const std::vector<RedactArea>& areas) {
+  std::vector<RedactArea> drawn;
+  std::copy_if(areas.begin(), areas.end(), std::back_inserter(drawn), [](const RedactArea& a) { return !a.hit; });
+  return drawn;
+}
+
+bool hit_text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas) {
+  if (std::none_of(areas.begin(), areas.end(), [](const RedactArea& a) { return a.hit; })) return false;
+  const int count = api.FPDFText_CountChars(text_page);
+  for (int i = 0; i < count; ++i) {
+    const unsigned c = api.FPDFText_GetUnicode(text_page, i);
+    if (c == 0 || c == 0x02 || c == 0xAD || util::is_whitespace(static_cast<char32_t>(c))) continue;
+    double l = 0, r = 0, b = 0, t = 0;
+    if (!api.FPDFText_GetCharBox(text_page, i, &l, &r, &b, &t)) continue;
+    const double x = (l + r) / 2, y = (b + t) / 2;
+    for (const RedactArea& a : areas) {
+      if (a.hit && point_in(x, y, a)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace folvane::redact

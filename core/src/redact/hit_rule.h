@@ -1,0 +1,41 @@
+// How a mark made from a search hit takes text: by the characters of the
+// hit, not by what its rectangle touches. The hit's rectangle spans the ink
+// of its own characters along the line and the font's height across it, so
+// the centre of each of their boxes lies in it, while a neighbour whose box
+// only reaches into it ("(" before the word, "." after it, a kerned or
+// italic letter) keeps its centre outside. A glyph goes whole, its ink
+// beyond the rectangle (an italic overhang, an accent) included.
+#pragma once
+
+#include <vector>
+
+#include "pdfium/pdfium_api.h"
+#include "redact/glyph_cut.h"
+#include "redact/redact_area.h"
+
+namespace folvane::redact {
+
+// Whether a hit's area takes the character of this box: the box's centre
+// lies in the area (edges included).
+bool hit_takes(const Box& box, const RedactArea& area);
+
+// The same for a glyph of the content stream: the centre of its
+// parallelogram.
+bool hit_takes_glyph(const GlyphBox& glyph, const RedactArea& area);
+
+// Whether an area takes the glyph: a hit's by hit_takes_glyph, any other
+// when it meets it (glyph_meets).
+bool area_takes_glyph(const GlyphBox& glyph, const RedactArea& area);
+
+// The areas that are not hits' (drawn by hand): those that take whatever
+// they hold whole.
+std::vector<RedactArea> drawn_areas(const std::vector<RedactArea>& areas);
+
+// Whether a character of the text page, other than white space, still
+// stands where a hit's area is: the centre of its tight box (of the boxes
+// the hit's rectangle was made from) lies in one. Checked after the cut, so
+// that a font whose widths misplace its glyphs cannot keep a hit's
+// character.
+bool hit_text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas);
+
+}  // namespace folvane::redact
