@@ -322,7 +322,7 @@ engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int&
     if (page_count == 0) return bridge::Bytes{};
     return merge.write();
   } catch (const std::exception& e) {
-    return engine::EngineError::pdf(std::string("de documenten kunnen niet worden samengevoegd: ") + e.what());
+    return engine::EngineError::pdf(std::string(kMergeFailed) + ": " + e.what());
   }
 }
 

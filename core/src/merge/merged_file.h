@@ -13,6 +13,9 @@
 
 namespace folvane::merge {
 
+// The start of the text a merge is refused with.
+inline constexpr const char* kMergeFailed = "de documenten kunnen niet worden samengevoegd";
+
 // One document as written by PDFium, with the password that opens it.
 struct MergeSource {
   bridge::Bytes file;

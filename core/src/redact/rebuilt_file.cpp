@@ -15,7 +15,6 @@
 namespace folvane::redact {
 namespace {
 
-constexpr const char* kCleanFailed = "het herbouwde document kan niet worden opgeschoond";
 
 bool points_into(QPDFObjectHandle value, const std::set<QPDFObjGen>& annots) {
   return value.isIndirect() && annots.count(value.getObjGen()) != 0;

@@ -15,6 +15,9 @@
 
 namespace folvane::redact {
 
+// The start of the text a rebuild is refused with.
+inline constexpr const char* kCleanFailed = "het herbouwde document kan niet worden opgeschoond";
+
 // The security of the document before the rebuild: its loaded bytes and the
 // password it was opened with (kept in memory only, never logged).
 struct KeptProtection {

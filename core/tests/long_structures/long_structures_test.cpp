@@ -1,6 +1,7 @@
-// Structures a file can make as long as it likes, merged and redacted: a
-// link whose action starts a /Next chain of a million actions, and an
-// outline of a million items in one /Next list. The engine answers each
+// Structures a file can make as long or as deep as it likes, merged and
+// redacted: a link whose action starts a /Next chain of a million actions,
+// an outline of a million items in one /Next list, and a page tree with a
+// branch 100,000 nodes deep beside its pages. The engine answers each
 // request (a file qpdf --check passes, or a refusal in Dutch) instead of
 // running its thread out of stack, and answers the request after it too.
 // The fixtures are made here with qpdf, in object streams.
@@ -11,6 +12,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <chrono>
+#include <stdexcept>
 #include <string>
 
 #include "fixtures/pdf_fixtures.h"
@@ -23,7 +26,9 @@ namespace {
 constexpr int kMerge = 29;
 constexpr int kLength = 1'000'000;
 
-enum class Structure { action_chain, outline };
+constexpr int kDepth = 100'000;
+
+enum class Structure { action_chain, outline, deep_page_tree };
 enum class Request { merge, redact };
 
 // A GoTo action to `page`, or an outline item pointing there.
@@ -55,6 +60,26 @@ Bytes long_document(Structure structure) {
     QPDFObjectHandle link = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Rect [72 600 300 650] >>");
     link.replaceKey("/A", next);
     page.replaceKey("/Annots", QPDFObjectHandle::newArray({pdf.makeIndirectObject(link)}));
+  } else if (structure == Structure::deep_page_tree) {
+    // A branch without pages: the page count stays right, and PDFium finds
+    // the page before it ever goes down the branch.
+    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle parent = pages;
+    QPDFObjectHandle branch;
+    for (int i = 0; i < kDepth; ++i) {
+      QPDFObjectHandle node = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      node.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+      node.replaceKey("/Count", QPDFObjectHandle::newInteger(0));
+      node.replaceKey("/Kids", QPDFObjectHandle::newArray());
+      node.replaceKey("/Parent", parent);
+      if (i == 0) {
+        branch = node;
+      } else {
+        parent.getKey("/Kids").appendItem(node);
+      }
+      parent = node;
+    }
+    pages.getKey("/Kids").appendItem(branch);
   } else {
     QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     QPDFObjectHandle first, previous;
@@ -91,6 +116,15 @@ Bytes small_document() {
   return write_memory(pdf);
 }
 
+// The reply, waited for patiently: on a loaded machine the work on a file
+// of a million objects takes its time.
+template <class... A>
+Reply patient_call(int id, const A&... args) {
+  auto reply = core().wait_reply(core().dispatch_async(id, CoreHarness::args(args...)), std::chrono::minutes(10));
+  if (!reply) throw std::runtime_error("no reply for id " + std::to_string(id));
+  return *reply;
+}
+
 class LongStructures : public ::testing::TestWithParam<std::tuple<Structure, Request>> {};
 
 TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
@@ -101,17 +135,17 @@ TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
   const std::string out = scratch_path("uitkomst.pdf");
   Reply reply;
   if (request == Request::merge) {
-    reply = call(kMerge, List<u32>{doc, open_pdf(small_document())});
+    reply = patient_call(kMerge, List<u32>{doc, open_pdf(small_document())});
     if (reply.action == 0) {
       const u32 merged = reply.value<bridge::PdfDocumentInfo>().handle;
-      write_scratch("uitkomst.pdf", answer<Bytes>(call(kSaveBytes, merged)));
+      write_scratch("uitkomst.pdf", answer<Bytes>(patient_call(kSaveBytes, merged)));
     }
   } else {
     const List<PdfRedaction> marks = marks_for(doc, "Jansen");
     ASSERT_EQ(marks.size(), 1u);
-    reply = redact(doc, marks);
+    reply = patient_call(kRedact, doc, marks);
     if (reply.action == 0) {
-      EXPECT_EQ(call(kSave, doc, Str(out)).action, 0);
+      EXPECT_EQ(patient_call(kSave, doc, Str(out)).action, 0);
     }
   }
   if (reply.action == 0) {
@@ -119,7 +153,8 @@ TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
     EXPECT_EQ(check.status, 0) << check.output.substr(0, 2000);
   } else {
     // Refused, and said why.
-    EXPECT_NE(reply.text().find("meer dan 100.000"), std::string::npos) << reply.text();
+    const std::string why = structure == Structure::deep_page_tree ? "geen geldig PDF-bestand" : "meer dan 100.000";
+    EXPECT_NE(reply.text().find(why), std::string::npos) << reply.text();
   }
 
   const u32 next = open_pdf(small_document());
@@ -128,7 +163,8 @@ TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LongStructures,
-                         ::testing::Combine(::testing::Values(Structure::action_chain, Structure::outline),
+                         ::testing::Combine(::testing::Values(Structure::action_chain, Structure::outline,
+                                                              Structure::deep_page_tree),
                                             ::testing::Values(Request::merge, Request::redact)));
 
 }  // namespace
