@@ -19,7 +19,7 @@ std::vector<QPDFObjectHandle> outline_level(QPDFObjectHandle first, std::set<QPD
   for (QPDFObjectHandle item = first; item.isDictionary(); item = item.getKey("/Next")) {
     if (item.isIndirect() && !met.insert(item.getObjGen()).second) break;
     items.push_back(item);
-    count_item(met.size());
+    count_item(items.size());
   }
   return items;
 }

@@ -4,7 +4,9 @@
 // branch 100,000 nodes deep beside its pages. The engine answers each
 // request (a file qpdf --check passes, or a refusal in Dutch) instead of
 // running its thread out of stack, and answers the request after it too.
-// The fixtures are made here with qpdf, in object streams.
+// A chain and an outline just within their bounds (100,000) are merged and
+// redacted: every walk over them goes without recursion. The fixtures are
+// made here with qpdf, in object streams.
 #include <gtest/gtest.h>
 
 #include <qpdf/Buffer.hh>
@@ -13,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <chrono>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -24,12 +27,22 @@ namespace folvane::test {
 namespace {
 
 constexpr int kMerge = 29;
-constexpr int kLength = 1'000'000;
-
-constexpr int kDepth = 100'000;
-
 enum class Structure { action_chain, outline, deep_page_tree };
+
+struct Case {
+  Structure structure;
+  int length;  // actions, items or levels
+  bool within_bounds;
+};
 enum class Request { merge, redact };
+
+const char* structure_name(Structure s) {
+  const char* names[] = {"ActionChain", "Outline", "DeepPageTree"};
+  return names[static_cast<int>(s)];
+}
+
+void PrintTo(const Case& which, std::ostream* os) { *os << structure_name(which.structure) << " " << which.length; }
+void PrintTo(Request request, std::ostream* os) { *os << (request == Request::merge ? "merge" : "redact"); }
 
 // A GoTo action to `page`, or an outline item pointing there.
 QPDFObjectHandle to_page(QPDFObjectHandle page) {
@@ -37,7 +50,7 @@ QPDFObjectHandle to_page(QPDFObjectHandle page) {
 }
 
 // One A4 page saying "Jansen", with the long structure.
-Bytes long_document(Structure structure) {
+Bytes long_document(Structure structure, int length) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle font = pdf.makeIndirectObject(
@@ -50,7 +63,7 @@ Bytes long_document(Structure structure) {
 
   if (structure == Structure::action_chain) {
     QPDFObjectHandle next;
-    for (int i = 0; i < kLength; ++i) {
+    for (int i = 0; i < length; ++i) {
       QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
       action.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
       action.replaceKey("/D", to_page(page));
@@ -66,7 +79,7 @@ Bytes long_document(Structure structure) {
     QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
     QPDFObjectHandle parent = pages;
     QPDFObjectHandle branch;
-    for (int i = 0; i < kDepth; ++i) {
+    for (int i = 0; i < length; ++i) {
       QPDFObjectHandle node = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
       node.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
       node.replaceKey("/Count", QPDFObjectHandle::newInteger(0));
@@ -83,7 +96,7 @@ Bytes long_document(Structure structure) {
   } else {
     QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     QPDFObjectHandle first, previous;
-    for (int i = 0; i < kLength; ++i) {
+    for (int i = 0; i < length; ++i) {
       QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
       item.replaceKey("/Title", QPDFObjectHandle::newString("Hoofdstuk " + std::to_string(i + 1)));
       item.replaceKey("/Parent", root);
@@ -98,7 +111,7 @@ Bytes long_document(Structure structure) {
     }
     root.replaceKey("/First", first);
     root.replaceKey("/Last", previous);
-    root.replaceKey("/Count", QPDFObjectHandle::newInteger(kLength));
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(length));
     pdf.getRoot().replaceKey("/Outlines", root);
   }
   QPDFWriter writer(pdf);
@@ -125,12 +138,13 @@ Reply patient_call(int id, const A&... args) {
   return *reply;
 }
 
-class LongStructures : public ::testing::TestWithParam<std::tuple<Structure, Request>> {};
+class LongStructures : public ::testing::TestWithParam<std::tuple<Case, Request>> {};
 
 TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
-  const auto [structure, request] = GetParam();
+  const auto [which, request] = GetParam();
+  const Structure structure = which.structure;
   start_engine();
-  const u32 doc = open_pdf(long_document(structure));
+  const u32 doc = open_pdf(long_document(structure, which.length));
   ASSERT_NE(doc, 0u);
   const std::string out = scratch_path("uitkomst.pdf");
   Reply reply;
@@ -152,6 +166,7 @@ TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
     const ToolResult check = run_tool("qpdf --check '" + out + "'");
     EXPECT_EQ(check.status, 0) << check.output.substr(0, 2000);
   } else {
+    EXPECT_FALSE(which.within_bounds) << reply.text();
     // Refused, and said why.
     const std::string why = structure == Structure::deep_page_tree ? "geen geldig PDF-bestand" : "meer dan 100.000";
     EXPECT_NE(reply.text().find(why), std::string::npos) << reply.text();
@@ -162,10 +177,20 @@ TEST_P(LongStructures, AreAnsweredAndTheNextRequestToo) {
   EXPECT_EQ(answer<List<PdfTextHit>>(call(kFindText, next, Str("Klein"), false)).size(), 1u);
 }
 
+std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Request>>& info) {
+  const Case& which = std::get<0>(info.param);
+  return structure_name(which.structure) + std::to_string(which.length) +
+         (std::get<1>(info.param) == Request::merge ? "Merged" : "Redacted");
+}
+
 INSTANTIATE_TEST_SUITE_P(All, LongStructures,
-                         ::testing::Combine(::testing::Values(Structure::action_chain, Structure::outline,
-                                                              Structure::deep_page_tree),
-                                            ::testing::Values(Request::merge, Request::redact)));
+                         ::testing::Combine(::testing::Values(Case{Structure::action_chain, 1'000'000, false},
+                                                              Case{Structure::outline, 1'000'000, false},
+                                                              Case{Structure::deep_page_tree, 100'000, false},
+                                                              Case{Structure::action_chain, 100'000, true},
+                                                              Case{Structure::outline, 100'000, true}),
+                                            ::testing::Values(Request::merge, Request::redact)),
+                         case_name);
 
 }  // namespace
 }  // namespace folvane::test
