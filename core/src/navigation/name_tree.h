@@ -1,4 +1,6 @@
-// A name tree read as one list, and a name tree written from such a list. Names are kept as the bytes the file holds.
+// A name tree read as one list, and a name tree written from such a list
+// (for the merge's destinations and attached files and the redaction's
+// cleaned trees). Names are kept as the bytes the file holds.
 #pragma once
 
 #include <qpdf/QPDF.hh>
