@@ -102,6 +102,14 @@ ThemedDialog {
             color: Theme.surfaces.muted
         }
 
+        Label {
+            objectName: "merge-kept"
+            Layout.fillWidth: true
+            text: "Bladwijzers, koppelingen, paginalabels, formulieren en bijlagen gaan mee. Documenteigenschappen, tags, lagen, scripts, artikelen en weergave-instellingen niet, en handtekeningen vervallen."
+            wrapMode: Text.Wrap
+            color: Theme.surfaces.muted
+        }
+
         ListView {
             id: list
             objectName: "merge-list"

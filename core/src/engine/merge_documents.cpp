@@ -6,6 +6,7 @@
 #include "engine/page_tree_check.h"
 #include "lock/lock_registry.h"
 #include "merge/merged_file.h"
+#include "navigation/structure_bounds.h"
 #include "save/pdfium_save.h"
 
 namespace folvane::engine {
@@ -22,6 +23,9 @@ Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable
     if (!source) return EngineError::unknown_document(handle);
     if (source->page_count() > 0) {
       if (auto loop = page_tree_loop(api, *source)) return *loop;
+      if (auto why = navigation::structure_too_large(source->source_bytes(), source->password())) {
+        return EngineError::pdf(std::string(merge::kMergeFailed) + ": " + *why);
+      }
     }
     found.push_back(source);
   }

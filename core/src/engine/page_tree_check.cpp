@@ -10,14 +10,17 @@
 namespace folvane::engine {
 namespace {
 
-// Whether following /Parent from `node` meets a node twice.
-bool parent_chain_loops(QPDFObjectHandle node) {
+// Whether following /Parent from `node` meets a node twice. A node in
+// `sound` is known to end its chain without a loop: the walk stops there,
+// and every node of a sound chain joins it.
+bool parent_chain_loops(QPDFObjectHandle node, std::set<QPDFObjGen>& sound) {
   std::set<QPDFObjGen> chain;
   if (node.isIndirect()) chain.insert(node.getObjGen());
   for (QPDFObjectHandle p = node.getKey("/Parent"); p.isDictionary(); p = p.getKey("/Parent")) {
-    if (!p.isIndirect()) return false;
+    if (!p.isIndirect() || sound.count(p.getObjGen()) != 0) break;
     if (!chain.insert(p.getObjGen()).second) return true;
   }
+  sound.insert(chain.begin(), chain.end());
   return false;
 }
 
@@ -40,17 +43,18 @@ TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std
 bool page_tree_loops(QPDF& pdf) {
   QPDFObjectHandle top = pdf.getRoot().getKey("/Pages");
   if (!top.isDictionary()) return false;
-  std::set<QPDFObjGen> met;
-  std::vector<QPDFObjectHandle> todo{top};
+  std::set<QPDFObjGen> met, sound;
+  std::vector<std::pair<QPDFObjectHandle, int>> todo{{top, 0}};  // node, depth
   while (!todo.empty()) {
-    QPDFObjectHandle node = todo.back();
+    auto [node, depth] = todo.back();
     todo.pop_back();
     if (!node.isDictionary()) continue;
     if (node.isIndirect() && !met.insert(node.getObjGen()).second) return true;
-    if (parent_chain_loops(node)) return true;
+    if (depth > kMaxPageTreeDepth) return true;
+    if (parent_chain_loops(node, sound)) return true;
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (!kids.isArray()) continue;
-    for (QPDFObjectHandle kid : kids.aitems()) todo.push_back(kid);
+    for (QPDFObjectHandle kid : kids.aitems()) todo.emplace_back(kid, depth + 1);
   }
   return false;
 }

@@ -1,7 +1,9 @@
 // The page tree of a file checked for loops before any page is copied: a
 // /Kids entry that leads back to a node already met, or a /Parent chain that
 // comes back to itself, would make PDFium's page copy run forever on the
-// engine thread.
+// engine thread. A tree deeper than kMaxPageTreeDepth counts as looping too:
+// PDFium reads no page below that depth, and qpdf's page walks recurse once
+// per level.
 #pragma once
 
 #include <optional>
@@ -24,7 +26,12 @@ inline constexpr const char* kUnreadableDocument = "geen geldig PDF-bestand, of 
 std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,
                                           const std::optional<std::string>& password);
 
-// Whether the page tree of a file qpdf has read loops.
+// The deepest page tree a document may have (PDFium's own bound).
+inline constexpr int kMaxPageTreeDepth = 1024;
+
+// Whether the page tree of a file qpdf has read loops (or is deeper than
+// kMaxPageTreeDepth). Walked by a list of work, each /Parent chain followed
+// once, so that the check takes time in proportion to the tree.
 bool page_tree_loops(QPDF& pdf);
 
 // The same check for an open document, before a command copies or moves

@@ -10,52 +10,17 @@
 #include <set>
 
 #include "lock/qpdf_io.h"
+#include "merge/merged_form.h"
+#include "merge/object_copy.h"
+#include "navigation/action_walk.h"
 #include "navigation/name_tree.h"
+#include "navigation/outline_walk.h"
+#include "navigation/walk_limits.h"
 
 namespace folvane::merge {
 namespace {
 
 using navigation::NamedValue;
-
-// `value` of `from` copied into `to`, with what it refers to; a direct value
-// is carried in a new indirect object of `from`. Pages already copied are
-// referred to by their copies.
-QPDFObjectHandle carried(QPDF& to, QPDF& from, QPDFObjectHandle value) {
-  if (!value.isIndirect()) value = from.makeIndirectObject(value);
-  return to.copyForeignObject(value);
-}
-
-// The values of `from` copied into `to` in one go, in order.
-std::vector<QPDFObjectHandle> carried(QPDF& to, QPDF& from, const std::vector<QPDFObjectHandle>& values) {
-  if (values.empty()) return {};
-  return carried(to, from, QPDFObjectHandle::newArray(values)).getArrayAsVector();
-}
-
-// The items of an outline at one level, from `first` along /Next, each once.
-std::vector<QPDFObjectHandle> outline_level(QPDFObjectHandle first, std::set<QPDFObjGen>& met) {
-  std::vector<QPDFObjectHandle> items;
-  for (QPDFObjectHandle item = first; item.isDictionary(); item = item.getKey("/Next")) {
-    if (item.isIndirect() && !met.insert(item.getObjGen()).second) break;
-    items.push_back(item);
-  }
-  return items;
-}
-
-// Every item of the outline under `root`, each once.
-std::vector<QPDFObjectHandle> outline_items(QPDFObjectHandle root) {
-  std::vector<QPDFObjectHandle> items;
-  std::set<QPDFObjGen> met;
-  std::vector<QPDFObjectHandle> todo{root.getKey("/First")};
-  while (!todo.empty()) {
-    const std::vector<QPDFObjectHandle> level = outline_level(todo.back(), met);
-    todo.pop_back();
-    for (QPDFObjectHandle item : level) {
-      items.push_back(item);
-      todo.push_back(item.getKey("/First"));
-    }
-  }
-  return items;
-}
 
 // The names one document's destinations have in the merged file: by the
 // bytes of a string (its name tree) and by a name object (its catalog's
@@ -84,7 +49,9 @@ struct DestinationNames {
 };
 
 // Points the named destinations of an outline item's or an annotation's
-// /Dest and /A (and the actions after it) at their merged names.
+// /Dest and /A (and the actions after it) at their merged names. The
+// actions are walked by navigation::ActionWalk, each once and within its
+// bound.
 class DestinationRenaming {
  public:
   explicit DestinationRenaming(const DestinationNames& names) : names_(&names) {}
@@ -92,26 +59,28 @@ class DestinationRenaming {
   void in_holder(QPDFObjectHandle dict) {
     if (!dict.isDictionary()) return;
     if (auto dest = names_->renamed(dict.getKey("/Dest"))) dict.replaceKey("/Dest", *dest);
-    in_action(dict.getKey("/A"));
+    for (QPDFObjectHandle action : actions_.actions(dict.getKey("/A"))) {
+      if (!action.getKey("/S").isNameAndEquals("/GoTo")) continue;
+      if (auto dest = names_->renamed(action.getKey("/D"))) action.replaceKey("/D", *dest);
+    }
   }
 
  private:
-  void in_action(QPDFObjectHandle action) {
-    if (action.isArray()) {
-      for (QPDFObjectHandle next : action.getArrayAsVector()) in_action(next);
-      return;
-    }
-    if (!action.isDictionary()) return;
-    if (action.isIndirect() && !seen_.insert(action.getObjGen()).second) return;
-    if (action.getKey("/S").isNameAndEquals("/GoTo")) {
-      if (auto dest = names_->renamed(action.getKey("/D"))) action.replaceKey("/D", *dest);
-    }
-    in_action(action.getKey("/Next"));
-  }
-
   const DestinationNames* names_;
-  std::set<QPDFObjGen> seen_;
+  navigation::ActionWalk actions_;
 };
+
+// An attached file's name made unique: the document's place after a dash,
+// before the extension ("notitie-2.txt").
+std::string unique_file_name(const std::string& name, const std::string& suffix, std::set<std::string>& taken) {
+  std::string unique = name;
+  while (!taken.insert(unique).second) {
+    const std::size_t dot = unique.rfind('.');
+    const std::size_t at = dot == std::string::npos || dot == 0 ? unique.size() : dot;
+    unique.insert(at, suffix);
+  }
+  return unique;
+}
 
 // The merged file being built, one document after the other.
 class Merge {
@@ -126,6 +95,17 @@ class Merge {
     const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
     if (pages.empty()) return;
     const int start = page_count_;
+    QPDFObjectHandle catalog = source.getRoot();
+    ObjectCopy copy(out_);
+
+    // The outline's items, within their bound, before anything is copied.
+    QPDFObjectHandle outline = catalog.getKey("/Outlines");
+    std::vector<QPDFObjectHandle> items;
+    if (outline.isDictionary() && outline.getKey("/First").isDictionary()) {
+      items = navigation::outline_items(outline);
+    } else {
+      outline = QPDFObjectHandle::newNull();
+    }
 
     // The pages first, without their annotations: a link copied before the
     // page it points at would lose its target. Article beads go: the
@@ -139,43 +119,42 @@ class Merge {
     }
     std::vector<QPDFObjectHandle> copies;
     for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle copy = out_.copyForeignObject(page.getObjectHandle());
-      QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(copy), false);
-      copies.push_back(copy);
+      QPDFObjectHandle page_copy = copy.copy_page(page.getObjectHandle());
+      QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(page_copy), false);
+      copies.push_back(page_copy);
       ++page_count_;
     }
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (annotations[i].isArray()) copies[i].replaceKey("/Annots", carried(out_, source, annotations[i]));
-    }
 
-    QPDFObjectHandle outline = source.getRoot().getKey("/Outlines");
-    if (outline.isDictionary() && outline.getKey("/First").isDictionary()) {
+    // The named destinations, then every outline item and link pointed at
+    // their merged names, in the document before they are copied.
+    const DestinationNames names = add_names(source, place, copy);
+    DestinationRenaming renaming(names);
+    for (QPDFObjectHandle item : items) {
       // An item's structure element would bring the whole structure tree,
       // which the merged file does not keep.
-      for (QPDFObjectHandle item : outline_items(outline)) item.removeKey("/SE");
-      outline = carried(out_, source, outline);
-    } else {
-      outline = QPDFObjectHandle::newNull();
+      item.removeKey("/SE");
+      renaming.in_holder(item);
     }
-
-    const DestinationNames names = add_names(source, place);
-    DestinationRenaming renaming(names);
-    if (outline.isDictionary()) {
-      for (QPDFObjectHandle item : outline_items(outline)) renaming.in_holder(item);
-      add_outline(outline);
-    }
-    for (QPDFObjectHandle copy : copies) {
-      QPDFObjectHandle annots = copy.getKey("/Annots");
+    for (QPDFObjectHandle annots : annotations) {
       if (!annots.isArray()) continue;
       for (QPDFObjectHandle annot : annots.getArrayAsVector()) renaming.in_holder(annot);
     }
+
+    // The form before the annotations: its fields are renamed in the
+    // document, and a widget is often its field.
+    form_.add(catalog.getKey("/AcroForm"), copy, place);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (annotations[i].isArray()) copies[i].replaceKey("/Annots", copy.copy(annotations[i]));
+    }
+    if (outline.isDictionary()) add_outline(copy.copy(outline));
+    add_attachments(catalog, place, copy);
 
     QPDFPageLabelDocumentHelper labels(source);
     std::vector<QPDFObjectHandle> ranges;
     if (labels.hasPageLabels()) {
       any_labels_ = true;
       labels.getLabelsForPageRange(0, static_cast<long long>(pages.size()) - 1, start, ranges);
-      ranges = carried(out_, source, ranges);
+      ranges = copy.copy(QPDFObjectHandle::newArray(ranges)).getArrayAsVector();
     } else {
       // Numbered as the pages stand in the merged file, as without labels.
       ranges = {QPDFObjectHandle::newInteger(start),
@@ -208,11 +187,15 @@ class Merge {
       outline_root().replaceKey("/Count", QPDFObjectHandle::newInteger(outline_count_));
       root.replaceKey("/Outlines", outline_root());
     }
-    if (!names_.empty()) {
+    if (!names_.empty() || !attachments_.empty()) {
       QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
-      names.replaceKey("/Dests", navigation::write_name_tree(out_, std::move(names_)));
+      if (!names_.empty()) names.replaceKey("/Dests", navigation::write_name_tree(out_, std::move(names_)));
+      if (!attachments_.empty()) {
+        names.replaceKey("/EmbeddedFiles", navigation::write_name_tree(out_, std::move(attachments_)));
+      }
       root.replaceKey("/Names", names);
     }
+    if (auto form = form_.form(out_)) root.replaceKey("/AcroForm", *form);
     if (any_labels_) {
       QPDFObjectHandle labels = QPDFObjectHandle::newDictionary();
       labels.replaceKey("/Nums", QPDFObjectHandle::newArray(labels_));
@@ -238,7 +221,7 @@ class Merge {
   // The top level of a copied outline joins the merged one.
   void add_outline(QPDFObjectHandle outline) {
     std::set<QPDFObjGen> met;
-    const std::vector<QPDFObjectHandle> top = outline_level(outline.getKey("/First"), met);
+    const std::vector<QPDFObjectHandle> top = navigation::outline_level(outline.getKey("/First"), met);
     QPDFObjectHandle count = outline.getKey("/Count");
     outline_count_ += count.isInteger() && count.getIntValue() > 0 ? count.getIntValue()
                                                                    : static_cast<long long>(top.size());
@@ -247,7 +230,7 @@ class Merge {
 
   // The document's named destinations, copied and named for the merged
   // file; a name an earlier document holds gets the document's place.
-  DestinationNames add_names(QPDF& source, std::size_t place) {
+  DestinationNames add_names(QPDF& source, std::size_t place, ObjectCopy& copy) {
     QPDFObjectHandle catalog = source.getRoot();
     std::vector<NamedValue> found;
     std::vector<bool> from_tree;
@@ -268,7 +251,7 @@ class Merge {
     }
     std::vector<QPDFObjectHandle> values;
     for (const NamedValue& pair : found) values.push_back(pair.second);
-    values = carried(out_, source, values);
+    values = copy.copy(QPDFObjectHandle::newArray(values)).getArrayAsVector();
 
     DestinationNames names;
     const std::string suffix = "-" + std::to_string(place + 1);
@@ -283,6 +266,27 @@ class Merge {
     return names;
   }
 
+  // The document's attached files, copied, under names no earlier
+  // document's attachment has.
+  void add_attachments(QPDFObjectHandle catalog, std::size_t place, ObjectCopy& copy) {
+    QPDFObjectHandle names = catalog.getKey("/Names");
+    QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/EmbeddedFiles") : QPDFObjectHandle::newNull();
+    if (!tree.isDictionary()) return;
+    std::vector<NamedValue> found = navigation::name_tree_pairs(tree);
+    std::vector<QPDFObjectHandle> values;
+    for (const NamedValue& pair : found) values.push_back(pair.second);
+    values = copy.copy(QPDFObjectHandle::newArray(values)).getArrayAsVector();
+    const std::string suffix = "-" + std::to_string(place + 1);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (!seen.insert(found[i].first).second) continue;  // a name given twice: the first holds
+      const std::string text = QPDFObjectHandle::newString(found[i].first).getUTF8Value();
+      const std::string unique = unique_file_name(text, suffix, file_names_);
+      attachments_.emplace_back(unique == text ? found[i].first : QPDFObjectHandle::newUnicodeString(unique).getStringValue(),
+                                values[i]);
+    }
+  }
+
   QPDF out_;
   int page_count_ = 0;
   QPDFObjectHandle outline_root_;
@@ -290,6 +294,9 @@ class Merge {
   long long outline_count_ = 0;
   std::vector<NamedValue> names_;
   std::set<std::string> taken_;
+  std::vector<NamedValue> attachments_;
+  std::set<std::string> file_names_;
+  MergedForm form_;
   std::vector<QPDFObjectHandle> labels_;
   bool any_labels_ = false;
 };
@@ -315,7 +322,7 @@ engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int&
     if (page_count == 0) return bridge::Bytes{};
     return merge.write();
   } catch (const std::exception& e) {
-    return engine::EngineError::pdf(std::string("de documenten kunnen niet worden samengevoegd: ") + e.what());
+    return engine::EngineError::pdf(std::string(kMergeFailed) + ": " + e.what());
   }
 }
 

@@ -1,6 +1,7 @@
 // The file of a merge: every page of the documents in order, each
-// document's navigation carried along. Outline items, named destinations,
-// links and page labels point at the copies of their own document's pages.
+// document's navigation, form and attached files carried along. Outline
+// items, named destinations, links and page labels point at the copies of
+// their own document's pages.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,9 @@
 #include "folvane/bridge/types.h"
 
 namespace folvane::merge {
+
+// The start of the text a merge is refused with.
+inline constexpr const char* kMergeFailed = "de documenten kunnen niet worden samengevoegd";
 
 // One document as written by PDFium, with the password that opens it.
 struct MergeSource {
@@ -24,9 +28,14 @@ struct MergeSource {
 // already uses gets the document's place in the list (from 1) after a dash
 // ("inleiding-2"), and the links and outline items of that document follow.
 // Page labels continue per document: a document without labels numbers its
-// pages as they stand in the merged file. `page_count` is set to the pages
-// written (none: the caller refuses). The sources' page trees are known not
-// to loop.
+// pages as they stand in the merged file. The forms become one
+// (MergedForm: fields renamed where an earlier document uses their name);
+// the attached files one name tree, a name an earlier document's file has
+// getting the document's place before its extension ("notitie-2.txt").
+// Objects are copied by ObjectCopy, without recursion; an outline or an
+// action chain past its bound (navigation/walk_limits) refuses the merge
+// with its description. `page_count` is set to the pages written (none:
+// the caller refuses). The sources' page trees are known not to loop.
 engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int& page_count);
 
 }  // namespace folvane::merge

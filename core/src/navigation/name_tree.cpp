@@ -22,8 +22,8 @@ struct Node {
 
 }  // namespace
 
-std::vector<NamedValue> name_tree_pairs(QPDFObjectHandle root) {
-  std::vector<NamedValue> pairs;
+std::vector<NameEntry> name_tree_entries(QPDFObjectHandle root) {
+  std::vector<NameEntry> pairs;
   std::set<QPDFObjGen> met;
   std::vector<QPDFObjectHandle> todo{root};
   while (!todo.empty()) {
@@ -34,16 +34,21 @@ std::vector<NamedValue> name_tree_pairs(QPDFObjectHandle root) {
     QPDFObjectHandle names = node.getKey("/Names");
     if (names.isArray()) {
       const int n = names.getArrayNItems();
-      for (int i = 0; i + 1 < n; i += 2) {
-        QPDFObjectHandle key = names.getArrayItem(i);
-        if (key.isString()) pairs.emplace_back(key.getStringValue(), names.getArrayItem(i + 1));
-      }
+      for (int i = 0; i + 1 < n; i += 2) pairs.emplace_back(names.getArrayItem(i), names.getArrayItem(i + 1));
     }
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (!kids.isArray()) continue;
     // Taken from the back: the kids are pushed last first to keep their order.
     const std::vector<QPDFObjectHandle> list = kids.getArrayAsVector();
     for (auto it = list.rbegin(); it != list.rend(); ++it) todo.push_back(*it);
+  }
+  return pairs;
+}
+
+std::vector<NamedValue> name_tree_pairs(QPDFObjectHandle root) {
+  std::vector<NamedValue> pairs;
+  for (auto& [key, value] : name_tree_entries(root)) {
+    if (key.isString()) pairs.emplace_back(key.getStringValue(), std::move(value));
   }
   return pairs;
 }

@@ -1,5 +1,6 @@
-// A document's destination names as one list, and a name tree written from
-// such a list. Names are kept as the bytes the file holds.
+// A name tree read as one list, and a name tree written from such a list
+// (for the merge's destinations and attached files and the redaction's
+// cleaned trees). Names are kept as the bytes the file holds.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -12,9 +13,14 @@
 namespace folvane::navigation {
 
 using NamedValue = std::pair<std::string, QPDFObjectHandle>;
+using NameEntry = std::pair<QPDFObjectHandle, QPDFObjectHandle>;  // key as it stands, value
 
-// The pairs of a name tree, in the order its nodes hold them. A node met
-// twice is read once; a key that is not a string is passed over.
+// Every (key, value) of a name tree, in the order its nodes hold them,
+// walked without recursion; a node met twice is read once.
+std::vector<NameEntry> name_tree_entries(QPDFObjectHandle root);
+
+// The pairs of a name tree as name_tree_entries reads them, by their keys'
+// bytes; a key that is not a string is passed over.
 std::vector<NamedValue> name_tree_pairs(QPDFObjectHandle root);
 
 // A new name tree holding `pairs` (keys sorted by their bytes; of keys given

@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 
+#include "navigation/name_tree.h"
+#include "navigation/outline_walk.h"
+
 namespace folvane::redact {
 namespace {
 
@@ -33,7 +36,9 @@ std::set<std::string> destination_names(QPDFObjectHandle root) {
   std::set<std::string> names;
   QPDFObjectHandle tree = root.getKey("/Names");
   if (tree.isDictionary()) {
-    for (const auto& pair : name_tree_pairs(tree.getKey("/Dests"))) names.insert(name_key_text(pair.first));
+    for (const auto& pair : navigation::name_tree_entries(tree.getKey("/Dests"))) {
+      names.insert(name_key_text(pair.first));
+    }
   }
   QPDFObjectHandle dests = root.getKey("/Dests");
   if (dests.isDictionary()) {
@@ -48,6 +53,17 @@ bool is_remote_action(QPDFObjectHandle dict) {
   return s.isName() && (s.getName() == "/GoToR" || s.getName() == "/GoToE");
 }
 
+// A file specification whose embedded file went: its /EF holds no stream.
+bool lost_its_file(QPDFObjectHandle spec) {
+  if (!spec.isDictionary()) return false;
+  QPDFObjectHandle files = spec.getKey("/EF");
+  if (!files.isDictionary()) return false;
+  for (auto [key, file] : files.ditems()) {
+    if (file.isStream()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CatalogCleaning::CatalogCleaning(QPDF& pdf, const TermRemoval& terms)
@@ -58,6 +74,13 @@ void CatalogCleaning::clean_catalog(QPDFObjectHandle root) {
     bool kept = false;
     for (const char* k : kKeptCatalogKeys) kept = kept || key == k;
     if (!kept) root.removeKey(key);
+  }
+  // The actions and outline items past their bounds are refused before
+  // anything is walked.
+  actions_.actions(root.getKey("/OpenAction"));
+  QPDFObjectHandle outline = root.getKey("/Outlines");
+  if (outline.isDictionary()) {
+    for (QPDFObjectHandle item : navigation::outline_items(outline)) actions_.actions(item.getKey("/A"));
   }
   // The old-style destination dictionary: its names are what links name.
   QPDFObjectHandle dests = root.getKey("/Dests");
@@ -81,6 +104,7 @@ void CatalogCleaning::clean_catalog(QPDFObjectHandle root) {
 }
 
 bool CatalogCleaning::keep_link(QPDFObjectHandle annotation) {
+  actions_.actions(annotation.getKey("/A"));
   if (is_uri_with_term(annotation.getKey("/A"))) return false;
   for (const char* key : {"/A", "/Dest"}) {
     if (!annotation.hasKey(key)) continue;
@@ -94,6 +118,14 @@ bool CatalogCleaning::keep_link(QPDFObjectHandle annotation) {
       annotation.replaceKey(key, *cleaned);
     }
   }
+  return true;
+}
+
+bool CatalogCleaning::keep_attachment(QPDFObjectHandle annotation) {
+  QPDFObjectHandle spec = annotation.getKey("/FS");
+  std::optional<QPDFObjectHandle> cleaned = clean(spec);
+  if (!cleaned || lost_its_file(*cleaned)) return false;
+  if (!cleaned->isSameObjectAs(spec)) annotation.replaceKey("/FS", *cleaned);
   return true;
 }
 
@@ -120,32 +152,47 @@ void CatalogCleaning::clean_name_trees(QPDFObjectHandle names) {
       names.removeKey(key);
       continue;
     }
-    const auto pairs = name_tree_pairs(tree);
+    const auto pairs = navigation::name_tree_entries(tree);
+    if (key == "/JavaScript") {
+      for (const auto& pair : pairs) actions_.actions(pair.second);
+    }
     std::set<std::string> texts;
     for (const auto& pair : pairs) texts.insert(name_key_text(pair.first));
     NameRenaming own(*terms_, texts);
     NameRenaming& renaming = key == "/Dests" ? destinations_ : own;
-    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> kept;
+    std::vector<navigation::NamedValue> kept;
     bool changed = false;
     for (auto [name, value] : pairs) {
       const std::string text = name_key_text(name);
       const std::string renamed = renaming.renamed(text);
       std::optional<QPDFObjectHandle> cleaned = clean(value);
-      if (!cleaned || cleaned->isNull()) {
+      // An attached file that went takes its entry along: a specification
+      // without its data is no attachment.
+      if (!cleaned || cleaned->isNull() || (key == "/EmbeddedFiles" && lost_its_file(*cleaned))) {
         changed = true;
         continue;
       }
       const bool same = renamed == text && name.isString();
       changed = changed || !same || !cleaned->isSameObjectAs(value);
-      kept.emplace_back(same ? name : QPDFObjectHandle::newUnicodeString(renamed), *cleaned);
+      kept.emplace_back(same ? name.getStringValue() : QPDFObjectHandle::newUnicodeString(renamed).getStringValue(),
+                        *cleaned);
     }
-    if (changed) names.replaceKey(key, new_name_tree(*pdf_, std::move(kept)));
+    if (changed) names.replaceKey(key, navigation::write_name_tree(*pdf_, std::move(kept)));
   }
 }
 
 std::optional<QPDFObjectHandle> CatalogCleaning::clean(QPDFObjectHandle value) {
+  std::optional<QPDFObjectHandle> result = meet(value);
+  drain();
+  return result;
+}
+
+std::optional<QPDFObjectHandle> CatalogCleaning::meet(QPDFObjectHandle value) {
   if (value.isIndirect()) {
-    if (!seen_.insert(value.getObjGen()).second) return value;
+    const QPDFObjGen og = value.getObjGen();
+    // What went once goes wherever else it is referred to.
+    if (dropped_.count(og) != 0) return std::nullopt;
+    if (!seen_.insert(og).second) return value;
     if (is_page_node(value)) return value;
   }
   if (value.isString()) {
@@ -157,30 +204,45 @@ std::optional<QPDFObjectHandle> CatalogCleaning::clean(QPDFObjectHandle value) {
     pdf_->replaceObject(value.getObjGen(), replacement);
     return value;
   }
-  if (value.isArray()) {
-    for (int i = 0; i < value.getArrayNItems(); ++i) {
-      QPDFObjectHandle item = value.getArrayItem(i);
-      auto cleaned = clean(item);
-      // Taken out as null, so that the pairs of a name tree stay pairs.
-      if (!cleaned) {
-        value.setArrayItem(i, QPDFObjectHandle::newNull());
-      } else if (!cleaned->isSameObjectAs(item)) {
-        value.setArrayItem(i, *cleaned);
-      }
-    }
-    return value;
+  const bool goes = value.isStream() ? terms_->bytes_hold(stream_text(value)) : is_uri_with_term(value);
+  if (goes) {
+    if (value.isIndirect()) dropped_.insert(value.getObjGen());
+    return std::nullopt;
   }
   if (value.isStream()) {
-    if (terms_->bytes_hold(stream_text(value))) return std::nullopt;
-    clean_dictionary(value.getDict());
-    return value;
+    todo_.push_back(value.getDict());
+  } else if (value.isArray() || value.isDictionary()) {
+    todo_.push_back(value);
   }
-  if (value.isDictionary()) return clean_dictionary(value);
   return value;
 }
 
-std::optional<QPDFObjectHandle> CatalogCleaning::clean_dictionary(QPDFObjectHandle dict) {
-  if (is_uri_with_term(dict)) return std::nullopt;
+void CatalogCleaning::drain() {
+  while (!todo_.empty()) {
+    QPDFObjectHandle container = todo_.back();
+    todo_.pop_back();
+    if (container.isArray()) {
+      clean_array(container);
+    } else {
+      clean_dictionary(container);
+    }
+  }
+}
+
+void CatalogCleaning::clean_array(QPDFObjectHandle array) {
+  for (int i = 0; i < array.getArrayNItems(); ++i) {
+    QPDFObjectHandle item = array.getArrayItem(i);
+    auto cleaned = meet(item);
+    // Taken out as null, so that the pairs of a name tree stay pairs.
+    if (!cleaned) {
+      array.setArrayItem(i, QPDFObjectHandle::newNull());
+    } else if (!cleaned->isSameObjectAs(item)) {
+      array.setArrayItem(i, *cleaned);
+    }
+  }
+}
+
+void CatalogCleaning::clean_dictionary(QPDFObjectHandle dict) {
   // An outline item's structure element would carry the structure tree,
   // which is not kept.
   dict.removeKey("/SE");
@@ -190,7 +252,7 @@ std::optional<QPDFObjectHandle> CatalogCleaning::clean_dictionary(QPDFObjectHand
     if ((key == "/Dest" || (key == "/D" && !is_remote_action(dict))) && (item.isName() || item.isString())) {
       cleaned = destination_reference(item);
     } else {
-      cleaned = clean(item);
+      cleaned = meet(item);
     }
     if (!cleaned) {
       dict.removeKey(key);
@@ -198,7 +260,6 @@ std::optional<QPDFObjectHandle> CatalogCleaning::clean_dictionary(QPDFObjectHand
       dict.replaceKey(key, *cleaned);
     }
   }
-  return dict;
 }
 
 }  // namespace folvane::redact

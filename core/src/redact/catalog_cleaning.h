@@ -1,10 +1,14 @@
 // What a redacted document keeps beside its pages (outlines, name trees,
-// destinations, page labels, the open action, viewer settings, links),
-// cleaned of the redacted words the way the document information is: a
-// text loses the words, a URI action or stream that holds one goes, and a
-// destination whose name holds one is renamed (NameRenaming) wherever it is
-// named, so every link and outline item still finds it; a name tree with a
-// renamed or removed entry is written anew, sorted.
+// destinations, page labels, the open action, viewer settings, links,
+// attached files), cleaned of the redacted words the way the document
+// information is: a text loses the words, a URI action or stream that holds
+// one goes wherever it is referred to, an attached file whose data went
+// goes with its specification, and a destination whose name holds one is
+// renamed (NameRenaming) wherever it is named, so every link and outline
+// item still finds it; a name tree with a renamed or removed entry is
+// written anew, sorted. Everything is walked by a list of work with the set
+// of objects met, never by recursion; action chains and outlines past the
+// bounds of navigation/walk_limits throw StructureTooLarge.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -12,7 +16,9 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
+#include "navigation/action_walk.h"
 #include "redact/name_renaming.h"
 #include "redact/term_removal.h"
 
@@ -32,11 +38,20 @@ class CatalogCleaning {
   // word); otherwise its destination and action are cleaned.
   bool keep_link(QPDFObjectHandle annotation);
 
+  // A page's file attachment annotation: false when it must go (its file
+  // held a word); otherwise its file specification is cleaned.
+  bool keep_attachment(QPDFObjectHandle annotation);
+
  private:
   // Cleans what `value` reaches, in place; a new direct value to put in its
   // place, or nothing to take it out. Pages are not entered.
   std::optional<QPDFObjectHandle> clean(QPDFObjectHandle value);
-  std::optional<QPDFObjectHandle> clean_dictionary(QPDFObjectHandle dict);
+  // What becomes of `value` where it is found (as clean answers); a
+  // container it keeps is queued, to be cleaned by drain.
+  std::optional<QPDFObjectHandle> meet(QPDFObjectHandle value);
+  void drain();
+  void clean_array(QPDFObjectHandle array);
+  void clean_dictionary(QPDFObjectHandle dict);
   // A destination named by a name or a string, under its new name.
   QPDFObjectHandle destination_reference(QPDFObjectHandle name);
   // The catalog's /Names: each name tree with an entry renamed or removed is
@@ -47,7 +62,11 @@ class CatalogCleaning {
   QPDF* pdf_;
   const TermRemoval* terms_;
   NameRenaming destinations_;
-  std::set<QPDFObjGen> seen_;
+  navigation::ActionWalk actions_;
+  // Objects met, and among them the ones that go wherever they are
+  // referred to.
+  std::set<QPDFObjGen> seen_, dropped_;
+  std::vector<QPDFObjectHandle> todo_;
 };
 
 }  // namespace folvane::redact

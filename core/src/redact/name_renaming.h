@@ -1,16 +1,13 @@
 // New names for the names of a redacted document that held a redacted
-// word (named destinations, the keys of its other name trees), each unique,
-// and the name trees written anew with them.
+// word (named destinations, the keys of its other name trees), each unique.
+// The name trees are read and written anew by navigation/name_tree.
 #pragma once
 
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "redact/term_removal.h"
 
@@ -36,13 +33,5 @@ class NameRenaming {
 
 // A name tree's key as text; a name (a malformed key) without its slash.
 std::string name_key_text(QPDFObjectHandle key);
-
-// The pairs (key, value) of the name tree below `node`, each node read
-// once.
-std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> name_tree_pairs(QPDFObjectHandle node);
-
-// A new name tree of `pairs`, sorted by their keys' bytes, with the right
-// /Limits; of pairs with the same key the first one is kept.
-QPDFObjectHandle new_name_tree(QPDF& pdf, std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> pairs);
 
 }  // namespace folvane::redact

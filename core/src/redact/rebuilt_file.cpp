@@ -9,12 +9,12 @@
 
 #include "lock/qpdf_io.h"
 #include "meta/xmp_packet.h"
+#include "navigation/walk_limits.h"
 #include "redact/catalog_cleaning.h"
 
 namespace folvane::redact {
 namespace {
 
-constexpr const char* kCleanFailed = "het herbouwde document kan niet worden opgeschoond";
 
 bool points_into(QPDFObjectHandle value, const std::set<QPDFObjGen>& annots) {
   return value.isIndirect() && annots.count(value.getObjGen()) != 0;
@@ -25,21 +25,27 @@ bool has_subtype(QPDFObjectHandle annotation, const char* subtype) {
   return s.isName() && s.getName() == subtype;
 }
 
-// The XObjects the resources draw, in forms' own resources too, lose what
-// records where they came from or what they were: /PieceInfo, /Metadata and
-// the keys pdfTeX writes for an included file (/PTEX.FileName, its path,
+// The XObjects the resources draw, in forms' own resources too (followed
+// by a list of work, however deep forms nest), lose what records where
+// they came from or what they were: /PieceInfo, /Metadata and the keys
+// pdfTeX writes for an included file (/PTEX.FileName, its path,
 // /PTEX.InfoDict, the included file's information, and the like).
-void clean_xobjects(QPDFObjectHandle resources, std::set<QPDFObjGen>& seen) {
-  if (!resources.isDictionary()) return;
-  QPDFObjectHandle xobjects = resources.getKey("/XObject");
-  if (!xobjects.isDictionary()) return;
-  for (auto [name, x] : xobjects.ditems()) {
-    if (!x.isStream() || (x.isIndirect() && !seen.insert(x.getObjGen()).second)) continue;
-    QPDFObjectHandle dict = x.getDict();
-    for (const std::string& key : dict.getKeys()) {
-      if (key == "/PieceInfo" || key == "/Metadata" || key.rfind("/PTEX.", 0) == 0) dict.removeKey(key);
+void clean_xobjects(QPDFObjectHandle page_resources, std::set<QPDFObjGen>& seen) {
+  std::vector<QPDFObjectHandle> todo{page_resources};
+  while (!todo.empty()) {
+    QPDFObjectHandle resources = todo.back();
+    todo.pop_back();
+    if (!resources.isDictionary()) continue;
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) continue;
+    for (auto [name, x] : xobjects.ditems()) {
+      if (!x.isStream() || (x.isIndirect() && !seen.insert(x.getObjGen()).second)) continue;
+      QPDFObjectHandle dict = x.getDict();
+      for (const std::string& key : dict.getKeys()) {
+        if (key == "/PieceInfo" || key == "/Metadata" || key.rfind("/PTEX.", 0) == 0) dict.removeKey(key);
+      }
+      todo.push_back(dict.getKey("/Resources"));
     }
-    clean_xobjects(dict.getKey("/Resources"), seen);
   }
 }
 
@@ -57,6 +63,7 @@ void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning, std::set<QPDFO
     if (!a.isDictionary()) continue;
     if (has_subtype(a, "/Popup") && !points_into(a.getKey("/Parent"), listed)) continue;
     if (has_subtype(a, "/Link") && !cleaning.keep_link(a)) continue;
+    if (has_subtype(a, "/FileAttachment") && !cleaning.keep_attachment(a)) continue;
     for (const char* key : {"/IRT", "/Popup", "/Parent"}) {
       if (a.hasKey(key) && !points_into(a.getKey(key), listed)) a.removeKey(key);
     }
@@ -132,6 +139,8 @@ engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
         w.setPreserveEncryption(false);
       }
     });
+  } catch (const navigation::StructureTooLarge& e) {
+    return engine::EngineError::pdf(std::string(kCleanFailed) + ": " + e.what());
   } catch (const std::exception&) {
     // qpdf's messages may quote the file; the password never appears in them,
     // but nothing of the file is needed in the user's text either.

@@ -15,6 +15,9 @@
 
 namespace folvane::redact {
 
+// The start of the text a rebuild is refused with.
+inline constexpr const char* kCleanFailed = "het herbouwde document kan niet worden opgeschoond";
+
 // The security of the document before the rebuild: its loaded bytes and the
 // password it was opened with (kept in memory only, never logged).
 struct KeptProtection {
@@ -28,9 +31,11 @@ struct KeptProtection {
 // /PTEX.* keys; a Popup whose /Parent is not in its page's /Annots goes; an
 // /IRT, /Popup or /Parent that points outside the page's /Annots is
 // dropped, so what it pointed to is not written; a link goes when its URI
-// holds a term. The catalog keeps its outlines, name trees, destinations,
-// page labels, open action, viewer settings, language and mark information,
-// cleaned of the terms (CatalogCleaning); a catalog that had XMP gets a
+// holds a term, a file attachment when its file held one. The catalog keeps
+// its outlines, name trees, destinations, page labels, open action, viewer
+// settings, language and mark information, cleaned of the terms
+// (CatalogCleaning; a structure past its bound is refused with its Dutch
+// description); a catalog that had XMP gets a
 // packet made from `info`, which is also the file's /Info. Only objects
 // reachable from the trailer are written. Protected: written with the old
 // file's encryption parameters; otherwise unencrypted.

@@ -3,6 +3,8 @@
 #include "engine/page_tree_check.h"
 #include "engine/redaction_rebuild.h"
 #include "meta/metadata_snapshots.h"
+#include "navigation/structure_bounds.h"
+#include "redact/rebuilt_file.h"
 #include "save/pdfium_save.h"
 
 namespace folvane::redact {
@@ -11,6 +13,11 @@ engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium:
                                                                    const engine::EngineDoc& current,
                                                                    bridge::u32 handle,
                                                                    const std::vector<PageGroup>& groups) {
+  // A structure the rebuild would refuse is refused before PDFium writes
+  // the document out.
+  if (auto why = navigation::structure_too_large(current.source_bytes(), current.password())) {
+    return engine::EngineError::pdf(std::string(kCleanFailed) + ": " + *why);
+  }
   auto copy = save::pdfium_save(api, current.document(), current.source_bytes().size() + (1 << 16));
   if (!copy) return copy.error();
   if (auto loop = engine::page_tree_loop(copy.value(), current.password())) return *loop;

@@ -1,7 +1,8 @@
 // The name tree a merge writes, read back by qpdf's own name-tree reader:
 // every name finds its value whether the tree is one node or several
 // levels, names are kept as their bytes, and of a name given twice the
-// first value holds.
+// first value holds. A tree 100,000 levels deep, and one whose kid is its
+// own root, are read without recursion, each node once.
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -44,6 +45,26 @@ TEST(NameTree, EveryNameIsFoundAtEverySize) {
       EXPECT_EQ(value.getIntValue(), i) << count;
     }
     EXPECT_EQ(navigation::name_tree_pairs(root).size(), static_cast<std::size_t>(count));
+  }
+}
+
+TEST(NameTree, DeepAndLoopingTreesAreReadOnce) {
+  for (const bool loops : {false, true}) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    const int depth = loops ? 1 : 100'000;
+    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle node = root;
+    for (int i = 0; i < depth; ++i) {
+      node.replaceKey("/Names", QPDFObjectHandle::newArray({QPDFObjectHandle::newString("n" + std::to_string(i)),
+                                                             QPDFObjectHandle::newInteger(i)}));
+      QPDFObjectHandle kid = loops ? root : pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      node.replaceKey("/Kids", QPDFObjectHandle::newArray({kid}));
+      node = kid;
+    }
+    const std::vector<NamedValue> pairs = navigation::name_tree_pairs(root);
+    ASSERT_EQ(pairs.size(), static_cast<std::size_t>(depth)) << loops;
+    EXPECT_EQ(pairs.back().first, "n" + std::to_string(depth - 1));
   }
 }
 
