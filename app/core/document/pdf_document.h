@@ -73,6 +73,9 @@ class PdfDocument : public QObject {
   // The PDF/A identification ("PDF/A-" part and level); empty otherwise.
   QString pdfa() const;
   bool isPdfa() const { return info_.pdfa.has_value(); }
+  // The core drew the pages without the form: its field tree has too many
+  // paths to be loaded in reasonable time.
+  bool formLeftOut() const { return info_.formLeftOut; }
 
   PdfLock lockLevel() const { return lock_; }
   int lockLevelIndex() const { return static_cast<int>(lock_); }

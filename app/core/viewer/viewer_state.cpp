@@ -2,9 +2,18 @@
 
 #include "core/account/kestrow_auth.h"
 #include "core/async/when_finished.h"
+#include "core/document/pdf_document.h"
 #include "core/viewer/window_close_guard.h"
 
 namespace folvane::app {
+namespace {
+
+QString formLeftOutNotice() {
+  return QStringLiteral(
+      "De formuliervelden van dit document worden niet getoond: de veldenboom is te groot of verwijst naar zichzelf.");
+}
+
+}  // namespace
 
 ViewerState::ViewerState(QObject* parent)
     : QObject(parent),
@@ -128,8 +137,11 @@ void ViewerState::leave(ViewerLeaveGuard::LeaveWay way) { guard_->requestLeave(w
 void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().add(window, guard_); }
 
 void ViewerState::firstFrameShown() {
-  if (disposed_ || !session_ || !services_.documentFont) return;
-  session_->adoptDocumentTextStyle(services_.documentFont);
+  if (disposed_ || !session_) return;
+  // Pages drawn without their form would otherwise look as if the fields
+  // were empty or gone.
+  if (PdfDocument* doc = session_->doc(); doc && doc->formLeftOut()) toast(formLeftOutNotice());
+  if (services_.documentFont) session_->adoptDocumentTextStyle(services_.documentFont);
 }
 
 void ViewerState::setWindowWidth(double width) {

@@ -223,7 +223,8 @@ class ViewerState : public QObject {
   // Closing this window asks first while this viewer has unsaved work.
   Q_INVOKABLE void guardWindow(QWindow* window);
   // After the viewer's first frame: new text takes the document's dominant
-  // font and size (read in the background).
+  // font and size (read in the background), and a document whose form the
+  // core left out says so in a notice.
   Q_INVOKABLE void firstFrameShown();
   // Figures of the page cache for measurements: requests, rendersStarted,
   // peakBytes and budgetBytes.

@@ -23,10 +23,10 @@ lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document);
 lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
                                const std::optional<std::string>& password);
 
-// Reads the page sizes and title, takes the next handle, registers the lock
-// level and signatures under it and puts the document into the table: as an
-// opened document with its lock probe, or, without one, as a merge result.
-// pdfa is left absent.
+// Reads the page sizes, the title and whether the form was left out, takes
+// the next handle, registers the lock level and signatures under it and puts
+// the document into the table: as an opened document with its lock probe,
+// or, without one, as a merge result. pdfa is left absent.
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe);

@@ -12,35 +12,10 @@
 
 #include "engine/engine_fixtures.h"
 #include "engine/form_field_walk.h"
+#include "engine/nested_form.h"
 
 namespace folvane::test {
 namespace {
-
-// A page whose one text field sits `levels` levels below the top of the
-// form, each level naming its child `copies` times. The field's appearance
-// is a black bar from (100, 600) to (300, 650).
-Bytes nested_form(int levels, int copies) {
-  PdfBuilder b;
-  const int bar = b.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 200 50]", "0 g 0 0 200 50 re f");
-  std::vector<int> chain;
-  for (int i = 0; i <= levels; ++i) chain.push_back(b.reserve());
-  for (int i = 0; i <= levels; ++i) {
-    std::string dict = "<< /T (n" + std::to_string(i) + ")";
-    if (i > 0) dict += " /Parent " + ref(chain[i - 1]);
-    if (i < levels) {
-      dict += " /Kids [";
-      for (int c = 0; c < copies; ++c) dict += ref(chain[i + 1]) + " ";
-      dict += "]";
-    } else {
-      dict += " /FT /Tx /V (x) /Type /Annot /Subtype /Widget /F 4 /Rect [100 600 300 650] /AP << /N " + ref(bar) + " >>";
-    }
-    b.set(chain[i], dict + " >>");
-  }
-  const int form = b.add("<< /Fields [" + ref(chain[0]) + "] /DA (/Helv 0 Tf 0 g) >>");
-  b.catalog_entries("/AcroForm " + ref(form));
-  b.page({"", "[0 0 612 792]", std::nullopt, 0, "/Annots [" + ref(chain[levels]) + "]"});
-  return b.build();
-}
 
 bool walk_too_long(const Bytes& file) {
   QPDF pdf;
@@ -96,6 +71,27 @@ TEST(FormWalk, ASoundFormKeepsItsFieldOnThePage) {
     const PdfRendered page = rendered(opened(nested_form(levels, 1)).handle, 0, 612, 792);
     EXPECT_TRUE(is_dark(pixel(page, 200, 792 - 625))) << levels;
     EXPECT_TRUE(is_white(pixel(page, 50, 792 - 625))) << levels;
+  }
+}
+
+// The open result says whether the form was left out, so that the
+// application can tell the user why the fields are missing.
+TEST(FormWalk, TheOpenResultSaysWhetherTheFormWasLeftOut) {
+  ASSERT_EQ(init().raw, (Bytes{0}));
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool left_out;
+  };
+  const Case cases[] = {
+      {"kids doubled on 24 levels", nested_form(24, 2), true},
+      {"a sound form three levels deep", nested_form(3, 1), false},
+      {"no form", pages_pdf(1), false},
+  };
+  for (const Case& c : cases) {
+    const PdfDocumentInfo info = opened(c.file);
+    EXPECT_NE(info.handle, 0u) << c.what;
+    EXPECT_EQ(info.formLeftOut, c.left_out) << c.what;
   }
 }
 

@@ -81,7 +81,7 @@ TEST(WireEncoding, ReplyShapes) {
 }
 
 TEST(WireEncoding, RecordsRoundTrip) {
-  PdfDocumentInfo info{7, 2, {{612, 792}, {595.5f, 842}}, Str("Titel é"), std::nullopt};
+  PdfDocumentInfo info{7, 2, {{612, 792}, {595.5f, 842}}, Str("Titel é"), std::nullopt, true};
   EXPECT_EQ(decode<PdfDocumentInfo>(encode(info).data(), encode(info).size()), info);
 
   PdfTextBlock block;

@@ -112,7 +112,11 @@ struct PdfDocumentInfo {
   List<PdfPageSize> pages;
   Opt<Str> title;
   Opt<Str> pdfa;
-  FOLVANE_FIELDS(handle, pageCount, pages, title, pdfa)
+  // The document's form is not shown: its field tree has too many paths
+  // (kids that repeat or refer back) to be loaded in reasonable time, so the
+  // pages are drawn without their fields.
+  bool formLeftOut = false;
+  FOLVANE_FIELDS(handle, pageCount, pages, title, pdfa, formLeftOut)
 };
 
 struct PdfRendered {
