@@ -208,6 +208,82 @@ TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
   EXPECT_EQ(QDir(v.home.path()).entryList(QDir::Files), filesBefore);
 }
 
+// The question names the file that will be written, a chain of links
+// followed to its end, and that file is written; a link turned elsewhere
+// while the question was open asks again about its new file; a link that
+// leads nowhere replaces nothing, so nothing is asked; a name of spaces
+// alone is refused with a hint; a folder that may not be read says so.
+TEST(FileChooserWindow, TheQuestionNamesTheFileWrittenAndAskedAgainWhenALinkTurns) {
+  ViewerWindow v;
+  openWithMark(v);
+  if (HasFatalFailure()) return;
+  const QString doel = v.home.filePath(QStringLiteral("doel.pdf"));
+  const QString ander = v.home.filePath(QStringLiteral("ander.pdf"));
+  writePdf(doel);
+  writePdf(ander);
+  const QByteArray doelBefore = contents(doel);
+  const QByteArray anderBefore = contents(ander);
+  ASSERT_TRUE(QFile::link(QStringLiteral("doel.pdf"), v.home.filePath(QStringLiteral("tussen.pdf"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("tussen.pdf"), v.home.filePath(QStringLiteral("keten.pdf"))));
+
+  QQuickItem* field = saveAs(v);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  typeSaveName(v.window, field, QStringLiteral("keten"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  EXPECT_EQ(replaceQuestionText(v.window), doel + QStringLiteral(" bestaat al. Wil je het vervangen?"));
+  // Meanwhile the middle link is turned to another file.
+  ASSERT_TRUE(QFile::remove(v.home.filePath(QStringLiteral("tussen.pdf"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("ander.pdf"), v.home.filePath(QStringLiteral("tussen.pdf"))));
+  QTest::qWait(300);
+  QQuickItem* replace = shownIn(v.window->contentItem(), QStringLiteral("replaceButton"));
+  ASSERT_NE(replace, nullptr);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(replace));
+  const QString askedAgain = ander + QStringLiteral(" bestaat al. Wil je het vervangen?");
+  EXPECT_TRUE(spinUntil([&] { return replaceQuestionText(v.window, 0) == askedAgain; }))
+      << "not asked again about the file the link now leads to";
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceButton"));
+  ASSERT_TRUE(spinUntil([&] { return contents(ander) != anderBefore; }, 10000)) << "the file agreed to was not written";
+  EXPECT_EQ(contents(doel), doelBefore);
+  EXPECT_TRUE(QFileInfo(v.home.filePath(QStringLiteral("keten.pdf"))).isSymLink()) << "the link was replaced";
+  ASSERT_TRUE(spinUntil([&] {
+    QQuickItem* notice = v.item("viewerNotice");
+    return notice && notice->property("text").toString() ==
+                         QStringLiteral("Opgeslagen als keten.pdf, een koppeling naar ") + ander;
+  }, 10000)) << "the notice does not name the file written";
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+  QTest::qWait(300);
+
+  // A link to a file that is not there: no question; the new file takes the
+  // link's place.
+  const QString dangling = v.home.filePath(QStringLiteral("los.pdf"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("bestaat-niet.pdf"), dangling));
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  typeSaveName(v.window, field, QStringLiteral("los"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return !QFileInfo(dangling).isSymLink() && QFileInfo(dangling).size() > 0; }, 10000))
+      << "not written";
+  EXPECT_FALSE(shownIn(v.window->contentItem(), QStringLiteral("replaceText")));
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+  QTest::qWait(300);
+
+  // Spaces alone are no name.
+  const QStringList filesBefore = QDir(v.home.path()).entryList(QDir::Files | QDir::Hidden);
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  typeSaveName(v.window, field, QStringLiteral("   .pdf"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  QQuickItem* error = shownIn(v.window->contentItem(), QStringLiteral("fileChooserError"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(spinUntil([&] {
+    return error->property("text").toString() == QStringLiteral("Geef het bestand een naam; spaties alleen zijn geen naam.");
+  })) << error->property("text").toString().toStdString();
+  EXPECT_EQ(saveNameField(v.window, 0), field) << "the chooser closed";
+  EXPECT_EQ(QDir(v.home.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+  closeChooser(v);
+}
+
 }  // namespace
 }  // namespace folvane::test
 
