@@ -145,7 +145,8 @@ TEST(AtomicWriteDeathTest, AFileSizeLimitFailsTheWriteNotTheProcess) {
   ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
   EXPECT_EXIT(
       {
-        const struct rlimit limit = {64 * 1024, 64 * 1024};
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
         const auto error = atomic_write(target, bridge::Bytes(std::size_t{1} << 20, 'x'));
         std::fprintf(stderr, "%s\n", error ? error->message().c_str() : "geschreven");
