@@ -132,7 +132,7 @@ QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, 
     path += QLatin1Char('.') + suffix;
     info = QFileInfo(path);
   }
-  const std::optional<QString> replaced = replacedFile(path);
+  const std::optional<QString> replaced = app::replacedFile(path);
   result.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
   result.insert(QStringLiteral("exists"), replaced.has_value());
   if (replaced) result.insert(QStringLiteral("replaced"), *replaced);
@@ -146,7 +146,7 @@ QVariantMap FileChooserFiles::saveTarget(const QUrl& chosen, const QUrl& folder)
   if (!path) return result;
   result.insert(QStringLiteral("file"), QUrl::fromLocalFile(*path));
   result.insert(QStringLiteral("path"), *path);
-  if (const std::optional<QString> replaced = replacedFile(*path)) result.insert(QStringLiteral("replaced"), *replaced);
+  if (const std::optional<QString> replaced = app::replacedFile(*path)) result.insert(QStringLiteral("replaced"), *replaced);
   return result;
 }
 

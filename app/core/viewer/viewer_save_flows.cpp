@@ -196,9 +196,8 @@ Async<std::optional<std::optional<QString>>> ViewerFlows::saveCopy(QString title
 
 QString ViewerFlows::writtenName(const QString& path) {
   const QString name = PdfDocument::basename(path);
-  const std::optional<QString> written = replacedFile(path);
-  if (!written || *written == QFileInfo(path).absoluteFilePath()) return name;
-  return name + QStringLiteral(", een koppeling naar ") + *written;
+  const std::optional<QString> written = QFileInfo(path).isSymLink() ? replacedFile(path) : std::nullopt;
+  return written ? name + QStringLiteral(", een koppeling naar ") + *written : name;
 }
 
 void ViewerFlows::addRecent(const std::optional<QString>& path) {
