@@ -83,14 +83,14 @@ TEST_F(FileChooserFilesTest, ATypedNameFullPathOrHomePathStandsForTheFileItNames
     QString file;      // relative to home; empty when the text names a folder
     QString folder;    // the folder it names
     bool exists;
-    QString replaced;  // the file a save replaces
+    QString replaced;  // the file a save replaces, when there is one
   } cases[] = {
-      {"a new name, .pdf added", "nieuw", "map/nieuw.pdf", {}, false, "map/nieuw.pdf"},
+      {"a new name, .pdf added", "nieuw", "map/nieuw.pdf", {}, false, {}},
       {"an existing file", "bestaand.pdf", "map/bestaand.pdf", {}, true, "map/bestaand.pdf"},
       {"a link: the file it points to", "koppeling", "map/koppeling.pdf", {}, true, "elders/doel.pdf"},
       {"a chain of links: the file at its end", "keten.pdf", "map/keten.pdf", {}, true, "elders/doel.pdf"},
       {"a link to nothing replaces nothing", "los", "map/los.pdf", {}, false, {}},
-      {"a full path", home.filePath("elders/volledig.PDF"), "elders/volledig.PDF", {}, false, "elders/volledig.PDF"},
+      {"a full path", home.filePath("elders/volledig.PDF"), "elders/volledig.PDF", {}, false, {}},
       {"a path in the home folder", "~/elders/doel", "elders/doel.pdf", {}, true, "elders/doel.pdf"},
       {"a folder with a name like markup", "<img src=y.png>", {}, "map/<img src=y.png>", false, {}},
       {"the home folder", "~", {}, ".", false, {}},

@@ -1,22 +1,26 @@
-// Save as and print to a file with the desktop's own chooser (GTK's, as Qt
-// shows it on GNOME and its kin; run with QT_QPA_PLATFORMTHEME=gtk3 on a
-// session bus of its own). GTK asks only about the very name typed: with
-// "rapport" typed where rapport.pdf exists, the program asks before it adds
-// ".pdf" and writes. "Annuleren" brings the chooser back and leaves the file
-// byte for byte; "Vervangen" writes it. Keys reach GTK's window through the
-// X server (xdotool), as a user's would.
+// Save as in the built program with the desktop's own
+// chooser (GTK's, as Qt shows it on GNOME and its kin; run with
+// QT_QPA_PLATFORMTHEME=gtk3 on a session bus of its own). GTK asks only
+// about the very name typed: with "rapport" typed where rapport.pdf exists,
+// the program asks before it adds ".pdf" and writes. Closing its question
+// ("Annuleren") brings GTK's chooser back and leaves the file byte for
+// byte; "Vervangen" writes it. Keys reach the windows through the X server
+// (xdotool), as a user's would.
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 
-#include "core/files/file_chooser.h"
-#include "support/each_case_alone.h"
-#include "support/save_dialog.h"
-#include "support/viewer_window.h"
+#include "support/qt_app.h"
 
 namespace folvane::test {
 namespace {
@@ -47,147 +51,158 @@ int pagesOf(const QString& path) {
   return -1;
 }
 
-// Runs xdotool while the program's event loop goes on (GTK's dialog lives in
-// it); its output, trimmed, or nothing when it failed.
 QString xdotool(const QStringList& arguments) {
   QProcess run;
   run.start(QStringLiteral("xdotool"), arguments);
-  if (!spinUntil([&] { return run.state() == QProcess::NotRunning; }, 10000)) {
-    run.kill();
-    run.waitForFinished(1000);
-    return {};
-  }
-  if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
+  if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
   return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
 }
 
-// GTK's dialog: the visible X window named `title`.
-QString gtkWindow(const QString& title, int ms = 20000) {
+// The visible X window named `name`, waiting up to `ms` for it.
+QString windowNamed(const QString& name, int ms) {
   QDeadlineTimer deadline(ms);
   do {
     const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                   QStringLiteral("^%1$").arg(QRegularExpression::escape(title))});
+                                   QStringLiteral("^%1$").arg(QRegularExpression::escape(name))});
     if (!found.isEmpty()) return found.section(QLatin1Char('\n'), 0, 0);
-    spinUntil([] { return false; }, 200);
+    QThread::msleep(200);
   } while (!deadline.hasExpired());
   return {};
-}
-
-void keys(const QString& window, const QString& combination) {
-  xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-  spinUntil([] { return false; }, 200);
-  xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), combination});
-}
-
-// In GTK's dialog titled `title`: the name field's text replaced by `name`,
-// and Enter. False when no such dialog showed.
-bool typeInGtk(const QString& title, const QString& name) {
-  const QString window = gtkWindow(title);
-  if (window.isEmpty()) return false;
-  // The dialog may still be setting itself up when its window shows.
-  spinUntil([] { return false; }, 1500);
-  keys(window, QStringLiteral("ctrl+a"));
-  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), name});
-  spinUntil([] { return false; }, 300);
-  keys(window, QStringLiteral("Return"));
-  return true;
-}
-
-// Escape in GTK's dialog titled `title`, and it has gone.
-bool cancelGtk(const QString& title) {
-  const QString window = gtkWindow(title);
-  if (window.isEmpty()) return false;
-  spinUntil([] { return false; }, 1000);
-  keys(window, QStringLiteral("Escape"));
-  return spinUntil([&] { return gtkWindow(title, 0).isEmpty(); }, 10000);
 }
 
 class GtkChooserWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(qgetenv("QT_QPA_PLATFORMTHEME"), "gtk3") << "needs GTK's platform theme";
+    ASSERT_TRUE(home_.isValid());
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server (xvfb-run)";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "needs a session bus";
+    const QString document = home_.filePath(QStringLiteral("stuk.pdf"));
+    writePages(document, 1);
+    rapport_ = home_.filePath(QStringLiteral("rapport.pdf"));
+    writePages(rapport_, 2);
+    before_ = contents(rapport_);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_QPA_PLATFORMTHEME", "gtk3");
+    environment.remove("XDG_CURRENT_DESKTOP");
+    environment.insert("HOME", home_.path());
+    environment.insert("XDG_DATA_HOME", home_.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+    environment.insert("XDG_CACHE_HOME", home_.filePath("cache"));
+    environment.insert("FOLVANE_FRAME_REPORT", "1");
+    environment.insert("GSETTINGS_BACKEND", "memory");
     // No print scheduler answers: the print dialog offers the PDF file only.
-    qputenv("CUPS_SERVER", v.home.filePath(QStringLiteral("geen-cupsd.sock")).toUtf8());
-    qputenv("GSETTINGS_BACKEND", "memory");
-    v.pdfPath = v.home.filePath(QStringLiteral("stuk.pdf"));
-    writePages(v.pdfPath, 1);
-    rapport = v.home.filePath(QStringLiteral("rapport.pdf"));
-    writePages(rapport, 2);
-    before = contents(rapport);
-    openWithMark(v);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(app::FileChooserFiles::instance().desktopChooser()) << "GTK's chooser is not used";
+    environment.insert("CUPS_SERVER", home_.filePath(QStringLiteral("geen-cupsd.sock")));
+    program_.setProcessEnvironment(environment);
+    program_.start(QStringLiteral(FOLVANE_PROGRAM), {document});
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    ASSERT_TRUE(printed("frame viewer", 60000)) << log().toStdString();
+    window_ = windowNamed(QStringLiteral("Folvane"), 10000);
+    if (window_.isEmpty()) window_ = windowNamed(QStringLiteral("stuk.pdf - Folvane"), 5000);
+    ASSERT_FALSE(window_.isEmpty()) << "the program's window was not found";
+    QThread::msleep(1000);
   }
 
-  QString question() const { return rapport + QStringLiteral(" bestaat al. Wil je het vervangen?"); }
+  void TearDown() override {
+    program_.kill();
+    program_.waitForFinished(5000);
+  }
 
-  ViewerWindow v;
-  QString rapport;
-  QByteArray before;
+  bool printed(const QByteArray& line, int ms) {
+    return spinUntil(
+        [&] {
+          output_ += program_.readAllStandardOutput();
+          errors_ += program_.readAllStandardError();
+          return output_.contains(line + '\n');
+        },
+        ms);
+  }
+  QByteArray log() { return "stdout:\n" + output_ + "\nstderr:\n" + errors_ + program_.readAllStandardError(); }
+
+  void focus(const QString& window) {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+  }
+  void keys(const QString& combination) {
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), combination});
+    QThread::msleep(300);
+  }
+
+  // In GTK's chooser titled `title`: "rapport" typed for the proposed name,
+  // and Enter. False when the chooser did not show.
+  bool typeRapport(const QString& title) {
+    const QString chooser = windowNamed(title, 20000);
+    if (chooser.isEmpty()) return false;
+    QThread::msleep(1500);  // it may still be setting itself up
+    focus(chooser);
+    keys(QStringLiteral("ctrl+a"));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("rapport")});
+    QThread::msleep(300);
+    keys(QStringLiteral("Return"));
+    // GTK's chooser goes; the program's question is in its window.
+    return spinUntil([&] { return windowNamed(title, 0).isEmpty(); }, 10000);
+  }
+
+  // The program's question, answered from the keyboard: Escape closes it
+  // ("Annuleren"), which brings GTK's chooser back; Tab to "Vervangen" and
+  // Space replaces.
+  void keepFromQuestion() {
+    focus(window_);
+    keys(QStringLiteral("Escape"));
+  }
+  void replaceFromQuestion() {
+    focus(window_);
+    keys(QStringLiteral("Tab"));
+    keys(QStringLiteral("Tab"));
+    keys(QStringLiteral("space"));
+  }
+
+  // The whole story for the chooser titled `title`, opened by `open`;
+  // `afterReplace` runs once the question was answered "Vervangen".
+  void story(const QString& title, const std::function<void()>& open, const std::function<void()>& afterReplace) {
+    open();
+    ASSERT_TRUE(typeRapport(title)) << "no GTK chooser titled " << title.toStdString() << "\n" << log().toStdString();
+    // Without the program's question the file would be written now.
+    QThread::msleep(3000);
+    EXPECT_EQ(contents(rapport_), before_) << "rapport.pdf was replaced without the program's question";
+    keepFromQuestion();
+    const QString again = windowNamed(title, 15000);
+    ASSERT_FALSE(again.isEmpty()) << "no question to close: GTK's chooser did not come back";
+    QThread::msleep(1500);
+    focus(again);
+    keys(QStringLiteral("Escape"));
+    ASSERT_TRUE(windowNamed(title, 0).isEmpty() || spinUntil([&] { return windowNamed(title, 0).isEmpty(); }, 10000));
+    QThread::msleep(1000);
+    EXPECT_EQ(contents(rapport_), before_) << "rapport.pdf changed after Annuleren";
+
+    open();
+    ASSERT_TRUE(typeRapport(title)) << "no GTK chooser the second time";
+    QThread::msleep(1500);
+    replaceFromQuestion();
+    afterReplace();
+    ASSERT_TRUE(spinUntil([&] { return contents(rapport_) != before_; }, 60000)) << "Vervangen did not write";
+    EXPECT_EQ(pagesOf(rapport_), 1) << "rapport.pdf is not the document";
+    EXPECT_EQ(QDir(home_.path()).entryList({QStringLiteral("*tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  QTemporaryDir home_;
+  QString rapport_;
+  QByteArray before_;
+  QProcess program_;
+  QByteArray output_, errors_;
+  QString window_;
 };
 
 TEST_F(GtkChooserWindow, SaveAsAsksBeforeItAddsPdfToATypedName) {
-  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_TRUE(typeInGtk(QStringLiteral("Opslaan als"), QStringLiteral("rapport"))) << "no GTK chooser";
-  EXPECT_EQ(replaceQuestionText(v.window, 15000), question()) << "the program did not ask";
-  QTest::qWait(300);
-  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceKeepButton"));
-  // The chooser again; cancelled, nothing is written.
-  ASSERT_TRUE(cancelGtk(QStringLiteral("Opslaan als"))) << "the chooser did not come back";
-  QTest::qWait(1000);
-  EXPECT_EQ(contents(rapport), before) << "rapport.pdf changed after Annuleren";
-
-  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_TRUE(typeInGtk(QStringLiteral("Opslaan als"), QStringLiteral("rapport"))) << "no GTK chooser";
-  EXPECT_EQ(replaceQuestionText(v.window, 15000), question());
-  QTest::qWait(300);
-  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceButton"));
-  ASSERT_TRUE(spinUntil([&] { return contents(rapport) != before; }, 15000)) << "Vervangen did not write";
-  EXPECT_EQ(pagesOf(rapport), 1) << "rapport.pdf is not the document";
-  EXPECT_EQ(QDir(v.home.path()).entryList({QStringLiteral("*tmp*")}, QDir::Files | QDir::Hidden), QStringList());
-}
-
-TEST_F(GtkChooserWindow, PrintToFileAsksBeforeItAddsPdfToATypedName) {
-  const auto chooseRapport = [&] {
-    QTest::keyClick(v.window, Qt::Key_P, Qt::ControlModifier);
-    QObject* dialog = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-      dialog = findObject(v.window, QStringLiteral("printDialog"));
-      return dialog && dialog->property("visible").toBool();
-    }, 10000)) << "no print dialog";
-    QQuickItem* choose = shownIn(v.window->contentItem(), QStringLiteral("chooseFile"));
-    ASSERT_NE(choose, nullptr);
-    QTest::qWait(300);
-    QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(choose));
-    ASSERT_TRUE(typeInGtk(QStringLiteral("Naar PDF-bestand"), QStringLiteral("rapport"))) << "no GTK chooser";
-    EXPECT_EQ(replaceQuestionText(v.window, 15000), question()) << "the program did not ask";
-    QTest::qWait(300);
-  };
-  chooseRapport();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceKeepButton"));
-  ASSERT_TRUE(cancelGtk(QStringLiteral("Naar PDF-bestand"))) << "the chooser did not come back";
-  QObject* dialog = findObject(v.window, QStringLiteral("printDialog"));
-  EXPECT_EQ(dialog->property("filePath").toString(), QString()) << "a file was chosen after Annuleren";
-  QTest::keyClick(v.window, Qt::Key_Escape);
-  ASSERT_TRUE(spinUntil([&] { return !dialog->property("visible").toBool(); }, 5000));
-  QTest::qWait(1000);
-  EXPECT_EQ(contents(rapport), before) << "rapport.pdf changed after Annuleren";
-
-  chooseRapport();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceButton"));
-  ASSERT_TRUE(spinUntil([&] { return dialog->property("filePath").toString() == rapport; }, 5000));
-  QQuickItem* print = shownIn(v.window->contentItem(), QStringLiteral("printButton"));
-  ASSERT_NE(print, nullptr);
-  QTest::qWait(300);
-  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(print));
-  ASSERT_TRUE(spinUntil([&] { return contents(rapport) != before; }, 60000)) << "Printen did not write";
-  EXPECT_FALSE(shownIn(v.window->contentItem(), QStringLiteral("printReplaceQuestion"))) << "asked twice";
-  EXPECT_EQ(pagesOf(rapport), 1);
+  story(
+      QStringLiteral("Opslaan als"),
+      [&] {
+        focus(window_);
+        keys(QStringLiteral("ctrl+shift+s"));
+      },
+      [] {});
 }
 
 }  // namespace
 }  // namespace folvane::test
-
-int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <qpdf/QPDF.hh>
 
+#include "support/each_case_alone.h"
 #include "support/save_dialog.h"
 #include "support/viewer_window.h"
 
@@ -153,3 +154,5 @@ TEST(SaveAsWindow, TheLongestNamesAreSavedAndALongerOneIsRefusedInDutch) {
 
 }  // namespace
 }  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

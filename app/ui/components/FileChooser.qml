@@ -193,10 +193,19 @@ QtObject {
             objectName: "chooserReplaceQuestion"
             property bool answered: false
             onAboutToShow: answered = false
+            // Looked up again once the question has gone (it may come again).
+            property string agreed: ""
             onReplace: {
                 answered = true
-                chooser.confirmReplace(FileChooserFiles.saveTarget(replace.target.file, replace.folder),
-                                       replace.path, replace.folder)
+                agreed = path
+                if (!visible)
+                    lookAgain()
+            }
+            function lookAgain() {
+                const path = agreed
+                agreed = ""
+                chooser.confirmReplace(FileChooserFiles.saveTarget(replace.target.file, replace.folder), path,
+                                       replace.folder)
             }
             // Back to the chooser, with the name as it was; also when the
             // question is closed without an answer.
@@ -206,7 +215,12 @@ QtObject {
                 chooser.selectedFile = replace.target.file
                 chooser.openDesktop()
             }
-            onClosed: Qt.callLater(() => { if (!replace.answered && !replace.visible) replace.keep() })
+            onClosed: {
+                if (agreed !== "")
+                    lookAgain()
+                else
+                    Qt.callLater(() => { if (!replace.answered && !replace.visible) replace.keep() })
+            }
         }
     }
 

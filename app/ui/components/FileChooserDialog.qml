@@ -442,9 +442,23 @@ ThemedDialog {
         id: replaceQuestion
         parent: Overlay.overlay
         objectName: "fileChooserReplaceQuestion"
-        // Looked up again: a link may lead elsewhere by now, and then the
-        // question comes again for the file it leads to.
-        onReplace: own.acceptChoice(replaceQuestion.path)
+        // The file agreed to, looked up again once the question has gone: a
+        // link may lead elsewhere by now, and then the question comes again
+        // for the file it leads to.
+        property string agreed: ""
+        onReplace: {
+            if (visible)
+                agreed = path
+            else
+                own.acceptChoice(path)
+        }
+        onClosed: {
+            if (agreed === "")
+                return
+            const path = agreed
+            agreed = ""
+            own.acceptChoice(path)
+        }
         // Back to the chooser, with the name as it was.
         onKeep: nameField.forceActiveFocus()
     }
