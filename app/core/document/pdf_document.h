@@ -37,6 +37,10 @@ class PdfDocument : public QObject {
   // password fails with a text that holds "wachtwoord".
   static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
                                                         const std::optional<QString>& password = std::nullopt);
+  // Open the file at `path` under `name`, without a path: a file the caller
+  // holds open, `path` reaching it through that descriptor.
+  static QFuture<std::shared_ptr<PdfDocument>> openHeldFile(const QString& path, const QString& name,
+                                                            const std::optional<QString>& password = std::nullopt);
   // Open bytes under the caller's name, without a path.
   static QFuture<std::shared_ptr<PdfDocument>> openBytes(const QByteArray& bytes, const QString& name,
                                                          const std::optional<QString>& password = std::nullopt);

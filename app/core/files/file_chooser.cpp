@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QQuickWindow>
 
+#include "core/files/raw_file_names.h"
 #include "core/files/save_target.h"
 #include "core/tools/compress_dialog_state.h"
 
@@ -113,6 +114,11 @@ QUrl FileChooserFiles::parentFolder(const QUrl& folder) const {
 QUrl FileChooserFiles::homeFolder() const { return QUrl::fromLocalFile(QDir::homePath()); }
 
 QString FileChooserFiles::pathOf(const QUrl& folder) const { return localPath(folder); }
+
+QString FileChooserFiles::nameOf(const QUrl& file) const {
+  const QByteArray path = localPathBytes(file);
+  return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
 
 QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, const QString& suffix) const {
   QVariantMap result;

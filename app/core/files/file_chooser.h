@@ -43,6 +43,9 @@ class FileChooserFiles : public QObject {
   Q_INVOKABLE QUrl homeFolder() const;
   // The file URL of a local path.
   Q_INVOKABLE QUrl fileUrl(const QString& path) const { return QUrl::fromLocalFile(path); }
+  // A file's name as the chooser lists it (a name that is no valid UTF-8
+  // with replacement characters).
+  Q_INVOKABLE QString nameOf(const QUrl& file) const;
   // A folder's path as the chooser shows it.
   Q_INVOKABLE QString pathOf(const QUrl& folder) const;
   // What the typed text stands for, in `folder`: `url` (the file, with

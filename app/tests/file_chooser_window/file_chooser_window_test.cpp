@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <qpdf/QPDF.hh>
+#include <unistd.h>
 
 #include "core/tools/compress_dialog_state.h"
 #include "support/each_case_alone.h"
+#include "support/program_window.h"
+#include "support/window_tools.h"
 #include "support/save_dialog.h"
 #include "support/viewer_window.h"
 
@@ -282,6 +285,55 @@ TEST(FileChooserWindow, TheQuestionNamesTheFileWrittenAndAskedAgainWhenALinkTurn
   EXPECT_EQ(saveNameField(v.window, 0), field) << "the chooser closed";
   EXPECT_EQ(QDir(v.home.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
   closeChooser(v);
+}
+
+// A file whose name is no valid UTF-8 is listed, with a replacement
+// character for each byte that is no text, and "PDF openen" opens it.
+TEST(FileChooserWindow, AFileWhoseNameIsNoUtf8IsListedAndOpens) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString folder = home.filePath(QStringLiteral("stukken"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writePdf(folder + QStringLiteral("/gewoon.pdf"));
+  const QByteArray raw = QFile::encodeName(folder) + "/\xff\xfe.pdf";
+  ASSERT_EQ(::rename(QFile::encodeName(folder + QStringLiteral("/gewoon.pdf")).constData(), raw.constData()), 0);
+  const QString shownName = QStringLiteral("\uFFFD\uFFFD.pdf");
+  QQmlEngine engine;
+  QString error;
+  QPointer<QQuickWindow> window = openProgramWindow(engine, home, {}, 1280, error);
+  ASSERT_NE(window, nullptr) << error.toStdString();
+  std::unique_ptr<QQuickWindow> owned(window.data());
+  QTest::qWait(500);
+
+  QQuickItem* field = nullptr;
+  for (int i = 0; i < 20 && !field; ++i) {
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    field = saveNameField(window, 1500);
+  }
+  ASSERT_NE(field, nullptr) << "no chooser";
+  QTest::qWait(300);  // its opening
+  typeSaveName(window, field, folder);
+  QTest::keyClick(window, Qt::Key_Return);
+  QQuickItem* row = chooserRow(window, shownName);
+  ASSERT_NE(row, nullptr) << "the file is not listed";
+  QQuickItem* label = shownIn(row, QStringLiteral("fileChooserName"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->property("text").toString(), shownName);
+  QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(row));
+  EXPECT_TRUE(spinUntil(
+      [&] {
+        QQuickItem* page = findIn(window->contentItem(), QStringLiteral("pageImage-0"));
+        return page && page->property("hasImage").toBool();
+      },
+      30000))
+      << "the document did not open";
+  bool named = false;
+  eachItem(window->contentItem(), [&](QQuickItem* item) {
+    named = named || (item->isVisible() && item->property("text").toString() == shownName);
+  });
+  EXPECT_TRUE(named) << "the viewer does not show the name";
+  owned.reset();
+  ::unlink(raw.constData());
 }
 
 }  // namespace

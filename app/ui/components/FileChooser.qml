@@ -124,7 +124,13 @@ QtObject {
         const text = url.toString()
         if (text === "")
             return ""
-        return decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
+        const name = text.substring(text.lastIndexOf("/") + 1)
+        try {
+            return decodeURIComponent(name)
+        } catch (e) {
+            // Bytes that are no UTF-8: as the chooser's list shows them.
+            return FileChooserFiles.nameOf(url)
+        }
     }
 
     // The desktop's chooser was accepted. Saving, it asked only about the

@@ -7,7 +7,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt.labs.folderlistmodel
 import Folvane
 
 ThemedDialog {
@@ -169,6 +168,12 @@ ThemedDialog {
             own.done(files.map(r => folderModel.get(r, "fileUrl")), "")
             return
         }
+        // The row picked, by its address: its name as shown may not be the
+        // name it has (one that is no valid UTF-8).
+        if (!chooser.saving && files.length === 1 && nameField.text === folderModel.get(files[0], "fileName")) {
+            own.done([folderModel.get(files[0], "fileUrl")], "")
+            return
+        }
         if (nameField.text === "") {
             if (own.picked.length === 1 && folderModel.isFolder(own.picked[0]))
                 own.openFolder(folderModel.get(own.picked[0], "fileUrl"))
@@ -218,16 +223,12 @@ ThemedDialog {
         own.close()
     }
 
-    FolderListModel {
+    // Names read as the file system's bytes: one that is no valid UTF-8
+    // is listed too, and its row's address reaches that very file.
+    FolderEntries {
         id: folderModel
         folder: chooser.currentFolder
         nameFilters: own.patterns()
-        showDirsFirst: true
-        showDotAndDotDot: false
-        caseSensitive: false
-        sortCaseSensitive: false
-
-        function isFolder(row) { return folderModel.get(row, "fileIsDir") === true }
     }
 
     contentItem: ColumnLayout {
@@ -356,7 +357,7 @@ ThemedDialog {
                 objectName: "fileChooserEmpty"
                 readonly property bool readable: FileChooserFiles.folderReadable(chooser.currentFolder)
                 anchors.centerIn: parent
-                visible: folderModel.count === 0 && (folderModel.status === FolderListModel.Ready || !readable)
+                visible: folderModel.count === 0
                 text: readable ? "Deze map is leeg." : "Geen toestemming om deze map te lezen."
                 opacity: 0.6
             }
