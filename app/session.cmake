@@ -105,11 +105,21 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
     target_link_libraries(folvane_app_${name}_tests PRIVATE OpenSSL::Crypto)
   endif()
   if(name MATCHES "_window$")
-    # Tests that need a real window run as one CTest test on a private X server.
-    add_test(NAME folvane_app_${name}_tests
-      COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:folvane_app_${name}_tests>)
-    set_tests_properties(folvane_app_${name}_tests PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
+    if(name MATCHES "^gtk_")
+      # The desktop's own (GTK's) dialogs: GTK's platform theme, on a
+      # private X server and a session bus of their own.
+      add_test(NAME folvane_app_${name}_tests
+        COMMAND xvfb-run -a -s "-screen 0 1920x1080x24"
+                dbus-run-session -- $<TARGET_FILE:folvane_app_${name}_tests>)
+      set_tests_properties(folvane_app_${name}_tests PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QPA_PLATFORMTHEME=gtk3" TIMEOUT 600)
+    else()
+      # Tests that need a real window run as one CTest test on a private X server.
+      add_test(NAME folvane_app_${name}_tests
+        COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:folvane_app_${name}_tests>)
+      set_tests_properties(folvane_app_${name}_tests PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
+    endif()
     # They may drive the built program itself.
     target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_PROGRAM="${FOLVANE_DIST}/Folvane")
     add_dependencies(folvane_app_${name}_tests Folvane)

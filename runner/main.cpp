@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <csignal>
 
 #include "core/theme/theme_font.h"
 #include "developer_options.h"
@@ -13,6 +14,9 @@
 #include "session_bus.h"
 
 int main(int argc, char** argv) {
+  // A write past the user's file-size limit (ulimit -f) fails with EFBIG,
+  // which the program reports, instead of ending it with unsaved work.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Taken before Qt reads its own options from the command line.
   const QStringList arguments = folvane::runner::programArguments(argc, argv);
 

@@ -24,6 +24,8 @@ QString causeInDutch(int err, FileUse use) {
       return QStringLiteral("De schijf is vol.");
     case EFBIG:
       return QStringLiteral("Het bestand wordt te groot voor deze schijf.");
+    case ENAMETOOLONG:
+      return QStringLiteral("De bestandsnaam is te lang.");
     case EROFS:
       return QStringLiteral("Deze schijf kan alleen gelezen worden.");
     case ENOENT:

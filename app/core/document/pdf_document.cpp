@@ -15,6 +15,11 @@ QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openFile(const QString& path,
   return adoptWhenOpened(api::pdfOpenFile(path, password), path, basename(path), password);
 }
 
+QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openHeldFile(const QString& path, const QString& name,
+                                                                const std::optional<QString>& password) {
+  return adoptWhenOpened(api::pdfOpenFile(path, password), std::nullopt, name);
+}
+
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openBytes(const QByteArray& bytes, const QString& name,
                                                              const std::optional<QString>& password) {
   return adoptWhenOpened(api::pdfOpenBytes(bytes, password), std::nullopt, name, password);

@@ -40,6 +40,10 @@ class PdfDocument : public QObject {
   // editing session opens of it; close() wipes it.
   static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
                                                         const std::optional<QString>& password = std::nullopt);
+  // Open the file at `path` under `name`, without a path: a file the caller
+  // holds open, `path` reaching it through that descriptor.
+  static QFuture<std::shared_ptr<PdfDocument>> openHeldFile(const QString& path, const QString& name,
+                                                            const std::optional<QString>& password = std::nullopt);
   // Open bytes under the caller's name, without a path.
   static QFuture<std::shared_ptr<PdfDocument>> openBytes(const QByteArray& bytes, const QString& name,
                                                          const std::optional<QString>& password = std::nullopt);

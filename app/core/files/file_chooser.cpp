@@ -1,6 +1,10 @@
 #include "core/files/file_chooser.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -9,6 +13,8 @@
 #include <QLocale>
 #include <QQuickWindow>
 
+#include "core/files/raw_file_names.h"
+#include "core/files/save_target.h"
 #include "core/tools/compress_dialog_state.h"
 
 namespace folvane::app {
@@ -109,6 +115,11 @@ QUrl FileChooserFiles::homeFolder() const { return QUrl::fromLocalFile(QDir::hom
 
 QString FileChooserFiles::pathOf(const QUrl& folder) const { return localPath(folder); }
 
+QString FileChooserFiles::nameOf(const QUrl& file) const {
+  const QByteArray path = localPathBytes(file);
+  return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
 QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, const QString& suffix) const {
   QVariantMap result;
   QString path = typedPath(typed, localPath(folder));
@@ -119,15 +130,42 @@ QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, 
     result.insert(QStringLiteral("folder"), QUrl::fromLocalFile(path));
     return result;
   }
+  if (!suffix.isEmpty() && blankFileName(path)) {
+    result.insert(QStringLiteral("blank"), true);
+    return result;
+  }
   if (!suffix.isEmpty() && !path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) {
     path += QLatin1Char('.') + suffix;
     info = QFileInfo(path);
   }
+  const std::optional<QString> replaced = app::replacedFile(path);
   result.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
-  result.insert(QStringLiteral("exists"), info.exists() || info.isSymLink());
-  result.insert(QStringLiteral("replaced"), info.isSymLink() ? info.symLinkTarget() : path);
+  result.insert(QStringLiteral("exists"), replaced.has_value());
+  if (replaced) result.insert(QStringLiteral("replaced"), *replaced);
   result.insert(QStringLiteral("parentExists"), QFileInfo(info.absolutePath()).isDir());
   return result;
+}
+
+QVariantMap FileChooserFiles::saveTarget(const QUrl& chosen, const QUrl& folder) const {
+  QVariantMap result;
+  const std::optional<QString> path = savePath(chosen, folder);
+  if (!path) return result;
+  result.insert(QStringLiteral("file"), QUrl::fromLocalFile(*path));
+  result.insert(QStringLiteral("path"), *path);
+  if (const std::optional<QString> replaced = app::replacedFile(*path)) result.insert(QStringLiteral("replaced"), *replaced);
+  return result;
+}
+
+QString FileChooserFiles::replacedFile(const QString& path) const { return app::replacedFile(path).value_or(QString()); }
+
+bool FileChooserFiles::folderReadable(const QUrl& folder) const {
+  const QString path = localPath(folder);
+  if (path.isEmpty()) return false;
+  // Opened as a listing would open it.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 QString FileChooserFiles::sizeText(qint64 bytes) const { return formatBytes(static_cast<quint64>(std::max<qint64>(0, bytes))); }

@@ -41,13 +41,28 @@ class FileChooserFiles : public QObject {
   Q_INVOKABLE bool isFolder(const QUrl& folder) const;
   Q_INVOKABLE QUrl parentFolder(const QUrl& folder) const;
   Q_INVOKABLE QUrl homeFolder() const;
+  // The file URL of a local path.
+  Q_INVOKABLE QUrl fileUrl(const QString& path) const { return QUrl::fromLocalFile(path); }
+  // A file's name as the chooser lists it (a name that is no valid UTF-8
+  // with replacement characters).
+  Q_INVOKABLE QString nameOf(const QUrl& file) const;
   // A folder's path as the chooser shows it.
   Q_INVOKABLE QString pathOf(const QUrl& folder) const;
   // What the typed text stands for, in `folder`: `url` (the file, with
   // `suffix` added when its name lacks it), `folder` (the text names an
-  // existing folder), `exists` (something is there), `replaced` (the file a
-  // save would replace: a link's target) and `parentExists`.
+  // existing folder), `exists` (a save would replace a file), `replaced`
+  // (that file, reached through every link: replacedFile) and
+  // `parentExists`; when saving (a suffix given), only `blank` for a name
+  // that is empty once its spaces are taken off.
   Q_INVOKABLE QVariantMap resolve(const QString& typed, const QUrl& folder, const QString& suffix) const;
+  // What any save chooser's answer stands for (save_target.h): `file` and
+  // `path`, the file that will be written, and `replaced`, the file a save
+  // there replaces, when there is one. Empty when the answer names no file.
+  Q_INVOKABLE QVariantMap saveTarget(const QUrl& chosen, const QUrl& folder) const;
+  // The file a save of `path` replaces; empty when it replaces none.
+  Q_INVOKABLE QString replacedFile(const QString& path) const;
+  // Whether the folder's entries may be listed.
+  Q_INVOKABLE bool folderReadable(const QUrl& folder) const;
   Q_INVOKABLE QString sizeText(qint64 bytes) const;
   // The item a chooser declared in `object` (an item, or a popup's content)
   // shows its dialog over, and that item's window.

@@ -11,6 +11,7 @@
 #include "core/async/user_error.h"
 #include "core/fonts/font_file_check.h"
 #include "core/fonts/font_names.h"
+#include "core/services/answer_bounds.h"
 
 namespace folvane::app::fonts {
 
@@ -37,7 +38,8 @@ struct PartFile {
 
 }  // namespace
 
-WebFontClient::WebFontClient() : settings_(ServiceSettings::current()) {}
+WebFontClient::WebFontClient(int styleSheetWholeMs)
+    : settings_(ServiceSettings::current()), styleSheetWholeMs_(styleSheetWholeMs) {}
 
 QNetworkRequest WebFontClient::request(const QUrl& url) const {
   QNetworkRequest request(url);
@@ -46,7 +48,10 @@ QNetworkRequest WebFontClient::request(const QUrl& url) const {
   return request;
 }
 
-bool WebFontClient::configured() const { return !settings_.webFonts.trimmed().isEmpty(); }
+bool WebFontClient::configured() const {
+  const QUrl base(settings_.webFonts.trimmed(), QUrl::StrictMode);
+  return base.isValid() && base.scheme() == QLatin1String("https") && !base.host().isEmpty();
+}
 
 QUrl WebFontClient::cssUrl(const QString& family, bool bold, bool italic) const {
   if (!configured()) return QUrl();
@@ -68,18 +73,14 @@ QFuture<QStringList> WebFontClient::cssUrls(const QString& family, bool bold, bo
     return promise.future();
   }
   QNetworkReply* reply = manager_.get(request(url));
-  auto tooLarge = std::make_shared<bool>(false);
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-    if (received > kMaxStyleSheetBytes && !*tooLarge) {
-      *tooLarge = true;
-      reply->abort();
-    }
-  });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge] {
+  AnswerBounds* bounds = AnswerBounds::attach(reply, kMaxStyleSheetBytes, styleSheetWholeMs_);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, bounds] {
     reply->deleteLater();
     const int status = statusOf(reply);
-    if (*tooLarge) {
-      qDebug().noquote() << QStringLiteral("Google Fonts niet bereikbaar: ") + QStringLiteral("antwoord te groot");
+    if (bounds->breach() != AnswerBounds::Breach::none) {
+      qDebug().noquote() << QStringLiteral("Google Fonts niet bereikbaar: ") +
+                                (bounds->breach() == AnswerBounds::Breach::tooLarge ? QStringLiteral("antwoord te groot")
+                                                                                   : QStringLiteral("te traag"));
       promise.resolve(QStringList{});
       return;
     }

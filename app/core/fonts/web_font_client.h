@@ -3,7 +3,8 @@
 // QNetworkAccessManager) serves one download of a family. TLS is always
 // verified; the test configuration may add CA certificates and replace the
 // service's address (key "webFonts"). Without an address the service is not
-// set up: nothing is asked of any server.
+// set up: nothing is asked of any server; the same for an address that is
+// not https. A style sheet request ends within a time limit as a whole.
 #pragma once
 
 #include <QFuture>
@@ -17,16 +18,20 @@
 namespace folvane::app::fonts {
 
 constexpr int kTransferTimeoutMs = 20000;
+// The whole style sheet request, however slowly its bytes arrive.
+constexpr int kStyleSheetWholeMs = 30000;
 constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
 
 class WebFontClient {
  public:
-  WebFontClient();
+  // `styleSheetWholeMs`: the time limit of a whole style sheet request.
+  explicit WebFontClient(int styleSheetWholeMs = kStyleSheetWholeMs);
   WebFontClient(const WebFontClient&) = delete;
   WebFontClient& operator=(const WebFontClient&) = delete;
 
-  // Whether the service has an address (build setting or "webFonts").
+  // Whether the service has an address (build setting or "webFonts"); only
+  // an https address counts, as nothing goes to it unencrypted.
   bool configured() const;
   // The style sheet address of one style of a family; invalid when the
   // service is not set up.
@@ -47,6 +52,7 @@ class WebFontClient {
   QNetworkRequest request(const QUrl& url) const;
 
   ServiceSettings settings_;
+  int styleSheetWholeMs_;
   QNetworkAccessManager manager_;
 };
 

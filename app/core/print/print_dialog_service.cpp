@@ -1,8 +1,6 @@
 #include "core/print/print_dialog_service.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
@@ -195,25 +193,6 @@ void PrintDialogService::runEnded() {
 }
 
 void PrintDialogService::answerCancel() { finishCurrent(outcome(0)); }
-
-QString PrintDialogService::localPath(const QUrl& url, const QUrl& folder) const {
-  QString path;
-  if (url.isLocalFile()) {
-    path = url.toLocalFile();
-  } else if (url.isRelative() && !url.path().isEmpty() && folder.isLocalFile()) {
-    path = QDir(folder.toLocalFile()).absoluteFilePath(url.path());
-  } else if (url.isRelative() && QDir::isAbsolutePath(url.path())) {
-    path = url.path();
-  }
-  if (path.isEmpty() || path.endsWith(u'/')) return QString();
-  path = QDir::cleanPath(path);
-  if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  return path;
-}
-
-bool PrintDialogService::exists(const QString& path) const {
-  return !path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
-}
 
 void PrintDialogService::cancelAll() {
   if (waiting_.empty()) return;

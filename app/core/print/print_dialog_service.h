@@ -70,13 +70,6 @@ class PrintDialogService : public QObject {
   Q_INVOKABLE void answerPrint(bool toFile, const QString& target, bool pageNums, int from, int to, int copies,
                                bool collate);
   Q_INVOKABLE void answerCancel();
-  // The local path of a file chosen in a file dialog: a name typed there may
-  // come back relative, and counts from the dialog's `folder`; ".pdf" is
-  // added to a name without it. Empty for what is no local file.
-  Q_INVOKABLE QString localPath(const QUrl& url, const QUrl& folder = QUrl()) const;
-  // Whether something is at `path` already (the dialog asks before
-  // replacing it).
-  Q_INVOKABLE bool exists(const QString& path) const;
   // The folder of the document a print about to start is for (the viewer
   // tells, under the title it hands the core), so that the file chooser of
   // the request shown starts there.

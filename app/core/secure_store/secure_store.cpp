@@ -125,6 +125,9 @@ SecureStore::Key SecureStore::keyFor(const QString& folder, std::optional<int> k
 }
 
 SecureStore::Contents SecureStore::load(const QString& folder) {
+  // A store or key planted by someone else (or a link) is set aside: a new
+  // store is made rather than one read or written through it.
+  private_folder::setAsideForeign(folder, {fileName(), keyFileName()});
   const auto file = private_file::read(QDir(folder).filePath(fileName()));
   if (!file.exists) return {};
   if (file.error) fail(readFailed(*file.error));

@@ -7,8 +7,44 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <ctime>
 
 namespace folvane::app::private_folder {
+namespace {
+
+// Whether the entry at `name` is there and not the program's own: a link,
+// or anything another user owns.
+bool foreign(const QByteArray& name) {
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return false;
+  return S_ISLNK(st.st_mode) || st.st_uid != ::geteuid();
+}
+
+// Renames `name` out of the program's way, or removes it.
+void setAside(const QByteArray& name) {
+  const QByteArray stem = name + ".vreemd-" + QByteArray::number(static_cast<qint64>(::time(nullptr)));
+  for (int n = 0; n < 100; ++n) {
+    const QByteArray aside = n == 0 ? stem : stem + '-' + QByteArray::number(n);
+    struct stat st {};
+    if (::lstat(aside.constData(), &st) == 0) continue;
+    if (::rename(name.constData(), aside.constData()) == 0) return;
+    break;
+  }
+  if (::unlink(name.constData()) != 0) ::rmdir(name.constData());
+}
+
+}  // namespace
+
+bool setAsideForeign(const QString& folder, const QStringList& names) {
+  bool any = false;
+  for (const QString& name : names) {
+    const QByteArray entry = QFile::encodeName(QDir(folder).filePath(name));
+    if (!foreign(entry)) continue;
+    setAside(entry);
+    any = true;
+  }
+  return any;
+}
 
 bool make(const QString& path) {
   const QString whole = QDir::cleanPath(QDir(path).absolutePath());
@@ -17,6 +53,7 @@ bool make(const QString& path) {
   for (const QString& part : parts) {
     at += QLatin1Char('/') + part;
     const QByteArray name = QFile::encodeName(at);
+    if (at == whole && foreign(name)) setAside(name);
     if (::mkdir(name.constData(), 0700) == 0) {
       ::chmod(name.constData(), 0700);  // the umask may have taken more
     } else if (errno != EEXIST) {

@@ -1,16 +1,27 @@
 #pragma once
 // The program's own folders and files are its user's alone: folders 0700,
 // files 0600, whatever the umask, so that nobody else can read the recent
-// list, rewrite the settings, plant fonts or swap the secure store.
+// list, rewrite the settings, plant fonts or swap the secure store; and
+// what someone else planted there while a folder was open is set aside,
+// never followed or written through.
 #include <QString>
+#include <QStringList>
 
 namespace folvane::app::private_folder {
 
 // Makes the folder `path` with every folder missing above it, each with mode
-// 0700; a folder `path` found with rights for others is narrowed to 0700.
-// Folders above it that were there already are left as they are. False when
-// `path` is no folder afterwards.
+// 0700; a folder `path` found with rights for others is narrowed to 0700,
+// and one that is a link or belongs to someone else is set aside (setAside)
+// for a new one. Folders above it that were there already are left as they
+// are. False when `path` is no folder afterwards.
 bool make(const QString& path);
+
+// Sets aside each entry `names` of `folder` that the program did not make:
+// a link (never followed) or anything of another owner. It is renamed to
+// its name followed by ".vreemd-" and a number, so that the program starts
+// afresh without it; an entry that cannot be renamed is removed. True when
+// something was set aside.
+bool setAsideForeign(const QString& folder, const QStringList& names);
 
 // Narrows the folder `path` to 0700 when group or others have a right on it
 // (nothing when it is missing or no folder).

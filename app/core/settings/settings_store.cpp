@@ -47,6 +47,8 @@ void SettingsStore::makePrivate() {
     const QFileInfo above(QFileInfo(own).absolutePath());
     if (above.fileName() == QCoreApplication::organizationName()) private_folder::narrow(above.filePath());
   }
+  // The file QSettings opens (and would follow) is the program's own.
+  private_folder::setAsideForeign(own, {QFileInfo(filePath()).fileName()});
   private_folder::keepFile(filePath());
 }
 

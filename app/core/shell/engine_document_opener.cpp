@@ -13,8 +13,10 @@
 namespace folvane::app {
 
 DocumentOpener engineDocumentOpener() {
-  return [](const QString& path, const std::optional<QString>& password) {
-    return PdfDocument::openFile(path, password).then([](std::shared_ptr<PdfDocument> document) {
+  return [](const FileToOpen& file, const std::optional<QString>& password) {
+    auto opening = file.heldName ? PdfDocument::openHeldFile(file.path, *file.heldName, password)
+                                       : PdfDocument::openFile(file.path, password);
+    return opening.then([](std::shared_ptr<PdfDocument> document) {
       std::optional<QString> location;
       if (!document->path().isEmpty()) location = document->path();
       OpenedDocument::Parts parts{document, location, document->name(), document->pageCount(),

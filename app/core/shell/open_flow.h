@@ -15,10 +15,20 @@
 
 namespace folvane::app {
 
-// Opens the document at a path with an optional password; fails with the
-// engine's text (a text containing "wachtwoord" when a password is needed).
-using DocumentOpener =
-    std::function<QFuture<std::shared_ptr<OpenedDocument>>(const QString& path, const std::optional<QString>& password)>;
+// A file to open. The core takes its paths as UTF-8; a file whose name is
+// not is reached through a descriptor the flow holds open meanwhile
+// (`path` is then /proc/self/fd/N) and `heldName` is the name it is shown
+// under: such a document keeps no path of its own (it is saved with Save as)
+// and joins no recent list.
+struct FileToOpen {
+  QString path;
+  std::optional<QString> heldName;
+};
+
+// Opens a file with an optional password; fails with the engine's text (a
+// text containing "wachtwoord" when a password is needed).
+using DocumentOpener = std::function<QFuture<std::shared_ptr<OpenedDocument>>(
+    const FileToOpen& file, const std::optional<QString>& password)>;
 
 // The screen that runs the flow: what the flow asks of it.
 class OpenFlowHost : public QObject {

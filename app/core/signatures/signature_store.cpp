@@ -104,6 +104,8 @@ Async<std::optional<PickedImage>> SignatureStore::pictureOf(QJsonValue element, 
 
 Async<void> SignatureStore::loadSteps() {
   try {
+    // What someone else planted in the folder is not the user's library.
+    private_folder::setAsideForeign(_folder(), {_file(), _legacyFile(), QStringLiteral("signatures")});
     const bool current = QFileInfo::exists(_path(_file()));
     const bool legacy = !current && QFileInfo::exists(_path(_legacyFile()));
     if (current || legacy) {

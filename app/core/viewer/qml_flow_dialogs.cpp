@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/edit_session/edit_session.h"
-#include "core/files/file_chooser.h"
+#include "core/files/save_target.h"
 #include "core/merge/merge_dialog_state.h"
 #include "core/meta/metadata_dialog_state.h"
 #include "core/ocr/ocr_dialog_state.h"
@@ -20,22 +20,6 @@
 #include "core/viewer/viewer_flows.h"
 
 namespace folvane::app {
-
-std::optional<QString> chosenSavePath(const QUrl& chosen, const QUrl& folder) {
-  const QString folderPath = folder.isLocalFile() ? folder.toLocalFile() : folder.path();
-  QString path;
-  if (chosen.isLocalFile()) {
-    path = chosen.toLocalFile();
-  } else if (chosen.scheme().isEmpty() && !chosen.isEmpty()) {
-    path = typedPath(chosen.toString(), folderPath);
-  } else {
-    return std::nullopt;
-  }
-  path = QDir::cleanPath(path);
-  if (path.isEmpty() || QFileInfo(path).fileName().isEmpty() || path.endsWith(u'/')) return std::nullopt;
-  if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
-  return path;
-}
 
 QmlFlowDialogs::QmlFlowDialogs(ViewerFlows* flows)
     : QObject(flows), flows_(flows), redactSave_(new RedactSaveQuestion(this)) {}
@@ -119,21 +103,23 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
                            [](const QVariant& v) { return v.isValid() && v.toBool(); });
   };
   d.saveLocation = [self](const QString& title, const QString& folder, const QString& name) {
-    return self->ask<std::optional<QUrl>>(
+    return self->ask<std::optional<ChosenFile>>(
         QStringLiteral("saveLocation"),
         {{QStringLiteral("title"), title},
          {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
          {QStringLiteral("name"), name}},
-        [](const QVariant& v) -> std::optional<QUrl> {
+        [](const QVariant& v) -> std::optional<ChosenFile> {
           if (!v.isValid()) return std::nullopt;
           // A script object arrives wrapped.
           const QVariantMap answer =
               v.metaType() == QMetaType::fromType<QJSValue>() ? v.value<QJSValue>().toVariant().toMap() : v.toMap();
           const QUrl url = answer.isEmpty() ? v.toUrl() : answer.value(QStringLiteral("file")).toUrl();
           if (url.isEmpty()) return std::nullopt;
-          const auto path = chosenSavePath(url, answer.value(QStringLiteral("folder")).toUrl());
-          // A location that is no file here goes on as it is, and is refused as such.
-          return path ? QUrl::fromLocalFile(*path) : url;
+          const auto path = savePath(url, answer.value(QStringLiteral("folder")).toUrl());
+          // A location that is no file here goes on as it is, and is refused
+          // as such; a file here without a name to save under is none.
+          if (!path) return url.isLocalFile() ? std::nullopt : std::optional<ChosenFile>(url);
+          return ChosenFile(QUrl::fromLocalFile(*path), answer.value(QStringLiteral("replaced")).toString());
         });
   };
   d.recognizeText = [self]() -> QFuture<std::optional<int>> {

@@ -7,8 +7,9 @@
 //   "overwriteSigned" {name}         -> "copy" | "overwrite"
 //   "seal" {signOnly}                -> true | false
 //   "sealFailed" {message}           -> true
-//   "saveLocation" {title, folder, name} -> {file, folder}: the dialog's
-//                                    selected file and its folder then
+//   "saveLocation" {title, folder, name} -> {file, folder, replaced}: the
+//                                    chooser's selected file, its folder then,
+//                                    and the file the user agreed to replace
 //   "certificate" {}                 -> the CertificateSignDialog state
 //   "compare" {}                     -> anything once closed
 // The confirmation before pending redaction marks are saved is the viewer's
@@ -33,13 +34,6 @@ namespace folvane::app {
 
 class EditSession;
 class ViewerFlows;
-
-// The file a save dialog's answer names. A file URL stands as it is. A name
-// or path the user typed comes back without a scheme, after the dialog's
-// folder and a slash: it is read relative to that folder, a full path (also
-// one from "~/") as it stands. ".pdf" is added when the name does not end
-// in it. Nothing when the answer names no file on this computer.
-std::optional<QString> chosenSavePath(const QUrl& chosen, const QUrl& folder);
 
 class QmlFlowDialogs : public QObject {
   Q_OBJECT

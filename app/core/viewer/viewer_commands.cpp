@@ -127,7 +127,7 @@ Async<bool> ViewerFlows::storeCompressedTask(QString proposed, QByteArray bytes)
   auto copy = saveCopy(QStringLiteral("Verkleinde PDF opslaan"), proposed, bytes);
   const auto written = co_await copy;
   if (!written) co_return false;
-  toast(QStringLiteral("Verkleinde kopie opgeslagen als ") + (*written ? PdfDocument::basename(**written) : kNewFile));
+  toast(QStringLiteral("Verkleinde kopie opgeslagen als ") + (*written ? writtenName(**written) : kNewFile));
   co_return true;
 }
 
@@ -280,7 +280,7 @@ Async<void> ViewerFlows::signWithCertificateTask() {
     addRecent(path);
     viewer_->followLocation();
     toast(QStringLiteral("Ondertekend als ") + name + QStringLiteral(" en opgeslagen als ") +
-          (path ? PdfDocument::basename(*path) : kNewFile));
+          (path ? writtenName(*path) : kNewFile));
   } catch (...) {
     toast(QStringLiteral("Ondertekenen mislukt: ") + plain(failureText(std::current_exception())));
   }

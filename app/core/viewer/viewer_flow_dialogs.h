@@ -35,6 +35,15 @@ struct SendForSigningRequest {
   std::function<QFuture<QByteArray>()> bytes;  // the current bytes, pending work applied
 };
 
+// A save chooser's answer: the file chosen and, when the user agreed to
+// replace a file there, that file reached through every link: the file that
+// is written.
+struct ChosenFile {
+  ChosenFile(QUrl chosen = {}, QString agreed = {}) : file(std::move(chosen)), replaced(std::move(agreed)) {}
+  QUrl file;
+  QString replaced;
+};
+
 struct ViewerFlowDialogs {
   // Locks.
   std::function<QFuture<std::optional<SignatureChoice>>(bool editing)> signature;
@@ -45,7 +54,7 @@ struct ViewerFlowDialogs {
   std::function<QFuture<std::optional<bool>>(bool signOnly)> seal;
   std::function<QFuture<bool>(const QString& message)> sealFailed;
   // The save dialog: the chosen location, or nothing when cancelled.
-  std::function<QFuture<std::optional<QUrl>>(const QString& title, const QString& folder, const QString& name)>
+  std::function<QFuture<std::optional<ChosenFile>>(const QString& title, const QString& folder, const QString& name)>
       saveLocation;
   // Document commands.
   std::function<QFuture<std::optional<int>>()> recognizeText;  // words recognised

@@ -195,8 +195,12 @@ class ViewerFlows : public QObject {
   Async<std::optional<bool>> askSeal();
   Async<std::optional<SealOutcome>> sealing(Step server, Step fallback);
   // The save dialog, then the bytes written to the chosen file; the path
-  // (none when the location is no file), or nothing when cancelled.
+  // (none when the location is no file), or nothing when cancelled. A write
+  // that fails is reported and the dialog comes back with the same name.
   Async<std::optional<std::optional<QString>>> saveCopy(QString title, QString name, QByteArray bytes);
+  // The name of a file saved as `path`, for the notice: its base name, and
+  // the file written when `path` is a link.
+  static QString writtenName(const QString& path);
   void addRecent(const std::optional<QString>& path);
   Async<bool> confirmDiscardTask();
   Async<void> printTask();

@@ -9,6 +9,7 @@
 #include "core/async/when_finished.h"
 #include "core/edit_session/edit_session.h"
 #include "core/edit_session/session_errors.h"
+#include "core/files/save_target.h"
 #include "core/signing/signing_api_exception.h"
 #include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
@@ -158,8 +159,7 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
     if (*seal) afterSeal();
     addRecent(path);
     viewer_->followLocation();
-    toast(savedText(server) + QStringLiteral(" als ") +
-          (path ? PdfDocument::basename(*path) : QStringLiteral("nieuw bestand")));
+    toast(savedText(server) + QStringLiteral(" als ") + (path ? writtenName(*path) : QStringLiteral("nieuw bestand")));
   } catch (...) {
     toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
   }
@@ -168,15 +168,36 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
 Async<std::optional<std::optional<QString>>> ViewerFlows::saveCopy(QString title, QString name, QByteArray bytes) {
   if (!dialogs_.saveLocation) co_return std::nullopt;
   // Without a folder of its own the chooser starts where the user last was.
-  const QString folder = documentFolder().value_or(QString());
-  const std::optional<QUrl> location = co_await dialogs_.saveLocation(title, folder, name);
-  if (!location) co_return std::nullopt;
-  if (!location->isLocalFile()) {
-    throw UserError(QStringLiteral("bestandsfout: kies een bestand op deze computer"));
+  QString folder = documentFolder().value_or(QString());
+  for (;;) {
+    const std::optional<ChosenFile> chosen = co_await dialogs_.saveLocation(title, folder, name);
+    if (!chosen) co_return std::nullopt;
+    if (!chosen->file.isLocalFile()) {
+      throw UserError(QStringLiteral("bestandsfout: kies een bestand op deze computer"));
+    }
+    const QString path = chosen->file.toLocalFile();
+    // What the user agreed to replace is written: the file a link led to
+    // when asked, not whatever it leads to now.
+    std::exception_ptr failed;
+    try {
+      co_await services_.writeFile(chosen->replaced.isEmpty() ? path : chosen->replaced, bytes);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    if (!failed) co_return std::optional<QString>(path);
+    // The chooser comes back, in the same folder with the same name, after
+    // the reason.
+    toast(QStringLiteral("Opslaan mislukt: ") + failureText(failed));
+    if (disposed()) co_return std::nullopt;
+    folder = QFileInfo(path).absolutePath();
+    name = QFileInfo(path).fileName();
   }
-  const QString path = location->toLocalFile();
-  co_await services_.writeFile(path, bytes);
-  co_return std::optional<QString>(path);
+}
+
+QString ViewerFlows::writtenName(const QString& path) {
+  const QString name = PdfDocument::basename(path);
+  const std::optional<QString> written = QFileInfo(path).isSymLink() ? replacedFile(path) : std::nullopt;
+  return written ? name + QStringLiteral(", een koppeling naar ") + *written : name;
 }
 
 void ViewerFlows::addRecent(const std::optional<QString>& path) {

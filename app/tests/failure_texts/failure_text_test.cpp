@@ -33,6 +33,7 @@ TEST(FailureText, CommonSystemCausesInDutch) {
       {QStringLiteral("bestandsfout: ") + system(ENOSPC), QStringLiteral("De schijf is vol.")},
       {QStringLiteral("bestandsfout: ") + system(EDQUOT), QStringLiteral("De schijf is vol.")},
       {QStringLiteral("bestandsfout: ") + system(EFBIG), QStringLiteral("Het bestand wordt te groot voor deze schijf.")},
+      {QStringLiteral("bestandsfout: ") + system(ENAMETOOLONG), QStringLiteral("De bestandsnaam is te lang.")},
       {QStringLiteral("bestandsfout: ") + system(EROFS), QStringLiteral("Deze schijf kan alleen gelezen worden.")},
       {QStringLiteral("bestandsfout: ") + system(ENOENT), QStringLiteral("De map bestaat niet (meer).")},
       {QStringLiteral("bestandsfout: ") + system(ENOTDIR), QStringLiteral("De map bestaat niet (meer).")},

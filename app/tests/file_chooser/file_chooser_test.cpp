@@ -3,8 +3,11 @@
 // names the file it points to), where a browse starts, and sizes as the
 // rest of the program writes them.
 #include "core/files/file_chooser.h"
+#include "core/files/save_target.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +62,10 @@ class FileChooserFilesTest : public ::testing::Test {
     }
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("elders/doel.pdf")),
                             home.filePath(QStringLiteral("map/koppeling.pdf"))));
+    // keten.pdf -> tussen.pdf -> elders/doel.pdf, and a link to nothing.
+    ASSERT_TRUE(QFile::link(QStringLiteral("../elders/doel.pdf"), home.filePath(QStringLiteral("map/tussen.pdf"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("tussen.pdf"), home.filePath(QStringLiteral("map/keten.pdf"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("weg.pdf"), home.filePath(QStringLiteral("map/los.pdf"))));
   }
   void TearDown() override { qputenv("HOME", previousHome); }
 
@@ -76,12 +83,14 @@ TEST_F(FileChooserFilesTest, ATypedNameFullPathOrHomePathStandsForTheFileItNames
     QString file;      // relative to home; empty when the text names a folder
     QString folder;    // the folder it names
     bool exists;
-    QString replaced;  // the file a save replaces
+    QString replaced;  // the file a save replaces, when there is one
   } cases[] = {
-      {"a new name, .pdf added", "nieuw", "map/nieuw.pdf", {}, false, "map/nieuw.pdf"},
+      {"a new name, .pdf added", "nieuw", "map/nieuw.pdf", {}, false, {}},
       {"an existing file", "bestaand.pdf", "map/bestaand.pdf", {}, true, "map/bestaand.pdf"},
       {"a link: the file it points to", "koppeling", "map/koppeling.pdf", {}, true, "elders/doel.pdf"},
-      {"a full path", home.filePath("elders/volledig.PDF"), "elders/volledig.PDF", {}, false, "elders/volledig.PDF"},
+      {"a chain of links: the file at its end", "keten.pdf", "map/keten.pdf", {}, true, "elders/doel.pdf"},
+      {"a link to nothing replaces nothing", "los", "map/los.pdf", {}, false, {}},
+      {"a full path", home.filePath("elders/volledig.PDF"), "elders/volledig.PDF", {}, false, {}},
       {"a path in the home folder", "~/elders/doel", "elders/doel.pdf", {}, true, "elders/doel.pdf"},
       {"a folder with a name like markup", "<img src=y.png>", {}, "map/<img src=y.png>", false, {}},
       {"the home folder", "~", {}, ".", false, {}},
@@ -96,13 +105,76 @@ TEST_F(FileChooserFilesTest, ATypedNameFullPathOrHomePathStandsForTheFileItNames
     }
     EXPECT_EQ(target.value("url").toUrl(), url(c.file));
     EXPECT_EQ(target.value("exists").toBool(), c.exists);
-    EXPECT_EQ(target.value("replaced").toString(), home.filePath(c.replaced));
+    EXPECT_EQ(target.value("replaced").toString(), c.replaced.isEmpty() ? QString() : home.filePath(c.replaced));
     EXPECT_TRUE(target.value("parentExists").toBool());
   }
   EXPECT_FALSE(files.resolve(QStringLiteral("weg/nieuw"), url(QStringLiteral("map")), QStringLiteral("pdf"))
                    .value("parentExists")
                    .toBool());
   EXPECT_TRUE(files.resolve(QString(), url(QStringLiteral("map")), QStringLiteral("pdf")).isEmpty());
+  for (const char* blank : {"   ", "   .pdf", " .PDF"}) {
+    const QVariantMap target = files.resolve(QString::fromLatin1(blank), url(QStringLiteral("map")), QStringLiteral("pdf"));
+    EXPECT_TRUE(target.value("blank").toBool()) << blank;
+    EXPECT_FALSE(target.contains("url")) << blank;
+  }
+}
+
+// Whatever chooser answered, one reading of its answer: the file written
+// and the file it replaces. The desktop's chooser answers with a file URL;
+// a name typed into the program's comes without a scheme.
+TEST_F(FileChooserFilesTest, AnyChoosersAnswerNamesTheFileWrittenAndTheFileReplaced) {
+  const QUrl folder = url(QStringLiteral("map"));
+  struct Case {
+    const char* what;
+    QUrl chosen;
+    QString path;      // relative to home; empty when no file is named
+    QString replaced;  // relative to home; empty when none is replaced
+  } cases[] = {
+      {"a file URL without .pdf", url(QStringLiteral("map/bestaand")), "map/bestaand.pdf", "map/bestaand.pdf"},
+      {"a file URL as it is", url(QStringLiteral("map/nieuw.PDF")), "map/nieuw.PDF", {}},
+      {"a typed name, read in the folder", QUrl(QStringLiteral("nieuw")), "map/nieuw.pdf", {}},
+      {"a typed path from the home folder", QUrl(QStringLiteral("~/elders/doel")), "elders/doel.pdf",
+       "elders/doel.pdf"},
+      {"a full typed path", QUrl(home.filePath(QStringLiteral("elders/x"))), "elders/x.pdf", {}},
+      {"a chain of links", url(QStringLiteral("map/keten")), "map/keten.pdf", "elders/doel.pdf"},
+      {"a link to nothing", url(QStringLiteral("map/los.pdf")), "map/los.pdf", {}},
+      {"spaces alone", url(QStringLiteral("map/   .pdf")), {}, {}},
+      {"a folder", url(QStringLiteral("map/")), {}, {}},
+      {"no file here", QUrl(QStringLiteral("https://voorbeeld.nl/x.pdf")), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<QString> path = savePath(c.chosen, folder);
+    const QVariantMap target = files.saveTarget(c.chosen, folder);
+    if (c.path.isEmpty()) {
+      EXPECT_FALSE(path);
+      EXPECT_TRUE(target.isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, home.filePath(c.path));
+    EXPECT_EQ(target.value("file").toUrl(), url(c.path));
+    EXPECT_EQ(target.value("replaced").toString(), c.replaced.isEmpty() ? QString() : home.filePath(c.replaced));
+    EXPECT_EQ(replacedFile(*path).value_or(QString()), target.value("replaced").toString());
+  }
+}
+
+// A folder whose entries may not be listed is told apart from an empty one
+// (the chooser says "Geen toestemming om deze map te lezen."). As root the
+// check runs as an ordinary user.
+TEST_F(FileChooserFilesTest, AFolderThatMayNotBeReadIsToldApart) {
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("leeg")));
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("geheim")));
+  ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(home.filePath(QStringLiteral("geheim"))).constData(), 0300), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) ASSERT_EQ(::seteuid(65534), 0);
+  const bool emptyReadable = files.folderReadable(url(QStringLiteral("leeg")));
+  const bool secretReadable = files.folderReadable(url(QStringLiteral("geheim")));
+  if (root) ASSERT_EQ(::seteuid(0), 0);
+  EXPECT_TRUE(emptyReadable);
+  EXPECT_FALSE(secretReadable);
+  EXPECT_FALSE(files.folderReadable(url(QStringLiteral("bestaat-niet"))));
 }
 
 TEST_F(FileChooserFilesTest, ABrowseStartsInAFolderThatExists) {

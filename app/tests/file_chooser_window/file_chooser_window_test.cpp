@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <qpdf/QPDF.hh>
+#include <unistd.h>
 
 #include "core/tools/compress_dialog_state.h"
 #include "support/each_case_alone.h"
+#include "support/program_window.h"
+#include "support/window_tools.h"
 #include "support/save_dialog.h"
 #include "support/viewer_window.h"
 
@@ -206,6 +209,131 @@ TEST(FileChooserWindow, SavingOntoAFileOrALinkAsksFirstAndEnterSaves) {
   EXPECT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
   QTest::qWait(500);
   EXPECT_EQ(QDir(v.home.path()).entryList(QDir::Files), filesBefore);
+}
+
+// The question names the file that will be written, a chain of links
+// followed to its end, and that file is written; a link turned elsewhere
+// while the question was open asks again about its new file; a link that
+// leads nowhere replaces nothing, so nothing is asked; a name of spaces
+// alone is refused with a hint; a folder that may not be read says so.
+TEST(FileChooserWindow, TheQuestionNamesTheFileWrittenAndAskedAgainWhenALinkTurns) {
+  ViewerWindow v;
+  openWithMark(v);
+  if (HasFatalFailure()) return;
+  const QString doel = v.home.filePath(QStringLiteral("doel.pdf"));
+  const QString ander = v.home.filePath(QStringLiteral("ander.pdf"));
+  writePdf(doel);
+  writePdf(ander);
+  const QByteArray doelBefore = contents(doel);
+  const QByteArray anderBefore = contents(ander);
+  ASSERT_TRUE(QFile::link(QStringLiteral("doel.pdf"), v.home.filePath(QStringLiteral("tussen.pdf"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("tussen.pdf"), v.home.filePath(QStringLiteral("keten.pdf"))));
+
+  QQuickItem* field = saveAs(v);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  typeSaveName(v.window, field, QStringLiteral("keten"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  EXPECT_EQ(replaceQuestionText(v.window), doel + QStringLiteral(" bestaat al. Wil je het vervangen?"));
+  // Meanwhile the middle link is turned to another file.
+  ASSERT_TRUE(QFile::remove(v.home.filePath(QStringLiteral("tussen.pdf"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("ander.pdf"), v.home.filePath(QStringLiteral("tussen.pdf"))));
+  QTest::qWait(300);
+  QQuickItem* replace = shownIn(v.window->contentItem(), QStringLiteral("replaceButton"));
+  ASSERT_NE(replace, nullptr);
+  QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(replace));
+  const QString askedAgain = ander + QStringLiteral(" bestaat al. Wil je het vervangen?");
+  EXPECT_TRUE(spinUntil([&] { return replaceQuestionText(v.window, 0) == askedAgain; }))
+      << "not asked again about the file the link now leads to";
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(v.window, "replaceButton"));
+  ASSERT_TRUE(spinUntil([&] { return contents(ander) != anderBefore; }, 10000)) << "the file agreed to was not written";
+  EXPECT_EQ(contents(doel), doelBefore);
+  EXPECT_TRUE(QFileInfo(v.home.filePath(QStringLiteral("keten.pdf"))).isSymLink()) << "the link was replaced";
+  ASSERT_TRUE(spinUntil([&] {
+    QQuickItem* notice = v.item("viewerNotice");
+    return notice && notice->property("text").toString() ==
+                         QStringLiteral("Opgeslagen als keten.pdf, een koppeling naar ") + ander;
+  }, 10000)) << "the notice does not name the file written";
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+  QTest::qWait(300);
+
+  // A link to a file that is not there: no question; the new file takes the
+  // link's place.
+  const QString dangling = v.home.filePath(QStringLiteral("los.pdf"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("bestaat-niet.pdf"), dangling));
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  typeSaveName(v.window, field, QStringLiteral("los"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return !QFileInfo(dangling).isSymLink() && QFileInfo(dangling).size() > 0; }, 10000))
+      << "not written";
+  EXPECT_FALSE(shownIn(v.window->contentItem(), QStringLiteral("replaceText")));
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+  QTest::qWait(300);
+
+  // Spaces alone are no name.
+  const QStringList filesBefore = QDir(v.home.path()).entryList(QDir::Files | QDir::Hidden);
+  field = saveAs(v);
+  ASSERT_NE(field, nullptr);
+  typeSaveName(v.window, field, QStringLiteral("   .pdf"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  QQuickItem* error = shownIn(v.window->contentItem(), QStringLiteral("fileChooserError"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(spinUntil([&] {
+    return error->property("text").toString() == QStringLiteral("Geef het bestand een naam; spaties alleen zijn geen naam.");
+  })) << error->property("text").toString().toStdString();
+  EXPECT_EQ(saveNameField(v.window, 0), field) << "the chooser closed";
+  EXPECT_EQ(QDir(v.home.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+  closeChooser(v);
+}
+
+// A file whose name is no valid UTF-8 is listed, with a replacement
+// character for each byte that is no text, and "PDF openen" opens it.
+TEST(FileChooserWindow, AFileWhoseNameIsNoUtf8IsListedAndOpens) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString folder = home.filePath(QStringLiteral("stukken"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writePdf(folder + QStringLiteral("/gewoon.pdf"));
+  const QByteArray raw = QFile::encodeName(folder) + "/\xff\xfe.pdf";
+  ASSERT_EQ(::rename(QFile::encodeName(folder + QStringLiteral("/gewoon.pdf")).constData(), raw.constData()), 0);
+  const QString shownName = QStringLiteral("\uFFFD\uFFFD.pdf");
+  QQmlEngine engine;
+  QString error;
+  QPointer<QQuickWindow> window = openProgramWindow(engine, home, {}, 1280, error);
+  ASSERT_NE(window, nullptr) << error.toStdString();
+  std::unique_ptr<QQuickWindow> owned(window.data());
+  QTest::qWait(500);
+
+  QQuickItem* field = nullptr;
+  for (int i = 0; i < 20 && !field; ++i) {
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    field = saveNameField(window, 1500);
+  }
+  ASSERT_NE(field, nullptr) << "no chooser";
+  QTest::qWait(300);  // its opening
+  typeSaveName(window, field, folder);
+  QTest::keyClick(window, Qt::Key_Return);
+  QQuickItem* row = chooserRow(window, shownName);
+  ASSERT_NE(row, nullptr) << "the file is not listed";
+  QQuickItem* label = shownIn(row, QStringLiteral("fileChooserName"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->property("text").toString(), shownName);
+  QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(row));
+  EXPECT_TRUE(spinUntil(
+      [&] {
+        QQuickItem* page = findIn(window->contentItem(), QStringLiteral("pageImage-0"));
+        return page && page->property("hasImage").toBool();
+      },
+      30000))
+      << "the document did not open";
+  bool named = false;
+  eachItem(window->contentItem(), [&](QQuickItem* item) {
+    named = named || (item->isVisible() && item->property("text").toString() == shownName);
+  });
+  EXPECT_TRUE(named) << "the viewer does not show the name";
+  owned.reset();
+  ::unlink(raw.constData());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <mutex>
 
@@ -232,6 +233,34 @@ TEST_F(WebFontsTest, AnEmptyAddressAsksNoServer) {
   EXPECT_FALSE(found && *found);
   EXPECT_TRUE(server_.requests().isEmpty());
   EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+// Only an https address counts: an http one is taken as not set up, and no
+// request goes out unencrypted.
+TEST_F(WebFontsTest, AnHttpAddressIsNotSetUpAndAsksNoServer) {
+  QTcpServer plain;
+  ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+  int connections = 0;
+  QObject::connect(&plain, &QTcpServer::newConnection, [&] { ++connections; });
+  TestServicesFile http(QMap<QString, QString>{{"webFonts", QStringLiteral("http://127.0.0.1:%1").arg(plain.serverPort())}});
+  EXPECT_FALSE(FontService::webFontsSetUp());
+  const auto [offered, error] = outcome(service_->availableOnGoogle(QStringLiteral("Folvane Proef")));
+  EXPECT_EQ(offered, std::optional<bool>(false));
+  folvane::test::spinUntil([] { return false; }, 300);
+  EXPECT_EQ(connections, 0);
+}
+
+// A style sheet that never ends (a byte now and then) is given up after the
+// request's time limit as a whole: the empty list, and a debug line.
+TEST_F(WebFontsTest, AStyleSheetThatTricklesEndsAtTheTimeLimit) {
+  server_.enqueue(ScriptedResponse::endless("text/css", "/", 500));
+  fonts::WebFontClient client(2000);
+  DebugLines debug;
+  const QFuture<QStringList> sources = client.cssUrls(QStringLiteral("Folvane Proef"), false, false);
+  ASSERT_TRUE(waitFor(sources, kNetworkTimeoutMs)) << "no time limit";
+  EXPECT_EQ(sources.result(), QStringList{});
+  EXPECT_TRUE(DebugLines::taken().contains(QStringLiteral("Google Fonts niet bereikbaar: te traag")))
+      << DebugLines::taken().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(OpenFlowController, TheScreenAnswersEachTicketAndTheFlowEndsWhenTheViewerIs
   file.close();
   auto closes = std::make_shared<int>(0);
   OpenFlowController controller;
-  controller.setOpener([closes](const QString& path, const std::optional<QString>& password) {
+  controller.setOpener([closes](const FileToOpen& file, const std::optional<QString>& password) {
     if (password != QStringLiteral("pw")) {
       QPromise<std::shared_ptr<OpenedDocument>> p;
       p.start();
@@ -53,7 +53,7 @@ TEST(OpenFlowController, TheScreenAnswersEachTicketAndTheFlowEndsWhenTheViewerIs
       return p.future();
     }
     return test::succeeded(std::make_shared<OpenedDocument>(
-        OpenedDocument::Parts{nullptr, path, "a.pdf", 1, [closes] { ++*closes; }}));
+        OpenedDocument::Parts{nullptr, file.path, "a.pdf", 1, [closes] { ++*closes; }}));
   });
   QSignalSpy passwords(&controller, &OpenFlowController::passwordRequested);
   QSignalSpy viewers(&controller, &OpenFlowController::viewerRequested);

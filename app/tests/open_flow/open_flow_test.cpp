@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 
 #include "bridge/bridge_error.h"
 #include "core/async/user_error.h"
+#include "core/files/raw_file_names.h"
 #include "core/shell/open_flow.h"
 #include "core/shell/document_opener.h"
 #include "core/shell/recent_files.h"
@@ -62,7 +66,8 @@ struct ScriptedOpener {
   std::shared_ptr<int> closes = std::make_shared<int>(0);
 
   DocumentOpener opener() {
-    return [this](const QString& path, const std::optional<QString>& given) {
+    return [this](const FileToOpen& file, const std::optional<QString>& given) {
+      const QString& path = file.path;
       tried.append(given);
       if (!failure.isEmpty()) return failedWith<std::shared_ptr<OpenedDocument>>(UserError(failure));
       if (password && given != password) return failedWith<std::shared_ptr<OpenedDocument>>(UserError(kNeedsPassword));
@@ -193,11 +198,60 @@ TEST_F(OpenFlowTest, OnlyAFileThatIsGoneIsNotFoundAndLeavesTheList) {
 TEST_F(OpenFlowTest, AFileThatMayNotBeReadSaysSoInDutch) {
   const QString core = QStringLiteral("bestandsfout: /home/u/noread.pdf: ") +
                        QString::fromLocal8Bit(std::strerror(EACCES)) + QStringLiteral(" (os error 13)");
-  const DocumentOpener refused = [core](const QString&, const std::optional<QString>&) {
+  const DocumentOpener refused = [core](const FileToOpen&, const std::optional<QString>&) {
     return failedWith<std::shared_ptr<OpenedDocument>>(BridgeError::core(core));
   };
   run(OpenFlow::openPath(&screen, refused, pdf));
   EXPECT_EQ(screen.notices, QStringList{QStringLiteral("/home/u/noread.pdf: Geen toestemming om dit bestand te lezen.")});
+}
+
+// A file whose name is no valid UTF-8, picked in a chooser: the core reads
+// it, and it shows under its name with replacement characters; having no
+// path the program could write to, it keeps none and joins no recent list.
+// What is no file to read says so under that name.
+TEST_F(OpenFlowTest, AFileWhoseNameIsNoUtf8IsOpenedUnderItsShownName) {
+  folvane::test::startEngine();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const QByteArray raw = QFile::encodeName(dir.path()) + "/\xff\xfe.pdf";
+  {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper(pdf).addPage(
+        QPDFPageObjectHelper(pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 300] >>"))),
+        false);
+    QPDFWriter writer(pdf, raw.constData());
+    writer.write();
+  }
+  screen.pickedFile = app::fileUrlOfBytes(raw);
+  run(OpenFlow::pick(&screen, engineDocumentOpener()));
+  EXPECT_TRUE(screen.notices.isEmpty()) << screen.notices.join(u'|').toStdString();
+  ASSERT_EQ(screen.viewers.size(), 1);
+  EXPECT_EQ(screen.viewers[0]->name(), QStringLiteral("\uFFFD\uFFFD.pdf"));
+  EXPECT_EQ(screen.viewers[0]->pageCount(), 1);
+  EXPECT_FALSE(screen.viewers[0]->path().has_value());
+  EXPECT_TRUE(RecentFiles::load().isEmpty());
+
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/\xfe.pdf";
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  const QByteArray missing = QFile::encodeName(dir.path()) + "/\xfd.pdf";
+  const struct {
+    QByteArray path;
+    QString notice;
+  } cases[] = {
+      {folder, QStringLiteral("bestandsfout: ") + dir.path() + QStringLiteral("/\uFFFD.pdf: dit is geen gewoon bestand")},
+      {missing, QStringLiteral("Bestand niet gevonden:\n") + dir.path() + QStringLiteral("/\uFFFD.pdf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    screen.notices.clear();
+    screen.pickedFile = app::fileUrlOfBytes(c.path);
+    run(OpenFlow::pick(&screen, engineDocumentOpener()));
+    EXPECT_EQ(screen.notices, QStringList{c.notice});
+  }
+  EXPECT_EQ(screen.viewers.size(), 1);
+  // QTemporaryDir reads names as text and would miss these.
+  ::unlink(raw.constData());
+  ::rmdir(folder.constData());
 }
 
 TEST_F(OpenFlowTest, ADocumentOpenedAfterItsScreenWentAwayIsClosedAtOnce) {

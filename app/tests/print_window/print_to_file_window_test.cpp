@@ -2,7 +2,8 @@
 // the file chooser opening in the document's folder, a new file name typed
 // there, "Printen". The notice says
 // where the file went and the file holds the pages; choosing it again asks
-// before it is replaced; a long run shows its progress and "Stop" ends it
+// before it is replaced, and so does "Printen" for a file that appeared
+// after the choice; a long run shows its progress and "Stop" ends it
 // without leaving a file.
 #include <gtest/gtest.h>
 
@@ -200,6 +201,36 @@ TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRu
   EXPECT_FALSE(visible("printReplaceQuestion"));
   EXPECT_EQ(pagesOf(target), 3);
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("afdruk.pdf")});
+
+  // A file that appears after the choice: "Printen" asks about it first;
+  // "Annuleren" keeps it and the dialog, "Vervangen" prints over it.
+  ASSERT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000));
+  QTest::qWait(300);
+  const QString later = QDir(out_).filePath(QStringLiteral("later.pdf"));
+  chooseByTyping(QStringLiteral("later"));
+  if (HasFatalFailure()) return;
+  writePages(later, 1);
+  const QByteArray laterBefore = [&] {
+    QFile f(later);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  click(item("printButton"));
+  ASSERT_TRUE(spinUntil([&] { return visible("printReplaceQuestion"); }, 5000)) << "not asked about the new file";
+  EXPECT_TRUE(showsText(window_, later + QStringLiteral(" bestaat al. Wil je het vervangen?")));
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(window_, "replaceKeepButton"));
+  EXPECT_TRUE(visible("printDialog")) << "the print dialog closed";
+  QFile laterFile(later);
+  ASSERT_TRUE(laterFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(laterFile.readAll(), laterBefore);
+  laterFile.close();
+  QTest::qWait(300);
+  click(item("printButton"));
+  ASSERT_TRUE(spinUntil([&] { return visible("printReplaceQuestion"); }, 5000)) << "not asked again";
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(window_, "replaceButton"));
+  ASSERT_TRUE(spinUntil([&] { return pagesOf(later) == 3; }, 60000)) << "not printed over the new file";
+  ASSERT_TRUE(QFile::remove(later));
 
   // A long run (sixty copies: 180 sheets) shows its progress; "Stop" ends it
   // and leaves no file.

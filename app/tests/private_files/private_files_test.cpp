@@ -5,6 +5,7 @@
 // the program starts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -112,6 +113,75 @@ TEST_F(PrivateFiles, WhatIsFoundOpenToOthersIsNarrowedAtStart) {
   FontService fonts = fontService(SettingsStore::folder() + QStringLiteral("/fonts"));
   ASSERT_TRUE(test::awaitFinished(fonts.dir()));
   EXPECT_EQ(openToOthers(), QStringList());
+}
+
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool ownRegularFile(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Another user put entries in the folder while it was open to all: the
+// settings file as a link to a file of his (with a recent entry of his), the
+// font folder as a link to a folder of his, the secure store as a link and
+// its key as a file of his. At start they are set aside, never followed:
+// his entry is not shown, nothing is written into his files, and the
+// program starts with fresh settings, store and font folder of its own.
+TEST_F(PrivateFiles, WhatAnotherUserPlantedIsSetAsideNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root to arrange";
+  const QString other = home.filePath(QStringLiteral("ander"));
+  ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/fonts")));
+  SettingsStore::setFolderForTesting(other);
+  RecentFiles::add({QStringLiteral("/home/ander/geplant.pdf"), QStringLiteral("geplant.pdf"),
+                    QDateTime::currentDateTime(), 1});
+  SettingsStore::setFolderForTesting({});
+  const QString planted = other + QStringLiteral("/settings.ini");
+  const QString plantedKey = data("Folvane/Folvane/secure-store.key");
+  ASSERT_TRUE(QDir().mkpath(data("Folvane/Folvane")));
+  {
+    QFile key(plantedKey);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(QByteArray(32, 'k'));
+  }
+  for (const QString& path : {planted, other + QStringLiteral("/fonts"), plantedKey}) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0666), 0);
+  for (const char* path : {"Folvane", "Folvane/Folvane"}) {
+    ASSERT_EQ(::chmod(QFile::encodeName(data(path)).constData(), 0777), 0);
+  }
+  ASSERT_TRUE(QFile::link(planted, data("Folvane/Folvane/settings.ini")));
+  ASSERT_TRUE(QFile::link(other + QStringLiteral("/fonts"), data("Folvane/Folvane/fonts")));
+  ASSERT_TRUE(QFile::link(planted, data("Folvane/Folvane/secure-store.bin")));
+  const QByteArray plantedBefore = contentsOf(planted);
+  ASSERT_TRUE(plantedBefore.contains("geplant.pdf"));
+
+  // The start: the recent list, the font folder, the secure store.
+  EXPECT_TRUE(RecentFiles::load().isEmpty()) << "the planted entry is shown";
+  RecentFiles::add({QStringLiteral("/home/anna/offerte.pdf"), QStringLiteral("offerte.pdf"),
+                    QDateTime::currentDateTime(), 3});
+  FontService fonts = fontService(SettingsStore::folder() + QStringLiteral("/fonts"));
+  ASSERT_TRUE(test::awaitFinished(fonts.dir()));
+  SecureStore store([] { return SettingsStore::folder(); }, std::make_shared<SilentKeyring>());
+  EXPECT_NO_THROW(store.write(QStringLiteral("token"), QStringLiteral("geheim")));
+  EXPECT_EQ(store.read(QStringLiteral("token")), QStringLiteral("geheim"));
+
+  EXPECT_EQ(contentsOf(planted), plantedBefore) << "written through the planted link";
+  EXPECT_TRUE(QDir(other + QStringLiteral("/fonts")).isEmpty());
+  for (const char* name : {"settings.ini", "secure-store.bin", "secure-store.key"}) {
+    EXPECT_TRUE(ownRegularFile(data("Folvane/Folvane/") + QString::fromLatin1(name))) << name;
+  }
+  EXPECT_FALSE(QFileInfo(data("Folvane/Folvane/fonts")).isSymLink());
+  EXPECT_TRUE(QFileInfo(data("Folvane/Folvane/fonts")).isDir());
+  EXPECT_EQ(RecentFiles::load().size(), 1);
+  // What was set aside is still there to look at, under another name.
+  const QStringList aside = QDir(data("Folvane/Folvane")).entryList({QStringLiteral("*.vreemd-*")},
+                                                                    QDir::AllEntries | QDir::System);
+  EXPECT_EQ(aside.size(), 4) << aside.join(u' ').toStdString();
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
-// "Opslaan als" (Ctrl+Shift+S) in the program's window with Qt's own save
-// dialog: a name typed without ".pdf", a full path typed into the name
-// field, and a name typed in an empty folder reached through the dialog's
-// list each write the document there (".pdf" added when missing).
+// "Opslaan als" (Ctrl+Shift+S) in the program's window with the program's
+// own save dialog: a name typed without ".pdf", a full path typed into the
+// name field, and a name typed in an empty folder reached through the
+// dialog's list each write the document there (".pdf" added when missing).
+// Names as long as the file system allows are saved with nothing left
+// beside them; a longer one is refused in Dutch and the dialog comes back
+// with the name.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <qpdf/QPDF.hh>
 
+#include "support/each_case_alone.h"
 #include "support/save_dialog.h"
 #include "support/viewer_window.h"
 
@@ -77,5 +82,77 @@ TEST(SaveAsWindow, TypedNamesAndPathsAreSaved) {
   }
 }
 
+// qpdf --check finds the file sound.
+void expectChecked(const QString& path) {
+  QProcess check;
+  check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+  ASSERT_TRUE(check.waitForFinished(30000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+}
+
+QString noticeOf(ViewerWindow& v) {
+  QQuickItem* notice = v.item("viewerNotice");
+  return notice ? notice->property("text").toString() : QString();
+}
+
+TEST(SaveAsWindow, TheLongestNamesAreSavedAndALongerOneIsRefusedInDutch) {
+  ViewerWindow v;
+  openWithMark(v);
+  if (HasFatalFailure()) return;
+  QString twoByte;
+  for (int i = 0; i < 118; ++i) twoByte += QChar(0xE9);  // é: 236 bytes
+  const struct {
+    const char* what;
+    QString name;
+  } cases[] = {
+      {"250 bytes of ASCII", QString(246, u'c') + QStringLiteral(".pdf")},
+      {"240 bytes of two-byte characters", twoByte + QStringLiteral(".pdf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = v.home.filePath(QString::fromLatin1(c.what).replace(u' ', u'-'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QQuickItem* field = saveNameField(v.window);
+    ASSERT_NE(field, nullptr) << "no save dialog";
+    QTest::qWait(300);
+    // Set as typed: the test's keys carry Latin-1 only.
+    field->setProperty("text", folder + u'/' + c.name);
+    QTest::keyClick(v.window, Qt::Key_Return);
+    const QString expected = folder + u'/' + c.name;
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(expected) && noticeOf(v).startsWith(u"Opgeslagen"); }, 15000))
+        << noticeOf(v).toStdString();
+    expectChecked(expected);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{c.name})
+        << "something was left beside it";
+    ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the dialog stayed open";
+    QTest::qWait(300);
+  }
+
+  // 256 bytes: more than the file system allows. The reason in Dutch, and
+  // the dialog again in the same folder with the same name.
+  const QString tooLong = QString(252, u'd') + QStringLiteral(".pdf");
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QQuickItem* field = saveNameField(v.window);
+  ASSERT_NE(field, nullptr) << "no save dialog";
+  QTest::qWait(300);
+  field->setProperty("text", v.home.filePath(tooLong));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return noticeOf(v) == QStringLiteral("Opslaan mislukt: De bestandsnaam is te lang."); },
+                        15000))
+      << noticeOf(v).toStdString();
+  ASSERT_TRUE(spinUntil([&] {
+    QQuickItem* again = saveNameField(v.window, 0);
+    return again && again->property("text").toString() == tooLong;
+  }, 10000)) << "the dialog did not come back with the name";
+  QObject* dialog = findObject(v.window, QStringLiteral("flowSaveDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->property("currentFolder").toUrl().toLocalFile(), v.home.path());
+  QTest::keyClick(v.window, Qt::Key_Escape);
+  EXPECT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; }));
+}
+
 }  // namespace
 }  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

@@ -159,8 +159,8 @@ struct FlowsFixture {
       s->titles.append(title);
       s->proposed.append(name);
       const auto chosen = next(s->saveName, std::optional<QString>());
-      if (!chosen) return succeeded(std::optional<QUrl>());
-      return succeeded(std::optional<QUrl>(QUrl::fromLocalFile(s->folder + u'/' + *chosen)));
+      if (!chosen) return succeeded(std::optional<ChosenFile>());
+      return succeeded(std::optional<ChosenFile>(QUrl::fromLocalFile(s->folder + u'/' + *chosen)));
     };
     d.recognizeText = [s] {
       s->asked.append(QStringLiteral("ocr"));

@@ -49,7 +49,7 @@ class FlowsOnCore : public ::testing::Test {
       asked_.append("save");
       proposed_.append(name);
       folders_.append(folder);
-      return test::succeeded(std::optional(QUrl::fromLocalFile(QDir(folder).filePath(name))));
+      return test::succeeded(std::optional<ChosenFile>(QUrl::fromLocalFile(QDir(folder).filePath(name))));
     };
     viewer_->flows()->setDialogs(d);
   }

@@ -10,8 +10,14 @@
 // that does not exist gives way to the last one used, else the home folder)
 // and, when saving, `selectedFile` (the proposed name). After `accepted()`
 // `selectedFile` and `selectedFiles` hold the choice and `currentFolder` the
-// folder it was made in.
+// folder it was made in. When saving, `selectedFile` is the file that will
+// be written (".pdf" added, a typed name read in its folder), whichever
+// chooser was shown; a file there is replaced only after the program's
+// question, unless the chooser asked about exactly that file, and
+// `agreedTarget` names the file agreed to (a link followed all the way):
+// the file to write.
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Dialogs as Desktop
 import Folvane
 
@@ -25,11 +31,15 @@ QtObject {
     property url currentFolder
     property url selectedFile
     property list<url> selectedFiles
+    // The file the user agreed to replace, reached through every link;
+    // empty when the save replaces none.
+    property string agreedTarget: ""
     // The folder the last browse of this chooser ended in (empty before one).
     property url lastFolder
     readonly property bool saving: fileMode === 2
     readonly property bool several: fileMode === 1
     readonly property bool shown: (own !== null && own.shown) || (desktopDialog !== null && desktopDialog.visible)
+                                  || (question !== null && question.visible)
     // As a dialog's: open (or asking whether to replace a file).
     readonly property bool visible: shown
 
@@ -40,6 +50,8 @@ QtObject {
     // made when first asked for.
     property QtObject desktopDialog: null
     property QtObject own: null
+    // The replace question after the desktop's chooser.
+    property QtObject question: null
 
     function open() {
         if (FileChooserFiles.desktopChooser()) {
@@ -60,6 +72,10 @@ QtObject {
 
     // Hides the chooser without an answer, as a dialog's close() does.
     function close() {
+        if (question && question.visible) {
+            question.answered = true
+            question.close()
+        }
         if (desktopDialog)
             desktopDialog.close()
         if (own)
@@ -68,6 +84,11 @@ QtObject {
 
     // As the cancel button.
     function reject() {
+        if (question && question.visible) {
+            question.answered = true
+            question.close()
+            chooser.rejected()
+        }
         if (desktopDialog && desktopDialog.visible)
             desktopDialog.reject()
         if (own)
@@ -88,7 +109,9 @@ QtObject {
         desktopDialog.title = chooser.title
         desktopDialog.fileMode = chooser.fileMode
         desktopDialog.nameFilters = chooser.nameFilters
-        desktopDialog.defaultSuffix = chooser.defaultSuffix
+        // Nothing added by Qt: the name comes back as the chooser asked
+        // about it, and the program adds ".pdf" itself (saveTarget).
+        desktopDialog.defaultSuffix = ""
         desktopDialog.currentFolder = FileChooserFiles.startFolder(chooser.currentFolder)
         if (chooser.saving)
             desktopDialog.selectedFile = desktopDialog.currentFolder + "/"
@@ -101,10 +124,53 @@ QtObject {
         const text = url.toString()
         if (text === "")
             return ""
-        return decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
+        const name = text.substring(text.lastIndexOf("/") + 1)
+        try {
+            return decodeURIComponent(name)
+        } catch (e) {
+            // Bytes that are no UTF-8: as the chooser's list shows them.
+            return FileChooserFiles.nameOf(url)
+        }
     }
 
-    function finish(files, folder) {
+    // The desktop's chooser was accepted. Saving, it asked only about the
+    // very name it returns (GTK's: only when that file is there): the
+    // program asks about the file that will be written when that is
+    // another, ".pdf" added or a link followed.
+    function desktopChose(files, folder) {
+        if (!chooser.saving) {
+            finish(files, folder, "")
+            return
+        }
+        const target = FileChooserFiles.saveTarget(files[0], folder)
+        if (target.file === undefined) {
+            // No name to save under (spaces alone): the chooser again.
+            openDesktop()
+            return
+        }
+        const asked = target.file.toString() === files[0].toString() && target.replaced === target.path
+                      ? target.path : ""
+        confirmReplace(target, asked, folder)
+    }
+
+    // Finishes with `target` unless it replaces a file other than `agreed`:
+    // then the question first, and once the user agreed, the target is
+    // looked up again (a link may lead elsewhere meanwhile).
+    function confirmReplace(target, agreed, folder) {
+        if (target.replaced === undefined || target.replaced === agreed) {
+            finish([target.file], folder, target.replaced === undefined ? "" : target.replaced)
+            return
+        }
+        if (!question)
+            question = questionComponent.createObject(FileChooserFiles.windowOf(chooser).contentItem)
+        question.target = target
+        question.folder = folder
+        question.path = target.replaced
+        question.open()
+    }
+
+    function finish(files, folder, agreed) {
+        chooser.agreedTarget = agreed
         chooser.selectedFiles = files
         chooser.selectedFile = files[0]
         chooser.currentFolder = folder
@@ -117,12 +183,51 @@ QtObject {
     // content of a popup it is declared in, and change that popup's size.
     property Component desktopComponent: Component {
         Desktop.FileDialog {
-            onAccepted: chooser.finish(selectedFiles, currentFolder)
+            onAccepted: chooser.desktopChose(selectedFiles, currentFolder)
             onRejected: chooser.rejected()
         }
     }
     property Component ownComponent: Component {
         FileChooserDialog {}
+    }
+    property Component questionComponent: Component {
+        ReplaceQuestion {
+            id: replace
+            property var target
+            property url folder
+            parent: Overlay.overlay
+            objectName: "chooserReplaceQuestion"
+            property bool answered: false
+            onAboutToShow: answered = false
+            // Looked up again once the question has gone (it may come again).
+            property string agreed: ""
+            onReplace: {
+                answered = true
+                agreed = path
+                if (!visible)
+                    lookAgain()
+            }
+            function lookAgain() {
+                const path = agreed
+                agreed = ""
+                chooser.confirmReplace(FileChooserFiles.saveTarget(replace.target.file, replace.folder), path,
+                                       replace.folder)
+            }
+            // Back to the chooser, with the name as it was; also when the
+            // question is closed without an answer.
+            onKeep: {
+                answered = true
+                chooser.currentFolder = replace.folder
+                chooser.selectedFile = replace.target.file
+                chooser.openDesktop()
+            }
+            onClosed: {
+                if (agreed !== "")
+                    lookAgain()
+                else
+                    Qt.callLater(() => { if (!replace.answered && !replace.visible) replace.keep() })
+            }
+        }
     }
 
     Component.onDestruction: {
@@ -130,5 +235,7 @@ QtObject {
             own.destroy()
         if (desktopDialog)
             desktopDialog.destroy()
+        if (question)
+            question.destroy()
     }
 }

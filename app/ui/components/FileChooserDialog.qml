@@ -7,7 +7,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt.labs.folderlistmodel
 import Folvane
 
 ThemedDialog {
@@ -52,7 +51,7 @@ ThemedDialog {
             const choice = own.choice
             own.choice = null
             if (choice)
-                chooser.finish(choice.files, choice.folder)
+                chooser.finish(choice.files, choice.folder, choice.agreed)
         } else if (!own.closedUnanswered && !replaceQuestion.visible) {
             chooser.rejected()
         }
@@ -160,11 +159,19 @@ ThemedDialog {
         own.acceptChoice()
     }
 
-    function acceptChoice() {
+    // Takes the typed or picked choice. Saving onto a file asks first, unless
+    // `agreed` is the file it replaces (the user just agreed to that one).
+    function acceptChoice(agreed) {
         own.errorText = ""
         const files = own.picked.filter(r => !folderModel.isFolder(r)).sort((a, b) => a - b)
         if (chooser.several && files.length > 1) {
-            own.done(files.map(r => folderModel.get(r, "fileUrl")))
+            own.done(files.map(r => folderModel.get(r, "fileUrl")), "")
+            return
+        }
+        // The row picked, by its address: its name as shown may not be the
+        // name it has (one that is no valid UTF-8).
+        if (!chooser.saving && files.length === 1 && nameField.text === folderModel.get(files[0], "fileName")) {
+            own.done([folderModel.get(files[0], "fileUrl")], "")
             return
         }
         if (nameField.text === "") {
@@ -174,6 +181,10 @@ ThemedDialog {
         }
         const target = FileChooserFiles.resolve(nameField.text, chooser.currentFolder,
                                                 chooser.saving ? chooser.defaultSuffix : "")
+        if (target.blank) {
+            own.errorText = "Geef het bestand een naam; spaties alleen zijn geen naam."
+            return
+        }
         if (target.folder !== undefined) {
             own.openFolder(target.folder)
             nameField.text = ""
@@ -190,36 +201,34 @@ ThemedDialog {
                 own.errorText = chooser.nameOf(target.url) + " bestaat niet."
                 return
             }
-            own.done([target.url])
+            own.done([target.url], "")
             return
         }
-        if (target.exists) {
+        // The question names the file that will be replaced, a link
+        // followed all the way; a link that leads nowhere replaces nothing.
+        if (target.exists && target.replaced !== agreed) {
             own.pendingFile = target.url
             replaceQuestion.path = target.replaced
             replaceQuestion.open()
             return
         }
-        own.done([target.url])
+        own.done([target.url], target.exists ? target.replaced : "")
     }
 
-    function done(files) {
+    function done(files, agreed) {
         own.chose = true
         // The folder of the choice (a typed path may lie elsewhere).
         const folder = FileChooserFiles.parentFolder(files[0])
-        own.choice = { files: files, folder: folder }
+        own.choice = { files: files, folder: folder, agreed: agreed === undefined ? "" : agreed }
         own.close()
     }
 
-    FolderListModel {
+    // Names read as the file system's bytes: one that is no valid UTF-8
+    // is listed too, and its row's address reaches that very file.
+    FolderEntries {
         id: folderModel
         folder: chooser.currentFolder
         nameFilters: own.patterns()
-        showDirsFirst: true
-        showDotAndDotDot: false
-        caseSensitive: false
-        sortCaseSensitive: false
-
-        function isFolder(row) { return folderModel.get(row, "fileIsDir") === true }
     }
 
     contentItem: ColumnLayout {
@@ -345,9 +354,11 @@ ThemedDialog {
             }
 
             Label {
+                objectName: "fileChooserEmpty"
+                readonly property bool readable: FileChooserFiles.folderReadable(chooser.currentFolder)
                 anchors.centerIn: parent
-                visible: folderModel.status === FolderListModel.Ready && folderModel.count === 0
-                text: "Deze map is leeg."
+                visible: folderModel.count === 0
+                text: readable ? "Deze map is leeg." : "Geen toestemming om deze map te lezen."
                 opacity: 0.6
             }
         }
@@ -432,7 +443,23 @@ ThemedDialog {
         id: replaceQuestion
         parent: Overlay.overlay
         objectName: "fileChooserReplaceQuestion"
-        onReplace: own.done([own.pendingFile])
+        // The file agreed to, looked up again once the question has gone: a
+        // link may lead elsewhere by now, and then the question comes again
+        // for the file it leads to.
+        property string agreed: ""
+        onReplace: {
+            if (visible)
+                agreed = path
+            else
+                own.acceptChoice(path)
+        }
+        onClosed: {
+            if (agreed === "")
+                return
+            const path = agreed
+            agreed = ""
+            own.acceptChoice(path)
+        }
         // Back to the chooser, with the name as it was.
         onKeep: nameField.forceActiveFocus()
     }

@@ -19,7 +19,8 @@ ThemedDialog {
 
     // The PDF file chosen in the save dialog; empty until one is chosen.
     property string filePath: ""
-    // The existing file the user agreed to replace.
+    // The existing file the user agreed to replace (reached through every
+    // link), in the file chooser or here; empty while none.
     property string replaceAgreed: ""
     property bool settled: false
     readonly property int maxPage: Math.max(1, PrintDialogService.maxPage)
@@ -48,12 +49,18 @@ ThemedDialog {
     function answer() {
         if (!ready)
             return
-        if (toFile.checked && replaceAgreed !== filePath && PrintDialogService.exists(filePath)) {
+        // A file there now that the user did not agree to replace, also one
+        // that came after the choice or a link that now leads elsewhere.
+        const replaced = toFile.checked ? FileChooserFiles.replacedFile(filePath) : ""
+        if (replaced !== "" && replaced !== replaceAgreed) {
+            replaceQuestion.path = replaced
             replaceQuestion.open()
             return
         }
         settled = true
-        PrintDialogService.answerPrint(toFile.checked, toFile.checked ? filePath : printerBox.currentText,
+        // The file agreed to is the one written.
+        const target = replaced !== "" ? replaced : filePath
+        PrintDialogService.answerPrint(toFile.checked, toFile.checked ? target : printerBox.currentText,
                                        pageRange.checked, fromBox.value, toBox.value, copiesBox.value,
                                        collate.checked)
         close()
@@ -95,8 +102,8 @@ ThemedDialog {
         fileMode: FileDialog.SaveFile
         // The chooser asked before it chose a file that is there already.
         onAccepted: {
-            dialog.filePath = PrintDialogService.localPath(selectedFile, currentFolder)
-            dialog.replaceAgreed = dialog.filePath
+            dialog.filePath = FileChooserFiles.pathOf(selectedFile)
+            dialog.replaceAgreed = agreedTarget
         }
     }
 
@@ -104,9 +111,8 @@ ThemedDialog {
     ReplaceQuestion {
         id: replaceQuestion
         objectName: "printReplaceQuestion"
-        path: dialog.filePath
         onReplace: {
-            dialog.replaceAgreed = dialog.filePath
+            dialog.replaceAgreed = replaceQuestion.path
             dialog.answer()
         }
     }

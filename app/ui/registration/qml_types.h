@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/files/file_chooser.h"
+#include "core/files/folder_entries.h"
 #include "core/shapes/dashed_border_item.h"
 #include "core/print/print_dialog_service.h"
 #include "core/shapes/painted_path_item.h"
@@ -132,6 +133,12 @@ struct FileChooserFilesType {
   QML_SINGLETON
  public:
   static FileChooserFiles* create(QQmlEngine*, QJSEngine*) { return shared(FileChooserFiles::instance()); }
+};
+
+struct FolderEntriesType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::FolderEntries)
+  QML_NAMED_ELEMENT(FolderEntries)
 };
 
 struct PrintDialogServiceType {

@@ -154,7 +154,8 @@ ThemedDialog {
         id: saveDialog
         objectName: "signedSaveDialog"
         fileMode: FileDialog.SaveFile
-        onAccepted: dialog.model.answerSave(selectedFile)
+        // The file agreed to, a link followed, is the one written.
+        onAccepted: dialog.model.answerSave(agreedTarget !== "" ? FileChooserFiles.fileUrl(agreedTarget) : selectedFile)
         onRejected: dialog.model.answerSave("")
     }
 

@@ -66,14 +66,6 @@ PathLocks& path_locks() {
 
 }  // namespace
 
-std::string temporary_stem(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = target.rfind('.');
-  const bool has_extension = dot != std::string::npos && dot > name_start;
-  return (has_extension ? target.substr(0, dot) : target) + ".pdf.folvane-tmp";
-}
-
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() { discard(); }

@@ -1,5 +1,6 @@
 // Writing a user's file so that it is never left half-written: the bytes go
-// to a new, uniquely named temporary file beside the target, are flushed to
+// to a new, uniquely named temporary file beside the target (a short name of
+// its own, temporary_names.h), are flushed to
 // disk and then renamed over the target; the folder is flushed after the
 // rename. On any failure the temporary file is removed and the target keeps
 // its old content.
@@ -16,12 +17,6 @@
 #include "files/staged_file.h"
 
 namespace folvane::files {
-
-// The temporary name's stem: the target with its extension replaced by
-// "pdf.folvane-tmp" (report.pdf and report both give report.pdf.folvane-tmp;
-// a leading dot does not start an extension). The file written is this stem
-// followed by "-" and a random suffix, so no two writes share it.
-std::string temporary_stem(const std::string& target);
 
 // The text of the refusal of a target that exists but is no regular file (a
 // folder aside): a device, a named pipe, a socket.

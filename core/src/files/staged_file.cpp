@@ -4,30 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
-#include <random>
+#include <mutex>
 
-#include "files/atomic_write.h"
+#include "files/temporary_names.h"
 
 namespace folvane::files {
 namespace {
 
-std::string unique_suffix() {
-  static std::atomic<std::uint64_t> counter{0};
-  static const std::uint64_t seed = [] {
-    std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-  }();
-  std::uint64_t x = seed ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(::getpid());
-  x ^= x >> 33;
-  x *= 0xFF51AFD7ED558CCDull;
-  x ^= x >> 33;
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(x));
-  return out;
+// A write past the process's file-size limit (ulimit -f) would end the
+// program by SIGXFSZ; ignored, the write fails with EFBIG like any other
+// write error, and the temporary file is removed. An ignoring or handling
+// disposition set by the program is left as it is.
+void ignore_file_size_signal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+  });
 }
 
 std::optional<engine::EngineError> flush_folder(const std::string& folder) {
@@ -64,10 +60,12 @@ std::optional<engine::EngineError> StagedFile::open() {
   if (fd_ >= 0 || !temp_.empty()) return file_error(EBUSY);
   struct stat existing {};
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
-  const std::string stem = temporary_stem(target_);
+  ignore_file_size_signal();
+  remove_stale_temporaries(target_);
+  const std::string folder = folder_of(target_);
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp_ = stem + "-" + unique_suffix();
+    temp_ = temporary_name(folder);
     fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -77,6 +75,7 @@ std::optional<engine::EngineError> StagedFile::open() {
     return file_error(err);
   }
   fd_ = fd;
+  hold_temporary(fd_);
   if (exists) {
     // The owner and group go first, as a change of owner clears the set-id
     // bits. Only root may hand a file to another owner, and only a member

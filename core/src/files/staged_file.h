@@ -23,8 +23,8 @@ class StagedFile {
   // Removes the temporary file unless it was committed.
   ~StagedFile();
 
-  // Creates the temporary file, named temporary_stem(target) + "-" and a
-  // random suffix. It takes the permission bits of an existing target, and
+  // Creates the temporary file (temporary_names.h), after clearing those
+  // that earlier writes left beside the target. It takes the permission bits of an existing target, and
   // its owner and group as far as the caller may set them; a new file gets
   // 0666 less the umask.
   std::optional<engine::EngineError> open();

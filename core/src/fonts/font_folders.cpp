@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -91,13 +92,21 @@ bool font_file_name(std::string_view name) {
   return ext == "ttf" || ext == "otf";
 }
 
-void walk_font_files(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit) {
+namespace {
+
+// The walk of walk_font_files; `own_only`: links are not followed and only
+// what this user owns is taken.
+void walk(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit, bool own_only) {
+  const auto taken = [own_only](const char* path, struct stat* st) {
+    if (!own_only) return stat(path, st) == 0;
+    return lstat(path, st) == 0 && !S_ISLNK(st->st_mode) && st->st_uid == geteuid();
+  };
   std::set<std::pair<dev_t, ino_t>> walked;
   while (!folders.empty()) {
     const std::string folder = std::move(folders.back());
     folders.pop_back();
     struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (!taken(folder.c_str(), &st) || !S_ISDIR(st.st_mode)) continue;
     if (!walked.insert({st.st_dev, st.st_ino}).second) continue;
     std::unique_ptr<DIR, DirClose> dir(opendir(folder.c_str()));
     if (!dir) continue;
@@ -107,14 +116,24 @@ void walk_font_files(std::vector<std::string> folders, const std::function<void(
       if (name == "." || name == "..") continue;
       const std::string path = prefix + name;
       struct stat es {};
-      if (stat(path.c_str(), &es) != 0) continue;
+      if (!taken(path.c_str(), &es)) continue;
       if (S_ISDIR(es.st_mode)) {
         folders.push_back(path);
-      } else if (font_file_name(name)) {
+      } else if (font_file_name(name) && (!own_only || S_ISREG(es.st_mode))) {
         visit(path);
       }
     }
   }
+}
+
+}  // namespace
+
+void walk_font_files(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit) {
+  walk(std::move(folders), visit, false);
+}
+
+void walk_own_font_files(const std::string& folder, const std::function<void(const std::string&)>& visit) {
+  walk({folder}, visit, true);
 }
 
 }  // namespace folvane::fonts

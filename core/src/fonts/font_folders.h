@@ -23,6 +23,11 @@ std::vector<std::string> start_folders(const std::optional<std::string>& user_fo
 // cannot be read are skipped.
 void walk_font_files(std::vector<std::string> folders, const std::function<void(const std::string&)>& visit);
 
+// The same walk through the program's own font folder, where only what its
+// user put is taken: links are not followed, and a folder or file that
+// another user owns is passed over, as is anything but a regular file.
+void walk_own_font_files(const std::string& folder, const std::function<void(const std::string&)>& visit);
+
 // The families fontconfig's configuration puts in place of `family`, in its
 // order: the strong aliases that follow the family itself ("Nimbus Roman"
 // for "Nimbus Roman No9 L", "Liberation Serif" for "Times New Roman").

@@ -33,11 +33,15 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
 
 std::vector<IndexedFont> build_font_index(const std::optional<std::string>& user_folder) {
   std::vector<IndexedFont> index;
-  walk_font_files(start_folders(user_folder), [&](const std::string& path) {
+  const auto add = [&](const std::string& path) {
     const auto bytes = read_file(path);
     if (!bytes) return;
     if (auto font = read_font_face(*bytes, path)) index.push_back(std::move(*font));
-  });
+  };
+  // The user font folder first, as the walk of all would take it, but only
+  // with the files its user put there.
+  if (user_folder) walk_own_font_files(*user_folder, add);
+  walk_font_files(start_folders(std::nullopt), add);
   return index;
 }
 

@@ -1,16 +1,24 @@
-// Atomic writes of a user's file: the temporary name, content and mode,
-// links, refusals that leave nothing behind, and writes of one path at once.
+// Atomic writes of a user's file: the temporary name, names up to the
+// system's limit, content and mode, links, refusals and limits that leave
+// nothing behind, temporary files of an earlier crash, and writes of one
+// path at once.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files/atomic_write.h"
+#include "files/temporary_names.h"
 #include "fixtures/tool_run.h"
 #include "harness/core_harness.h"
 
@@ -53,20 +61,100 @@ mode_t mode_of(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-TEST(TemporaryStem, ExtensionReplaced) {
-  const struct {
-    const char* target;
-    const char* stem;
-  } cases[] = {
-      {"/d/report.pdf", "/d/report.pdf.folvane-tmp"},
-      {"/d/report", "/d/report.pdf.folvane-tmp"},
-      {"/d/scan.final.pdf", "/d/scan.final.pdf.folvane-tmp"},
-      {"/d/report.", "/d/report.pdf.folvane-tmp"},
-      {"/d/.hidden", "/d/.hidden.pdf.folvane-tmp"},
-      {"/d.x/report", "/d.x/report.pdf.folvane-tmp"},
-      {"report.PDF", "report.pdf.folvane-tmp"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(temporary_stem(c.target), c.stem) << c.target;
+TEST(TemporaryName, ShortAndBesideTheTarget) {
+  const std::string a = temporary_name("/d/map");
+  const std::string b = temporary_name("/d/map");
+  for (const std::string& name : {a, b}) {
+    ASSERT_EQ(name.rfind("/d/map/.folvane-tmp-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("/d/map/.folvane-tmp-").size() + kTemporaryLetters) << name;
+    for (char c : name.substr(name.size() - kTemporaryLetters)) EXPECT_TRUE(c >= 'a' && c <= 'z') << name;
+  }
+  EXPECT_NE(a, b);
+}
+
+// Every name the file system allows is written, whatever its script: the
+// temporary file beside it never makes a name too long. One byte more than
+// the file system allows gets its own error.
+TEST(AtomicWrite, NamesUpToTheSystemsLimitAreWritten) {
+  const std::string dir = fresh_folder("long-names");
+  std::string two_byte;
+  for (int i = 0; i < 118; ++i) two_byte += "\xc3\xa9";  // é
+  const std::string names[] = {std::string(246, 'c') + ".pdf", two_byte + ".pdf", std::string(251, 'x') + ".pdf"};
+  for (const std::string& name : names) {
+    ASSERT_FALSE(atomic_write(dir + "/" + name, to_bytes("inhoud"))) << name.size() << " bytes";
+    EXPECT_EQ(to_text(read_file(dir + "/" + name)), "inhoud") << name.size() << " bytes";
+    ASSERT_FALSE(atomic_write(dir + "/" + name, to_bytes("vervangen"))) << name.size() << " bytes";
+  }
+  const auto error = atomic_write(dir + "/" + std::string(252, 'y') + ".pdf", to_bytes("inhoud"));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message(), "bestandsfout: File name too long (os error 36)");
+  EXPECT_EQ(folder_names(dir).size(), 3u);
+  EXPECT_FALSE(holds_temporary(dir));
+}
+
+void touch_old(const std::string& path, const char* text = "half") {
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text, f);
+  std::fclose(f);
+  const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A process that ended mid-write left its temporary files; the next write
+// beside them clears them: its own and the document's from earlier versions,
+// but not what another write still holds, what is fresh, a link, or what
+// another document left under its own former name.
+TEST(AtomicWrite, TemporaryFilesLeftByAnEarlierWriteAreRemoved) {
+  const std::string dir = fresh_folder("stale");
+  const std::string target = dir + "/rapport.pdf";
+  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+  const std::string removed[] = {dir + "/.folvane-tmp-abcdefghij", dir + "/rapport.pdf.folvane-tmp-0123456789abcdef"};
+  for (const auto& path : removed) touch_old(path);
+  const std::string kept[] = {dir + "/.folvane-tmp-bezigbezig", dir + "/.folvane-tmp-versversve",
+                              dir + "/ander.pdf.folvane-tmp-0123456789abcdef", dir + "/.folvane-tmp-koppelinga",
+                              dir + "/.folvane-tmp-nietklopt0"};
+  touch_old(kept[0]);
+  const int held = ::open(kept[0].c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  {
+    FILE* fresh = std::fopen(kept[1].c_str(), "w");
+    ASSERT_NE(fresh, nullptr);
+    std::fclose(fresh);
+  }
+  touch_old(kept[2]);
+  ASSERT_EQ(::symlink("rapport.pdf", kept[3].c_str()), 0);
+  touch_old(kept[4]);
+
+  ASSERT_FALSE(atomic_write(target, to_bytes("nieuw")));
+  ::close(held);
+  EXPECT_EQ(to_text(read_file(target)), "nieuw");
+  for (const auto& path : removed) EXPECT_NE(::access(path.c_str(), F_OK), 0) << path << " is still there";
+  struct stat st {};
+  for (const auto& path : kept) EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path << " was removed";
+}
+
+// Past the process's file-size limit (ulimit -f) the write fails with the
+// system's "File too large" instead of ending the process; the temporary
+// file goes and the target keeps its content.
+TEST(AtomicWriteDeathTest, AFileSizeLimitFailsTheWriteNotTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string dir = fresh_folder("size-limit");
+  const std::string target = dir + "/bestaand.pdf";
+  ASSERT_FALSE(atomic_write(target, to_bytes("oud")));
+  EXPECT_EXIT(
+      {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+        const auto error = atomic_write(target, bridge::Bytes(std::size_t{1} << 20, 'x'));
+        std::fprintf(stderr, "%s\n", error ? error->message().c_str() : "geschreven");
+        std::_Exit(error ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "bestandsfout: File too large \\(os error 27\\)");
+  EXPECT_EQ(to_text(read_file(target)), "oud");
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"bestaand.pdf"});
 }
 
 TEST(AtomicWrite, NewAndReplacedFilesKeepNothingBehind) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -186,6 +187,33 @@ TEST_F(FontFolders, UserFolderThenPersonalThenSystemAndCyclesEnd) {
   EXPECT_EQ(find_in_index(index, "", "Order Sans", false, false)->postscript_name, "OrderUser");
   EXPECT_EQ(find_in_index(index, "", "Late Sans", false, false)->postscript_name, "LatePersonal");
   EXPECT_EQ(build_font_index(std::nullopt).size(), 4u);
+}
+
+// In the program's own font folder only what its user put there counts: a
+// link (to a font or a folder of fonts elsewhere) is not followed, and a
+// font of another owner is passed over.
+TEST_F(FontFolders, TheUserFolderHoldsOnlyTheUsersOwnFonts) {
+  const std::string elsewhere = root + "/elders";
+  mkdir(elsewhere.c_str(), 0755);
+  mkdir((user + "/sub").c_str(), 0700);
+  make_fonts({
+      {user + "/Own.ttf", "Own Sans", "Regular", "OwnSans"},
+      {user + "/sub/Deeper.ttf", "Deeper Sans", "Regular", "DeeperSans"},
+      {elsewhere + "/Planted.ttf", "Planted Sans", "Regular", "PlantedSans"},
+  });
+  ASSERT_EQ(symlink((elsewhere + "/Planted.ttf").c_str(), (user + "/Linked.ttf").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.c_str(), (user + "/linked-folder").c_str()), 0);
+  if (geteuid() == 0) {
+    make_fonts({{user + "/Foreign.ttf", "Foreign Sans", "Regular", "ForeignSans"}});
+    ASSERT_EQ(chown((user + "/Foreign.ttf").c_str(), 65534, 65534), 0);
+  }
+  const std::vector<IndexedFont> index = build_font_index(user);
+  std::vector<std::string> families;
+  for (const IndexedFont& f : index) {
+    if (f.path.rfind(user + "/", 0) == 0 || f.path.rfind(elsewhere + "/", 0) == 0) families.push_back(f.family);
+  }
+  std::sort(families.begin(), families.end());
+  EXPECT_EQ(families, (std::vector<std::string>{"Deeper Sans", "Own Sans"}));
 }
 
 TEST_F(FontFolders, RescanAndUserFolderDropTheIndex) {

@@ -154,7 +154,8 @@ Item {
         property int ticket: 0
         objectName: "flowSaveDialog"
         fileMode: FileDialog.SaveFile
-        onAccepted: host.flows.dialogs.answer(ticket, { file: selectedFile, folder: currentFolder })
+        onAccepted: host.flows.dialogs.answer(ticket, { file: selectedFile, folder: currentFolder,
+                                                        replaced: agreedTarget })
         onRejected: host.flows.dialogs.dismiss(ticket)
     }
 }
