@@ -4,12 +4,14 @@
 // menu offers this computer's families and saves the chosen one, and a line
 // that needs a character the standard face lacks is shown, named and saved
 // in one face, as wide on paper as on screen; a line retyped in a font the
-// page only names (Garamond) is drawn in the face the dialog replaced it with.
+// page only names (Garamond) is drawn in the face the dialog replaced it with,
+// as wide while typing, after the commit and on paper.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -153,25 +155,42 @@ QString addedFont(const QStringList& before, const QString& pdf, const QString& 
   return {};
 }
 
-// The text layer's boxes of edited blocks each time its model changes: they
+// The first item named `name` among `item`'s descendants; null when none.
+QQuickItem* descendantNamed(QQuickItem* item, const char* name) {
+  for (QQuickItem* child : item->childItems()) {
+    if (child->objectName() == QLatin1String(name)) return child;
+    if (QQuickItem* found = descendantNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The text layer's boxes of edited blocks each time its model changes, and
+// the width (logical pixels) the layer draws the first one's text: they
 // stand only until the page is drawn again.
 class PendingBoxes : public QObject {
   Q_OBJECT
 
  public:
-  explicit PendingBoxes(QObject* model) : model_(model) {
+  PendingBoxes(QObject* model, QQuickItem* layer) : model_(model), layer_(layer) {
     QObject::connect(model, SIGNAL(changed()), this, SLOT(take()));
   }
   QVariantList seen;
+  double drawnWidth = 0;
 
  public slots:
   void take() {
     const QVariantList now = model_->property("pendingBoxes").toList();
-    if (!now.isEmpty()) seen = now;
+    if (now.isEmpty()) return;
+    seen = now;
+    if (QQuickItem* text = descendantNamed(layer_, "pendingText")) {
+      const QFont font = text->property("font").value<QFont>();
+      drawnWidth = QFontMetricsF(font).horizontalAdvance(text->property("text").toString()) * text->scale();
+    }
   }
 
  private:
   QObject* model_;
+  QQuickItem* layer_;
 };
 
 // The text layer's model of a shown text layer.
@@ -182,11 +201,14 @@ QObject* textLayerModel(QQuickItem* layer) {
   return nullptr;
 }
 
-// The line a replaced font writes, and the faces it is drawn in.
+// The line a replaced font writes, and the faces and widths (points) it is
+// drawn in.
 struct ReplacedLine {
   QString text;
   QString typingFace;     // the editor's while typing
   QString committedFace;  // the edited block's until the page shows it
+  double typingWidth = 0;
+  double committedWidth = 0;
 };
 
 // The block of a font the page names without embedding it (Garamond, not
@@ -209,7 +231,9 @@ void retypeInReplacedFont(FontWindow& w, double baseline, ReplacedLine& line) {
   ASSERT_NE(layer, nullptr);
   QObject* model = textLayerModel(layer);
   ASSERT_NE(model, nullptr);
-  PendingBoxes pending(model);
+  PendingBoxes pending(model, layer);
+  const double pointScale = layer->width() / 595;
+  ASSERT_GT(pointScale, 0);
 
   // The block's text is selected: typing replaces it.
   line.text = QStringLiteral("Prĳs incl. ĳzer.");
@@ -218,6 +242,9 @@ void retypeInReplacedFont(FontWindow& w, double baseline, ReplacedLine& line) {
       << field->property("text").toString().toStdString();
   QTest::qWait(200);
   line.typingFace = QFontInfo(field->property("font").value<QFont>()).family();
+  const auto typed = editorFirstLine(field);
+  ASSERT_TRUE(typed);
+  line.typingWidth = typed->naturalTextWidth() * field->scale() / pointScale;
 
   QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "choice-installed") != nullptr; }, kCoreTimeoutMs))
@@ -234,6 +261,7 @@ void retypeInReplacedFont(FontWindow& w, double baseline, ReplacedLine& line) {
   const QVariantMap box = pending.seen.first().toMap();
   EXPECT_EQ(box.value("text").toString(), line.text);
   line.committedFace = QFontInfo(QFont(box.value("family").toString())).family();
+  line.committedWidth = pending.drawnWidth / pointScale;
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "inlineTextField") == nullptr; })) << "the editor stays";
 }
 
@@ -321,8 +349,11 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   EXPECT_NEAR(savedWidth, shownWidth, 1.0);
   // The line in the replaced font: drawn while typing and after the commit
   // in the face the file holds.
-  EXPECT_TRUE(words.contains(QStringLiteral("Prĳs")) && words.contains(QStringLiteral("ĳzer.")))
+  ASSERT_TRUE(words.contains(QStringLiteral("Prĳs")) && words.contains(QStringLiteral("ĳzer.")))
       << QStringList(words.keys()).join(u' ').toStdString();
+  const double replacedWidth = words.value(QStringLiteral("ĳzer.")).second - words.value(QStringLiteral("Prĳs")).first;
+  EXPECT_NEAR(replaced.typingWidth, replacedWidth, 1.0);
+  EXPECT_NEAR(replaced.committedWidth, replacedWidth, 1.0);
   EXPECT_EQ(plainFontName(replaced.typingFace), QStringLiteral("liberationserif"));
   EXPECT_EQ(plainFontName(replaced.committedFace), QStringLiteral("liberationserif"));
   EXPECT_EQ(addedFont(fontsBefore, pdf, QStringLiteral("Liberation Serif")), QStringLiteral("yes yes tagged"));

@@ -14,6 +14,11 @@ Item {
     required property TextLayerModel layerModel
     readonly property var info: layerModel.editor
     readonly property bool busy: info.busy === true
+    // Qt draws fonts at whole pixel sizes: the text is laid out at the
+    // nearest one and scaled to the block's size, so it is as wide as the
+    // line the page draws.
+    readonly property int layoutPixels: Math.max(1, Math.round(info.pixelSize))
+    readonly property real textScale: info.pixelSize / layoutPixels
 
     objectName: "textInlineEditor"
     x: info.x - 4
@@ -27,8 +32,8 @@ Item {
 
     Rectangle {
         id: box
-        width: Math.max(editor.info.width + 32, field.width + 8)
-        height: Math.max(editor.info.height + 6, field.height + 6)
+        width: Math.max(editor.info.width + 32, field.width * editor.textScale + 8)
+        height: Math.max(editor.info.height + 6, field.height * editor.textScale + 6)
         color: "white"
         radius: 3
         border.color: Theme.primary
@@ -39,7 +44,9 @@ Item {
             objectName: "inlineTextField"
             x: 4
             y: 3
-            width: editor.info.multiLine ? editor.info.width + 2 : Math.max(implicitWidth, 1)
+            scale: editor.textScale
+            transformOrigin: Item.TopLeft
+            width: editor.info.multiLine ? (editor.info.width + 2) / editor.textScale : Math.max(implicitWidth, 1)
             textFormat: TextEdit.PlainText
             wrapMode: editor.info.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
             enabled: !editor.busy
@@ -47,12 +54,12 @@ Item {
             persistentSelection: true
             color: editor.info.color
             font.family: editor.info.family
-            font.pixelSize: editor.info.pixelSize
+            font.pixelSize: editor.layoutPixels
             font.weight: editor.info.weight
             font.italic: editor.info.italic
             cursorDelegate: Rectangle {
                 width: 1.5
-                height: editor.info.pixelSize
+                height: editor.layoutPixels
                 color: editor.info.color
             }
 

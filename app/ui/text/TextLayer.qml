@@ -88,24 +88,30 @@ Item {
         model: textModel.pendingBoxes
         delegate: Rectangle {
             required property var modelData
+            // Laid out at a whole pixel size and scaled, as the editor does.
+            readonly property int layoutPixels: Math.max(1, Math.round(modelData.pixelSize))
+            readonly property real textScale: modelData.pixelSize / layoutPixels
             objectName: "pendingTextBox"
             x: modelData.x - 1
             y: modelData.y - 1
             color: "white"
-            width: modelData.multiLine ? modelData.width + 2 : Math.max(modelData.width + 2, pendingText.implicitWidth + 2)
-            height: Math.max(modelData.height + 2, pendingText.implicitHeight + 2)
+            width: modelData.multiLine ? modelData.width + 2 : Math.max(modelData.width + 2, pendingText.implicitWidth * textScale + 2)
+            height: Math.max(modelData.height + 2, pendingText.implicitHeight * textScale + 2)
             Text {
                 id: pendingText
+                objectName: "pendingText"
                 x: 1
                 y: 1
-                width: parent.modelData.multiLine ? parent.modelData.width + 2 : undefined
+                scale: parent.textScale
+                transformOrigin: Item.TopLeft
+                width: parent.modelData.multiLine ? (parent.modelData.width + 2) / parent.textScale : undefined
                 text: parent.modelData.text
                 textFormat: Text.PlainText
                 wrapMode: parent.modelData.multiLine ? Text.Wrap : Text.NoWrap
                 lineHeight: 1.2
                 color: parent.modelData.color
                 font.family: parent.modelData.family
-                font.pixelSize: parent.modelData.pixelSize
+                font.pixelSize: parent.layoutPixels
                 font.weight: parent.modelData.weight
                 font.italic: parent.modelData.italic
             }
