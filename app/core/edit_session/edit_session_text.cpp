@@ -469,7 +469,8 @@ Async<PdfBlockEditResult> EditSession::editTextTask(int page, PdfTextBlock block
     if (!reason.contains(QStringLiteral("MISSING_GLYPHS:"))) throw;
     const PdfTextItem& item = block.first;
     throw MissingFontException(fromWire(item.baseFont), fromWire(item.family), item.bold, item.italic, item.embedded,
-                               item.subset, text, fonts::builtinForFont(fromWire(item.family), fromWire(item.baseFont)));
+                               item.subset, text, fonts::builtinForFont(fromWire(item.family), fromWire(item.baseFont),
+                                                                                 {item.serif, item.fixedPitch}));
   }
   TextChange change;
   change.page = page;

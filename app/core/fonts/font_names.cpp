@@ -68,7 +68,9 @@ std::optional<QString> kindOfName(const QString& name) {
 
 QString builtinFor(const QString& name) { return kindOfName(name).value_or(QStringLiteral("helvetica")); }
 
-QString builtinForFont(const QString& family, const QString& baseFont) {
+QString builtinForFont(const QString& family, const QString& baseFont, DescriptorKind descriptor) {
+  if (descriptor.fixedPitch) return QStringLiteral("courier");
+  if (descriptor.serif) return QStringLiteral("times");
   if (const auto kind = kindOfName(family)) return *kind;
   if (const auto kind = kindOfName(baseFont)) return *kind;
   return QStringLiteral("helvetica");

@@ -15,11 +15,17 @@ namespace folvane::app::fonts {
 QString norm(const QString& name);
 // "courier", "times" or "helvetica": the standard face that stands in for a family.
 QString builtinFor(const QString& name);
-// The standard face of a PDF font's kind: as its family name (the embedded
-// program's own, or the one read off the base font) and then its base font
-// name say (TeX's Computer Modern, Latin Modern and TeX Gyre names
-// included), else Helvetica.
-QString builtinForFont(const QString& family, const QString& baseFont);
+// What a PDF font's descriptor says of its kind (its /Flags).
+struct DescriptorKind {
+  bool serif = false;
+  bool fixedPitch = false;
+};
+// The standard face of a PDF font's kind: Courier for a fixed-pitch face
+// and Times for a serif one, as its descriptor says; otherwise as its family
+// name (the embedded program's own, or the one read off the base font) and
+// then its base font name say (TeX's Computer Modern, Latin Modern and TeX
+// Gyre names included), else Helvetica.
+QString builtinForFont(const QString& family, const QString& baseFont, DescriptorKind descriptor = {});
 // A free look-alike family of the web font service, or nothing.
 std::optional<QString> substituteFor(const QString& family);
 // The families the style bar's font picker may offer when they are

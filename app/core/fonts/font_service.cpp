@@ -41,7 +41,7 @@ FontService::~FontService() = default;
 
 QString FontService::builtinFor(const QString& name) { return fonts::builtinFor(name); }
 QString FontService::builtinFor(const PdfTextItem& item) {
-  return fonts::builtinForFont(fromWire(item.family), fromWire(item.baseFont));
+  return fonts::builtinForFont(fromWire(item.family), fromWire(item.baseFont), {item.serif, item.fixedPitch});
 }
 QString FontService::norm(const QString& name) { return fonts::norm(name); }
 std::optional<QString> FontService::substituteFor(const QString& family) { return fonts::substituteFor(family); }

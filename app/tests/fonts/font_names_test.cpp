@@ -46,21 +46,27 @@ TEST(FontNames, BuiltinForTakesTheFirstRuleThatHolds) {
   }
 }
 
-// A PDF font's kind: its family's name first, then its base font's name,
-// else Helvetica.
+// A PDF font's kind: its descriptor's flags first (fixed pitch, then serif),
+// then its family's name, then its base font's name, else Helvetica.
 TEST(FontNames, TheStandardFaceOfAFontFollowsItsKind) {
   const struct {
     const char* family;
     const char* baseFont;
     const char* builtin;
+    fonts::DescriptorKind descriptor = {};
   } cases[] = {
       {"Computer Modern", "CMR10", "times"}, {"", "CMR10", "times"},          {"CMSS10", "CMSS10", "helvetica"},
       {"Something", "CMTT10", "courier"},    {"Garamond", "Garamond", "times"}, {"Calibri", "Calibri", "helvetica"},
       {"Nimbus Sans", "CMR10", "helvetica"}, {"Segoe UI", "CMR10", "helvetica"}, {"Frutiger", "Minion", "helvetica"},
       {"", "", "helvetica"},
+      // The descriptor's flags win over the names.
+      {"Letter", "ABCLetter", "times", {.serif = true}},
+      {"Calibri", "Calibri", "times", {.serif = true}},
+      {"Garamond", "Garamond", "courier", {.fixedPitch = true}},
+      {"Courier", "Courier", "courier", {.serif = true, .fixedPitch = true}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fonts::builtinForFont(QString::fromLatin1(c.family), QString::fromLatin1(c.baseFont)),
+    EXPECT_EQ(fonts::builtinForFont(QString::fromLatin1(c.family), QString::fromLatin1(c.baseFont), c.descriptor),
               QString::fromLatin1(c.builtin))
         << c.family << " " << c.baseFont;
   }

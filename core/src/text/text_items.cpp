@@ -11,6 +11,8 @@ namespace folvane::text {
 namespace {
 
 constexpr std::array<std::string_view, 5> kBoldWords = {"bold", "black", "heavy", "semibold", "demi"};
+constexpr int kFixedPitchFlag = 0x1;
+constexpr int kSerifFlag = 0x2;
 constexpr int kForceBoldFlag = 0x40000;
 constexpr int kItalicFlag = 0x40;
 
@@ -141,6 +143,8 @@ std::vector<bridge::PdfTextItem> text_items_from_objects(const std::vector<TextO
     item.size = scaled_font_size(o, frame);
     item.color = packed_color(o.fill);
     item.embedded = o.font.embedded;
+    item.serif = o.font.flags && (*o.font.flags & kSerifFlag);
+    item.fixedPitch = o.font.flags && (*o.font.flags & kFixedPitchFlag);
     items.push_back(std::move(item));
   }
   return items;

@@ -22,6 +22,7 @@ TEST(TextItemFonts, NamesStyleAndFamily) {
     bool subset, bold, italic;
     const char* family;
     bool embedded = false;
+    bool serif = false, fixed_pitch = false;  // the descriptor's flags 2 and 1
   } cases[] = {
       {"ABCDEF+Calibri-Bold", std::nullopt, 0, 400, "Calibri-Bold", true, true, false, "Calibri"},
       {"ABCDEF+Calibri-Bold", "ABCDEF+Calibri", 0, 400, "Calibri-Bold", true, true, false, "Calibri"},
@@ -60,6 +61,11 @@ TEST(TextItemFonts, NamesStyleAndFamily) {
       {"ABCDEF+CMTI10", std::nullopt, 4, 400, "CMTI10", true, false, true, "CMTI10"},
       {"ABCDEF+CMSSI10", std::nullopt, 4, 400, "CMSSI10", true, false, true, "CMSSI10"},
       {"CMSS10", std::nullopt, 4, 400, "CMSS10", false, false, false, "CMSS10"},
+      // The descriptor's flags say serif and fixed pitch.
+      {"Garamond", std::nullopt, 34, 400, "Garamond", false, false, false, "Garamond", false, true},
+      {"ABCDEF+Letter", std::nullopt, 33, 400, "Letter", true, false, false, "Letter", false, false, true},
+      {"Courier", std::nullopt, 35, 400, "Courier", false, false, false, "Courier", false, true, true},
+      {"Georgia", std::nullopt, 0x40042, 400, "Georgia", false, true, true, "Georgia", false, true},
       {"", std::nullopt, std::nullopt, std::nullopt, "", false, false, false, ""},
   };
   for (const auto& c : cases) {
@@ -78,6 +84,8 @@ TEST(TextItemFonts, NamesStyleAndFamily) {
     EXPECT_EQ(item.bold, c.bold) << c.font_name;
     EXPECT_EQ(item.italic, c.italic) << c.font_name;
     EXPECT_EQ(item.family, c.family) << c.font_name;
+    EXPECT_EQ(item.serif, c.serif) << c.font_name;
+    EXPECT_EQ(item.fixedPitch, c.fixed_pitch) << c.font_name;
   }
 }
 

@@ -221,7 +221,10 @@ struct PdfTextItem {
   f32 size = 0;
   u32 color = 0;
   bool embedded = false, subset = false;
-  FOLVANE_FIELDS(index, text, rect, fontKey, baseFont, family, bold, italic, size, color, embedded, subset)
+  // The font descriptor's flags: a serif face, a fixed-pitch face.
+  bool serif = false, fixedPitch = false;
+  FOLVANE_FIELDS(index, text, rect, fontKey, baseFont, family, bold, italic, size, color, embedded, subset, serif,
+                 fixedPitch)
 };
 
 struct PdfTextBlock {
