@@ -234,6 +234,50 @@ TEST_F(ProtectedSaveWindow, PrintingToAFileHoldsAPendingBox) {
   EXPECT_GT(printed, page + page / 3) << "the print holds no more than the page: " << printed << " against " << page;
 }
 
+// A pending text box, "PDF's samenvoegen" with a second PDF, "Samenvoegen",
+// and the merged document saved: it holds the box.
+TEST_F(ProtectedSaveWindow, MergingHoldsAPendingBox) {
+  writePdf(v.home.filePath(QStringLiteral("bijlage.pdf")));
+  addBox();
+  if (HasFatalFailure()) return;
+  QMetaObject::invokeMethod(v.state->property("flows").value<QObject*>(), "merge");
+  QQuickItem* add = shown(QStringLiteral("merge-add"));
+  ASSERT_NE(add, nullptr) << "no merge dialog";
+  QObject* files = findInItems(v.window->contentItem(), QStringLiteral("mergeFileDialog"));
+  ASSERT_NE(files, nullptr);
+  files->setProperty("currentFolder", QUrl::fromLocalFile(v.home.path()));
+  QTest::qWait(300);  // the dialog's opening
+  click(add);
+  QQuickItem* list = shown(QStringLiteral("fileDialogListView"));
+  ASSERT_NE(list, nullptr) << "no file dialog";
+  QTest::qWait(300);
+  QQuickItem* row = chooserRow(v.window, QStringLiteral("bijlage.pdf"));
+  ASSERT_NE(row, nullptr) << "the PDF is not in the dialog's list";
+  click(row);
+  click(acceptButton(list));
+  QQuickItem* run = shown(QStringLiteral("merge-run"));
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("merge-name-1"), 0) != nullptr; })) << "nothing was added";
+  QTest::qWait(300);
+  click(run);
+  ASSERT_TRUE(gone(QStringLiteral("merge-add"), 30000)) << "no merge";
+  QTest::qWait(500);
+
+  // Ctrl+S: the merged document is saved where the chooser proposes.
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  QQuickItem* field = saveNameField(v.window);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  QTest::qWait(300);
+  const QString name = field->property("text").toString();
+  QQuickItem* folder = shown(QStringLiteral("fileChooserFolder"));
+  ASSERT_NE(folder, nullptr);
+  const QString saved = QDir(folder->property("text").toString()).filePath(name);
+  click(acceptButton(field));
+  ASSERT_TRUE(spinUntil([&] { return QFileInfo(saved).size() > 0 && textOf(saved).contains(kBoxText); }, 30000))
+      << saved.toStdString() << ": " << textOf(saved).toStdString();
+  EXPECT_TRUE(textOf(saved).contains(QStringLiteral("Julian Seward")));
+}
+
 }  // namespace
 }  // namespace folvane::test
 
