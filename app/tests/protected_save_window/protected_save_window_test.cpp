@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 
 #include "support/each_case_alone.h"
 #include "support/save_dialog.h"
@@ -37,6 +38,21 @@ QString protectionOf(const QString& path) {
   return QStringLiteral("(geen Encrypted-regel)");
 }
 
+// The dark pixels of the first page, drawn at 50 dpi in grey.
+int inkOf(const QString& path) {
+  const QString stem = path + QStringLiteral(".ink");
+  runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-upw"), kPassword, QStringLiteral("-r"), QStringLiteral("50"),
+                                      QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                      path, stem});
+  const QImage image(stem + QStringLiteral(".png"));
+  QFile::remove(stem + QStringLiteral(".png"));
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+  }
+  return dark;
+}
+
 // A page with a name on it, protected with `qpdf --encrypt geheim geheim 256`.
 void writeProtected(const QString& path) {
   const QString plain = path + QStringLiteral(".open.pdf");
@@ -61,6 +77,8 @@ class ProtectedSaveWindow : public ::testing::Test {
     writeProtected(v.pdfPath);
     if (HasFatalFailure()) return;
     original = bytesOf(v.pdfPath);
+    // No print scheduler answers: the print dialog offers the PDF file only.
+    qputenv("CUPS_SERVER", v.home.filePath(QStringLiteral("geen-cupsd.sock")).toUtf8());
     ASSERT_TRUE(protectionOf(v.pdfPath).contains(QStringLiteral("AES-256"))) << protectionOf(v.pdfPath).toStdString();
     openViewer(v, 1280, kPassword);
   }
@@ -169,6 +187,95 @@ TEST_F(ProtectedSaveWindow, ATextBoxSurvivesACancelledSaveAsAndIsUndone) {
   ASSERT_TRUE(spinUntil([&] { return !v.session->property("dirty").toBool(); }, 30000)) << "not saved";
   EXPECT_TRUE(textOf(v.pdfPath).contains(kBoxText));
   EXPECT_EQ(protectionOf(v.pdfPath), protection);
+}
+
+// A pending text box, Ctrl+P to a PDF file, "Printen": the file is written
+// and holds the box; the box stays pending in the document.
+TEST_F(ProtectedSaveWindow, PrintingToAFileHoldsAPendingBox) {
+  addBox();
+  if (HasFatalFailure()) return;
+  const QString target = v.home.filePath(QStringLiteral("afdruk.pdf"));
+  QTest::keyClick(v.window, Qt::Key_P, Qt::ControlModifier);
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (dialog = findObject(v.window, QStringLiteral("printDialog"))) &&
+                                     dialog->property("visible").toBool(); }))
+      << "no print dialog";
+  ASSERT_TRUE(spinUntil([&] { return findObject(dialog, QStringLiteral("toFile")) &&
+                                     findObject(dialog, QStringLiteral("toFile"))->property("checked").toBool(); }));
+  // "…", the chooser in the document's folder, the name typed, Enter.
+  click(qobject_cast<QQuickItem*>(findObject(v.window, QStringLiteral("chooseFile"))));
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    field = qobject_cast<QQuickItem*>(findObject(v.window, QStringLiteral("fileNameTextField")));
+    return field && field->isVisible();
+  })) << "no file chooser";
+  QTest::qWait(300);  // its opening
+  field->forceActiveFocus();
+  field->setProperty("text", QString());
+  for (const QChar c : QStringLiteral("afdruk")) QTest::keyClick(v.window, c.toLatin1());
+  QTest::keyClick(v.window, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return dialog->property("filePath").toString() == target; }))
+      << dialog->property("filePath").toString().toStdString();
+  // The dialog's own "Printen", not the toolbar's button of that name.
+  auto* print = qobject_cast<QQuickItem*>(findObject(dialog, QStringLiteral("printButton")));
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return print->isEnabled(); })) << "Printen stays disabled";
+  QTest::qWait(300);
+  click(print);
+  // Read once written whole (a page drawn from it).
+  int printed = 0;
+  ASSERT_TRUE(spinUntil([&] { return QFile::exists(target) && (printed = inkOf(target)) > 0; }, 60000))
+      << "no file printed";
+  EXPECT_EQ(pending(), 1);
+  // Printed as an image of the page: the box shows as ink beside the
+  // name the page already has.
+  const int page = inkOf(v.pdfPath);
+  EXPECT_GT(page, 0);
+  EXPECT_GT(printed, page + page / 3) << "the print holds no more than the page: " << printed << " against " << page;
+}
+
+// A pending text box, "PDF's samenvoegen" with a second PDF, "Samenvoegen",
+// and the merged document saved: it holds the box.
+TEST_F(ProtectedSaveWindow, MergingHoldsAPendingBox) {
+  writePdf(v.home.filePath(QStringLiteral("bijlage.pdf")));
+  addBox();
+  if (HasFatalFailure()) return;
+  QMetaObject::invokeMethod(v.state->property("flows").value<QObject*>(), "merge");
+  QQuickItem* add = shown(QStringLiteral("merge-add"));
+  ASSERT_NE(add, nullptr) << "no merge dialog";
+  QObject* files = findInItems(v.window->contentItem(), QStringLiteral("mergeFileDialog"));
+  ASSERT_NE(files, nullptr);
+  files->setProperty("currentFolder", QUrl::fromLocalFile(v.home.path()));
+  QTest::qWait(300);  // the dialog's opening
+  click(add);
+  QQuickItem* list = shown(QStringLiteral("fileDialogListView"));
+  ASSERT_NE(list, nullptr) << "no file dialog";
+  QTest::qWait(300);
+  QQuickItem* row = chooserRow(v.window, QStringLiteral("bijlage.pdf"));
+  ASSERT_NE(row, nullptr) << "the PDF is not in the dialog's list";
+  click(row);
+  click(acceptButton(list));
+  QQuickItem* run = shown(QStringLiteral("merge-run"));
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("merge-name-1"), 0) != nullptr; })) << "nothing was added";
+  QTest::qWait(300);
+  click(run);
+  ASSERT_TRUE(gone(QStringLiteral("merge-add"), 30000)) << "no merge";
+  QTest::qWait(500);
+
+  // Ctrl+S: the merged document is saved where the chooser proposes.
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  QQuickItem* field = saveNameField(v.window);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  QTest::qWait(300);
+  const QString name = field->property("text").toString();
+  QQuickItem* folder = shown(QStringLiteral("fileChooserFolder"));
+  ASSERT_NE(folder, nullptr);
+  const QString saved = QDir(folder->property("text").toString()).filePath(name);
+  click(acceptButton(field));
+  ASSERT_TRUE(spinUntil([&] { return QFileInfo(saved).size() > 0 && textOf(saved).contains(kBoxText); }, 30000))
+      << saved.toStdString() << ": " << textOf(saved).toStdString();
+  EXPECT_TRUE(textOf(saved).contains(QStringLiteral("Julian Seward")));
 }
 
 }  // namespace
