@@ -34,7 +34,9 @@ TEST(TextWireForm, TextItem) {
       .f32(10)
       .u32(0xFF008000u)
       .boolean(false)
-      .boolean(true);
+      .boolean(true)
+      .boolean(false)   // serif: no descriptor
+      .boolean(false);  // fixed pitch
   EXPECT_EQ(Bytes(r.payload().begin(), r.payload().end()), expected.bytes());
 }
 
@@ -58,6 +60,8 @@ TEST(TextWireForm, TextBlock) {
       .u32(0xFF008000u)
       .boolean(false)
       .boolean(true)
+      .boolean(false)
+      .boolean(false)
       .count(1)
       .u32(1)
       .count(1)
