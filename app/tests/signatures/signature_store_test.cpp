@@ -236,9 +236,10 @@ TEST_F(SignatureStoreTest, AnUnreadablePictureKeepsItsSignatureAsUnavailable) {
 }
 
 // What stands where the library lives is never followed or written through:
-// a link, a file that may not be written, a named pipe, a link to
-// /dev/zero. Loading does not block and refuses the library; a save is
-// refused with its reason; nothing outside changes.
+// a link (to a copy of the library, to /dev/zero, to nothing) was planted
+// there, so it is set aside and the user starts with a library of their own;
+// a named pipe of the user's is refused without blocking. Nothing outside
+// changes.
 TEST_F(SignatureStoreTest, ALinkAPipeOrADeviceIsRefusedAndNothingBlocks) {
   {
     auto store = loadedStore();
@@ -251,14 +252,12 @@ TEST_F(SignatureStoreTest, ALinkAPipeOrADeviceIsRefusedAndNothingBlocks) {
   const struct {
     const char* what;
     std::function<void()> make;
-    const char* saveError;  // when the library is loaded anew and then saved; none: loading refuses it
+    bool setAside;  // a link: set aside, and a fresh library is saved; else loading refuses it
   } cases[] = {
-      {"a link to a copy of the library", [&] { QFile::link(elsewhere, library); }, nullptr},
-      {"a named pipe", [&] { ::mkfifo(QFile::encodeName(library).constData(), 0600); }, nullptr},
-      {"a link to /dev/zero", [&] { QFile::link(QStringLiteral("/dev/zero"), library); }, nullptr},
-      {"a link that leads nowhere",
-       [&] { QFile::link(path(QStringLiteral("nergens.bin")), library); },
-       "signatures.bin kan niet worden geschreven: dit is geen gewoon bestand"},
+      {"a link to a copy of the library", [&] { QFile::link(elsewhere, library); }, true},
+      {"a named pipe", [&] { ::mkfifo(QFile::encodeName(library).constData(), 0600); }, false},
+      {"a link to /dev/zero", [&] { QFile::link(QStringLiteral("/dev/zero"), library); }, true},
+      {"a link that leads nowhere", [&] { QFile::link(path(QStringLiteral("nergens.bin")), library); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,21 +265,26 @@ TEST_F(SignatureStoreTest, ALinkAPipeOrADeviceIsRefusedAndNothingBlocks) {
     c.make();
     DebugLines debug;
     auto store = loadedStore();
-    if (!c.saveError) {
+    if (!c.setAside) {
       EXPECT_TRUE(store->loadFailed());
       EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), SignatureStore::loadFailedText());
     } else {
       EXPECT_FALSE(store->loadFailed());
-      EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString::fromUtf8(c.saveError));
+      EXPECT_EQ(names(*store), QStringList());
+      EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString());
+      const QFileInfo saved(library);
+      EXPECT_TRUE(saved.isFile() && !saved.isSymLink());
     }
   }
   EXPECT_EQ(fileBytes(elsewhere), stored);
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nergens.bin"))));
   QFileInfo zero(QStringLiteral("/dev/zero"));
   EXPECT_FALSE(zero.isFile());
-  // Nothing was left beside the library.
-  EXPECT_EQ(QDir(secure.sandbox.path()).entryList({QStringLiteral("signatures.bin*")}, QDir::Files | QDir::System),
-            QStringList{QStringLiteral("signatures.bin")});
+  // The planted links stand aside, and no temporary file was left.
+  const QStringList left =
+      QDir(secure.sandbox.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+  EXPECT_EQ(left.filter(QStringLiteral("signatures.bin.vreemd-")).size(), 3) << left.join(u' ').toStdString();
+  EXPECT_TRUE(left.filter(QStringLiteral("folvane-tmp")).isEmpty()) << left.join(u' ').toStdString();
 }
 
 // A file of the library that its user may not write is not replaced, though
@@ -330,19 +334,17 @@ TEST_F(LegacyLibraryTest, MovesToEncryptedFilesThenRemovesTheOldOnes) {
   EXPECT_EQ(names(*loadedStore()), (QStringList{QStringLiteral("Oud"), QStringLiteral("Scan")}));
 }
 
-TEST_F(LegacyLibraryTest, FailingSaveLeavesTheOldFilesAfterWritingImages) {
+TEST_F(LegacyLibraryTest, ALinkPlantedWhereTheLibraryGoesIsSetAsideAndTheMoveCompletes) {
   writeLegacy();
-  // The library cannot take its place: a link that leads nowhere is there.
+  // Someone planted a link that leads nowhere where the library will go.
   ASSERT_TRUE(QFile::link(path(QStringLiteral("nergens.bin")), path(QStringLiteral("signatures.bin"))));
-  DebugLines debug;
   auto store = loadedStore();
-  EXPECT_TRUE(store->loadFailed());
-  EXPECT_TRUE(debug.has(QStringLiteral("handtekeningen laden mislukt: ")));
-  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures.json"))));
-  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures/k2.png"))));
-  // The images come first: written before the library failed.
+  EXPECT_FALSE(store->loadFailed());
+  EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Oud"), QStringLiteral("Scan")}));
+  const QFileInfo library(path(QStringLiteral("signatures.bin")));
+  EXPECT_TRUE(library.isFile() && !library.isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("signatures.json"))));
   EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("signatures/k2.bin"))));
-  EXPECT_TRUE(QFileInfo(path(QStringLiteral("signatures.bin"))).isSymLink());
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nergens.bin"))));
 }
 
