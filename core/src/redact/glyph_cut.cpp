@@ -9,6 +9,7 @@
 #include <map>
 #include <string_view>
 
+#include "redact/content_items.h"
 #include "redact/font_metrics.h"
 #include "redact/hit_rule.h"
 
@@ -38,20 +39,7 @@ struct Placing {
   bool dashed = false;
 };
 
-// One parsed item of the stream and where its bytes lie.
-struct Item {
-  QPDFObjectHandle object;
-  std::size_t offset = 0, length = 0;
-};
-
-class Collector : public QPDFObjectHandle::ParserCallbacks {
- public:
-  std::vector<Item> items;
-  void handleObject(QPDFObjectHandle o, size_t offset, size_t length) override {
-    items.push_back({o, offset, length});
-  }
-  void handleEOF() override {}
-};
+using Item = ContentItem;
 
 std::string number_text(double v) {
   if (std::fabs(v) < 5e-5) return "0";
@@ -110,18 +98,6 @@ std::optional<double> num(QPDFObjectHandle o) {
   if (!o.isNumber()) return std::nullopt;
   const double v = o.getNumericValue();
   return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-}
-
-// The content's objects and operators, with where each lies.
-std::optional<std::vector<Item>> parse_items(QPDF& pdf, const std::string& content) {
-  Collector collector;
-  try {
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
-    QPDFObjectHandle::parseContentStream(stream, &collector);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return std::move(collector.items);
 }
 
 class Cutter {
@@ -604,7 +580,7 @@ class Cutter {
       return false;
     }
     QPDFObjectHandle own = dict.getKey("/Resources");
-    auto items = parse_items(*pdf_, content);
+    auto items = parse_content_items(*pdf_, content);
     if (!items) return false;
     Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
     cutter.set_ink(ink_);
@@ -867,7 +843,7 @@ bool glyph_meets(const GlyphBox& g, const RedactArea& area) {
 
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
                                       const std::vector<RedactArea>& areas, const GlyphInk* ink) {
-  auto items = parse_items(pdf, content);
+  auto items = parse_content_items(pdf, content);
   if (!items) return std::nullopt;
   Cutter cutter(pdf, resources, areas);
   cutter.set_ink(ink);
@@ -882,30 +858,10 @@ std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPD
   return cut;
 }
 
-namespace {
-
-// The page's content streams joined; none when one cannot be read.
-std::optional<std::string> page_content(QPDFPageObjectHelper& page) {
-  std::string content;
-  try {
-    for (QPDFObjectHandle stream : page.getPageContents()) {
-      if (!stream.isStream()) continue;
-      auto data = stream.getStreamData(qpdf_dl_generalized);
-      content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-      content += "\n";
-    }
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return content;
-}
-
-}  // namespace
-
 bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {
   const auto content = page_content(page);
   if (!content) return false;
-  auto items = parse_items(pdf, *content);
+  auto items = parse_content_items(pdf, *content);
   if (!items) return false;
   Cutter cutter(pdf, page.getAttribute("/Resources", false), areas);
   cutter.run(*content, *items);

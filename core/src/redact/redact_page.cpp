@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include <qpdf/QPDF.hh>
@@ -10,6 +11,7 @@
 #include "engine/pdfium_failure.h"
 #include "engine/redaction_rebuild.h"
 #include "lock/qpdf_io.h"
+#include "redact/form_inlining.h"
 #include "redact/glyph_cut.h"
 #include "redact/glyph_ink.h"
 #include "redact/hit_rule.h"
@@ -403,11 +405,13 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
   return bridge::Unit{};
 }
 
-// The text of the marked pages cut in their content streams (glyph_cut), on
-// a copy of the document that then takes its place. A page whose glyphs
-// cannot all be placed keeps its stream (text_cut stays false), and so does
-// every page when the copy cannot be read as the same pages.
-Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
+// The document rewritten with qpdf: `change` is given the copy and its
+// pages and says whether it changed something; a changed copy then takes
+// the document's place. False when nothing changed: the copy could not be
+// read as the same pages, `change` changed nothing, or the copy could not
+// be written or read back.
+template <typename Change>
+Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Change change) {
   bridge::Bytes saved;
   auto current = current_bytes(api, doc, saved);
   if (!current) return current.error();
@@ -419,27 +423,109 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
     pdf.processMemoryFile("redactie", reinterpret_cast<const char*>(bytes.data()), bytes.size(),
                           doc.password() ? doc.password()->c_str() : nullptr);
     std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (all.size() != static_cast<std::size_t>(doc.page_count())) return bridge::Unit{};
+    if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
+    if (!change(pdf, all)) return false;
+    rewritten = lock::write_pdf(pdf, bytes.size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
+  } catch (const std::exception&) {
+    return false;
+  }
+  pdfium::ScopedDocument loaded(api, api.FPDF_LoadMemDocument64(rewritten.data(), rewritten.size(),
+                                                                doc.password() ? doc.password()->c_str() : nullptr));
+  if (!loaded || api.FPDF_GetPageCount(loaded.get()) != doc.page_count()) return false;
+  doc.replace_document(loaded.release(), std::move(rewritten));
+  doc.mark_changed();
+  return true;
+}
+
+// The text of the marked pages cut in their content streams (glyph_cut), on
+// a copy of the document that then takes its place. A page whose glyphs
+// cannot all be placed keeps its stream (text_cut stays false), and so does
+// every page when the copy cannot be read as the same pages.
+Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
+  auto cut = rewritten_with_qpdf(api, doc, [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
     bool any = false;
     for (MarkedPage& page : pages) {
       page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &page.ink);
       any = any || page.text_cut;
     }
+    return any;
+  });
+  if (!cut) return cut.error();
+  // The pages go the other way.
+  if (!cut.value()) {
+    for (MarkedPage& page : pages) page.text_cut = false;
+  }
+  return bridge::Unit{};
+}
+
+// The plan for what the cut in the content stream does not take care of
+// (cut_in_stream, also inside forms), on the page as it is.
+Result<std::vector<RedactWork>> plan_others(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+  auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+  if (!page) return page.error();
+  pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+  if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+  std::vector<RedactWork> plan;
+  const InStream in_stream = [&](pdfium::FPDF_PAGEOBJECT o) { return cut_in_stream(api, o, marked.images_in_stream); };
+  for (RedactWork& work :
+       plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas, in_stream)) {
+    // A form is planned only for what the cut does not take care of.
+    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
+    if ((object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM) ||
+        !cut_in_stream(api, object, marked.images_in_stream)) {
+      plan.push_back(std::move(work));
+    }
+  }
+  return plan;
+}
+
+// The forms the plan would picture whole are drawn in their pages' own
+// content instead (inline_forms), so that of what they draw only the
+// objects under a mark that the cut cannot take care of are pictured, and
+// their text outside the marks stays text. Forms in forms take a round
+// each, up to a few.
+Result<bridge::Unit> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    // For each page: the ordinals of its forms to draw inline, and how many
+    // forms it draws.
+    std::vector<std::pair<std::set<std::size_t>, std::size_t>> wanted(pages.size());
+    bool any = false;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      auto plan = plan_others(api, doc, pages[p]);
+      if (!plan) return plan.error();
+      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), pages[p].index);
+      if (!page) return page.error();
+      std::unordered_map<std::uint32_t, std::size_t> ordinal_of;
+      const int count = api.FPDFPage_CountObjects(page.value().get());
+      for (int i = 0; i < count; ++i) {
+        pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
+        if (object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM) {
+          ordinal_of.emplace(static_cast<std::uint32_t>(i), ordinal_of.size());
+        }
+      }
+      for (const RedactWork& work : *plan) {
+        const auto found = ordinal_of.find(work.index);
+        if (work.action == RedactWork::Action::Rasterise && found != ordinal_of.end()) {
+          wanted[p].first.insert(found->second);
+        }
+      }
+      wanted[p].second = ordinal_of.size();
+      any = any || !wanted[p].first.empty();
+    }
     if (!any) return bridge::Unit{};
-    rewritten = lock::write_pdf(pdf, bytes.size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
-  } catch (const std::exception&) {
-    // The copy could not be read or written: the pages go the other way.
-    for (MarkedPage& page : pages) page.text_cut = false;
-    return bridge::Unit{};
+    auto changed = rewritten_with_qpdf(api, doc, [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
+      bool some = false;
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (wanted[p].first.empty()) continue;
+        some = inline_forms(pdf, all.at(pages[p].index), wanted[p].first, wanted[p].second) || some;
+      }
+      return some;
+    });
+    if (!changed) return changed.error();
+    if (!changed.value()) return bridge::Unit{};
+    if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
   }
-  pdfium::ScopedDocument loaded(api, api.FPDF_LoadMemDocument64(rewritten.data(), rewritten.size(),
-                                                                doc.password() ? doc.password()->c_str() : nullptr));
-  if (!loaded || api.FPDF_GetPageCount(loaded.get()) != doc.page_count()) {
-    for (MarkedPage& page : pages) page.text_cut = false;
-    return bridge::Unit{};
-  }
-  doc.replace_document(loaded.release(), std::move(rewritten));
-  doc.mark_changed();
   return bridge::Unit{};
 }
 
@@ -450,32 +536,12 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // is written anew only when such an object is found.
 Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked,
                                           const TermRemoval& terms) {
-  // The plan without the objects the cut in the stream takes care of
-  // (cut_in_stream, also inside forms), on the page as it is.
-  const auto plan_others = [&]() -> Result<std::vector<RedactWork>> {
-    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
-    if (!page) return page.error();
-    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
-    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    std::vector<RedactWork> plan;
-    const InStream in_stream = [&](pdfium::FPDF_PAGEOBJECT o) { return cut_in_stream(api, o, marked.images_in_stream); };
-    for (RedactWork& work :
-         plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas, in_stream)) {
-      // A form is planned only for what the cut does not take care of.
-      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(work.index));
-      if ((object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM) ||
-          !cut_in_stream(api, object, marked.images_in_stream)) {
-        plan.push_back(std::move(work));
-      }
-    }
-    return plan;
-  };
-  auto plan = plan_others();
+  auto plan = plan_others(api, doc, marked);
   if (!plan) return plan.error();
   if (!plan->empty()) {
     if (auto writable = make_page_writable(api, doc, marked.index, marked.box); !writable) return writable.error();
     // The indices may have moved.
-    plan = plan_others();
+    plan = plan_others(api, doc, marked);
     if (!plan) return plan.error();
     if (auto applied = apply_plan(api, doc, marked.index, *plan, marked.areas, marked.box); !applied) {
       return applied.error();
@@ -530,6 +596,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
   if (pages.empty()) return words;
   const TermRemoval terms(engine::significant_terms(words));
   if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
+  if (auto inlined = inline_pictured_forms(api, doc, pages); !inlined) return inlined.error();
   for (const MarkedPage& marked : pages) {
     if (auto done = redact_other_objects(api, doc, marked, terms); !done) return done.error();
   }

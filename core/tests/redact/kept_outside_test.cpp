@@ -33,12 +33,16 @@ std::string helvetica_page(int width = 595, int height = 842) {
 
 // A page in the manner of a test suite's box check: six lines of text and
 // four stroked rectangles drawn by one form over the whole page, and a
-// line "Rotate: 0" in the page's own content.
-Bytes form_page() {
+// line "Rotate: 0" in the page's own content; `more` is drawn by the form
+// after them. The form's font is another one than the page's under the same
+// name. `pages` such pages share the form and their resources.
+Bytes form_page(const std::string& more = "", int pages = 1) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle font = pdf.makeIndirectObject(
       QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle form_font = pdf.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
   QPDFObjectHandle form = pdf.newStream(
       "BT /F1 12 Tf 144 620 Td 1 0 0 rg (red rectangle at media [0 0 612 792]) Tj\n"
       "0 -15 Td 0 1 0 rg (green at crop [10 20 582 752]) Tj\n"
@@ -47,21 +51,49 @@ Bytes form_page() {
       "0 -15 Td 0 0 0 rg (page is cropped at crop) Tj\n"
       "0 -15 Td (red media rectangle is not visible) Tj ET\n"
       "5 w 1 0 0 RG 0 0 612 792 re s 0 1 0 RG 10 20 572 732 re s\n"
-      "0 0 1 RG 20 40 532 672 re s 1 .5 0 RG 30 60 492 612 re s\n");
+      "0 0 1 RG 20 40 532 672 re s 1 .5 0 RG 30 60 492 612 re s\n" +
+      more);
   form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
   form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
   form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
   form.getDict().replaceKey("/Resources", QPDFObjectHandle::parse("<< /Font << >> >>"));
-  form.getDict().getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
-  QPDFObjectHandle page = QPDFObjectHandle::parse(
-      "<< /Type /Page /MediaBox [0 0 612 792] /CropBox [10 20 582 752] /BleedBox [20 40 552 712]"
-      " /TrimBox [30 60 522 672] /Resources << /Font << >> /XObject << >> >> >>");
-  page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
-  page.getKey("/Resources").getKey("/XObject").replaceKey("/Fx1", form);
-  page.replaceKey("/Contents", pdf.newStream("q BT /F1 12 Tf 144 500 Td (Rotate: 0) Tj ET Q\n"
-                                             "q 1 0 0 1 0 0 cm /Fx1 Do Q\n"));
-  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  form.getDict().getKey("/Resources").getKey("/Font").replaceKey("/F1", form_font);
+  QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>"));
+  resources.getKey("/Font").replaceKey("/F1", font);
+  resources.getKey("/XObject").replaceKey("/Fx1", form);
+  for (int i = 0; i < pages; ++i) {
+    QPDFObjectHandle page = QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 612 792] /CropBox [10 20 582 752] /BleedBox [20 40 552 712]"
+        " /TrimBox [30 60 522 672] >>");
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", pdf.newStream("q BT /F1 12 Tf 144 500 Td (Rotate: 0) Tj ET Q\n"
+                                               "q 1 0 0 1 0 0 cm /Fx1 Do Q\n"));
+    QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  }
   return write_memory(pdf);
+}
+
+// The form of form_page() also draws "Kees" below "Rotate:", a curve
+// beside both that the cut cannot take apart, and a blue curve elsewhere.
+Bytes form_curve_page(int pages = 1) {
+  return form_page(
+      "BT /F1 12 Tf 144 486 Td (Kees) Tj ET\n"
+      "q 1 w 172 476 m 180 492 190 470 200 486 c S Q\n"
+      "q 3 w 0 0 1 RG 300 300 m 350 400 400 200 450 300 c S Q\n",
+      pages);
+}
+
+// The dark pixels of a 72 dpi render of form_page()'s page (cropped at
+// [10 20 582 752]) within a box in points.
+int dark_pixels(const std::string& path, int left, int bottom, int right, int top) {
+  const Gray g = render(path);
+  int dark = 0;
+  for (int y = 752 - top; y < 752 - bottom; ++y) {
+    for (int x = left - 10; x < right - 10; ++x) {
+      if (x >= 0 && y >= 0 && x < g.w && y < g.h && static_cast<unsigned char>(g.pixels[y * g.w + x]) < 128) ++dark;
+    }
+  }
+  return dark;
 }
 
 // Japanese text at half width (50 Tz) in a composite font the file does
@@ -149,6 +181,13 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
        {"Rotate:"},
        {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
         "red media rectangle is not visible"}},
+      {"form-curve",
+       form_curve_page(),
+       {0.234266f, 0.328771f, 0.067636f, 0.03866f},
+       {"Rotate:", "Kees"},
+       {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
+        "red media rectangle is not visible", "0"},
+       1},
       {"scaled", scaled_page(), {0.1f, 0.1f, 0.3f, 0.05f}, {}, {}},
       {"solid-set", solid_page(), {0.117647f, 0.062273f, 0.113373f, 0.035424f}, {"Potato"}, {"Salad", "axe"}},
       {"spaced", spaced_page(), {180.f / 595, 1 - 560.f / 842, 60.f / 595, 120.f / 842}, {}, {"Dichte", "blijft"}, 1},
@@ -177,6 +216,55 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
     }
     EXPECT_EQ(image_count(after), c.pictures) << "something else was pictured";
   }
+}
+
+// A form over the whole page with a curve under the mark: only the curve
+// is pictured, the form's word under the mark leaves every stream, and
+// what the form draws elsewhere is still drawn.
+TEST(RedactionKeepsOutside, AFormWithACurveUnderTheMarkKeepsItsOtherObjects) {
+  const Bytes pdf = form_curve_page();
+  const std::string before = write_scratch("form-curve-before.pdf", pdf);
+  const u32 doc = open_pdf(pdf);
+  const Reply done = redact(doc, {{0, PdfNormRect{0.234266f, 0.328771f, 0.067636f, 0.03866f}}});
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string after = saved_and_checked(doc, "form-curve-after.pdf");
+  for (const std::string& object : decoded_objects(after)) {
+    EXPECT_EQ(object.find("Kees"), std::string::npos) << object.substr(0, 400);
+  }
+  const int curve_before = dark_pixels(before, 295, 250, 455, 350);
+  ASSERT_GT(curve_before, 50);
+  EXPECT_GT(dark_pixels(after, 295, 250, 455, 350), curve_before * 9 / 10);
+  // The stroked rectangles of the form are still drawn.
+  EXPECT_GT(dark_pixels(after, 18, 100, 42, 600), 500);
+}
+
+// The second page draws the same form with the same resources: it keeps
+// them, and its words, as they were.
+TEST(RedactionKeepsOutside, AFormSharedWithAnotherPageStaysForThatPage) {
+  const u32 doc = open_pdf(form_curve_page(2));
+  const Reply done = redact(doc, {{0, PdfNormRect{0.234266f, 0.328771f, 0.067636f, 0.03866f}}});
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string after = saved_and_checked(doc, "form-shared-after.pdf");
+  const std::string first = run_tool("pdftotext -f 1 -l 1 '" + after + "' -").output;
+  const std::string second = run_tool("pdftotext -f 2 -l 2 '" + after + "' -").output;
+  EXPECT_EQ(first.find("Kees"), std::string::npos) << first;
+  EXPECT_NE(first.find("orange at trim"), std::string::npos) << first;
+  for (const char* word : {"Rotate: 0", "Kees", "orange at trim", "red media rectangle"}) {
+    EXPECT_NE(second.find(word), std::string::npos) << word << " not on the second page: " << second;
+  }
+  QPDF pdf;
+  pdf.processFile(after.c_str());
+  // The form's text on the first page keeps the form's font.
+  std::set<std::string> faces;
+  QPDFObjectHandle fonts = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getAttribute("/Resources", false).getKey("/Font");
+  for (const std::string& key : fonts.getKeys()) faces.insert(fonts.getKey(key).getKey("/BaseFont").getName());
+  EXPECT_TRUE(faces.count("/Times-Roman")) << "the form's font was lost on the first page";
+  QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(1);
+  QPDFObjectHandle form = page.getAttribute("/Resources", false).getKey("/XObject").getKey("/Fx1");
+  ASSERT_TRUE(form.isStream());
+  const auto data = form.getStreamData(qpdf_dl_all);
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()).find("(Kees)"),
+            std::string::npos);
 }
 
 // Text in a font whose widths are unknown stays in the stream only while

@@ -51,26 +51,6 @@ std::size_t image_count(const std::string& path) {
   return lines >= 2 ? lines - 2 : 0;
 }
 
-// A 72 dpi gray render: width, height and the pixels.
-struct Gray {
-  int w = 0, h = 0;
-  std::string pixels;
-};
-
-Gray render(const std::string& path) {
-  const std::string out = path + ".r";
-  run_tool("pdftoppm -r 72 -gray -singlefile '" + path + "' '" + out + "'");
-  std::ifstream in(out + ".pgm", std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Gray g;
-  in >> magic >> g.w >> g.h >> maxval;
-  in.get();
-  g.pixels.resize(static_cast<std::size_t>(g.w) * g.h);
-  in.read(g.pixels.data(), static_cast<std::streamsize>(g.pixels.size()));
-  return g;
-}
-
 // A page of lines that Ghostscript writes as one text object, in `font`;
 // `more` is drawn after them.
 Bytes ghostscript_lines(const std::string& more = "", const std::string& font = "Times-Roman") {

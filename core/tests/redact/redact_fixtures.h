@@ -8,6 +8,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,26 @@ inline std::vector<std::string> decoded_objects(const std::string& path) {
     out.push_back(text);
   }
   return out;
+}
+
+// A 72 dpi gray render by pdftoppm: width, height and the pixels.
+struct Gray {
+  int w = 0, h = 0;
+  std::string pixels;
+};
+
+inline Gray render(const std::string& path) {
+  const std::string out = path + ".r";
+  run_tool("pdftoppm -r 72 -gray -singlefile '" + path + "' '" + out + "'");
+  std::ifstream in(out + ".pgm", std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Gray g;
+  in >> magic >> g.w >> g.h >> maxval;
+  in.get();
+  g.pixels.resize(static_cast<std::size_t>(g.w) * g.h);
+  in.read(g.pixels.data(), static_cast<std::streamsize>(g.pixels.size()));
+  return g;
 }
 
 // An 8-bit gray image XObject of one value.

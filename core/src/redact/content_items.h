@@ -1,0 +1,30 @@
+// A content stream read as qpdf's content parser sees it: each operand and
+// operator with where its bytes lie, so that a rewrite can copy everything
+// it does not change byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+namespace folvane::redact {
+
+struct ContentItem {
+  QPDFObjectHandle object;
+  std::size_t offset = 0, length = 0;
+};
+
+// The content's objects and operators, with where each lies; none when it
+// cannot be parsed.
+std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content);
+
+// The page's content streams joined, a line break after each; none when one
+// cannot be read.
+std::optional<std::string> page_content(QPDFPageObjectHelper& page);
+
+}  // namespace folvane::redact
