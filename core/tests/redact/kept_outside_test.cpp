@@ -1,7 +1,9 @@
 // What lies outside every mark stays as it was: text drawn by a form that
-// covers the page, text with horizontal scaling, the next line of
-// solid-set text, and letter-spaced text on a page whose content is written
-// anew keep their words as text, and no picture is made of them.
+// covers the page (also one with a curve under the mark), text with
+// horizontal scaling, the next line of solid-set text, letter-spaced or
+// overlapping letters, and text in a second content stream, under a
+// half-transparent band or over an image, on a page whose content is
+// written anew, keep their words as text, and no picture is made of them.
 // Also the time for one mark over 5,000 short strokes.
 #include <chrono>
 #include <cstdint>
@@ -130,6 +132,51 @@ Bytes spaced_page() {
                   "q 2 w 100 500 m 150 600 250 400 300 500 c S Q\n");
 }
 
+// A line of text with a curve over its middle word, as a mark over that
+// word makes the page's content be written anew.
+constexpr const char* kLine = "BT /F1 12 Tf 72 700 Td (Eerste laag tekst) Tj ET\n";
+constexpr const char* kCurve = "q 1 w 100 690 m 115 720 125 680 140 705 c S Q\n";
+
+// Overlays: the line's page has a second content stream that draws a line
+// below it over the curve.
+Bytes two_streams_page() {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse(helvetica_page());
+  QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+  contents.appendItem(pdf.newStream(kLine));
+  contents.appendItem(pdf.newStream(std::string("BT /F1 12 Tf 72 680 Td (Tweede stroom blijft) Tj ET\n") + kCurve));
+  page.replaceKey("/Contents", contents);
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// The line under a half-transparent blue band, and the curve.
+Bytes transparent_band_page() {
+  std::string page = helvetica_page();
+  page.insert(page.rfind(">> >>"), "/ExtGState << /GS1 << /ca 0.5 /CA 0.5 >> >> ");
+  return one_page(page, std::string(kLine) + "q /GS1 gs 0 0 1 rg 60 690 200 30 re f Q\n" + kCurve);
+}
+
+// The line drawn over a gray image.
+Bytes text_over_image_page() {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse(helvetica_page());
+  page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+  page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", gray_image(pdf, 50, 10, 200));
+  page.replaceKey("/Contents", pdf.newStream(std::string("q 200 0 0 30 60 690 cm /Im1 Do Q\n") + kLine));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// Letters set closer than they are wide (-1.5 Tc), so that each one's ink
+// reaches into the next, and the curve under the middle word.
+Bytes overlapping_letters_page() {
+  return one_page(helvetica_page(), "BT /F1 14 Tf -1.5 Tc 72 700 Td (Links Midden Rechts) Tj ET\n" +
+                                        std::string(kCurve));
+}
+
 // A title and `count` short diagonal strokes scattered over 170 by 40 pt
 // (a fixed sequence), as a plotting program draws a cloud of points.
 Bytes strokes_page(int count) {
@@ -173,6 +220,9 @@ struct Case {
   int pictures = 0;  // the drawings under the mark that cannot be cut
 };
 
+// A rectangle in points of an A4 page as a mark's fractions.
+PdfNormRect a4(float left, float bottom, float right, float top) { return a4_mark(left, bottom, right, top).rect; }
+
 TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
   const Case cases[] = {
       {"form-page",
@@ -188,6 +238,10 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
        {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
         "red media rectangle is not visible", "0"},
        1},
+      {"two-streams", two_streams_page(), a4(109, 696, 133, 711), {"laag"}, {"Eerste", "tekst", "Tweede stroom blijft"}, 1},
+      {"transparent-band", transparent_band_page(), a4(109, 696, 133, 711), {"laag"}, {"Eerste", "tekst"}, 1},
+      {"text-over-image", text_over_image_page(), a4(109, 696, 133, 711), {"laag"}, {"Eerste", "tekst"}, 1},
+      {"overlapping-letters", overlapping_letters_page(), a4(101, 696, 135, 712), {"Midden"}, {"Links", "Rechts"}, 1},
       {"scaled", scaled_page(), {0.1f, 0.1f, 0.3f, 0.05f}, {}, {}},
       {"solid-set", solid_page(), {0.117647f, 0.062273f, 0.113373f, 0.035424f}, {"Potato"}, {"Salad", "axe"}},
       {"spaced", spaced_page(), {180.f / 595, 1 - 560.f / 842, 60.f / 595, 120.f / 842}, {}, {"Dichte", "blijft"}, 1},
