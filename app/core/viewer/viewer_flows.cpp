@@ -75,6 +75,7 @@ LockFacts ViewerFlows::lockFacts() const {
     f.signatures = doc->signatureState().signatures;
     f.removed = doc->signatureState().removed;
     f.pdfa = doc->pdfa();
+    f.formLeftOut = doc->formLeftOut();
   }
   f.dirty = s->dirty();
   f.canEdit = s->canEdit();

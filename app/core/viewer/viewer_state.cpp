@@ -6,15 +6,6 @@
 #include "core/viewer/window_close_guard.h"
 
 namespace folvane::app {
-namespace {
-
-QString formLeftOutNotice() {
-  return QStringLiteral(
-      "De formuliervelden van dit document worden niet getoond: de veldenboom is te groot of verwijst naar zichzelf.");
-}
-
-}  // namespace
-
 ViewerState::ViewerState(QObject* parent)
     : QObject(parent),
       session_(new EditSession(nullptr, false, this)),
@@ -138,9 +129,6 @@ void ViewerState::guardWindow(QWindow* window) { WindowCloseGuard::instance().ad
 
 void ViewerState::firstFrameShown() {
   if (disposed_ || !session_) return;
-  // Pages drawn without their form would otherwise look as if the fields
-  // were empty or gone.
-  if (PdfDocument* doc = session_->doc(); doc && doc->formLeftOut()) toast(formLeftOutNotice());
   if (services_.documentFont) session_->adoptDocumentTextStyle(services_.documentFont);
 }
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "core/viewer/viewer_state.h"
+#include "engine/nested_form.h"
 #include "fixtures/pdf_fixtures.h"
 #include "fixtures/tool_run.h"
 #include "support/qt_app.h"
@@ -56,14 +57,14 @@ class LockBanners : public ::testing::Test {
     viewer_.reset();
   }
 
-  QString plainPdf(const QString& name) {
-    const bridge::Bytes bytes = make_pdf(PdfRecipe{});
+  QString writtenPdf(const QString& name, const bridge::Bytes& bytes) {
     const QString path = dir_.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     return path;
   }
+  QString plainPdf(const QString& name) { return writtenPdf(name, make_pdf(PdfRecipe{})); }
 
   void show(const QString& path, int width) {
     auto opened = PdfDocument::openFile(path);
@@ -113,12 +114,7 @@ class LockBanners : public ::testing::Test {
 TEST_F(LockBanners, SignedFileAtBothWidths) {
   PdfRecipe recipe;
   recipe.signature = SignatureField::merged;
-  const bridge::Bytes bytes = make_pdf(recipe);
-  const QString path = dir_.filePath("ondertekend.pdf");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  file.close();
+  const QString path = writtenPdf(QStringLiteral("ondertekend.pdf"), make_pdf(recipe));
   for (int width : {599, 600}) {
     show(path, width);
     if (HasFatalFailure()) return;
@@ -146,6 +142,26 @@ TEST_F(LockBanners, SignedFileAtBothWidths) {
                             "ondertekend.");
     EXPECT_EQ(buttonText("restoreButton"), width < 600 ? "Terugzetten" : "Handtekening terugzetten");
     EXPECT_EQ(item("chipLabel")->property("text").toString(), "Handtekening eraf");
+    delete window_;
+    window_ = nullptr;
+    viewer_.reset();
+  }
+}
+
+// A file whose form fields repeat their kids is opened without its form:
+// the banner says so for as long as it is open.
+TEST_F(LockBanners, AFormLeftOutIsSaidUnderTheToolbar) {
+  const QString path = writtenPdf(QStringLiteral("dubbele-velden.pdf"), nested_form(24, 2));
+  for (int width : {599, 600}) {
+    show(path, width);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(item("formBanner"), nullptr) << width;
+    EXPECT_TRUE(item("lockBannerSlot")->isVisible());
+    EXPECT_EQ(bannerText(), "De formuliervelden van dit document worden niet getoond: de veldenboom is te groot of "
+                            "verwijst naar zichzelf.");
+    viewer_->firstFrameShown();
+    settle();
+    EXPECT_NE(item("formBanner"), nullptr) << "the banner stays after the first frame";
     delete window_;
     window_ = nullptr;
     viewer_.reset();

@@ -105,6 +105,33 @@ TEST(LockBanner, PdfaLockAndNone) {
             "Ondertekend en vergrendeld: dit document kan niet meer worden gewijzigd.");
 }
 
+// A document whose form was left out: its own banner when nothing else is
+// said, else said after the lock's text.
+TEST(LockBanner, FormLeftOut) {
+  const QString leftOut = QStringLiteral(
+      "De formuliervelden van dit document worden niet getoond: de veldenboom is te groot of verwijst naar zichzelf.");
+  LockFacts editable;
+  editable.canEdit = true;
+  editable.formLeftOut = true;
+  for (bool narrow : {false, true}) {
+    EXPECT_EQ(lockBanner(editable, narrow)["kind"], "form");
+    EXPECT_EQ(lockBanner(editable, narrow)["icon"], "info");
+    EXPECT_EQ(lockBanner(editable, narrow)["text"], leftOut);
+  }
+  LockFacts sealed;
+  sealed.lock = PdfLock::sealed;
+  sealed.formLeftOut = true;
+  EXPECT_EQ(lockBanner(sealed, false)["kind"], "lock");
+  EXPECT_EQ(lockBanner(sealed, false)["text"],
+            "Ondertekend en vergrendeld: dit document kan niet meer worden gewijzigd. " + leftOut);
+  LockFacts pdfa;
+  pdfa.pdfaReadOnly = true;
+  pdfa.pdfa = QStringLiteral("PDF/A-2b");
+  pdfa.formLeftOut = true;
+  EXPECT_EQ(lockBanner(pdfa, true)["kind"], "pdfa");
+  EXPECT_EQ(lockBanner(pdfa, true)["text"], "PDF/A-bestand: geopend als alleen-lezen. " + leftOut);
+}
+
 TEST(SignatureChip, SignedAndRemoved) {
   LockFacts none;
   EXPECT_FALSE(signatureChip(none)["shown"].toBool());

@@ -105,7 +105,10 @@ QString pdfaQuestionText(const QString& pdfa) {
                         "meer helemaal aan PDF/A. Wil je het origineel houden, kies dan Opslaan als.");
 }
 
-QVariantMap lockBanner(const LockFacts& f, bool narrow) {
+namespace {
+
+// The banner of a document's locks alone.
+QVariantMap bannerOfLocks(const LockFacts& f, bool narrow) {
   QVariantMap b{{QStringLiteral("kind"), QString()},         {QStringLiteral("text"), QString()},
                 {QStringLiteral("icon"), QString()},         {QStringLiteral("color"), QString()},
                 {QStringLiteral("unlockLabel"), QString()},  {QStringLiteral("restoreLabel"), QString()},
@@ -172,6 +175,26 @@ QVariantMap lockBanner(const LockFacts& f, bool narrow) {
   } else {
     b[QStringLiteral("icon")] = QStringLiteral("lock");
     b[QStringLiteral("text")] = QStringLiteral("Ondertekend en vergrendeld: dit document kan niet meer worden gewijzigd.");
+  }
+  return b;
+}
+
+}  // namespace
+
+QVariantMap lockBanner(const LockFacts& f, bool narrow) {
+  QVariantMap b = bannerOfLocks(f, narrow);
+  if (!f.formLeftOut) return b;
+  // Pages drawn without their form would otherwise look as if the fields
+  // were empty or gone.
+  const QString leftOut = QStringLiteral(
+      "De formuliervelden van dit document worden niet getoond: de veldenboom is te groot of verwijst naar zichzelf.");
+  if (b[QStringLiteral("kind")].toString().isEmpty()) {
+    b[QStringLiteral("kind")] = QStringLiteral("form");
+    b[QStringLiteral("color")] = QStringLiteral("info");
+    b[QStringLiteral("icon")] = QStringLiteral("info");
+    b[QStringLiteral("text")] = leftOut;
+  } else {
+    b[QStringLiteral("text")] = b[QStringLiteral("text")].toString().trimmed() + QStringLiteral(" ") + leftOut;
   }
   return b;
 }

@@ -24,6 +24,7 @@ struct LockFacts {
   bool canRestoreSignatures = false;
   PdfLock lock = PdfLock::none;
   QString pdfa;  // "PDF/A-2b"; empty when none
+  bool formLeftOut = false;  // the core opened it without its form (fields not drawn)
 
   bool hasSignatures() const { return !signatures.empty(); }
   bool signaturesRemoved() const { return hasSignatures() && removed; }
@@ -39,7 +40,10 @@ enum class SignatureChoice { restore, unlock };
 // "Ondertekend door Anna en 2 anderen", "Digitaal ondertekend", …
 QString signedByLine(const std::vector<PdfSignatureInfo>& signatures);
 
-// The banner slot: kind is "signature", "pdfa", "lock" or "" (none). The
+// The banner slot: kind is "signature", "pdfa", "lock", "form" (a document
+// open to editing whose form was left out) or "" (none); a banner of
+// another kind for a document whose form was left out says so after its
+// own text. The
 // map also holds text, icon, color ("signed", "invalid", "removed", "info",
 // "muted"; muted also for a signer nobody vouches for),
 // and the labels of its buttons ("" when the button is not shown):

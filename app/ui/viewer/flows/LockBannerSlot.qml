@@ -1,7 +1,8 @@
 // The banner under the viewer's toolbar for a document closed to editing:
 // signed (SignatureBanner), PDF/A opened read-only (PdfaBanner) or locked
-// (LockBanner); nothing for an editable document. Texts narrow below a
-// window width of 600.
+// (LockBanner); for an editable document whose form was left out, a banner
+// that says so (formBanner); else nothing. Texts narrow below a window
+// width of 600.
 import QtQuick
 import Folvane
 
@@ -15,7 +16,10 @@ Loader {
     objectName: "lockBannerSlot"
     active: info.kind !== undefined && info.kind !== ""
     visible: active
-    sourceComponent: info.kind === "signature" ? signatureBanner : info.kind === "pdfa" ? pdfaBanner : lockBanner
+    sourceComponent: info.kind === "signature" ? signatureBanner
+                   : info.kind === "pdfa" ? pdfaBanner
+                   : info.kind === "form" ? formBanner
+                   : lockBanner
 
     Component {
         id: signatureBanner
@@ -30,6 +34,17 @@ Loader {
         PdfaBanner {
             info: slot.info
             onEnable: slot.flows.enablePdfaEditing(false)
+        }
+    }
+    Component {
+        id: formBanner
+        BannerBar {
+            LockColors { id: colors }
+            objectName: "formBanner"
+            text: slot.info.text
+            symbol: "info"
+            tone: colors.infoColor
+            tint: 0.10
         }
     }
     Component {
