@@ -479,22 +479,35 @@ Result<std::vector<RedactWork>> plan_others(const Pdfium& api, engine::EngineDoc
   return plan;
 }
 
-// The forms the plan would picture whole are drawn in their pages' own
+// The whole plan for a page, on the page as it is.
+Result<std::vector<RedactWork>> plan_all(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+  auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+  if (!page) return page.error();
+  pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+  if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+  return plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas);
+}
+
+using Planner = Result<std::vector<RedactWork>> (*)(const Pdfium&, engine::EngineDoc&, const MarkedPage&);
+
+// The forms that `plan` would picture whole are drawn in their pages' own
 // content instead (inline_forms), so that of what they draw only the
-// objects under a mark that the cut cannot take care of are pictured, and
-// their text outside the marks stays text. Forms in forms take a round
-// each, up to a few.
-Result<bridge::Unit> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
+// objects under a mark that cannot be cut are pictured, and their text
+// outside the marks stays text. Forms in forms take a round each, up to a
+// few. Whether a page changed.
+Result<bool> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc,
+                                   const std::vector<const MarkedPage*>& pages, Planner plan) {
   constexpr int kRounds = 4;
+  bool changed_any = false;
   for (int round = 0; round < kRounds; ++round) {
     // For each page: the ordinals of its forms to draw inline, and how many
     // forms it draws.
     std::vector<std::pair<std::set<std::size_t>, std::size_t>> wanted(pages.size());
     bool any = false;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-      auto plan = plan_others(api, doc, pages[p]);
-      if (!plan) return plan.error();
-      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), pages[p].index);
+      auto works = plan(api, doc, *pages[p]);
+      if (!works) return works.error();
+      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), pages[p]->index);
       if (!page) return page.error();
       std::unordered_map<std::uint32_t, std::size_t> ordinal_of;
       const int count = api.FPDFPage_CountObjects(page.value().get());
@@ -504,7 +517,7 @@ Result<bridge::Unit> inline_pictured_forms(const Pdfium& api, engine::EngineDoc&
           ordinal_of.emplace(static_cast<std::uint32_t>(i), ordinal_of.size());
         }
       }
-      for (const RedactWork& work : *plan) {
+      for (const RedactWork& work : *works) {
         const auto found = ordinal_of.find(work.index);
         if (work.action == RedactWork::Action::Rasterise && found != ordinal_of.end()) {
           wanted[p].first.insert(found->second);
@@ -513,20 +526,20 @@ Result<bridge::Unit> inline_pictured_forms(const Pdfium& api, engine::EngineDoc&
       wanted[p].second = ordinal_of.size();
       any = any || !wanted[p].first.empty();
     }
-    if (!any) return bridge::Unit{};
+    if (!any) break;
     auto changed = rewritten_with_qpdf(api, doc, [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
       bool some = false;
       for (std::size_t p = 0; p < pages.size(); ++p) {
         if (wanted[p].first.empty()) continue;
-        some = inline_forms(pdf, all.at(pages[p].index), wanted[p].first, wanted[p].second) || some;
+        some = inline_forms(pdf, all.at(pages[p]->index), wanted[p].first, wanted[p].second) || some;
       }
       return some;
     });
     if (!changed) return changed.error();
-    if (!changed.value()) return bridge::Unit{};
-    if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
+    if (!changed.value()) break;
+    changed_any = true;
   }
-  return bridge::Unit{};
+  return changed_any;
 }
 
 // What PDFium does before the text is cut in the stream: the objects other
@@ -555,16 +568,13 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
 // The whole treatment of a page whose text could not be cut in its stream.
 Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked,
                                             const TermRemoval& terms) {
+  if (auto inlined = inline_pictured_forms(api, doc, {&marked}, plan_all); !inlined) return inlined.error();
   if (auto writable = make_page_writable(api, doc, marked.index, marked.box); !writable) return writable.error();
-  std::vector<RedactWork> plan;
-  {
-    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
-    if (!page) return page.error();
-    pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
-    if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    plan = plan_redaction(api, doc.document(), page.value().get(), text_page.get(), marked.areas);
+  auto plan = plan_all(api, doc, marked);
+  if (!plan) return plan.error();
+  if (auto applied = apply_plan(api, doc, marked.index, *plan, marked.areas, marked.box); !applied) {
+    return applied.error();
   }
-  if (auto applied = apply_plan(api, doc, marked.index, plan, marked.areas, marked.box); !applied) return applied.error();
   auto page = engine::doc_page(api, doc, marked.index);
   if (!page) return page.error();
   page.value().mark_changed();
@@ -596,7 +606,15 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
   if (pages.empty()) return words;
   const TermRemoval terms(engine::significant_terms(words));
   if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
-  if (auto inlined = inline_pictured_forms(api, doc, pages); !inlined) return inlined.error();
+  {
+    std::vector<const MarkedPage*> all;
+    for (const MarkedPage& marked : pages) all.push_back(&marked);
+    auto inlined = inline_pictured_forms(api, doc, all, plan_others);
+    if (!inlined) return inlined.error();
+    if (inlined.value()) {
+      if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
+    }
+  }
   for (const MarkedPage& marked : pages) {
     if (auto done = redact_other_objects(api, doc, marked, terms); !done) return done.error();
   }

@@ -36,15 +36,17 @@ std::string helvetica_page(int width = 595, int height = 842) {
 // A page in the manner of a test suite's box check: six lines of text and
 // four stroked rectangles drawn by one form over the whole page, and a
 // line "Rotate: 0" in the page's own content; `more` is drawn by the form
-// after them. The form's font is another one than the page's under the same
-// name. `pages` such pages share the form and their resources.
-Bytes form_page(const std::string& more = "", int pages = 1) {
+// after them. The form's font (`form_font`, Times by default) is another one
+// than the page's under the same name. `pages` such pages share the form
+// and their resources.
+Bytes form_page(const std::string& more = "", int pages = 1,
+                const std::string& form_font_dictionary =
+                    "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>") {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle font = pdf.makeIndirectObject(
       QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-  QPDFObjectHandle form_font = pdf.makeIndirectObject(
-      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle form_font = pdf.makeIndirectObject(QPDFObjectHandle::parse(form_font_dictionary));
   QPDFObjectHandle form = pdf.newStream(
       "BT /F1 12 Tf 144 620 Td 1 0 0 rg (red rectangle at media [0 0 612 792]) Tj\n"
       "0 -15 Td 0 1 0 rg (green at crop [10 20 582 752]) Tj\n"
@@ -83,6 +85,17 @@ Bytes form_curve_page(int pages = 1) {
       "q 1 w 172 476 m 180 492 190 470 200 486 c S Q\n"
       "q 3 w 0 0 1 RG 300 300 m 350 400 400 200 450 300 c S Q\n",
       pages);
+}
+
+// form_page() whose form draws its text, and "Kees" under the mark, in a
+// font that neither lists its widths nor embeds its program: the cut in the
+// content stream cannot place its glyphs.
+Bytes form_unknown_widths_page() {
+  return form_page("BT /F1 12 Tf 144 486 Td (Kees) Tj ET\n", 1,
+                   "<< /Type /Font /Subtype /TrueType /BaseFont /Onbekend /Encoding /WinAnsiEncoding"
+                   " /FontDescriptor << /Type /FontDescriptor /FontName /Onbekend /Flags 32"
+                   " /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700"
+                   " /StemV 80 >> >>");
 }
 
 // The dark pixels of a 72 dpi render of form_page()'s page (cropped at
@@ -238,6 +251,12 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
        {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
         "red media rectangle is not visible", "0"},
        1},
+      {"form-unknown-widths",
+       form_unknown_widths_page(),
+       {0.234266f, 0.328771f, 0.067636f, 0.03866f},
+       {"Rotate:", "Kees"},
+       {"red rectangle at media", "green at crop", "blue at bleed", "orange at trim", "page is cropped at crop",
+        "red media rectangle is not visible", "0"}},
       {"two-streams", two_streams_page(), a4(109, 696, 133, 711), {"laag"}, {"Eerste", "tekst", "Tweede stroom blijft"}, 1},
       {"transparent-band", transparent_band_page(), a4(109, 696, 133, 711), {"laag"}, {"Eerste", "tekst"}, 1},
       {"text-over-image", text_over_image_page(), a4(109, 696, 133, 711), {"laag"}, {"Eerste", "tekst"}, 1},
