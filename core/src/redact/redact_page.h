@@ -40,9 +40,12 @@ std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_D
                                        const std::vector<RedactArea>& areas, const InStream& in_stream = {});
 
 // On the engine thread. The words blacked out, page after page in group
-// order and in text-page order within a page. Paths other than rectangle
-// fills and strokes along the axes, forms of more than those and text, and
-// shadings under an area get their treatment through PDFium first; then
+// order and in text-page order within a page. A form that draws more than
+// those and text under an area is drawn in the page's own content first
+// (form_inlining.h), so that its objects are treated one by one; paths
+// other than rectangle fills and strokes along the axes, what such forms
+// still draw, and shadings under an area get their treatment through
+// PDFium first; then
 // every page is cut in its content stream (glyph_cut: the glyphs under the
 // areas go, every other glyph stays text where it was; rectangles and lines
 // keep their pieces outside the areas; images are drawn as copies black

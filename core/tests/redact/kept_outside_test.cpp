@@ -1,8 +1,9 @@
 // What lies outside every mark stays as it was: text drawn by a form that
-// covers the page (also one with a curve under the mark), text with
+// covers the page (also one with a curve under the mark, or in a font the
+// cut in the content stream cannot place), text with
 // horizontal scaling, the next line of solid-set text, letter-spaced or
-// overlapping letters, and text in a second content stream, under a
-// half-transparent band or over an image, on a page whose content is
+// overlapping letters, and text in a second content stream, under
+// half-transparent drawings or over an image, on a page whose content is
 // written anew, keep their words as text, and no picture is made of them.
 // Also the time for one mark over 5,000 short strokes.
 #include <chrono>
@@ -164,11 +165,11 @@ Bytes two_streams_page() {
   return write_memory(pdf);
 }
 
-// The line under a half-transparent blue band, and the curve.
+// The line under a half-transparent blue band and a half-transparent curve.
 Bytes transparent_band_page() {
   std::string page = helvetica_page();
   page.insert(page.rfind(">> >>"), "/ExtGState << /GS1 << /ca 0.5 /CA 0.5 >> >> ");
-  return one_page(page, std::string(kLine) + "q /GS1 gs 0 0 1 rg 60 690 200 30 re f Q\n" + kCurve);
+  return one_page(page, std::string(kLine) + "q /GS1 gs 0 0 1 rg 60 690 200 30 re f\n" + kCurve + "Q\n");
 }
 
 // The line drawn over a gray image.
