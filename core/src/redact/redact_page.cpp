@@ -505,18 +505,23 @@ Result<bool> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc,
     std::vector<std::pair<std::set<std::size_t>, std::size_t>> wanted(pages.size());
     bool any = false;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-      auto works = plan(api, doc, *pages[p]);
-      if (!works) return works.error();
-      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), pages[p]->index);
-      if (!page) return page.error();
       std::unordered_map<std::uint32_t, std::size_t> ordinal_of;
-      const int count = api.FPDFPage_CountObjects(page.value().get());
-      for (int i = 0; i < count; ++i) {
-        pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
-        if (object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM) {
+      bool under_area = false;  // a form meets an area: the page is planned
+      {
+        auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), pages[p]->index);
+        if (!page) return page.error();
+        const int count = api.FPDFPage_CountObjects(page.value().get());
+        for (int i = 0; i < count; ++i) {
+          pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
+          if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_FORM) continue;
           ordinal_of.emplace(static_cast<std::uint32_t>(i), ordinal_of.size());
+          const std::optional<Box> bounds = object_bounds(api, object);
+          under_area = under_area || (bounds && overlaps_any(*bounds, pages[p]->areas));
         }
       }
+      if (!under_area) continue;
+      auto works = plan(api, doc, *pages[p]);
+      if (!works) return works.error();
       for (const RedactWork& work : *works) {
         const auto found = ordinal_of.find(work.index);
         if (work.action == RedactWork::Action::Rasterise && found != ordinal_of.end()) {
