@@ -99,10 +99,14 @@ class MergedResources {
       for (const std::string& name : given.getKeys()) {
         QPDFObjectHandle value = given.getKey(name);
         QPDFObjectHandle here = dict_.getKey(kind);
-        if (here.isDictionary() && here.hasKey(name) && same_object(here.getKey(name), value)) continue;
+        const auto taken = [&](const std::string& n) { return here.isDictionary() && here.hasKey(n); };
+        // The name the object already has here (a form drawn twice), else
+        // the first free one.
         std::string fresh = name;
-        for (int n = 1; here.isDictionary() && here.hasKey(fresh); ++n) fresh = name + "_" + std::to_string(n);
-        writable(kind).replaceKey(fresh, value);
+        for (int n = 1; taken(fresh) && !same_object(here.getKey(fresh), value); ++n) {
+          fresh = name + "_" + std::to_string(n);
+        }
+        if (!taken(fresh)) writable(kind).replaceKey(fresh, value);
         if (fresh != name) renames[kind][name] = fresh;
       }
     }

@@ -124,6 +124,17 @@ TEST(FormInlining, FormsThatStayForms) {
   }
 }
 
+// Both draws of one form: its resources enter the page once.
+TEST(FormInlining, AFormDrawnTwiceEntersItsResourcesOnce) {
+  Built b;
+  build(b, "/F1 9 Tf", "", 2);
+  ASSERT_TRUE(inline_forms(b.pdf, QPDFPageObjectHelper(b.page), {0, 1}, 2));
+  const std::string once = "q 2 0 0 2 10 20 cm 0 0 100 50 re W n\n/F1_1 9 Tf\nQ";
+  EXPECT_EQ(contents(b.page), "0 g\nq " + once + "  Q\nq " + once + "  Q\n\n");
+  EXPECT_EQ(b.page.getKey("/Resources").getKey("/Font").getKeys(), (std::set<std::string>{"/F1", "/F1_1"}));
+  EXPECT_FALSE(b.page.getKey("/Resources").getKey("/XObject").hasKey("/Fx1"));
+}
+
 TEST(FormInlining, AGroupThatUsesTransparencyStaysAForm) {
   Built b;
   build(b, "/GS1 gs 0 0 10 10 re f", "<< /Group << /S /Transparency >> >>", 1);
