@@ -42,6 +42,8 @@ struct FontWindow {
     QString error;
     window.reset(openProgramWindow(engine, home, {pdf}, 1360, error));
     ASSERT_NE(window, nullptr) << error.toStdString();
+    // The page's lines and boxes all in view (the screen is 1080 high).
+    window->setHeight(1060);
     ASSERT_TRUE(spinUntil(
         [&] {
           page = shownItem(window.get(), "pageImage-0");
@@ -277,6 +279,9 @@ void retypeLine(FontWindow& w, double baseline, const QString& status, RetypedLi
   line.committedFace = QFontInfo(QFont(pending.seen.value("family").toString())).family();
   line.committedWidth = pending.drawnWidth / pointScale;
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "inlineTextField") == nullptr; })) << "the editor stays";
+  // The page drawn anew with the edit, its blocks read again.
+  ASSERT_TRUE(spinUntil([&] { return model->property("pendingBoxes").toList().isEmpty(); }, kCoreTimeoutMs))
+      << "the page is not drawn again";
 }
 
 // The width (points) pdftotext gives a saved line: from its first word's
@@ -312,8 +317,8 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     const char* family;
     const char* status;  // the chip's: Carlito stands in for Calibri (fonts-crosextra-carlito)
   } cases[] = {{760, "Helvetica", "standaardletter"},
-               {600, "Garamond", "niet op je pc"},
-               {440, "Calibri", "vervangen door Carlito van je pc"}};
+               {680, "Garamond", "niet op je pc"},
+               {600, "Calibri", "vervangen door Carlito van je pc"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     w.clickPage(100, 842 - c.baseline - 4);
@@ -345,12 +350,15 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     const char* notice;
     RetypedLine line;
   } retyped[] = {
-      {760, "standaardletter", "Hallo wereld, dit is een langere regel in Helvetica", "nimbussans", nullptr, ""},
-      {280, "standaardletter", "Langere regel in Times, om te meten", "nimbusroman", nullptr, ""},
-      {120, "standaardletter", "Courier: elke letter even breed", "nimbusmonops", nullptr, ""},
-      {600, "niet op je pc", "Prĳs incl. ĳzer.", "liberationserif", "installed",
+      // From the page's last block up: an edit leaves the blocks before it
+      // in the page's text as they were.
+      {440, "standaardletter", "Courier: elke letter even breed", "nimbusmonops", nullptr, ""},
+      {520, "standaardletter", "Langere regel in Times, om te meten", "nimbusroman", nullptr, ""},
+      {680, "niet op je pc", "Prĳs incl. ĳzer.", "liberationserif", "installed",
        "Liberation Serif van je pc gebruikt en in de PDF ingesloten"},
+      {760, "standaardletter", "Hallo wereld, dit is een langere regel in Helvetica", "nimbussans", nullptr, ""},
   };
+
   for (auto& r : retyped) {
     SCOPED_TRACE(r.text);
     r.line.text = QString::fromUtf8(r.text);
@@ -361,7 +369,7 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   // Helvetica (the page's style for new text) has no "ĳ": the line is
   // drawn, named and saved in one face that has it.
   const QString line = QStringLiteral("één ĳsje");
-  QQuickItem* field = w.typeBox(100, 300, QStringLiteral("Helvetica"), line);
+  QQuickItem* field = w.typeBox(100, 430, QStringLiteral("Helvetica"), line);
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(spinUntil([&] { return styleBarFamily(w.window.get()) != QStringLiteral("Helvetica"); }, kCoreTimeoutMs))
       << "the style bar names Helvetica for a line it cannot show";
@@ -374,7 +382,7 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   ASSERT_TRUE(drawn);
   const double pointScale = field->parentItem()->parentItem()->property("pointScale").toDouble();
   ASSERT_GT(pointScale, 0);
-  const double shownWidth = drawn->naturalTextWidth() / pointScale;
+  const double shownWidth = drawn->naturalTextWidth() * field->scale() / pointScale;
   QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "placementTextField") == nullptr; }));
 
@@ -388,9 +396,9 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     const char* face;  // as plainFontName gives it
     double typingWidth = 0;
     double placedWidth = 0;
-  } boxed[] = {{480, "Helvetica", "Helvetica-vak met een hele regel tekst", "nimbussans"},
-               {620, "Times", "Times-vak met een hele regel woorden", "nimbusroman"},
-               {660, "Courier", "Courier-vak, vaste tekenbreedte", "nimbusmonops"}};
+  } boxed[] = {{460, "Helvetica", "Helvetica-vak met een hele regel tekst", "nimbussans"},
+               {490, "Times", "Times-vak met een hele regel woorden", "nimbusroman"},
+               {520, "Courier", "Courier-vak, vaste tekenbreedte", "nimbusmonops"}};
   for (auto& b : boxed) {
     SCOPED_TRACE(b.family);
     const QString text = QString::fromUtf8(b.text);
@@ -402,7 +410,7 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     ASSERT_TRUE(first);
     const double scale = boxField->parentItem()->parentItem()->property("pointScale").toDouble();
     ASSERT_GT(scale, 0);
-    b.typingWidth = first->naturalTextWidth() / scale;
+    b.typingWidth = first->naturalTextWidth() * boxField->scale() / scale;
     const QHash<QString, double> before = placedWidths(w.window->contentItem());
     QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "placementTextField") == nullptr; }));
@@ -416,7 +424,7 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
 
   // The font menu offers the families of this computer (fonts-liberation2
   // and fonts-dejavu); the one chosen is saved.
-  ASSERT_NE(w.typeBox(100, 360, QStringLiteral("Liberation Serif"), QStringLiteral("Nieuwe regel")), nullptr);
+  ASSERT_NE(w.typeBox(100, 550, QStringLiteral("Liberation Serif"), QStringLiteral("Nieuwe regel")), nullptr);
   for (const char* family : {"Helvetica", "Times", "Courier", "Liberation Sans", "DejaVu Sans"}) {
     EXPECT_NE(w.familyEntry(QString::fromLatin1(family)), nullptr) << family;
   }

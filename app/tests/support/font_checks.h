@@ -64,7 +64,7 @@ inline QString editorFamily(QQuickItem* field) {
 }
 
 // An A4 page by reportlab with one 14 pt line per (font name, text), from 760
-// points above the bottom down in steps of 160: the n-th line in the n-th
+// points above the bottom down in steps of 80: the n-th line in the n-th
 // of Helvetica, Times-Roman, Courier, Helvetica-BoldOblique and
 // Courier-BoldOblique, written under the given name (not longer than that
 // standard name; no widths are written, so a reader measures it as the font
@@ -79,7 +79,7 @@ standard = ["Helvetica", "Times-Roman", "Courier", "Helvetica-BoldOblique", "Cou
 c = canvas.Canvas(out, pagesize=(595, 842), invariant=1)
 for i in range(0, len(pairs), 2):
     c.setFont(standard[i // 2], 14)
-    c.drawString(72, 760 - 80 * i, pairs[i + 1])
+    c.drawString(72, 760 - 40 * i, pairs[i + 1])
 c.showPage()
 c.save()
 data = open(out, "rb").read()
