@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/fonts/font_names.h"
 #include "core/fonts/loaded_faces.h"
 
 // Qt's logical resolution for fonts without a paint device.
@@ -26,6 +27,17 @@ QFont textBoxFont(const TextFont& font, bool bold, bool italic, double sizePt) {
   f.setFamilies(families);
   // A face loaded from a file by the family and style Qt gave it.
   fonts::applyDisplayFamily(f, font.displayFamily);
+  if (!font.file && !font.displayIsFile()) {
+    // Written as a standard PDF font: drawn first in URW's face of its
+    // measure, which readers draw the saved font in; the office families
+    // the display family names (Liberation here) run a little wider or
+    // narrower.
+    const QString twin = fonts::standardTwin(font.builtin.value_or(QString()));
+    QStringList standard = f.families();
+    standard.removeAll(twin);
+    standard.prepend(twin);
+    f.setFamilies(standard);
+  }
   const bool fileFace = font.displayIsFile();
   f.setWeight(bold && !fileFace ? QFont::Bold : QFont::Normal);
   f.setItalic(italic && !fileFace);

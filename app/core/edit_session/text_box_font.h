@@ -3,7 +3,9 @@
 // width scales with the zoom), the face's weight and slant unless the face
 // comes from a file (used as it is, never made bold or slanted), and the
 // fallback families "Arial", "Helvetica", "Liberation Sans", "Inter" (after
-// faces of the same measure for the standard Times and Courier).
+// faces of the same measure for the standard Times and Courier). A face
+// written as a standard PDF font is drawn first in URW's Nimbus face of its
+// measure, as readers draw the saved file.
 #pragma once
 
 #include <QColor>

@@ -1,5 +1,6 @@
 #include "core/edit_session/text_box_layout.h"
 
+#include <QFontMetricsF>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,13 @@ LaidOutText layOutText(const QString& text, const QFont& font, const QList<QText
     y += lineHeight;
   }
   out.layout->endLayout();
-  out.height = y;
+  // Where the font's own line, in whole pixels as a text line rounds it,
+  // is taller than the fixed line height, the last line's descent hangs
+  // below the lines by the whole pixels of the difference: a QML Text of
+  // that fixed line height is as much taller (URW's faces' lines are about
+  // 1.4 times their size, against 1.2 for Liberation's).
+  const double overhang = std::trunc(std::ceil(QFontMetricsF(font).height()) - lineHeight);
+  out.height = y + std::max(0.0, overhang);
   return out;
 }
 

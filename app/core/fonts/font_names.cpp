@@ -131,6 +131,14 @@ bool isStandardFont(const QString& baseFont) {
   return names.contains(baseFont);
 }
 
+std::optional<QString> standardFaceNamed(const QString& baseFont, bool embedded) {
+  static const QRegularExpression standard(QStringLiteral("^(Helvetica|Times|Courier)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = standard.match(baseFont);
+  if (embedded || !match.hasMatch()) return std::nullopt;
+  return match.captured(1).toLower();
+}
+
 QString standardTwin(const QString& builtin) {
   if (builtin == QStringLiteral("times")) return QStringLiteral("Nimbus Roman");
   if (builtin == QStringLiteral("courier")) return QStringLiteral("Nimbus Mono PS");

@@ -44,6 +44,11 @@ const QList<StandardFace>& standardFaces();
 // PDF fonts, which every reader draws (with its metric twins: Nimbus Sans
 // for Helvetica, Nimbus Roman for Times, Nimbus Mono for Courier).
 bool isStandardFont(const QString& baseFont);
+// The standard face a font the PDF names without embedding it is written
+// in when its base font begins with Helvetica, Times or Courier (in any
+// case; TimesNewRoman and CourierNew included): "helvetica", "times" or
+// "courier"; nothing for an embedded font or another name.
+std::optional<QString> standardFaceNamed(const QString& baseFont, bool embedded);
 // URW's face of the standard face's measure ("Nimbus Roman" for "times",
 // "Nimbus Mono PS" for "courier", else "Nimbus Sans"): what readers draw a
 // standard PDF font with.

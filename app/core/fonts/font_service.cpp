@@ -113,11 +113,8 @@ Async<TextFont> FontService::documentFontTask(PdfTextItem item) {
   const QString family = fromWire(item.family);
   TextFont font;
   font.docFontKey = fromWire(item.fontKey);
-  static const QRegularExpression standard(QStringLiteral("^(Helvetica|Times|Courier)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = standard.match(baseFont);
-  if (!item.embedded && match.hasMatch()) {
-    font = TextFont::standard(match.captured(1).toLower());
+  if (const auto standard = fonts::standardFaceNamed(baseFont, item.embedded)) {
+    font = TextFont::standard(*standard);
     font.docFontKey = fromWire(item.fontKey);
     co_return font;
   }

@@ -183,6 +183,7 @@ void TextLayerModel::editorTargetChanged() {
   editorKey_ = key;
   const quint64 generation = ++editorGeneration_;
   found_.reset();
+  typed_.reset();
   lookupFinished_ = false;
   busy_ = false;
   if (!key.isEmpty()) lookupFont(generation, target()->block.first);
@@ -247,7 +248,7 @@ QVariantMap TextLayerModel::editor() const {
   const auto t = target();
   if (!t) return {};
   const PdfTextItem& item = t->block.first;
-  QVariantMap map = styleMap(text_layer::styleFor(item, scale()));
+  QVariantMap map = styleMap(text_layer::typingStyleFor(item, typed_.value_or(fromWire(item.text)), scale()));
   putRect(map, text_layer::rectOf(item, size_));
   const QString status = text_layer::chipStatus(item, found_, lookupFinished_);
   map.insert(QStringLiteral("key"), editorKey_);
@@ -310,6 +311,10 @@ Async<void> TextLayerModel::finishTask(std::optional<QString> text) {
 
 void TextLayerModel::reportTyping(const QString& text, int start, int end) {
   if (session_) session_->setExistingTyping(text, TypingSelection{start, end});
+  // The face changes where the text comes to need another one.
+  const QString before = editor().value(QStringLiteral("family")).toString();
+  typed_ = text;
+  if (editor().value(QStringLiteral("family")).toString() != before) emit changed();
 }
 
 void TextLayerModel::toggleStyle(const QString& which) { toggleTask(which); }

@@ -137,6 +137,8 @@ class TextLayerModel : public QObject {
   QString editorKey_;
   quint64 editorGeneration_ = 0;
   std::optional<FoundFont> found_;
+  // What the editor's field holds; its block's text until typing starts.
+  std::optional<QString> typed_;
   bool lookupFinished_ = false;
   bool busy_ = false;
 };

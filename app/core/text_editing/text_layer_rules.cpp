@@ -1,5 +1,7 @@
 #include "core/text_editing/text_layer_rules.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -30,9 +32,13 @@ DrawStyle styleFor(const PdfTextItem& item, double scale) {
   const QColor color = QColor::fromRgba(item.color);
   style.color = color.alphaF() < 0.05 ? QColor(Qt::black) : color;
   const QString baseFont = fromWire(item.baseFont);
-  const auto display = displayFamilyFor(baseFont);
+  // A standard font is written as such, whatever face this computer has
+  // under its name; a font without a face of its own in the standard face
+  // of its kind. Both are drawn as readers draw the saved standard font.
+  const auto standard = fonts::standardFaceNamed(baseFont, item.embedded);
+  const auto display = standard ? std::nullopt : displayFamilyFor(baseFont);
   style.family = display ? fonts::drawingFamily(*display)
-                         : TextFont::standard(FontService::builtinFor(item)).displayFamily;
+                         : fonts::standardTwin(standard.value_or(FontService::builtinFor(item)));
   style.fallbackFamily = QStringLiteral("Inter");
   style.pixelSize = std::clamp(static_cast<double>(item.size) * scale, 6.0, 400.0);
   style.weight = item.bold ? 700 : 400;
@@ -48,6 +54,24 @@ DrawStyle styleFor(const PdfTextItem& item, const std::optional<PdfFallbackFont>
   } else {
     // Written as a standard PDF font: drawn as readers draw that.
     style.family = fonts::standardTwin(fromWire(replacement->builtin).value_or(QString()));
+  }
+  return style;
+}
+
+DrawStyle typingStyleFor(const PdfTextItem& item, const QString& typed, double scale) {
+  DrawStyle style = styleFor(item, scale);
+  const auto standard = fonts::standardFaceNamed(fromWire(item.baseFont), item.embedded);
+  const bool ownFace = !standard && displayFamilyFor(fromWire(item.baseFont));
+  if (ownFace || fonts::standardFaceShows(typed)) return style;
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : fonts::wideFamiliesFor(standard.value_or(FontService::builtinFor(item)))) {
+    if (!installed.contains(family)) continue;
+    const QFontMetrics metrics{QFont(family)};
+    const QList<uint> codes = typed.toUcs4();
+    if (std::all_of(codes.begin(), codes.end(), [&](uint c) { return metrics.inFontUcs4(c); })) {
+      style.family = family;
+      break;
+    }
   }
   return style;
 }

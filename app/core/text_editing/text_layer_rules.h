@@ -27,10 +27,16 @@ struct DrawStyle {
 QRectF rectOf(const PdfTextItem& item, const QSizeF& size);
 // The style a PDF text item is drawn with at `scale` pixels per point: its
 // colour (black when nearly transparent), the display family loaded for its
-// base font or else the standard face of its font's kind (the face an edit
-// falls back on, never what the system would pick for a family it lacks),
-// its size clamped to 6..400 px.
+// base font or else URW's face of the standard face it is written in (a
+// standard font's own, or the standard face of its font's kind: the face an
+// edit falls back on, never what the system would pick for a family it
+// lacks), its size clamped to 6..400 px.
 DrawStyle styleFor(const PdfTextItem& item, double scale);
+// The style of a block while `typed` is typed in it: as styleFor, but
+// where the block is written in a standard face that cannot show the text,
+// in the first wide family of its kind this computer has that shows it
+// (what the missing-font dialog recommends and the save embeds).
+DrawStyle typingStyleFor(const PdfTextItem& item, const QString& typed, double scale);
 // The style of an edited block until the page shows it: the font that
 // replaced the block's own (a font file, or a standard face) when one did.
 DrawStyle styleFor(const PdfTextItem& item, const std::optional<PdfFallbackFont>& replacement, double scale);

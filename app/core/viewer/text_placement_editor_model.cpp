@@ -2,6 +2,8 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/edit_session/text_box_font.h"
@@ -13,6 +15,9 @@ TextRunHighlighter::TextRunHighlighter(QTextDocument* document, std::function<st
     : QSyntaxHighlighter(document), box_(std::move(box)) {}
 
 namespace {
+
+// A pixel size rounded to a whole one, at least 1.
+double wholePixels(double pixels) { return std::max(1.0, std::round(pixels)); }
 
 using BlockRuns = QList<std::pair<RunStyle, int>>;
 
@@ -64,7 +69,7 @@ void TextRunHighlighter::highlightBlock(const QString& text) {
   if (!box) return;
   auto* drawn = new DrawnRuns;
   drawn->runs = BlockRunReader(box->coveringRuns()).at(currentBlock().position(), static_cast<int>(text.size()));
-  drawn->pixels = box->sizePt * scale;
+  drawn->pixels = wholePixels(box->sizePt * scale);
   int at = 0;
   for (const auto& [style, length] : drawn->runs) {
     setFormat(at, length, textBoxFormat(style, drawn->pixels));
@@ -77,7 +82,7 @@ void TextRunHighlighter::refresh() {
   const auto box = box_ ? box_() : nullptr;
   if (!box || !document()) return;
   BlockRunReader reader(box->coveringRuns());
-  const double pixels = box->sizePt * scale;
+  const double pixels = wholePixels(box->sizePt * scale);
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
     const auto* drawn = static_cast<const DrawnRuns*>(block.userData());
     if (!drawn || drawn->pixels != pixels ||
@@ -146,6 +151,8 @@ double TextPlacementEditorModel::fontPixels() const {
   const auto b = box();
   return b ? b->sizePt * scale_ : 12;
 }
+
+int TextPlacementEditorModel::layoutPixels() const { return static_cast<int>(wholePixels(fontPixels())); }
 
 double TextPlacementEditorModel::wrapPixels() const {
   const auto b = box();

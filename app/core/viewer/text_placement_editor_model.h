@@ -14,7 +14,9 @@
 namespace folvane::app {
 
 // Formats a text document with the runs of the box being typed in, at the
-// editor's scale (logical pixels per point).
+// editor's scale (logical pixels per point) rounded to a whole pixel size:
+// Qt lays a window's text out at whole pixel sizes, so the editor lays it
+// out at the nearest one and scales the field to the box's size.
 class TextRunHighlighter : public QSyntaxHighlighter {
  public:
   TextRunHighlighter(QTextDocument* document, std::function<std::shared_ptr<TextPlacement>()> box);
@@ -38,6 +40,8 @@ class TextPlacementEditorModel : public QObject {
   // The text when the editor opened, and where its selection starts.
   Q_PROPERTY(QString original READ original NOTIFY boxChanged)
   Q_PROPERTY(double fontPixels READ fontPixels NOTIFY boxChanged)
+  // The whole pixel size the text is laid out at (fontPixels rounded).
+  Q_PROPERTY(int layoutPixels READ layoutPixels NOTIFY boxChanged)
   Q_PROPERTY(double wrapPixels READ wrapPixels NOTIFY boxChanged)
 
  public:
@@ -52,6 +56,7 @@ class TextPlacementEditorModel : public QObject {
   void setScale(double scale);
   QString original() const { return original_; }
   double fontPixels() const;
+  int layoutPixels() const;
   // 0: the box does not wrap.
   double wrapPixels() const;
 

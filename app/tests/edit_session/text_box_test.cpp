@@ -184,9 +184,9 @@ TEST(TextBox, NewTextIsWrittenInTheFontItIsShownIn) {
     const char* family;
     const char* display;
     const char* drawnIn;
-  } standard[] = {{"times", "Times", "Times New Roman", "Liberation Serif"},
-                  {"courier", "Courier", "Courier New", "Liberation Mono"},
-                  {nullptr, "Helvetica", "Arial", "Liberation Sans"}};
+  } standard[] = {{"times", "Times", "Times New Roman", "Nimbus Roman"},
+                  {"courier", "Courier", "Courier New", "Nimbus Mono PS"},
+                  {nullptr, "Helvetica", "Arial", "Nimbus Sans"}};
   for (const auto& c : standard) {
     TextFont document;
     document.family = QStringLiteral("CMR10");
@@ -198,8 +198,10 @@ TEST(TextBox, NewTextIsWrittenInTheFontItIsShownIn) {
     EXPECT_EQ(written.displayFamily, c.display);
     EXPECT_EQ(written.builtin, document.builtin);
     EXPECT_FALSE(written.docFontKey || written.file);
-    // The editor draws a standard face in a face of its measure.
-    EXPECT_EQ(QFontInfo(textBoxFont(written, false, false, 12)).family(), c.drawnIn) << c.family;
+    // The editor draws a standard face in the face of its measure the
+    // readers draw the saved standard font in (fonts-urw-base35).
+    EXPECT_EQ(QFontInfo(textBoxFont(written, false, false, 12)).family().section(QStringLiteral(" ["), 0, 0), c.drawnIn)
+        << c.family;
   }
 }
 
@@ -261,17 +263,20 @@ TEST(TextBox, Measures) {
     std::optional<double> width;  // exact when given
     double height;
   } cases[] = {
-      {"empty box: 0.6 x size wide, one line", box("", 20), 12, 24},
+      // Helvetica is drawn in Nimbus Sans, whose own line (28 at 20 pt, 14 at
+      // 10 pt) is taller than the box's: the last line hangs below by the
+      // whole points of the difference.
+      {"empty box: 0.6 x size wide, one line", box("", 20), 12, 24 + 4},
       {"wrap width is the width", [] {
          TextPlacement b = box("een twee drie", 10);
          b.wrapWidthPt = 300;
          return b;
-       }(), 300, 12},
+       }(), 300, 12 + 2},
       {"an empty wrap width: one character per line", [] {
          TextPlacement b = box("ab", 10);
          b.wrapWidthPt = 0;
          return b;
-       }(), 0, 24},
+       }(), 0, 24 + 2},
       {"line factor", [] {
          TextPlacement b = box("a\nb\nc", 10);
          b.lineFactor = 2;

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -41,6 +42,8 @@ struct FontWindow {
     QString error;
     window.reset(openProgramWindow(engine, home, {pdf}, 1360, error));
     ASSERT_NE(window, nullptr) << error.toStdString();
+    // The page's lines and boxes all in view (the screen is 1080 high).
+    window->setHeight(1060);
     ASSERT_TRUE(spinUntil(
         [&] {
           page = shownItem(window.get(), "pageImage-0");
@@ -155,43 +158,59 @@ QString addedFont(const QStringList& before, const QString& pdf, const QString& 
   return {};
 }
 
-// The first item named `name` among `item`'s descendants; null when none.
-QQuickItem* descendantNamed(QQuickItem* item, const char* name) {
+// The items named `name` among `item`'s descendants.
+void descendantsNamed(QQuickItem* item, const char* name, QList<QQuickItem*>& found) {
   for (QQuickItem* child : item->childItems()) {
-    if (child->objectName() == QLatin1String(name)) return child;
-    if (QQuickItem* found = descendantNamed(child, name)) return found;
+    if (child->objectName() == QLatin1String(name)) found << child;
+    descendantsNamed(child, name, found);
   }
-  return nullptr;
 }
 
-// The text layer's boxes of edited blocks each time its model changes, and
-// the width (logical pixels) the layer draws the first one's text: they
-// stand only until the page is drawn again.
+// The text layer's box of the edited block holding `text` each time its
+// model changes, and the width (logical pixels) the layer draws that text:
+// they stand only until the page is drawn again.
 class PendingBoxes : public QObject {
   Q_OBJECT
 
  public:
-  PendingBoxes(QObject* model, QQuickItem* layer) : model_(model), layer_(layer) {
+  PendingBoxes(QObject* model, QQuickItem* layer, QString text) : model_(model), layer_(layer), text_(std::move(text)) {
     QObject::connect(model, SIGNAL(changed()), this, SLOT(take()));
   }
-  QVariantList seen;
+  QVariantMap seen;
   double drawnWidth = 0;
 
  public slots:
   void take() {
-    const QVariantList now = model_->property("pendingBoxes").toList();
-    if (now.isEmpty()) return;
-    seen = now;
-    if (QQuickItem* text = descendantNamed(layer_, "pendingText")) {
+    for (const QVariant& box : model_->property("pendingBoxes").toList()) {
+      if (box.toMap().value("text").toString() == text_) seen = box.toMap();
+    }
+    QList<QQuickItem*> texts;
+    descendantsNamed(layer_, "pendingText", texts);
+    for (QQuickItem* text : texts) {
+      if (text->property("text").toString() != text_) continue;
       const QFont font = text->property("font").value<QFont>();
-      drawnWidth = QFontMetricsF(font).horizontalAdvance(text->property("text").toString()) * text->scale();
+      drawnWidth = QFontMetricsF(font).horizontalAdvance(text_) * text->scale();
     }
   }
 
  private:
   QObject* model_;
   QQuickItem* layer_;
+  QString text_;
 };
+
+// The widths (logical pixels) the page draws its placed boxes in, by the
+// box's name.
+QHash<QString, double> placedWidths(QQuickItem* item, QHash<QString, double> widths = {}) {
+  for (QQuickItem* child : item->childItems()) {
+    const QString name = child->objectName();
+    if (name.startsWith(QStringLiteral("placement-")) && !child->childItems().isEmpty()) {
+      widths.insert(name, child->childItems().first()->width());
+    }
+    widths = placedWidths(child, std::move(widths));
+  }
+  return widths;
+}
 
 // The text layer's model of a shown text layer.
 QObject* textLayerModel(QQuickItem* layer) {
@@ -201,9 +220,9 @@ QObject* textLayerModel(QQuickItem* layer) {
   return nullptr;
 }
 
-// The line a replaced font writes, and the faces and widths (points) it is
-// drawn in.
-struct ReplacedLine {
+// A line retyped in place, and the faces and widths (points) it is drawn
+// in while typing and after the commit.
+struct RetypedLine {
   QString text;
   QString typingFace;     // the editor's while typing
   QString committedFace;  // the edited block's until the page shows it
@@ -211,32 +230,30 @@ struct ReplacedLine {
   double committedWidth = 0;
 };
 
-// The block of a font the page names without embedding it (Garamond, not
-// on this computer) retyped in place with "ĳ", which the standard face
-// lacks; the dialog's face of this computer chosen. The line is laid out
-// while typing in the face the save writes (the serif face the dialog
-// offers) and drawn in it after the commit; the notice names the face.
-void retypeInReplacedFont(FontWindow& w, double baseline, ReplacedLine& line) {
+// The block at `baseline` retyped in place with `line.text` (its text is
+// selected: typing replaces it), the chip showing `status`, and committed
+// with Ctrl+Enter; with `choice` the missing-font dialog's choice of that
+// kind is taken and the notice `notice` awaited.
+void retypeLine(FontWindow& w, double baseline, const QString& status, RetypedLine& line, const char* choice = nullptr,
+                const QString& notice = {}) {
   w.clickPage(100, 842 - baseline - 4);
   QQuickItem* field = nullptr;
   ASSERT_TRUE(spinUntil([&] {
     return (field = shownItem(w.window.get(), "inlineTextField")) && field->hasActiveFocus();
   }, kCoreTimeoutMs)) << "no editor";
   ASSERT_TRUE(spinUntil([&] {
-    const QString status = shownText(w.window.get(), "fontChipStatus");
-    return !status.isEmpty() && status != QStringLiteral("zoeken…");
+    const QString shown = shownText(w.window.get(), "fontChipStatus");
+    return !shown.isEmpty() && shown != QStringLiteral("zoeken…");
   }, kCoreTimeoutMs));
-  EXPECT_EQ(shownText(w.window.get(), "fontChipStatus"), QStringLiteral("niet op je pc"));
+  EXPECT_EQ(shownText(w.window.get(), "fontChipStatus"), status);
   QQuickItem* layer = shownItem(w.window.get(), "textLayer");
   ASSERT_NE(layer, nullptr);
   QObject* model = textLayerModel(layer);
   ASSERT_NE(model, nullptr);
-  PendingBoxes pending(model, layer);
+  PendingBoxes pending(model, layer, line.text);
   const double pointScale = layer->width() / 595;
   ASSERT_GT(pointScale, 0);
 
-  // The block's text is selected: typing replaces it.
-  line.text = QStringLiteral("Prĳs incl. ĳzer.");
   typeAsKeys(w.window.get(), line.text);
   ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == line.text; }))
       << field->property("text").toString().toStdString();
@@ -247,22 +264,35 @@ void retypeInReplacedFont(FontWindow& w, double baseline, ReplacedLine& line) {
   line.typingWidth = typed->naturalTextWidth() * field->scale() / pointScale;
 
   QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
-  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "choice-installed") != nullptr; }, kCoreTimeoutMs))
-      << "no face of this computer offered";
-  EXPECT_NE(shownItem(w.window.get(), "recommendedBadge"), nullptr);
-  QTest::qWait(400);  // the dialog grows into place
-  clickCentre(w.window.get(), shownItem(w.window.get(), "choice-installed"));
-  const QString notice = QStringLiteral("Liberation Serif van je pc gebruikt en in de PDF ingesloten");
-  ASSERT_TRUE(spinUntil([&] { return shownText(w.window.get(), "viewerNotice") == notice; }, kCoreTimeoutMs))
-      << shownText(w.window.get(), "viewerNotice").toStdString();
-
-  // The edited block as drawn until the page shows it.
-  ASSERT_EQ(pending.seen.size(), 1);
-  const QVariantMap box = pending.seen.first().toMap();
-  EXPECT_EQ(box.value("text").toString(), line.text);
-  line.committedFace = QFontInfo(QFont(box.value("family").toString())).family();
+  if (choice) {
+    const QByteArray name = QByteArray("choice-") + choice;
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), name.constData()) != nullptr; }, kCoreTimeoutMs))
+        << "no choice " << choice;
+    EXPECT_NE(shownItem(w.window.get(), "recommendedBadge"), nullptr);
+    QTest::qWait(400);  // the dialog grows into place
+    clickCentre(w.window.get(), shownItem(w.window.get(), name.constData()));
+    ASSERT_TRUE(spinUntil([&] { return shownText(w.window.get(), "viewerNotice") == notice; }, kCoreTimeoutMs))
+        << shownText(w.window.get(), "viewerNotice").toStdString();
+  }
+  ASSERT_TRUE(spinUntil([&] { return !pending.seen.isEmpty() && pending.drawnWidth > 0; }, kCoreTimeoutMs))
+      << "the edited block is not drawn";
+  line.committedFace = QFontInfo(QFont(pending.seen.value("family").toString())).family();
   line.committedWidth = pending.drawnWidth / pointScale;
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "inlineTextField") == nullptr; })) << "the editor stays";
+  // The page drawn anew with the edit, its blocks read again.
+  ASSERT_TRUE(spinUntil([&] { return model->property("pendingBoxes").toList().isEmpty(); }, kCoreTimeoutMs))
+      << "the page is not drawn again";
+}
+
+// The width (points) pdftotext gives a saved line: from its first word's
+// left to its last word's right.
+double lineWidth(const QMultiMap<QString, std::pair<double, double>>& words, const QString& line) {
+  const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+  if (!words.contains(parts.first()) || !words.contains(parts.last())) {
+    ADD_FAILURE() << "not saved: " << line.toStdString() << " in " << QStringList(words.keys()).join(u' ').toStdString();
+    return 0;
+  }
+  return words.value(parts.last()).second - words.value(parts.first()).first;
 }
 
 // One program window (the core starts once per process).
@@ -272,7 +302,9 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   const QString pdf = standardFontPdf(home, QStringLiteral("brief.pdf"),
                                       {{QStringLiteral("Helvetica"), QStringLiteral("Hallo wereld")},
                                        {QStringLiteral("Garamond"), QStringLiteral("Derde regel")},
-                                       {QStringLiteral("Calibri"), QStringLiteral("Tweede blok")}});
+                                       {QStringLiteral("Calibri"), QStringLiteral("Tweede blok")},
+                                       {QStringLiteral("Times-Roman"), QStringLiteral("Vierde regel")},
+                                       {QStringLiteral("Courier"), QStringLiteral("Vijfde regel")}});
   ASSERT_FALSE(pdf.isEmpty());
   const QStringList fontsBefore = fontRows(pdf);
   FontWindow w;
@@ -285,8 +317,8 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     const char* family;
     const char* status;  // the chip's: Carlito stands in for Calibri (fonts-crosextra-carlito)
   } cases[] = {{760, "Helvetica", "standaardletter"},
-               {600, "Garamond", "niet op je pc"},
-               {440, "Calibri", "vervangen door Carlito van je pc"}};
+               {680, "Garamond", "niet op je pc"},
+               {600, "Calibri", "vervangen door Carlito van je pc"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     w.clickPage(100, 842 - c.baseline - 4);
@@ -303,14 +335,41 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "fontChipText") == nullptr; })) << "the editor stays";
   }
 
-  ReplacedLine replaced;
-  retypeInReplacedFont(w, 600, replaced);
-  if (::testing::Test::HasFatalFailure()) return;
+  // Blocks retyped in place, each drawn while typing and after the commit
+  // in the face the file then holds, as wide as pdftotext finds the saved
+  // line: the standard faces (written as such, drawn by readers in URW's
+  // Nimbus faces) and Garamond, which the page only names, with "ĳ" its
+  // standard face lacks: replaced by the serif face of this computer the
+  // dialog offers, and the notice names it.
+  struct Retyped {
+    double baseline;
+    const char* status;
+    const char* text;
+    const char* face;  // as plainFontName gives it
+    const char* choice;
+    const char* notice;
+    RetypedLine line;
+  } retyped[] = {
+      // From the page's last block up: an edit leaves the blocks before it
+      // in the page's text as they were.
+      {440, "standaardletter", "Courier: elke letter even breed", "nimbusmonops", nullptr, ""},
+      {520, "standaardletter", "Langere regel in Times, om te meten", "nimbusroman", nullptr, ""},
+      {680, "niet op je pc", "Prĳs incl. ĳzer.", "liberationserif", "installed",
+       "Liberation Serif van je pc gebruikt en in de PDF ingesloten"},
+      {760, "standaardletter", "Hallo wereld, dit is een langere regel in Helvetica", "nimbussans", nullptr, ""},
+  };
+
+  for (auto& r : retyped) {
+    SCOPED_TRACE(r.text);
+    r.line.text = QString::fromUtf8(r.text);
+    retypeLine(w, r.baseline, QString::fromUtf8(r.status), r.line, r.choice, QString::fromUtf8(r.notice));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 
   // Helvetica (the page's style for new text) has no "ĳ": the line is
   // drawn, named and saved in one face that has it.
   const QString line = QStringLiteral("één ĳsje");
-  QQuickItem* field = w.typeBox(100, 300, QStringLiteral("Helvetica"), line);
+  QQuickItem* field = w.typeBox(100, 430, QStringLiteral("Helvetica"), line);
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(spinUntil([&] { return styleBarFamily(w.window.get()) != QStringLiteral("Helvetica"); }, kCoreTimeoutMs))
       << "the style bar names Helvetica for a line it cannot show";
@@ -323,13 +382,49 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   ASSERT_TRUE(drawn);
   const double pointScale = field->parentItem()->parentItem()->property("pointScale").toDouble();
   ASSERT_GT(pointScale, 0);
-  const double shownWidth = drawn->naturalTextWidth() / pointScale;
+  const double shownWidth = drawn->naturalTextWidth() * field->scale() / pointScale;
   QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "placementTextField") == nullptr; }));
 
+  // New boxes in the standard faces: drawn while typing and once placed in
+  // the face readers draw the standard font the file names with, as wide as
+  // pdftotext finds the saved line.
+  struct Boxed {
+    double top;  // points from the page's top
+    const char* family;
+    const char* text;
+    const char* face;  // as plainFontName gives it
+    double typingWidth = 0;
+    double placedWidth = 0;
+  } boxed[] = {{460, "Helvetica", "Helvetica-vak met een hele regel tekst", "nimbussans"},
+               {490, "Times", "Times-vak met een hele regel woorden", "nimbusroman"},
+               {520, "Courier", "Courier-vak, vaste tekenbreedte", "nimbusmonops"}};
+  for (auto& b : boxed) {
+    SCOPED_TRACE(b.family);
+    const QString text = QString::fromUtf8(b.text);
+    QQuickItem* boxField = w.typeBox(100, b.top, QString::fromLatin1(b.family), text);
+    ASSERT_NE(boxField, nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(plainFontName(editorFamily(boxField)), QString::fromLatin1(b.face));
+    const auto first = editorFirstLine(boxField);
+    ASSERT_TRUE(first);
+    const double scale = boxField->parentItem()->parentItem()->property("pointScale").toDouble();
+    ASSERT_GT(scale, 0);
+    b.typingWidth = first->naturalTextWidth() * boxField->scale() / scale;
+    const QHash<QString, double> before = placedWidths(w.window->contentItem());
+    QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window.get(), "placementTextField") == nullptr; }));
+    ASSERT_TRUE(spinUntil([&] {
+      for (const auto& [name, width] : placedWidths(w.window->contentItem()).asKeyValueRange()) {
+        if (!before.contains(name)) b.placedWidth = width / scale;
+      }
+      return b.placedWidth > 0;
+    })) << "the box is not placed";
+  }
+
   // The font menu offers the families of this computer (fonts-liberation2
   // and fonts-dejavu); the one chosen is saved.
-  ASSERT_NE(w.typeBox(100, 360, QStringLiteral("Liberation Serif"), QStringLiteral("Nieuwe regel")), nullptr);
+  ASSERT_NE(w.typeBox(100, 550, QStringLiteral("Liberation Serif"), QStringLiteral("Nieuwe regel")), nullptr);
   for (const char* family : {"Helvetica", "Times", "Courier", "Liberation Sans", "DejaVu Sans"}) {
     EXPECT_NE(w.familyEntry(QString::fromLatin1(family)), nullptr) << family;
   }
@@ -345,17 +440,21 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
   const auto words = wordBoxes(pdf);
   ASSERT_TRUE(words.contains(QStringLiteral("één")) && words.contains(QStringLiteral("ĳsje")))
       << QStringList(words.keys()).join(u' ').toStdString();
-  const double savedWidth = words.value(QStringLiteral("ĳsje")).second - words.value(QStringLiteral("één")).first;
-  EXPECT_NEAR(savedWidth, shownWidth, 1.0);
-  // The line in the replaced font: drawn while typing and after the commit
-  // in the face the file holds.
-  ASSERT_TRUE(words.contains(QStringLiteral("Prĳs")) && words.contains(QStringLiteral("ĳzer.")))
-      << QStringList(words.keys()).join(u' ').toStdString();
-  const double replacedWidth = words.value(QStringLiteral("ĳzer.")).second - words.value(QStringLiteral("Prĳs")).first;
-  EXPECT_NEAR(replaced.typingWidth, replacedWidth, 1.0);
-  EXPECT_NEAR(replaced.committedWidth, replacedWidth, 1.0);
-  EXPECT_EQ(plainFontName(replaced.typingFace), QStringLiteral("liberationserif"));
-  EXPECT_EQ(plainFontName(replaced.committedFace), QStringLiteral("liberationserif"));
+  EXPECT_NEAR(lineWidth(words, line), shownWidth, 1.0);
+  for (const auto& b : boxed) {
+    SCOPED_TRACE(b.text);
+    const double saved = lineWidth(words, QString::fromUtf8(b.text));
+    EXPECT_NEAR(b.typingWidth, saved, 1.0);
+    EXPECT_NEAR(b.placedWidth, saved, 1.0);
+  }
+  for (const auto& r : retyped) {
+    SCOPED_TRACE(r.text);
+    const double saved = lineWidth(words, r.line.text);
+    EXPECT_NEAR(r.line.typingWidth, saved, 1.0);
+    EXPECT_NEAR(r.line.committedWidth, saved, 1.0);
+    EXPECT_EQ(plainFontName(r.line.typingFace), QString::fromLatin1(r.face));
+    EXPECT_EQ(plainFontName(r.line.committedFace), QString::fromLatin1(r.face));
+  }
   EXPECT_EQ(addedFont(fontsBefore, pdf, QStringLiteral("Liberation Serif")), QStringLiteral("yes yes tagged"));
   int code = -1;
   toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);

@@ -64,20 +64,22 @@ inline QString editorFamily(QQuickItem* field) {
 }
 
 // An A4 page by reportlab with one 14 pt line per (font name, text), from 760
-// points above the bottom down in steps of 160: the n-th line in the n-th
-// of Helvetica, Times-Roman and Courier, written under the given name (not
-// longer than that standard name) and not embedded. Empty on failure.
+// points above the bottom down in steps of 80: the n-th line in the n-th
+// of Helvetica, Times-Roman, Courier, Helvetica-BoldOblique and
+// Courier-BoldOblique, written under the given name (not longer than that
+// standard name; no widths are written, so a reader measures it as the font
+// it is named) and not embedded. Empty on failure.
 inline QString standardFontPdf(const QTemporaryDir& dir, const QString& name,
                                const QList<std::pair<QString, QString>>& lines) {
   static const char* script = R"(
 import sys
 from reportlab.pdfgen import canvas
 out, pairs = sys.argv[1], sys.argv[2:]
-standard = ["Helvetica", "Times-Roman", "Courier"]
+standard = ["Helvetica", "Times-Roman", "Courier", "Helvetica-BoldOblique", "Courier-BoldOblique"]
 c = canvas.Canvas(out, pagesize=(595, 842), invariant=1)
 for i in range(0, len(pairs), 2):
     c.setFont(standard[i // 2], 14)
-    c.drawString(72, 760 - 80 * i, pairs[i + 1])
+    c.drawString(72, 760 - 40 * i, pairs[i + 1])
 c.showPage()
 c.save()
 data = open(out, "rb").read()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_editing/text_layer_rules.h"
+#include "support/qt_app.h"
 
 namespace folvane::app {
 namespace {
@@ -52,25 +53,57 @@ TEST(TextLayerRules, StyleForClampsSizesAndKeepsTextVisible) {
 }
 
 // A font without a face loaded for it is drawn in the standard face of its
-// kind, the face an edit falls back on; what the system would pick for a
-// family it lacks (DejaVu Serif for "Garamond", a sans face for "CMR10")
-// is never used.
+// kind, the face an edit falls back on, as readers draw the saved standard
+// font (URW's Nimbus faces); what the system would pick for a family it
+// lacks (DejaVu Serif for "Garamond", a sans face for "CMR10") is never
+// used. A standard font the PDF does not embed is written as such, so it
+// is drawn in its Nimbus face even where a face was loaded for its name.
 TEST(TextLayerRules, AFontWithoutAFaceIsDrawnInTheStandardFaceOfItsKind) {
+  rememberDisplayFamily(QStringLiteral("TimesNewRoman,Bold"), QStringLiteral("Liberation Serif"));
+  rememberDisplayFamily(QStringLiteral("Calibri,Bold"), QStringLiteral("Carlito"));
   const struct {
     const char* family;
     const char* baseFont;
     const char* drawn;
   } cases[] = {
-      {"Georgia", "ABCDEF+Georgia", "Times New Roman"}, {"Garamond", "Garamond", "Times New Roman"},
-      {"CMR10", "CMR10", "Times New Roman"},            {"Computer Modern", "CMR10", "Times New Roman"},
-      {"CMTT12", "CMTT12", "Courier New"},              {"CMSS10", "CMSS10", "Arial"},
-      {"Calibri", "Calibri", "Arial"},                  {"", "LMRoman10-Regular", "Times New Roman"},
+      {"Georgia", "ABCDEF+Georgia", "Nimbus Roman"},    {"Garamond", "Garamond", "Nimbus Roman"},
+      {"CMR10", "CMR10", "Nimbus Roman"},               {"Computer Modern", "CMR10", "Nimbus Roman"},
+      {"CMTT12", "CMTT12", "Nimbus Mono PS"},           {"CMSS10", "CMSS10", "Nimbus Sans"},
+      {"Calibri", "Calibri", "Nimbus Sans"},            {"", "LMRoman10-Regular", "Nimbus Roman"},
+      {"Helvetica", "Helvetica-BoldOblique", "Nimbus Sans"}, {"Times", "Times-Roman", "Nimbus Roman"},
+      {"Courier", "Courier-Bold", "Nimbus Mono PS"},    {"TimesNewRoman", "TimesNewRoman,Bold", "Nimbus Roman"},
+      {"CourierNew", "CourierNew", "Nimbus Mono PS"},   {"Calibri", "Calibri,Bold", "Carlito"},
   };
   for (const auto& c : cases) {
     PdfTextItem i = item(12);
     i.family = c.family;
     i.baseFont = c.baseFont;
-    EXPECT_EQ(styleFor(i, 1).family, QString::fromLatin1(c.drawn)) << c.family;
+    EXPECT_EQ(styleFor(i, 1).family, QString::fromLatin1(c.drawn)) << c.baseFont;
+  }
+}
+
+// While typing, a block written in a standard face is drawn in the face
+// the save will write: the standard face's own while it shows the text,
+// else the wide family of its kind the missing-font dialog recommends
+// (fonts-liberation2). A block with a face of its own keeps it.
+TEST(TextLayerRules, TypedTextIsDrawnInTheFaceItWillBeSavedIn) {
+  rememberDisplayFamily(QStringLiteral("Calibri,Italic"), QStringLiteral("Carlito"));
+  const struct {
+    const char* baseFont;
+    const char* typed;
+    const char* drawn;
+  } cases[] = {
+      {"Times-Roman", "Prijs 12 €", "Nimbus Roman"},      {"Times-Roman", "Prĳs", "Liberation Serif"},
+      {"Garamond", "Prĳs", "Liberation Serif"},           {"Helvetica", "Łódź", "Liberation Sans"},
+      {"Courier", "Łódź", "Liberation Mono"},             {"Helvetica", "Hallo", "Nimbus Sans"},
+      {"Calibri,Italic", "Łódź", "Carlito"},
+  };
+  for (const auto& c : cases) {
+    PdfTextItem i = item(12);
+    i.family = c.baseFont;
+    i.baseFont = c.baseFont;
+    EXPECT_EQ(typingStyleFor(i, QString::fromUtf8(c.typed), 1).family, QString::fromLatin1(c.drawn))
+        << c.baseFont << " " << c.typed;
   }
 }
 

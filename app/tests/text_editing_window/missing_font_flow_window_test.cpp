@@ -286,13 +286,10 @@ TEST(MissingFontFlowWindow, ASerifSubsetIsReplacedByASerifFace) {
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(block.first.embedded);
     EXPECT_EQ(layer.editor().value("status").toString(), QStringLiteral("deels ingesloten"));
-    // Drawn in the serif standard face, as the system resolves it.
+    // Drawn in the serif standard face, as readers draw the saved Times.
     const QString drawn = layer.editor().value("family").toString();
-    EXPECT_EQ(drawn, QStringLiteral("Times New Roman"));
-    const QString resolved = QFontInfo(QFont(drawn)).family();
-    EXPECT_TRUE(resolved.contains(QStringLiteral("Serif")) || resolved.contains(QStringLiteral("Roman")) ||
-                resolved.contains(QStringLiteral("Tinos")))
-        << resolved.toStdString();
+    EXPECT_EQ(drawn, QStringLiteral("Nimbus Roman"));
+    EXPECT_EQ(plainFontName(QFontInfo(QFont(drawn)).family()), QStringLiteral("nimbusroman"));
 
     DialogAnswers dialog;
     auto written = app::commitTextEdit(&session, 0, block, QString::fromUtf8(c.text), dialog.services(fonts, c.choose));

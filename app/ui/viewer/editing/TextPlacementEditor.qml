@@ -13,6 +13,9 @@ Item {
     required property rect box
     // Logical pixels per point of the page.
     required property real pointScale
+    // The text is laid out at a whole pixel size and scaled to the box's
+    // size, as wide as the box the page draws and the line the file gets.
+    readonly property real textScale: model.fontPixels / model.layoutPixels
 
     objectName: "edit_" + placementId
     x: box.x - 2
@@ -37,8 +40,8 @@ Item {
 
     Rectangle {
         id: frame
-        width: Math.max(field.width + 4, editor.box.width + 4 + 8)
-        height: Math.max(field.height + 4, editor.box.height + 4)
+        width: Math.max(field.width * editor.textScale + 4, editor.box.width + 4 + 8)
+        height: Math.max(field.height * editor.textScale + 4, editor.box.height + 4)
         radius: 3
         color: Qt.rgba(1, 1, 1, 0.6)
         border.width: 1.4
@@ -51,8 +54,10 @@ Item {
             y: 2
             textFormat: TextEdit.PlainText
             wrapMode: model.wrapPixels > 0 ? TextEdit.Wrap : TextEdit.NoWrap
-            width: model.wrapPixels > 0 ? model.wrapPixels : Math.max(implicitWidth, 4)
-            font.pixelSize: Math.max(1, model.fontPixels)
+            scale: editor.textScale
+            transformOrigin: Item.TopLeft
+            width: model.wrapPixels > 0 ? model.wrapPixels / editor.textScale : Math.max(implicitWidth, 4)
+            font.pixelSize: model.layoutPixels
             cursorDelegate: Rectangle { width: 1.5; color: Theme.deepAccent }
             selectByMouse: true
             persistentSelection: true
