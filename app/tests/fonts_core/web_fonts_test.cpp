@@ -271,7 +271,8 @@ TEST_F(WebFontsTest, AFontFileThatTricklesEndsAtTheTimeLimit) {
   ASSERT_TRUE(QDir().mkpath(folder()));
   fonts::WebFontClient client(fonts::kStyleSheetWholeMs, 3000);
   const QString target = QDir(folder()).filePath(QStringLiteral("FolvaneTraag-Regular.ttf"));
-  const auto [written, error] = outcome(client.fetchInto(server_.origin() + QStringLiteral("/traag.ttf"), folder(), target));
+  const auto [written, error] =
+      outcome(client.fetchInto(server_.origin() + QStringLiteral("/traag.ttf"), folder(), target));
   EXPECT_FALSE(written);
   EXPECT_EQ(error, QStringLiteral("downloaden mislukt: het lettertype kwam te traag binnen"));
   EXPECT_EQ(server_.endlessAnswers(), 1);

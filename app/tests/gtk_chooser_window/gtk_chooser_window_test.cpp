@@ -64,9 +64,8 @@ class GtkChooserWindow : public ::testing::Test {
     return spinUntil([&] { return windowNamed(title, 0).isEmpty(); }, 10000);
   }
 
-  // The program's question, answered from the keyboard: Escape closes it
-  // ("Annuleren"), which brings GTK's chooser back; Tab to "Vervangen" and
-  // Space replaces.
+  // "Vervangen" in the program's question, from the keyboard: Tab to it and
+  // Space. (Escape closes the question as "Annuleren" does.)
   void replaceFromQuestion() {
     inProgram(QStringLiteral("Tab"));
     pressKeys(QStringLiteral("Tab"));

@@ -88,7 +88,9 @@ class XProgram {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral(FOLVANE_PROGRAM), arguments);
     if (!process_.waitForStarted(10000)) return ::testing::AssertionFailure() << "the program did not start";
-    if (!printed(ready, ms)) return ::testing::AssertionFailure() << "no \"" << ready.constData() << "\"\n" << log().constData();
+    if (!printed(ready, ms)) {
+      return ::testing::AssertionFailure() << "no \"" << ready.constData() << "\"\n" << log().constData();
+    }
     window_ = windowNamed(QStringLiteral("Folvane"), 10000);
     if (window_.isEmpty() && !windowName.isEmpty()) window_ = windowNamed(windowName, 5000);
     if (window_.isEmpty()) return ::testing::AssertionFailure() << "the program's window was not found";
