@@ -17,6 +17,8 @@ namespace folvane::app::fonts {
 
 namespace {
 
+QString tooLarge() { return QStringLiteral("het gedownloade bestand is te groot"); }
+
 int statusOf(QNetworkReply* reply) {
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   return status.isValid() ? status.toInt() : 0;
@@ -38,8 +40,8 @@ struct PartFile {
 
 }  // namespace
 
-WebFontClient::WebFontClient(int styleSheetWholeMs)
-    : settings_(ServiceSettings::current()), styleSheetWholeMs_(styleSheetWholeMs) {}
+WebFontClient::WebFontClient(int styleSheetWholeMs, int fontFileWholeMs)
+    : settings_(ServiceSettings::current()), styleSheetWholeMs_(styleSheetWholeMs), fontFileWholeMs_(fontFileWholeMs) {}
 
 QNetworkRequest WebFontClient::request(const QUrl& url) const {
   QNetworkRequest request(url);
@@ -116,6 +118,7 @@ QFuture<bool> WebFontClient::fetchInto(const QString& source, const QString& fol
     return promise.future();
   }
   QNetworkReply* reply = manager_.get(request(url));
+  AnswerBounds* bounds = AnswerBounds::attach(reply, kMaxFontFileBytes, fontFileWholeMs_);
   auto failure = std::make_shared<QString>();
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, part, failure] {
     if (statusOf(reply) != 200 || !part->file || !failure->isEmpty()) {
@@ -125,15 +128,20 @@ QFuture<bool> WebFontClient::fetchInto(const QString& source, const QString& fol
     const QByteArray chunk = reply->readAll();
     part->written += chunk.size();
     if (part->written > kMaxFontFileBytes) {
-      *failure = QStringLiteral("het gedownloade bestand is te groot");
+      *failure = tooLarge();
     } else if (part->file->write(chunk) != chunk.size()) {
       *failure = QStringLiteral("lettertype kon niet worden bewaard: ") + part->file->errorString();
     }
     if (!failure->isEmpty()) reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, part, failure, promise, target] {
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, part, failure, promise, target, bounds] {
     reply->deleteLater();
     const int status = statusOf(reply);
+    if (failure->isEmpty() && bounds->breach() == AnswerBounds::Breach::tooSlow) {
+      *failure = QStringLiteral("downloaden mislukt: het lettertype kwam te traag binnen");
+    } else if (failure->isEmpty() && bounds->breach() == AnswerBounds::Breach::tooLarge) {
+      *failure = tooLarge();
+    }
     if (!failure->isEmpty()) {
       part->discard();
       promise.fail(UserError(*failure));

@@ -4,7 +4,8 @@
 // verified; the test configuration may add CA certificates and replace the
 // service's address (key "webFonts"). Without an address the service is not
 // set up: nothing is asked of any server; the same for an address that is
-// not https. A style sheet request ends within a time limit as a whole.
+// not https. A style sheet request and a font file download each end within
+// a time limit as a whole, however slowly their bytes arrive.
 #pragma once
 
 #include <QFuture>
@@ -20,13 +21,16 @@ namespace folvane::app::fonts {
 constexpr int kTransferTimeoutMs = 20000;
 // The whole style sheet request, however slowly its bytes arrive.
 constexpr int kStyleSheetWholeMs = 30000;
+// The whole download of one font file (a few hundred KiB as a rule).
+constexpr int kFontFileWholeMs = 120000;
 constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
 
 class WebFontClient {
  public:
-  // `styleSheetWholeMs`: the time limit of a whole style sheet request.
-  explicit WebFontClient(int styleSheetWholeMs = kStyleSheetWholeMs);
+  // `styleSheetWholeMs` and `fontFileWholeMs`: the time limits of a whole
+  // style sheet request and of a whole font file download.
+  explicit WebFontClient(int styleSheetWholeMs = kStyleSheetWholeMs, int fontFileWholeMs = kFontFileWholeMs);
   WebFontClient(const WebFontClient&) = delete;
   WebFontClient& operator=(const WebFontClient&) = delete;
 
@@ -44,8 +48,9 @@ class WebFontClient {
   // named temporary file of that folder that is only renamed once FreeType
   // opens it as a font. True when written; false for another status than
   // 200 (nothing written). Fails, leaving no file behind, on a transfer
-  // error, a body over 64 MiB, or a body that is no font ("het gedownloade
-  // bestand is geen lettertype").
+  // error, a body over 64 MiB, a download that takes longer than its time
+  // limit ("downloaden mislukt: het lettertype kwam te traag binnen"), or a
+  // body that is no font ("het gedownloade bestand is geen lettertype").
   QFuture<bool> fetchInto(const QString& source, const QString& folder, const QString& target);
 
  private:
@@ -53,6 +58,7 @@ class WebFontClient {
 
   ServiceSettings settings_;
   int styleSheetWholeMs_;
+  int fontFileWholeMs_;
   QNetworkAccessManager manager_;
 };
 

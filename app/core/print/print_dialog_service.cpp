@@ -149,7 +149,7 @@ void PrintDialogService::finishCurrent(bridge::PrintDialogAnswer answer) {
 }
 
 void PrintDialogService::answerPrint(bool toFile, const QString& target, bool pageNums, int from, int to, int copies,
-                                     bool collate) {
+                                     bool collate, const QString& chosenFile) {
   bridge::PrintDialogAnswer a = outcome(2);
   a.toFile = toFile;
   a.target = target.toStdString();
@@ -159,6 +159,7 @@ void PrintDialogService::answerPrint(bool toFile, const QString& target, bool pa
   a.copies = clampedUnsigned(copies);
   a.collate = collate;
   lastFileTarget_ = toFile ? target : QString();
+  lastFileChosen_ = !toFile ? QString() : chosenFile.isEmpty() ? target : chosenFile;
   stopRequested_ = false;
   printing_ = true;
   printedSheets_ = 0;

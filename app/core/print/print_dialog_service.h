@@ -66,9 +66,11 @@ class PrintDialogService : public QObject {
   Q_INVOKABLE void attachDialog(QObject* dialog);
   Q_INVOKABLE void detachDialog(QObject* dialog);
   // The user's answer to the request shown. `from`, `to` and `copies` are
-  // taken as given; the core limits them.
+  // taken as given; the core limits them. To a file, `target` is the file
+  // written and `chosenFile` the one chosen (a link to it, say); without
+  // one, the chosen file is the target.
   Q_INVOKABLE void answerPrint(bool toFile, const QString& target, bool pageNums, int from, int to, int copies,
-                               bool collate);
+                               bool collate, const QString& chosenFile = QString());
   Q_INVOKABLE void answerCancel();
   // The folder of the document a print about to start is for (the viewer
   // tells, under the title it hands the core), so that the file chooser of
@@ -76,9 +78,10 @@ class PrintDialogService : public QObject {
   void noteDocumentFolder(const QString& title, const QString& folder);
   // That folder for the request shown; empty when its document has none.
   Q_INVOKABLE QUrl documentFolder() const;
-  // The file of the last confirmed answer, or empty when it went to a
-  // printer.
+  // The file written by the last confirmed answer and the file chosen for
+  // it, or empty when it went to a printer.
   QString lastFileTarget() const { return lastFileTarget_; }
+  QString lastFileChosen() const { return lastFileChosen_; }
 
   bool printing() const { return printing_; }
   int printedSheets() const { return printedSheets_; }
@@ -110,6 +113,7 @@ class PrintDialogService : public QObject {
   std::deque<std::shared_ptr<Pending>> waiting_;
   QHash<QString, QString> folderOfTitle_;
   QString lastFileTarget_;
+  QString lastFileChosen_;
   bool printing_ = false;
   int printedSheets_ = 0;
   int totalSheets_ = 0;

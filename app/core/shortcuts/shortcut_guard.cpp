@@ -44,6 +44,10 @@ bool isEditableText(const QObject* object) {
 
 bool shouldReclaimFocus(const QQuickItem* wrapper, const QQuickItem* focused) {
   if (!wrapper || !wrapper->window()) return false;
+  // Another window has the keyboard (the desktop's file chooser, say): the
+  // window gives it back to the item that had it once it is active again,
+  // which may be a dialog over the wrapper.
+  if (!wrapper->window()->isActive()) return false;
   if (!focused) return true;
   if (!(focused->flags() & QQuickItem::ItemIsFocusScope) && focused != wrapper->window()->contentItem()) return false;
   for (auto* ancestor = wrapper->parentItem(); ancestor; ancestor = ancestor->parentItem()) {

@@ -22,8 +22,9 @@ bool typesAltGrText(Qt::KeyboardModifiers modifiers, const QString& text);
 // Whether `object` is an editable text item or lies inside one.
 bool isEditableText(const QObject* object);
 
-// Whether `wrapper` should take the focus back: nothing has the focus, or the
-// focus fell back to a focus scope that encloses the wrapper.
+// Whether `wrapper` should take the focus back: its window is the active one
+// and nothing has the focus, or the focus fell back to a focus scope that
+// encloses the wrapper.
 bool shouldReclaimFocus(const QQuickItem* wrapper, const QQuickItem* focused);
 
 class ShortcutGuard : public QObject {

@@ -63,8 +63,12 @@ Async<void> ViewerFlows::printTask() {
   emit printingChanged();
   try {
     const std::optional<quint32> pages = co_await services_.print(*s);
-    const QString file = pages && services_.printedFile ? services_.printedFile() : QString();
-    if (pages && !file.isEmpty()) {
+    const PrintedFile printed = pages && services_.printedFile ? services_.printedFile() : PrintedFile{};
+    // A chosen link is named with the file it led to, which was written.
+    const bool linked = !printed.written.isEmpty() && printed.written != printed.chosen &&
+                        QFileInfo(printed.chosen).isSymLink();
+    const QString file = linkedName(printed.chosen, linked ? std::optional<QString>(printed.written) : std::nullopt);
+    if (pages && !printed.chosen.isEmpty()) {
       toast(*pages == 1 ? QStringLiteral("1 pagina als PDF opgeslagen in %1").arg(file)
                         : QStringLiteral("%1 pagina's als PDF opgeslagen in %2").arg(*pages).arg(file));
     } else if (pages) {

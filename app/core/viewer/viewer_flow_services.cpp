@@ -30,7 +30,10 @@ ViewerFlows::Services ViewerFlows::Services::standard() {
                  [](const QFuture<std::optional<quint32>>&) { PrintDialogService::instance().runEnded(); });
     return run;
   };
-  s.printedFile = [] { return PrintDialogService::instance().lastFileTarget(); };
+  s.printedFile = [] {
+    const PrintDialogService& service = PrintDialogService::instance();
+    return PrintedFile{service.lastFileChosen(), service.lastFileTarget()};
+  };
   s.canPrint = [] {
     try {
       return api::pdfCanPrint();

@@ -51,12 +51,18 @@ class ViewerFlows : public QObject {
   Q_PROPERTY(bool canShowSigningStatus READ canShowSigningStatus NOTIFY availabilityChanged)
 
  public:
+  // Where a print to a file went: the file chosen, and the file written
+  // (where a link chosen led); both empty after a printer.
+  struct PrintedFile {
+    QString chosen;
+    QString written;
+  };
   // The services the flows call besides the session; replaceable by tests.
   struct Services {
     std::function<QFuture<void>(const QString& path, const QByteArray& bytes)> writeFile;
     std::function<QFuture<std::optional<quint32>>(EditSession& session)> print;
     // The file a finished print went to, or empty for a printer.
-    std::function<QString()> printedFile;
+    std::function<PrintedFile()> printedFile;
     std::function<bool()> canPrint;
     std::function<bool()> ocrAvailable;
     std::function<bool()> certificateAvailable;
@@ -201,6 +207,8 @@ class ViewerFlows : public QObject {
   // The name of a file saved as `path`, for the notice: its base name, and
   // the file written when `path` is a link.
   static QString writtenName(const QString& path);
+  // `name` for a notice, followed by the file a link led to when one did.
+  static QString linkedName(const QString& name, const std::optional<QString>& written);
   void addRecent(const std::optional<QString>& path);
   Async<bool> confirmDiscardTask();
   Async<void> printTask();

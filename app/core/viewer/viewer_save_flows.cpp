@@ -197,6 +197,10 @@ Async<std::optional<std::optional<QString>>> ViewerFlows::saveCopy(QString title
 QString ViewerFlows::writtenName(const QString& path) {
   const QString name = PdfDocument::basename(path);
   const std::optional<QString> written = QFileInfo(path).isSymLink() ? replacedFile(path) : std::nullopt;
+  return linkedName(name, written);
+}
+
+QString ViewerFlows::linkedName(const QString& name, const std::optional<QString>& written) {
   return written ? name + QStringLiteral(", een koppeling naar ") + *written : name;
 }
 

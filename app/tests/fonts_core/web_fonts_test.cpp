@@ -263,5 +263,21 @@ TEST_F(WebFontsTest, AStyleSheetThatTricklesEndsAtTheTimeLimit) {
       << DebugLines::taken().join(u'\n').toStdString();
 }
 
+// A font file that never ends (a byte every second, so no transfer pause
+// ever runs out) is given up after the download's time limit as a whole: a
+// Dutch error, and nothing left in the folder.
+TEST_F(WebFontsTest, AFontFileThatTricklesEndsAtTheTimeLimit) {
+  server_.enqueue(ScriptedResponse::endless("font/ttf", "x", 1000));
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  fonts::WebFontClient client(fonts::kStyleSheetWholeMs, 3000);
+  const QString target = QDir(folder()).filePath(QStringLiteral("FolvaneTraag-Regular.ttf"));
+  const auto [written, error] =
+      outcome(client.fetchInto(server_.origin() + QStringLiteral("/traag.ttf"), folder(), target));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, QStringLiteral("downloaden mislukt: het lettertype kwam te traag binnen"));
+  EXPECT_EQ(server_.endlessAnswers(), 1);
+  EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(u' ').toStdString();
+}
+
 }  // namespace
 }  // namespace folvane::app

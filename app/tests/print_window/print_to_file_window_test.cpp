@@ -3,15 +3,12 @@
 // there, "Printen". The notice says
 // where the file went and the file holds the pages; choosing it again asks
 // before it is replaced, and so does "Printen" for a file that appeared
-// after the choice; a long run shows its progress and "Stop" ends it
-// without leaving a file.
+// after the choice; a link chosen is named with the file it led to; a long
+// run shows its progress and "Stop" ends it without leaving a file.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,20 +20,10 @@
 #include "support/program_window.h"
 #include "support/qt_app.h"
 #include "support/save_dialog.h"
+#include "support/text_pdf.h"
 
 namespace folvane::test {
 namespace {
-
-void writePages(const QString& path, int pages) {
-  QPdfWriter pdf(path);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setResolution(72);
-  QPainter p(&pdf);
-  for (int i = 0; i < pages; ++i) {
-    if (i > 0) pdf.newPage();
-    p.drawText(QPointF(60, 160), QStringLiteral("Pagina %1").arg(i + 1));
-  }
-}
 
 void eachObject(QObject* object, const std::function<void(QObject*)>& visit) {
   visit(object);
@@ -64,16 +51,6 @@ bool showsText(QObject* root, const QString& text) {
     }
   });
   return found;
-}
-
-int pagesOf(const QString& path) {
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {path});
-  if (!info.waitForFinished(20000)) return -1;
-  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
-    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
-  }
-  return -1;
 }
 
 class PrintToFileWindow : public ::testing::Test {
@@ -119,6 +96,8 @@ class PrintToFileWindow : public ::testing::Test {
   void chooseByTyping(const QString& name, bool existing = false) {
     QTest::keyClick(window_, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return visible("printDialog"); }, 10000)) << "no print dialog";
+    // The keyboard starts on "…", the first step without a printer.
+    EXPECT_TRUE(spinUntil([&] { return item("chooseFile")->hasActiveFocus(); }, 5000));
     EXPECT_TRUE(object("toFile")->property("checked").toBool());
     EXPECT_FALSE(item("printButton")->isEnabled());
     QObject* files = object("printFileDialog");
@@ -163,10 +142,12 @@ TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRu
   if (HasFatalFailure()) return;
   EXPECT_EQ(object("printDialog")->property("filePath").toString(), target);
   ASSERT_TRUE(item("printButton")->isEnabled()) << "a typed name leaves Printen disabled";
+  // With the file chosen the keyboard is on "Printen".
+  EXPECT_TRUE(spinUntil([&] { return item("printButton")->hasActiveFocus(); }, 5000));
   click(item("printButton"));
   const QString notice = QStringLiteral("3 pagina's als PDF opgeslagen in ") + target;
   ASSERT_TRUE(spinUntil([&] { return showsText(window_, notice); }, 60000)) << "no notice of where the file went";
-  EXPECT_EQ(pagesOf(target), 3);
+  EXPECT_EQ(pdfinfoPages(target), 3);
   EXPECT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000)) << "the progress stayed";
 
   // The same name again: the chooser asks, and "Annuleren" goes back to it
@@ -199,7 +180,7 @@ TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRu
   ASSERT_TRUE(spinUntil([&] { return showsText(window_, notice) && QFileInfo(target).lastModified() != written; },
                         60000));
   EXPECT_FALSE(visible("printReplaceQuestion"));
-  EXPECT_EQ(pagesOf(target), 3);
+  EXPECT_EQ(pdfinfoPages(target), 3);
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("afdruk.pdf")});
 
   // A file that appears after the choice: "Printen" asks about it first;
@@ -229,8 +210,31 @@ TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRu
   ASSERT_TRUE(spinUntil([&] { return visible("printReplaceQuestion"); }, 5000)) << "not asked again";
   QTest::qWait(300);
   ASSERT_TRUE(answerReplaceQuestion(window_, "replaceButton"));
-  ASSERT_TRUE(spinUntil([&] { return pagesOf(later) == 3; }, 60000)) << "not printed over the new file";
+  ASSERT_TRUE(spinUntil([&] { return pdfinfoPages(later) == 3; }, 60000)) << "not printed over the new file";
   ASSERT_TRUE(QFile::remove(later));
+
+  // A link chosen: the question names the file it leads to, that file is
+  // printed over, the link stays, and the notice names both.
+  ASSERT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000));
+  QTest::qWait(300);
+  const QString goal = QDir(folder_).filePath(QStringLiteral("doel.pdf"));
+  const QString link = QDir(out_).filePath(QStringLiteral("koppeling.pdf"));
+  writePages(goal, 1);
+  ASSERT_TRUE(QFile::link(goal, link));
+  chooseByTyping(QStringLiteral("koppeling"), true);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(showsText(window_, goal + QStringLiteral(" bestaat al. Wil je het vervangen?")));
+  QTest::qWait(300);
+  ASSERT_TRUE(answerReplaceQuestion(window_, "replaceButton"));
+  ASSERT_TRUE(spinUntil([&] { return !object("printFileDialog")->property("shown").toBool(); }, 5000));
+  QTest::qWait(300);
+  click(item("printButton"));
+  const QString linkNotice =
+      QStringLiteral("3 pagina's als PDF opgeslagen in ") + link + QStringLiteral(", een koppeling naar ") + goal;
+  ASSERT_TRUE(spinUntil([&] { return showsText(window_, linkNotice); }, 60000)) << "no notice naming the linked file";
+  EXPECT_EQ(pdfinfoPages(goal), 3);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  ASSERT_TRUE(QFile::remove(link));
 
   // A long run (sixty copies: 180 sheets) shows its progress; "Stop" ends it
   // and leaves no file.

@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "core/shortcuts/shortcut_guard.h"
@@ -87,12 +89,26 @@ TEST_F(FocusedWindow, FocusIsTakenBackOnlyFromNothingOrAnEnclosingScope) {
   load("FocusScope { objectName: 'outer'; FocusScope { objectName: 'wrapper'; TextInput { objectName: 'field' } }"
        " FocusScope { objectName: 'dialog' } }");
   QQuickItem* wrapper = find("wrapper");
+  window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   EXPECT_TRUE(shouldReclaimFocus(wrapper, nullptr));
   EXPECT_TRUE(shouldReclaimFocus(wrapper, find("outer")));
   EXPECT_TRUE(shouldReclaimFocus(wrapper, window.contentItem()));
   EXPECT_FALSE(shouldReclaimFocus(wrapper, find("field")));
   EXPECT_FALSE(shouldReclaimFocus(wrapper, find("dialog")));
   EXPECT_FALSE(shouldReclaimFocus(wrapper, wrapper));
+
+  // Another window has the keyboard (a desktop's chooser): nothing is taken
+  // back, so that a dialog over the wrapper has it again once the window is
+  // active again.
+  QWindow other;
+  other.resize(100, 100);
+  other.show();
+  other.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_FALSE(window.isActive());
+  EXPECT_FALSE(shouldReclaimFocus(wrapper, nullptr));
+  EXPECT_FALSE(shouldReclaimFocus(wrapper, find("outer")));
 }
 
 TEST_F(FocusedWindow, TheGuardFollowsTheFocusedItem) {

@@ -43,10 +43,41 @@ TEST(Print, ReportsPagesCancelAndErrors) {
   for (const Case& c : cases) {
     FlowsFixture f;
     f.printAnswer = c.answer;
-    f.printedFile = c.file;
+    f.printedFile = {c.file, c.file};
     f.run(f.flows()->printFlow());
     EXPECT_EQ(f.notices, c.notices) << c.name;
     EXPECT_FALSE(f.flows()->printing()) << c.name;
+  }
+}
+
+// A link chosen as the file is named with the file it led to, which the
+// print wrote; a chosen file reached through a linked folder is named as
+// chosen, as Save as does.
+TEST(Print, ANoticeAfterPrintingToALinkNamesTheFileWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString target = dir.filePath(QStringLiteral("doel.pdf"));
+  const QString link = dir.filePath(QStringLiteral("koppeling.pdf"));
+  const QString folderLink = dir.filePath(QStringLiteral("map"));
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::link(target, link));
+  ASSERT_TRUE(QFile::link(dir.path(), folderLink));
+  const struct {
+    QString chosen, written, notice;
+  } cases[] = {
+      {link, target, "3 pagina's als PDF opgeslagen in " + link + ", een koppeling naar " + target},
+      {folderLink + "/doel.pdf", target, "3 pagina's als PDF opgeslagen in " + folderLink + "/doel.pdf"},
+      {target, target, "3 pagina's als PDF opgeslagen in " + target},
+  };
+  for (const auto& c : cases) {
+    FlowsFixture f;
+    f.printAnswer = [] { return succeeded(std::optional<quint32>(3)); };
+    f.printedFile = {c.chosen, c.written};
+    f.run(f.flows()->printFlow());
+    EXPECT_EQ(f.notices, QStringList{c.notice});
   }
 }
 

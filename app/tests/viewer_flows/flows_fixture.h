@@ -228,7 +228,7 @@ struct FlowsFixture {
   int serverSeals = 0;
   int searches = 0;
   std::optional<QString> sealFailure;
-  QString printedFile;
+  ViewerFlows::PrintedFile printedFile;
   std::function<QFuture<std::optional<quint32>>()> printAnswer = [] {
     return succeeded(std::optional<quint32>(1));
   };

@@ -62,12 +62,19 @@ ThemedDialog {
         const target = replaced !== "" ? replaced : filePath
         PrintDialogService.answerPrint(toFile.checked, toFile.checked ? target : printerBox.currentText,
                                        pageRange.checked, fromBox.value, toBox.value, copiesBox.value,
-                                       collate.checked)
+                                       collate.checked, toFile.checked ? filePath : "")
         close()
     }
 
     // Wide enough for the page range on one line; never wider than the window.
     width: Math.min(520, Overlay.overlay ? Overlay.overlay.width - 48 : 520)
+
+    // It keeps the keyboard while open: a chooser or question over it gives
+    // the keyboard back to it when it closes.
+    focus: true
+    // The keyboard starts at the first step: the printer, or without one the
+    // button that chooses the file.
+    onOpened: (toFile.checked ? chooseFile : printerBox).forceActiveFocus()
 
     Component.onCompleted: {
         PrintDialogService.attachDialog(dialog)
@@ -104,6 +111,9 @@ ThemedDialog {
         onAccepted: {
             dialog.filePath = FileChooserFiles.pathOf(selectedFile)
             dialog.replaceAgreed = agreedTarget
+            // With the file chosen the next step is "Printen"; once the
+            // chooser and its question have given the keyboard back.
+            Qt.callLater(() => { if (dialog.visible && dialog.ready) printButton.forceActiveFocus() })
         }
     }
 
@@ -165,8 +175,10 @@ ThemedDialog {
                 elide: Text.ElideMiddle
             }
             Button {
+                id: chooseFile
                 objectName: "chooseFile"
                 text: "…"
+                Accessible.name: "Bestand kiezen"
                 flat: true
                 // Where this chooser was last, else in the document's folder.
                 onClicked: saveDialog.openIn(PrintDialogService.documentFolder())
@@ -242,6 +254,7 @@ ThemedDialog {
             onClicked: dialog.close()
         }
         Button {
+            id: printButton
             objectName: "printButton"
             text: "Printen"
             flat: true
