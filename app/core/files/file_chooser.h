@@ -46,6 +46,9 @@ class FileChooserFiles : public QObject {
   // A file's name as the chooser lists it (a name that is no valid UTF-8
   // with replacement characters).
   Q_INVOKABLE QString nameOf(const QUrl& file) const;
+  // Whether the file's path is no UTF-8: only its URL reaches it, not the
+  // path as shown.
+  Q_INVOKABLE bool reachedByBytes(const QUrl& file) const;
   // A folder's path as the chooser shows it.
   Q_INVOKABLE QString pathOf(const QUrl& folder) const;
   // What the typed text stands for, in `folder`: `url` (the file, with

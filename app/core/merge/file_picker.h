@@ -15,12 +15,21 @@
 #include <memory>
 #include <optional>
 
+#include "core/files/local_file.h"
+
 namespace folvane::app {
 
 struct PickedFile {
   QString name;
-  std::optional<QString> path;  // a local file
-  QByteArray bytes;             // the contents when there is no local path
+  std::optional<LocalFile> file;  // a local file
+  QByteArray bytes;               // the contents when there is no local file
+
+  // A picked local file, reached by the bytes of its name; nothing for a URL
+  // that is no local file.
+  static std::optional<PickedFile> fromUrl(const QUrl& url);
+  // The contents: `bytes`, or what the file holds. Fails with the file's
+  // shown path and the system's reason.
+  QByteArray contents() const;
 };
 
 class FilePicker {

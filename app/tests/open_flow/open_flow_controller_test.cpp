@@ -53,7 +53,7 @@ TEST(OpenFlowController, TheScreenAnswersEachTicketAndTheFlowEndsWhenTheViewerIs
       return p.future();
     }
     return test::succeeded(std::make_shared<OpenedDocument>(
-        OpenedDocument::Parts{nullptr, file.path, "a.pdf", 1, [closes] { ++*closes; }}));
+        OpenedDocument::Parts{nullptr, file.path(), "a.pdf", 1, [closes] { ++*closes; }}));
   });
   QSignalSpy passwords(&controller, &OpenFlowController::passwordRequested);
   QSignalSpy viewers(&controller, &OpenFlowController::viewerRequested);
