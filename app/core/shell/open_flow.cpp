@@ -124,8 +124,12 @@ QFuture<void> OpenFlow::pick(OpenFlowHost* host, DocumentOpener opener) {
 }
 
 QFuture<void> OpenFlow::openPath(OpenFlowHost* host, DocumentOpener opener, const QString& path) {
+  return openFile(host, std::move(opener), LocalFile(path));
+}
+
+QFuture<void> OpenFlow::openFile(OpenFlowHost* host, DocumentOpener opener, const LocalFile& file) {
   auto run = std::make_shared<FlowRun>(host, std::move(opener));
-  run->open(LocalFile(path));
+  run->open(file);
   return run->done();
 }
 

@@ -52,6 +52,8 @@ class OpenFlow {
   static QFuture<void> pick(OpenFlowHost* host, DocumentOpener opener);
   // Opens the file at `path`; a missing file is reported and leaves the recent list.
   static QFuture<void> openPath(OpenFlowHost* host, DocumentOpener opener, const QString& path);
+  // The same for a file reached by the bytes of its path (a drop).
+  static QFuture<void> openFile(OpenFlowHost* host, DocumentOpener opener, const LocalFile& file);
 };
 
 }  // namespace folvane::app
