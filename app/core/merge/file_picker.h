@@ -1,6 +1,7 @@
 // The native file dialog as the document tools use it: it answers, for each
-// chosen file, its name and either a local path or, when the file has none,
-// its bytes. Nothing chosen is an empty list.
+// chosen file, its name and either the local file (reached by the bytes of
+// its path) or, when there is none, its bytes. Nothing chosen is an empty
+// list.
 #pragma once
 
 #include <QByteArray>
