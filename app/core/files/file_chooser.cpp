@@ -215,6 +215,8 @@ QVariantMap FileChooserFiles::saveTarget(const QUrl& chosen, const QUrl& folder)
 
 QString FileChooserFiles::replacedFile(const QString& path) const { return app::replacedFile(path).value_or(QString()); }
 
+QString FileChooserFiles::replacedFileAt(const QUrl& file) const { return app::replacedFile(file).value_or(QString()); }
+
 bool FileChooserFiles::folderReadable(const QUrl& folder) const {
   const QByteArray path = folderBytes(folder);
   if (path.isEmpty()) return false;

@@ -64,6 +64,8 @@ class FileChooserFiles : public QObject {
   Q_INVOKABLE QVariantMap saveTarget(const QUrl& chosen, const QUrl& folder) const;
   // The file a save of `path` replaces; empty when it replaces none.
   Q_INVOKABLE QString replacedFile(const QString& path) const;
+  // The same for a file's address, by the bytes of its path.
+  Q_INVOKABLE QString replacedFileAt(const QUrl& file) const;
   // Whether the folder's entries may be listed.
   Q_INVOKABLE bool folderReadable(const QUrl& folder) const;
   Q_INVOKABLE QString sizeText(qint64 bytes) const;

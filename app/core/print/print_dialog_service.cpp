@@ -158,13 +158,19 @@ void PrintDialogService::answerPrint(bool toFile, const QString& target, bool pa
   a.to = clampedUnsigned(to);
   a.copies = clampedUnsigned(copies);
   a.collate = collate;
-  lastFileTarget_ = toFile ? target : QString();
+  // Named as shown, not by the descriptor's path.
+  lastFileTarget_ = !toFile ? QString() : heldTarget_ && heldTarget_->path() == target ? heldTarget_->shownPath() : target;
   stopRequested_ = false;
   printing_ = true;
   printedSheets_ = 0;
   totalSheets_ = 0;
   emit progressChanged();
   finishCurrent(std::move(a));
+}
+
+QString PrintDialogService::reachablePath(const QUrl& file) {
+  heldTarget_ = LocalFile::fromUrl(file);
+  return heldTarget_ ? heldTarget_->path() : QString();
 }
 
 bool PrintDialogService::progressFromCore(std::uint32_t done, std::uint32_t total) {

@@ -17,7 +17,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
+#include "core/files/local_file.h"
 #include "folvane/bridge/records.h"
 
 namespace folvane::app {
@@ -76,6 +78,10 @@ class PrintDialogService : public QObject {
   void noteDocumentFolder(const QString& title, const QString& folder);
   // That folder for the request shown; empty when its document has none.
   Q_INVOKABLE QUrl documentFolder() const;
+  // The path that reaches a chosen file whose path is no UTF-8 (a held
+  // descriptor's, local_file.h), held until the next answer; the target to
+  // answer with.
+  Q_INVOKABLE QString reachablePath(const QUrl& file);
   // The file of the last confirmed answer, or empty when it went to a
   // printer.
   QString lastFileTarget() const { return lastFileTarget_; }
@@ -110,6 +116,7 @@ class PrintDialogService : public QObject {
   std::deque<std::shared_ptr<Pending>> waiting_;
   QHash<QString, QString> folderOfTitle_;
   QString lastFileTarget_;
+  std::optional<LocalFile> heldTarget_;
   bool printing_ = false;
   int printedSheets_ = 0;
   int totalSheets_ = 0;
