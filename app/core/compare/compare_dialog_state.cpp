@@ -8,6 +8,7 @@
 #include "core/async/user_error.h"
 #include "core/async/when_finished.h"
 #include "core/edit_session/doc_snapshot.h"
+#include "core/merge/picked_pdf.h"
 
 namespace folvane::app {
 namespace {
@@ -49,8 +50,7 @@ class CompareLoad : public std::enable_shared_from_this<CompareLoad> {
   void open() {
     QFuture<DocumentPtr> opening;
     try {
-      opening = file_.path ? PdfDocument::openFile(*file_.path, password_)
-                           : PdfDocument::openBytes(file_.bytes, file_.name, password_);
+      opening = openPickedPdf(file_, password_);
     } catch (...) {
       return openFailed(std::current_exception());
     }
@@ -216,7 +216,8 @@ QFuture<void> CompareDialogState::runAttempt() {
       return;
     }
     if (failure) {
-      self->error_ = QStringLiteral("Vergelijken mislukt: ") + failureText(failure);
+      // A comparison writes nothing: a system error is one of reading.
+      self->error_ = QStringLiteral("Vergelijken mislukt: ") + failureText(failure, FileUse::reading);
     } else if (const auto comparison = f.result()) {
       // The view of the earlier comparison goes with this change; its
       // documents close once the event loop has moved on.

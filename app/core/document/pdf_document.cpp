@@ -1,6 +1,7 @@
 #include "core/document/pdf_document.h"
 
 #include <QDebug>
+#include <QPromise>
 #include <QQmlEngine>
 #include <vector>
 
@@ -15,9 +16,23 @@ QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openFile(const QString& path,
   return adoptWhenOpened(api::pdfOpenFile(path, password), path, basename(path), password);
 }
 
-QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openHeldFile(const QString& path, const QString& name,
-                                                                const std::optional<QString>& password) {
-  return adoptWhenOpened(api::pdfOpenFile(path, password), std::nullopt, name);
+QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openLocal(const LocalFile& file,
+                                                             const std::optional<QString>& password) {
+  if (!file.held()) return openFile(file.path(), password);
+  try {
+    file.check();
+  } catch (...) {
+    QPromise<std::shared_ptr<PdfDocument>> failed;
+    failed.start();
+    failed.setException(std::current_exception());
+    failed.finish();
+    return failed.future();
+  }
+  // The descriptor is held (`file` kept) until the core has read the file.
+  auto opened = api::pdfOpenFile(file.path(), password).onFailed([file](const BridgeError& e) -> PdfDocumentInfo {
+    throw BridgeError(e.kind(), file.shown(e.detail()));
+  });
+  return adoptWhenOpened(std::move(opened), std::nullopt, file.name(), password);
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openBytes(const QByteArray& bytes, const QString& name,
@@ -119,6 +134,13 @@ void PdfDocument::setMetaTitle(const std::optional<QString>& title) {
 void PdfDocument::setLocation(const QString& path) {
   path_ = path;
   name_ = basename(path);
+  emit locationChanged();
+  emit titleChanged();
+}
+
+void PdfDocument::setNameWithoutPath(const QString& name) {
+  path_.reset();
+  name_ = name;
   emit locationChanged();
   emit titleChanged();
 }

@@ -16,6 +16,7 @@
 
 #include "bridge/records.h"
 #include "core/document/page_renderer.h"
+#include "core/files/local_file.h"
 
 namespace folvane::app {
 
@@ -40,10 +41,11 @@ class PdfDocument : public QObject {
   // editing session opens of it; close() wipes it.
   static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
                                                         const std::optional<QString>& password = std::nullopt);
-  // Open the file at `path` under `name`, without a path: a file the caller
-  // holds open, `path` reaching it through that descriptor.
-  static QFuture<std::shared_ptr<PdfDocument>> openHeldFile(const QString& path, const QString& name,
-                                                            const std::optional<QString>& password = std::nullopt);
+  // Open a chosen file: as openFile, or, for one reached through a held
+  // descriptor, under its shown name and without a path; its failures name
+  // it by its shown path.
+  static QFuture<std::shared_ptr<PdfDocument>> openLocal(const LocalFile& file,
+                                                         const std::optional<QString>& password = std::nullopt);
   // Open bytes under the caller's name, without a path.
   static QFuture<std::shared_ptr<PdfDocument>> openBytes(const QByteArray& bytes, const QString& name,
                                                          const std::optional<QString>& password = std::nullopt);
@@ -73,6 +75,9 @@ class PdfDocument : public QObject {
   bool hasPath() const { return path_.has_value(); }
   // After saving under a new location: the path and its last component.
   void setLocation(const QString& path);
+  // After saving to a file reached through a held descriptor (a folder's
+  // name that is no UTF-8): named after it, with no path to keep.
+  void setNameWithoutPath(const QString& name);
 
   // The PDF/A identification ("PDF/A-" part and level); empty otherwise.
   QString pdfa() const;

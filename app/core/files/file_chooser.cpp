@@ -1,6 +1,7 @@
 #include "core/files/file_chooser.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -72,6 +73,40 @@ bool themePluginPresent(const QString& key) {
 
 QString localPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.path(); }
 
+// A folder's path as the bytes the file system holds: a folder listed by
+// those bytes keeps them (its name need not be UTF-8).
+QByteArray folderBytes(const QUrl& folder) {
+  return folder.isLocalFile() ? localPathBytes(folder) : QFile::encodeName(folder.path());
+}
+
+bool isDirectory(const QByteArray& path) {
+  struct stat st {};
+  return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What a name typed in a folder whose path is no UTF-8 stands for, joined
+// to that path's bytes (as resolve() says).
+QVariantMap resolveInRawFolder(const QString& typed, const QByteArray& folder, const QString& suffix) {
+  QVariantMap result;
+  QByteArray path = (folder.endsWith('/') ? folder : folder + '/') + typed.toUtf8();
+  if (isDirectory(path)) {
+    result.insert(QStringLiteral("folder"), fileUrlOfBytes(path));
+    return result;
+  }
+  if (!suffix.isEmpty() && blankFileName(typed)) {
+    result.insert(QStringLiteral("blank"), true);
+    return result;
+  }
+  if (!suffix.isEmpty() && !typed.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) path += '.' + suffix.toUtf8();
+  const QUrl url = fileUrlOfBytes(path);
+  const std::optional<QString> replaced = app::replacedFile(url);
+  result.insert(QStringLiteral("url"), url);
+  result.insert(QStringLiteral("exists"), replaced.has_value());
+  if (replaced) result.insert(QStringLiteral("replaced"), *replaced);
+  result.insert(QStringLiteral("parentExists"), isDirectory(folder));
+  return result;
+}
+
 }  // namespace
 
 FileChooserFiles& FileChooserFiles::instance() {
@@ -90,22 +125,39 @@ FileChooserFiles::FileChooserFiles() {
 
 bool FileChooserFiles::desktopChooser() const { return desktopChooser_; }
 
+namespace {
+
+// A folder's URL in its clean form, the bytes of a path that is no UTF-8 kept.
+QUrl cleanFolder(const QUrl& folder) {
+  const QByteArray bytes = folderBytes(folder);
+  if (!isUtf8(bytes)) return fileUrlOfBytes(bytes);
+  return QUrl::fromLocalFile(QDir::cleanPath(QString::fromUtf8(bytes)));
+}
+
+}  // namespace
+
 QUrl FileChooserFiles::startFolder(const QUrl& proposed) const {
-  if (isFolder(proposed)) return QUrl::fromLocalFile(QDir::cleanPath(localPath(proposed)));
+  if (isFolder(proposed)) return cleanFolder(proposed);
   if (isFolder(lastFolder_)) return lastFolder_;
   return homeFolder();
 }
 
 void FileChooserFiles::useFolder(const QUrl& folder) {
-  if (isFolder(folder)) lastFolder_ = QUrl::fromLocalFile(QDir::cleanPath(localPath(folder)));
+  if (isFolder(folder)) lastFolder_ = cleanFolder(folder);
 }
 
 bool FileChooserFiles::isFolder(const QUrl& folder) const {
-  const QString path = localPath(folder);
-  return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+  const QByteArray path = folderBytes(folder);
+  return path.startsWith('/') && isDirectory(path);
 }
 
 QUrl FileChooserFiles::parentFolder(const QUrl& folder) const {
+  QByteArray bytes = folderBytes(folder);
+  if (!isUtf8(bytes)) {
+    while (bytes.size() > 1 && bytes.endsWith('/')) bytes.chop(1);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    return slash < 0 ? folder : fileUrlOfBytes(slash == 0 ? QByteArray("/") : bytes.left(slash));
+  }
   QDir dir(localPath(folder));
   if (!dir.cdUp()) return folder;
   return QUrl::fromLocalFile(dir.absolutePath());
@@ -115,6 +167,8 @@ QUrl FileChooserFiles::homeFolder() const { return QUrl::fromLocalFile(QDir::hom
 
 QString FileChooserFiles::pathOf(const QUrl& folder) const { return localPath(folder); }
 
+bool FileChooserFiles::reachedByBytes(const QUrl& file) const { return !isUtf8(localPathBytes(file)); }
+
 QString FileChooserFiles::nameOf(const QUrl& file) const {
   const QByteArray path = localPathBytes(file);
   return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
@@ -122,6 +176,9 @@ QString FileChooserFiles::nameOf(const QUrl& file) const {
 
 QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, const QString& suffix) const {
   QVariantMap result;
+  const QByteArray raw = folderBytes(folder);
+  if (!typed.isEmpty() && !isUtf8(raw) && !typed.contains(u'/') && !typed.startsWith(u'~'))
+    return resolveInRawFolder(typed, raw, suffix);
   QString path = typedPath(typed, localPath(folder));
   if (path.isEmpty()) return result;
   path = QDir::cleanPath(path);
@@ -148,21 +205,23 @@ QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, 
 
 QVariantMap FileChooserFiles::saveTarget(const QUrl& chosen, const QUrl& folder) const {
   QVariantMap result;
-  const std::optional<QString> path = savePath(chosen, folder);
-  if (!path) return result;
-  result.insert(QStringLiteral("file"), QUrl::fromLocalFile(*path));
-  result.insert(QStringLiteral("path"), *path);
-  if (const std::optional<QString> replaced = app::replacedFile(*path)) result.insert(QStringLiteral("replaced"), *replaced);
+  const std::optional<QUrl> file = saveUrl(chosen, folder);
+  if (!file) return result;
+  result.insert(QStringLiteral("file"), *file);
+  result.insert(QStringLiteral("path"), QFile::decodeName(localPathBytes(*file)));
+  if (const std::optional<QString> replaced = app::replacedFile(*file)) result.insert(QStringLiteral("replaced"), *replaced);
   return result;
 }
 
 QString FileChooserFiles::replacedFile(const QString& path) const { return app::replacedFile(path).value_or(QString()); }
 
+QString FileChooserFiles::replacedFileAt(const QUrl& file) const { return app::replacedFile(file).value_or(QString()); }
+
 bool FileChooserFiles::folderReadable(const QUrl& folder) const {
-  const QString path = localPath(folder);
+  const QByteArray path = folderBytes(folder);
   if (path.isEmpty()) return false;
   // Opened as a listing would open it.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;

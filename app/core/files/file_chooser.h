@@ -46,6 +46,9 @@ class FileChooserFiles : public QObject {
   // A file's name as the chooser lists it (a name that is no valid UTF-8
   // with replacement characters).
   Q_INVOKABLE QString nameOf(const QUrl& file) const;
+  // Whether the file's path is no UTF-8: only its URL reaches it, not the
+  // path as shown.
+  Q_INVOKABLE bool reachedByBytes(const QUrl& file) const;
   // A folder's path as the chooser shows it.
   Q_INVOKABLE QString pathOf(const QUrl& folder) const;
   // What the typed text stands for, in `folder`: `url` (the file, with
@@ -61,6 +64,8 @@ class FileChooserFiles : public QObject {
   Q_INVOKABLE QVariantMap saveTarget(const QUrl& chosen, const QUrl& folder) const;
   // The file a save of `path` replaces; empty when it replaces none.
   Q_INVOKABLE QString replacedFile(const QString& path) const;
+  // The same for a file's address, by the bytes of its path.
+  Q_INVOKABLE QString replacedFileAt(const QUrl& file) const;
   // Whether the folder's entries may be listed.
   Q_INVOKABLE bool folderReadable(const QUrl& folder) const;
   Q_INVOKABLE QString sizeText(qint64 bytes) const;

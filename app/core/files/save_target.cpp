@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "core/files/file_chooser.h"
+#include "core/files/raw_file_names.h"
 
 namespace folvane::app {
 
@@ -28,17 +29,36 @@ std::optional<QString> savePath(const QUrl& chosen, const QUrl& folder) {
   return path;
 }
 
+std::optional<QUrl> saveUrl(const QUrl& chosen, const QUrl& folder) {
+  const QByteArray bytes = localPathBytes(chosen);
+  if (bytes.isEmpty() || isUtf8(bytes)) {
+    const std::optional<QString> path = savePath(chosen, folder);
+    return path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt;
+  }
+  const QString shown = QFile::decodeName(bytes);
+  if (bytes.endsWith('/') || blankFileName(shown)) return std::nullopt;
+  return fileUrlOfBytes(shown.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? bytes : bytes + ".pdf");
+}
+
 bool blankFileName(const QString& path) {
   QString name = path.mid(path.lastIndexOf(u'/') + 1);
   if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name.chop(4);
   return name.trimmed().isEmpty();
 }
 
-std::optional<QString> replacedFile(const QString& path) {
+namespace {
+
+std::optional<QString> realFile(const QByteArray& path) {
   if (path.isEmpty()) return std::nullopt;
   char resolved[PATH_MAX];
-  if (::realpath(QFile::encodeName(path).constData(), resolved) == nullptr) return std::nullopt;
+  if (::realpath(path.constData(), resolved) == nullptr) return std::nullopt;
   return QFile::decodeName(resolved);
 }
+
+}  // namespace
+
+std::optional<QString> replacedFile(const QString& path) { return realFile(QFile::encodeName(path)); }
+
+std::optional<QString> replacedFile(const QUrl& file) { return realFile(localPathBytes(file)); }
 
 }  // namespace folvane::app

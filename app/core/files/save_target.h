@@ -16,6 +16,11 @@ namespace folvane::app {
 // that is empty once its spaces are taken off ("   .pdf" too).
 std::optional<QString> savePath(const QUrl& chosen, const QUrl& folder = QUrl());
 
+// As savePath, as a file URL, which keeps the bytes of a path that is no
+// UTF-8 (a folder the chooser listed by its bytes): ".pdf" is added to such
+// a name as to any.
+std::optional<QUrl> saveUrl(const QUrl& chosen, const QUrl& folder = QUrl());
+
 // Whether the name at the end of `path` is empty once its spaces and its
 // ".pdf" are taken off.
 bool blankFileName(const QString& path);
@@ -24,5 +29,7 @@ bool blankFileName(const QString& path);
 // on the way (realpath). Nothing when nothing is there, a link whose file
 // is missing included: the save then writes a new file in the link's place.
 std::optional<QString> replacedFile(const QString& path);
+// The same for a file URL, by the bytes of its path; the file as shown.
+std::optional<QString> replacedFile(const QUrl& file);
 
 }  // namespace folvane::app

@@ -29,7 +29,7 @@ void QmlFilePicker::answerFiles(int ticket, const QList<QUrl>& files) {
   if (!promise) return;
   QList<PickedFile> picked;
   for (const QUrl& url : files)
-    if (url.isLocalFile()) picked.append(fromLocalPath(url.toLocalFile()));
+    if (const auto file = PickedFile::fromUrl(url)) picked.append(*file);
   promise->addResult(picked);
   promise->finish();
 }
@@ -40,6 +40,14 @@ QUrl QmlFilePicker::startFolder() const {
   return QUrl::fromLocalFile(QFileInfo(path).absolutePath());
 }
 
-PickedFile QmlFilePicker::fromLocalPath(const QString& path) { return {QFileInfo(path).fileName(), path, {}}; }
+PickedFile QmlFilePicker::fromLocalPath(const QString& path) { return {QFileInfo(path).fileName(), LocalFile(path), {}}; }
+
+std::optional<PickedFile> PickedFile::fromUrl(const QUrl& url) {
+  const std::optional<LocalFile> file = LocalFile::fromUrl(url);
+  if (!file) return std::nullopt;
+  return PickedFile{file->name(), file, {}};
+}
+
+QByteArray PickedFile::contents() const { return file ? file->read() : bytes; }
 
 }  // namespace folvane::app

@@ -1,6 +1,7 @@
 // The native file dialog as the document tools use it: it answers, for each
-// chosen file, its name and either a local path or, when the file has none,
-// its bytes. Nothing chosen is an empty list.
+// chosen file, its name and either the local file (reached by the bytes of
+// its path) or, when there is none, its bytes. Nothing chosen is an empty
+// list.
 #pragma once
 
 #include <QByteArray>
@@ -15,12 +16,21 @@
 #include <memory>
 #include <optional>
 
+#include "core/files/local_file.h"
+
 namespace folvane::app {
 
 struct PickedFile {
   QString name;
-  std::optional<QString> path;  // a local file
-  QByteArray bytes;             // the contents when there is no local path
+  std::optional<LocalFile> file;  // a local file
+  QByteArray bytes;               // the contents when there is no local file
+
+  // A picked local file, reached by the bytes of its name; nothing for a URL
+  // that is no local file.
+  static std::optional<PickedFile> fromUrl(const QUrl& url);
+  // The contents: `bytes`, or what the file holds. Fails with the file's
+  // shown path and the system's reason.
+  QByteArray contents() const;
 };
 
 class FilePicker {

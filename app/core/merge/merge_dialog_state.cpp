@@ -13,6 +13,7 @@
 #include "core/async/when_finished.h"
 #include "core/edit_session/doc_snapshot.h"
 #include "core/edit_session/edit_session.h"
+#include "core/merge/picked_pdf.h"
 #include "core/viewer/page_layout.h"
 
 namespace folvane::app {
@@ -54,7 +55,7 @@ class Addition : public std::enable_shared_from_this<Addition> {
  private:
   void refused(const std::exception_ptr& failure) {
     if (*gone_) return ended_();
-    const QString text = failureText(failure);
+    const QString text = failureText(failure, FileUse::reading);
     if (!text.contains(QLatin1String("wachtwoord"))) {
       failed_(name_ + QStringLiteral(" kon niet worden geopend: ") + text);
       return ended_();
@@ -228,7 +229,8 @@ QFuture<void> MergeDialogState::dropAttempt(const QList<QUrl>& urls) {
   auto files = std::make_shared<QList<PickedFile>>();
   bool leftOut = false;
   for (const QUrl& url : urls) {
-    if (url.isLocalFile() && isPdfPath(url.toLocalFile())) files->append(QmlFilePicker::fromLocalPath(url.toLocalFile()));
+    const std::optional<PickedFile> file = PickedFile::fromUrl(url);
+    if (file && isPdfPath(file->name)) files->append(*file);
     else leftOut = true;
   }
   if (leftOut) toast(QStringLiteral("Alleen PDF-bestanden kunnen worden toegevoegd."));
@@ -269,17 +271,7 @@ void MergeDialogState::addFiles(std::shared_ptr<QList<PickedFile>> files, int ne
                                 std::shared_ptr<QPromise<void>> finished) {
   if (*gone_ || next >= files->size()) return finished->finish();
   const PickedFile file = files->at(next);
-  Opener opener;
-  if (file.path) {
-    const QString path = *file.path;
-    opener = [path](const std::optional<QString>& password) { return PdfDocument::openFile(path, password); };
-  } else {
-    const QByteArray bytes = file.bytes;
-    const QString name = file.name;
-    opener = [bytes, name](const std::optional<QString>& password) {
-      return PdfDocument::openBytes(bytes, name, password);
-    };
-  }
+  Opener opener = [file](const std::optional<QString>& password) { return openPickedPdf(file, password); };
   QPointer<MergeDialogState> self(this);
   whenFinished(add(file.name, std::move(opener)), qApp, [self, files, next, finished](const QFuture<void>&) {
     if (!self) return finished->finish();

@@ -158,14 +158,22 @@ void PrintDialogService::answerPrint(bool toFile, const QString& target, bool pa
   a.to = clampedUnsigned(to);
   a.copies = clampedUnsigned(copies);
   a.collate = collate;
-  lastFileTarget_ = toFile ? target : QString();
-  lastFileChosen_ = !toFile ? QString() : chosenFile.isEmpty() ? target : chosenFile;
+  // Named as shown, not by the descriptor's path.
+  const QString written =
+      !toFile ? QString() : heldTarget_ && heldTarget_->path() == target ? heldTarget_->shownPath() : target;
+  lastFileTarget_ = written;
+  lastFileChosen_ = !toFile ? QString() : chosenFile.isEmpty() ? written : chosenFile;
   stopRequested_ = false;
   printing_ = true;
   printedSheets_ = 0;
   totalSheets_ = 0;
   emit progressChanged();
   finishCurrent(std::move(a));
+}
+
+QString PrintDialogService::reachablePath(const QUrl& file) {
+  heldTarget_ = LocalFile::fromUrl(file);
+  return heldTarget_ ? heldTarget_->path() : QString();
 }
 
 bool PrintDialogService::progressFromCore(std::uint32_t done, std::uint32_t total) {

@@ -17,7 +17,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
+#include "core/files/local_file.h"
 #include "folvane/bridge/records.h"
 
 namespace folvane::app {
@@ -78,6 +80,10 @@ class PrintDialogService : public QObject {
   void noteDocumentFolder(const QString& title, const QString& folder);
   // That folder for the request shown; empty when its document has none.
   Q_INVOKABLE QUrl documentFolder() const;
+  // The path that reaches a chosen file whose path is no UTF-8 (a held
+  // descriptor's, local_file.h), held until the next answer; the target to
+  // answer with.
+  Q_INVOKABLE QString reachablePath(const QUrl& file);
   // The file written by the last confirmed answer and the file chosen for
   // it, or empty when it went to a printer.
   QString lastFileTarget() const { return lastFileTarget_; }
@@ -114,6 +120,7 @@ class PrintDialogService : public QObject {
   QHash<QString, QString> folderOfTitle_;
   QString lastFileTarget_;
   QString lastFileChosen_;
+  std::optional<LocalFile> heldTarget_;
   bool printing_ = false;
   int printedSheets_ = 0;
   int totalSheets_ = 0;

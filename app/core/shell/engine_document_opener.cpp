@@ -14,9 +14,7 @@ namespace folvane::app {
 
 DocumentOpener engineDocumentOpener() {
   return [](const FileToOpen& file, const std::optional<QString>& password) {
-    auto opening = file.heldName ? PdfDocument::openHeldFile(file.path, *file.heldName, password)
-                                       : PdfDocument::openFile(file.path, password);
-    return opening.then([](std::shared_ptr<PdfDocument> document) {
+    return PdfDocument::openLocal(file, password).then([](std::shared_ptr<PdfDocument> document) {
       std::optional<QString> location;
       if (!document->path().isEmpty()) location = document->path();
       OpenedDocument::Parts parts{document, location, document->name(), document->pageCount(),

@@ -1,36 +1,18 @@
 #include "core/shell/open_flow.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
-#include "core/files/raw_file_names.h"
 #include "core/shell/recent_files.h"
 
 namespace folvane::app {
 namespace {
-
-// Whether nothing is at `path` any more (a link whose file is gone counts).
-// Something that is there but no file the engine reads (a folder, a pipe, a
-// device) is not gone: the engine says what it is.
-bool gone(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
-}
 
 // One run of the flow: lives until the viewer was left, or the flow ended
 // without one. Its steps run on the GUI thread; the host may go away between
@@ -38,17 +20,14 @@ bool gone(const QString& path) {
 class FlowRun : public std::enable_shared_from_this<FlowRun> {
  public:
   FlowRun(OpenFlowHost* host, DocumentOpener opener) : _host(host), _opener(std::move(opener)) { _done.start(); }
-  ~FlowRun() { release(); }
   FlowRun(const FlowRun&) = delete;
   FlowRun& operator=(const FlowRun&) = delete;
 
   QFuture<void> done() { return _done.future(); }
   void pick();
-  void openPath(const QString& path);
-  void openHeld(const QByteArray& path);
+  void open(const LocalFile& file);
 
  private:
-  void release();
   bool shown() const { return _host && _host->screenShown(); }
   void attempt();
   void opened(const std::shared_ptr<OpenedDocument>& document);
@@ -59,10 +38,6 @@ class FlowRun : public std::enable_shared_from_this<FlowRun> {
   QPointer<OpenFlowHost> _host;
   DocumentOpener _opener;
   FileToOpen _file;
-  // The descriptor a file whose name is no UTF-8 is read through, and its
-  // path as shown.
-  int _held = -1;
-  QString _heldPath;
   std::optional<QString> _password;
   QPromise<void> _done;
 };
@@ -72,17 +47,15 @@ void FlowRun::pick() {
   whenFinished(_host->pickFile(), context(), [self = shared_from_this()](const QFuture<std::optional<QUrl>>& picked) {
     if (failureOf(picked) || !picked.result() || !self->shown()) return self->finish();
     const QUrl url = *picked.result();
-    const QByteArray bytes = localPathBytes(url);
-    if (!bytes.isEmpty() && !isUtf8(bytes)) return self->openHeld(bytes);
-    self->openPath(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    self->open(LocalFile::fromUrl(url).value_or(LocalFile(url.toString())));
   });
 }
 
-void FlowRun::openPath(const QString& path) {
-  if (path.isEmpty() || gone(path)) {
-    if (shown()) _host->showNotice(QStringLiteral("Bestand niet gevonden:\n") + path);
+void FlowRun::open(const LocalFile& file) {
+  if (file.gone()) {
+    if (shown()) _host->showNotice(QStringLiteral("Bestand niet gevonden:\n") + file.shownPath());
     try {
-      RecentFiles::remove(path);
+      if (!file.held()) RecentFiles::remove(file.path());
     } catch (const std::exception& e) {
       qDebug().noquote() << QStringLiteral("recent bestand niet verwijderd: ") + QString::fromUtf8(e.what());
     }
@@ -90,33 +63,8 @@ void FlowRun::openPath(const QString& path) {
   }
   // A path given relative to the working folder (a command-line argument)
   // is kept in full, so the recent entry still finds it from elsewhere.
-  _file.path = QFileInfo(path).absoluteFilePath();
+  _file = file.held() ? file : LocalFile(QFileInfo(file.path()).absoluteFilePath());
   attempt();
-}
-
-// The core takes its paths as UTF-8: a name that is not is opened here and
-// handed on as the descriptor's path, which reaches the same file.
-void FlowRun::openHeld(const QByteArray& path) {
-  _heldPath = QFile::decodeName(path);
-  _held = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (_held < 0) {
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) {
-      if (shown()) _host->showNotice(QStringLiteral("Bestand niet gevonden:\n") + _heldPath);
-      return finish();
-    }
-    return failed(std::make_exception_ptr(std::runtime_error(
-        (_heldPath + QStringLiteral(": %1 (os error %2)").arg(QString::fromLocal8Bit(std::strerror(error))).arg(error))
-            .toStdString())));
-  }
-  _file.path = QStringLiteral("/proc/self/fd/%1").arg(_held);
-  _file.heldName = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-  attempt();
-}
-
-void FlowRun::release() {
-  if (_held >= 0) ::close(_held);
-  _held = -1;
 }
 
 void FlowRun::attempt() {
@@ -133,7 +81,8 @@ void FlowRun::attempt() {
 }
 
 void FlowRun::opened(const std::shared_ptr<OpenedDocument>& document) {
-  release();
+  // The held descriptor has done its part.
+  _file = LocalFile();
   try {
     if (const auto path = document->path()) {
       RecentFiles::add({*path, document->name(), QDateTime::currentDateTime(), document->pageCount()});
@@ -153,9 +102,7 @@ void FlowRun::opened(const std::shared_ptr<OpenedDocument>& document) {
 
 void FlowRun::failed(const std::exception_ptr& failure) {
   if (!shown()) return finish();
-  QString text = failureText(failure, FileUse::reading);
-  // The descriptor's path means nothing to the user: the file's does.
-  if (_file.heldName) text.replace(_file.path, _heldPath);
+  const QString text = failureText(failure, FileUse::reading);
   if (!text.contains(QLatin1String("wachtwoord"))) {
     _host->showNotice(text);
     return finish();
@@ -177,8 +124,12 @@ QFuture<void> OpenFlow::pick(OpenFlowHost* host, DocumentOpener opener) {
 }
 
 QFuture<void> OpenFlow::openPath(OpenFlowHost* host, DocumentOpener opener, const QString& path) {
+  return openFile(host, std::move(opener), LocalFile(path));
+}
+
+QFuture<void> OpenFlow::openFile(OpenFlowHost* host, DocumentOpener opener, const LocalFile& file) {
   auto run = std::make_shared<FlowRun>(host, std::move(opener));
-  run->openPath(path);
+  run->open(file);
   return run->done();
 }
 

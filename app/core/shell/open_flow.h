@@ -11,19 +11,15 @@
 #include <memory>
 #include <optional>
 
+#include "core/files/local_file.h"
 #include "core/shell/opened_document.h"
 
 namespace folvane::app {
 
-// A file to open. The core takes its paths as UTF-8; a file whose name is
-// not is reached through a descriptor the flow holds open meanwhile
-// (`path` is then /proc/self/fd/N) and `heldName` is the name it is shown
-// under: such a document keeps no path of its own (it is saved with Save as)
-// and joins no recent list.
-struct FileToOpen {
-  QString path;
-  std::optional<QString> heldName;
-};
+// A file to open: one whose name is not UTF-8 is reached through a held
+// descriptor (local_file.h); such a document keeps no path of its own (it is
+// saved with Save as) and joins no recent list.
+using FileToOpen = LocalFile;
 
 // Opens a file with an optional password; fails with the engine's text (a
 // text containing "wachtwoord" when a password is needed).
@@ -56,6 +52,8 @@ class OpenFlow {
   static QFuture<void> pick(OpenFlowHost* host, DocumentOpener opener);
   // Opens the file at `path`; a missing file is reported and leaves the recent list.
   static QFuture<void> openPath(OpenFlowHost* host, DocumentOpener opener, const QString& path);
+  // The same for a file reached by the bytes of its path (a drop).
+  static QFuture<void> openFile(OpenFlowHost* host, DocumentOpener opener, const LocalFile& file);
 };
 
 }  // namespace folvane::app

@@ -47,7 +47,7 @@ void OpenFlowController::openPath(const QString& path) { track(OpenFlow::openPat
 
 void OpenFlowController::openDropped(const QList<QUrl>& urls) {
   if (urls.isEmpty()) return;
-  if (const auto path = firstDroppedPdf(urls)) return openPath(*path);
+  if (const auto file = firstDroppedPdf(urls)) return track(OpenFlow::openFile(this, _opener, *file));
   showNotice(QStringLiteral("Alleen PDF-bestanden kunnen worden geopend."));
 }
 

@@ -11,10 +11,10 @@ std::optional<QString> initialPdfArgument(const QStringList& arguments) {
   return std::nullopt;
 }
 
-std::optional<QString> firstDroppedPdf(const QList<QUrl>& urls) {
+std::optional<LocalFile> firstDroppedPdf(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    if (looksLikePdf(path)) return path;
+    if (!looksLikePdf(url.isLocalFile() ? url.toLocalFile() : url.toString())) continue;
+    return LocalFile::fromUrl(url).value_or(LocalFile(url.toString()));
   }
   return std::nullopt;
 }

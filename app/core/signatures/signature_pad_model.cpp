@@ -1,11 +1,10 @@
 #include "core/signatures/signature_pad_model.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLineF>
 #include <algorithm>
 
 #include "core/async/user_error.h"
+#include "core/files/local_file.h"
 #include "core/signatures/signature_forms.h"
 #include "core/signatures/signature_image.h"
 
@@ -109,14 +108,17 @@ void SignaturePadModel::clear() {
 }
 
 void SignaturePadModel::loadFile(const QUrl& url) {
-  if (_busy || !url.isLocalFile()) return;
-  QFile file(url.toLocalFile());
-  if (!file.open(QIODevice::ReadOnly)) {
+  const std::optional<LocalFile> file = LocalFile::fromUrl(url);
+  if (_busy || !file) return;
+  QByteArray bytes;
+  try {
+    bytes = file->read();
+  } catch (...) {
     _error = QStringLiteral("Deze afbeelding kon niet worden gelezen.");
     emit changed();
     return;
   }
-  loadBytes(file.readAll(), QFileInfo(file).fileName());
+  loadBytes(bytes, file->name());
 }
 
 void SignaturePadModel::loadDropped(const QList<QUrl>& urls) {

@@ -1,7 +1,5 @@
 #include "core/signing/certificate_sign_dialog.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -250,14 +248,17 @@ QFuture<std::optional<QString>> CertificateSignDialog::_askPassword(const QStrin
 
 void CertificateSignDialog::answerFile(const QUrl& url) {
   if (!_fileAnswer) return;
-  const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    setError(QStringLiteral("Certificaatbestand lezen mislukt: ") + file.errorString());
+  const LocalFile file = LocalFile::fromUrl(url).value_or(LocalFile(url.toString()));
+  QByteArray bytes;
+  try {
+    bytes = file.read();
+  } catch (...) {
+    setError(QStringLiteral("Certificaatbestand lezen mislukt: ") +
+             failureText(std::current_exception(), FileUse::reading));
     settle(_fileAnswer, std::optional<PickedFile>{});
     return;
   }
-  settle(_fileAnswer, std::optional<PickedFile>(PickedFile{QFileInfo(path).fileName(), std::nullopt, file.readAll()}));
+  settle(_fileAnswer, std::optional<PickedFile>(PickedFile{file.name(), std::nullopt, bytes}));
 }
 
 void CertificateSignDialog::answerNoFile() { settle(_fileAnswer, std::optional<PickedFile>{}); }

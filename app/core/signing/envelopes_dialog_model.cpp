@@ -196,7 +196,9 @@ void EnvelopesDialogModel::saveSigned() {
 void EnvelopesDialogModel::answerSave(const QUrl& file) {
   if (!_saveAnswer) return;
   const auto answer = std::move(_saveAnswer);
-  answer->addResult(file.isLocalFile() ? file.toLocalFile() : QString());
+  // Reached by the bytes of its path, held until the next answer.
+  _saveTarget = LocalFile::fromUrl(file);
+  answer->addResult(_saveTarget ? _saveTarget->path() : QString());
   answer->finish();
 }
 

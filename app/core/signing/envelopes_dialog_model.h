@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/files/local_file.h"
 #include "core/signing/envelope.h"
 
 namespace folvane::app {
@@ -97,6 +98,8 @@ class EnvelopesDialogModel : public QObject {
   QString _notice;
   WriteFile _write;
   std::shared_ptr<QPromise<QString>> _saveAnswer;
+  // The file last chosen to save to (its path may be a held descriptor's).
+  std::optional<LocalFile> _saveTarget;
 };
 
 }  // namespace folvane::app

@@ -115,11 +115,11 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
               v.metaType() == QMetaType::fromType<QJSValue>() ? v.value<QJSValue>().toVariant().toMap() : v.toMap();
           const QUrl url = answer.isEmpty() ? v.toUrl() : answer.value(QStringLiteral("file")).toUrl();
           if (url.isEmpty()) return std::nullopt;
-          const auto path = savePath(url, answer.value(QStringLiteral("folder")).toUrl());
+          const auto file = saveUrl(url, answer.value(QStringLiteral("folder")).toUrl());
           // A location that is no file here goes on as it is, and is refused
           // as such; a file here without a name to save under is none.
-          if (!path) return url.isLocalFile() ? std::nullopt : std::optional<ChosenFile>(url);
-          return ChosenFile(QUrl::fromLocalFile(*path), answer.value(QStringLiteral("replaced")).toString());
+          if (!file) return url.isLocalFile() ? std::nullopt : std::optional<ChosenFile>(url);
+          return ChosenFile(*file, answer.value(QStringLiteral("replaced")).toString());
         });
   };
   d.recognizeText = [self]() -> QFuture<std::optional<int>> {

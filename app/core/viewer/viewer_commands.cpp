@@ -14,8 +14,6 @@ namespace folvane::app {
 
 namespace {
 
-const QString kNewFile = QStringLiteral("nieuw bestand");
-
 QString baseNameOf(const QString& name) {
   QString base = name;
   if (base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) base.chop(4);
@@ -131,7 +129,7 @@ Async<bool> ViewerFlows::storeCompressedTask(QString proposed, QByteArray bytes)
   auto copy = saveCopy(QStringLiteral("Verkleinde PDF opslaan"), proposed, bytes);
   const auto written = co_await copy;
   if (!written) co_return false;
-  toast(QStringLiteral("Verkleinde kopie opgeslagen als ") + (*written ? writtenName(**written) : kNewFile));
+  toast(QStringLiteral("Verkleinde kopie opgeslagen als ") + written->noticeName());
   co_return true;
 }
 
@@ -273,18 +271,17 @@ Async<void> ViewerFlows::signWithCertificateTask() {
       toast(QStringLiteral("Niet opgeslagen: er is geen ondertekend document bewaard."));
       co_return;
     }
-    const std::optional<QString> path = *written;
+    const std::optional<QString> path = written->path;
     // The open document takes the pending items the signed bytes hold
     // before it takes the signed bytes themselves.
-    QFuture<void> adopted = session()->savedAs(path);
+    auto adopted = savedAs(*written, false);
     co_await adopted;
     co_await session()->adoptSignatures(signedBytes);
     overwriteConfirmed_ = false;
     afterSeal();
     addRecent(path);
     viewer_->followLocation();
-    toast(QStringLiteral("Ondertekend als ") + name + QStringLiteral(" en opgeslagen als ") +
-          (path ? writtenName(*path) : kNewFile));
+    toast(QStringLiteral("Ondertekend als ") + name + QStringLiteral(" en opgeslagen als ") + written->noticeName());
   } catch (...) {
     toast(QStringLiteral("Ondertekenen mislukt: ") + plain(failureText(std::current_exception())));
   }

@@ -200,10 +200,21 @@ class ViewerFlows : public QObject {
   Async<void> saveAsTask(bool confirmed);
   Async<std::optional<bool>> askSeal();
   Async<std::optional<SealOutcome>> sealing(Step server, Step fallback);
-  // The save dialog, then the bytes written to the chosen file; the path
-  // (none when the location is no file), or nothing when cancelled. A write
-  // that fails is reported and the dialog comes back with the same name.
-  Async<std::optional<std::optional<QString>>> saveCopy(QString title, QString name, QByteArray bytes);
+  // A file a copy was written to: its path, none when it has none to keep
+  // (reached through a held descriptor, local_file.h), and its name as shown.
+  struct WrittenCopy {
+    std::optional<QString> path;
+    QString name;
+    // The name for the notice: a link's file named too.
+    QString noticeName() const { return path ? writtenName(*path) : name; }
+  };
+  // The save dialog, then the bytes written to the chosen file; that file,
+  // or nothing when cancelled. A write that fails is reported and the dialog
+  // comes back with the same name.
+  Async<std::optional<WrittenCopy>> saveCopy(QString title, QString name, QByteArray bytes);
+  // The open document takes the file it was written to, once the session
+  // has taken the write.
+  Async<void> savedAs(const WrittenCopy& written, bool sealed);
   // The name of a file saved as `path`, for the notice: its base name, and
   // the file written when `path` is a link.
   static QString writtenName(const QString& path);

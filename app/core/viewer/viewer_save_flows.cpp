@@ -9,6 +9,7 @@
 #include "core/async/when_finished.h"
 #include "core/edit_session/edit_session.h"
 #include "core/edit_session/session_errors.h"
+#include "core/files/local_file.h"
 #include "core/files/save_target.h"
 #include "core/signing/signing_api_exception.h"
 #include "core/viewer/viewer_flows.h"
@@ -145,10 +146,10 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
     auto copy = saveCopy(QStringLiteral("Opslaan als"), name, bytes);
     const auto written = co_await copy;
     if (!written) co_return;
-    const std::optional<QString> path = *written;
+    const std::optional<QString> path = written->path;
     // With redaction marks the bytes came from a scratch copy: only now,
     // with the file written, does the open document take the marks.
-    QFuture<void> adopted = session()->savedAs(path, *seal);
+    auto adopted = savedAs(*written, *seal);
     co_await adopted;
     if (server.value_or(false)) {
       // The open document takes the server's signature too, so that a later
@@ -159,39 +160,49 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
     if (*seal) afterSeal();
     addRecent(path);
     viewer_->followLocation();
-    toast(savedText(server) + QStringLiteral(" als ") + (path ? writtenName(*path) : QStringLiteral("nieuw bestand")));
+    toast(savedText(server) + QStringLiteral(" als ") + written->noticeName());
   } catch (...) {
     toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
   }
 }
 
-Async<std::optional<std::optional<QString>>> ViewerFlows::saveCopy(QString title, QString name, QByteArray bytes) {
+Async<std::optional<ViewerFlows::WrittenCopy>> ViewerFlows::saveCopy(QString title, QString name, QByteArray bytes) {
   if (!dialogs_.saveLocation) co_return std::nullopt;
   // Without a folder of its own the chooser starts where the user last was.
   QString folder = documentFolder().value_or(QString());
   for (;;) {
     const std::optional<ChosenFile> chosen = co_await dialogs_.saveLocation(title, folder, name);
     if (!chosen) co_return std::nullopt;
-    if (!chosen->file.isLocalFile()) {
-      throw UserError(QStringLiteral("bestandsfout: kies een bestand op deze computer"));
-    }
-    const QString path = chosen->file.toLocalFile();
+    // Reached by the bytes of its path: a folder whose name is no UTF-8
+    // is written in, not one whose name is that name read as text.
+    const std::optional<LocalFile> target = LocalFile::fromUrl(chosen->file);
+    if (!target) throw UserError(QStringLiteral("bestandsfout: kies een bestand op deze computer"));
     // What the user agreed to replace is written: the file a link led to
-    // when asked, not whatever it leads to now.
+    // when asked, not whatever it leads to now. (A file reached through a
+    // descriptor is written through it; the core follows its links then.)
+    const QString path = target->path();
     std::exception_ptr failed;
     try {
-      co_await services_.writeFile(chosen->replaced.isEmpty() ? path : chosen->replaced, bytes);
+      co_await services_.writeFile(chosen->replaced.isEmpty() || target->held() ? path : chosen->replaced, bytes);
     } catch (...) {
       failed = std::current_exception();
     }
-    if (!failed) co_return std::optional<QString>(path);
+    if (!failed) co_return WrittenCopy{target->held() ? std::nullopt : std::optional<QString>(path), target->name()};
     // The chooser comes back, in the same folder with the same name, after
     // the reason.
-    toast(QStringLiteral("Opslaan mislukt: ") + failureText(failed));
+    toast(QStringLiteral("Opslaan mislukt: ") + target->shown(failureText(failed)));
     if (disposed()) co_return std::nullopt;
-    folder = QFileInfo(path).absolutePath();
-    name = QFileInfo(path).fileName();
+    folder = QFileInfo(target->shownPath()).absolutePath();
+    name = target->name();
   }
+}
+
+Async<void> ViewerFlows::savedAs(const WrittenCopy& written, bool sealed) {
+  QFuture<void> adopted = session()->savedAs(written.path, sealed);
+  co_await adopted;
+  // Written where no path reaches it again: the document keeps its name
+  // only, and a later save asks where.
+  if (!written.path && session() && session()->doc()) session()->doc()->setNameWithoutPath(written.name);
 }
 
 QString ViewerFlows::writtenName(const QString& path) {

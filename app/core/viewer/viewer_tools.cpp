@@ -203,13 +203,7 @@ Async<void> ViewerState::pickImageTask() {
   QString failure;
   PickedImage image;
   try {
-    QByteArray bytes = files.first().bytes;
-    if (files.first().path) {
-      QFile file(*files.first().path);
-      if (!file.open(QIODevice::ReadOnly)) throw UserError(file.errorString());
-      bytes = file.readAll();
-    }
-    image = co_await PickedImage::decode(bytes);
+    image = co_await PickedImage::decode(files.first().contents());
   } catch (...) {
     failure = failureText(std::current_exception());
   }

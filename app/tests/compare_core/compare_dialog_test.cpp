@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 
 #include "bridge/api/search.h"
 #include "compare/ghostscript_pages.h"
 #include "core/compare/compare_dialog_state.h"
+#include "core/files/raw_file_names.h"
 #include "edit_session_saving/placements_fixture.h"
 #include "support/await.h"
 #include "support/qt_app.h"
+#include "support/raw_named_files.h"
 #include "support/real_core.h"
 
 namespace folvane::test {
@@ -233,6 +236,43 @@ TEST_F(CompareDialogCore, BytesFromThePickerOpenUnderTheirName) {
   ASSERT_NE(state_.result(), nullptr) << state_.error().toStdString();
   EXPECT_EQ(state_.result()->newDocument()->name(), "uit het net.pdf");
   EXPECT_FALSE(state_.result()->newDocument()->hasPath());
+}
+
+// A file whose name is no valid UTF-8, as the chooser hands it on: the
+// comparison reads that very file (not one whose name is that name read as
+// text), shows it under its name with replacement characters and keeps no
+// path for it. Its added words are those pdftotext finds beyond the older.
+TEST_F(CompareDialogCore, AFileWhoseNameIsNoUtf8IsComparedByItsBytes) {
+  openOlder(write("oud.pdf", pagesOf({{"een", "twee"}})));
+  const QString newer = write("nieuw.pdf", pagesOf({{"een", "twee", "drie", "vier"}}));
+  const auto wordCount = [](const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished(60000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified().split(u' ').size();
+  };
+  const qsizetype added = wordCount(newer) - wordCount(older_->path());
+  ASSERT_EQ(added, 2);
+  RawNamedFiles files(dir_.path());
+  const QByteArray raw = files.path("\xff nieuw.pdf");
+  ASSERT_EQ(::rename(QFile::encodeName(newer).constData(), raw.constData()), 0);
+  files.adopt(raw);
+  write("\uFFFD nieuw.pdf", pagesOf({{"een"}}));
+  const std::optional<PickedFile> picked = PickedFile::fromUrl(app::fileUrlOfBytes(raw));
+  ASSERT_TRUE(picked.has_value());
+  picker_->answers << QList<PickedFile>{*picked};
+  ASSERT_TRUE(runToEnd());
+  ASSERT_NE(state_.result(), nullptr) << state_.error().toStdString();
+  EXPECT_EQ(state_.result()->added(), added);
+  EXPECT_EQ(state_.result()->removed(), 0);
+  EXPECT_EQ(state_.result()->newDocument()->name(), QStringLiteral("\uFFFD nieuw.pdf"));
+  EXPECT_FALSE(state_.result()->newDocument()->hasPath());
+
+  // Gone before it was chosen: said under its shown name.
+  picker_->answers << QList<PickedFile>{*PickedFile::fromUrl(app::fileUrlOfBytes(files.path("\xfe weg.pdf")))};
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(state_.error(), QStringLiteral("Vergelijken mislukt: ") + dir_.path() +
+                                QStringLiteral("/\uFFFD weg.pdf: Het bestand bestaat niet (meer)."));
 }
 
 // The oracle documents through the core: changed words as outside tools see

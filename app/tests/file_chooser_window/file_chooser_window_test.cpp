@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <qpdf/QPDF.hh>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/tools/compress_dialog_state.h"
 #include "support/each_case_alone.h"
 #include "support/program_window.h"
+#include "support/raw_named_files.h"
 #include "support/window_tools.h"
 #include "support/save_dialog.h"
 #include "support/viewer_window.h"
@@ -334,6 +337,56 @@ TEST(FileChooserWindow, AFileWhoseNameIsNoUtf8IsListedAndOpens) {
   EXPECT_TRUE(named) << "the viewer does not show the name";
   owned.reset();
   ::unlink(raw.constData());
+}
+
+// A folder whose name is no valid UTF-8, opened from the chooser's list:
+// Save as writes there (not into a folder named with replacement
+// characters), the file reads as a PDF and nothing is left beside it; the
+// document, which no path reaches again, keeps its name and a later Ctrl+S
+// asks where.
+TEST(FileChooserWindow, SavingIntoAFolderWhoseNameIsNoUtf8WritesThere) {
+  ViewerWindow v;
+  openWithMark(v);
+  if (HasFatalFailure()) return;
+  RawNamedFiles files(v.home.path());
+  const QByteArray folder = files.folder("\xff map");
+  ASSERT_FALSE(folder.isEmpty());
+  const QByteArray before = contents(v.pdfPath);
+
+  QQuickItem* field = saveAs(v);
+  ASSERT_NE(field, nullptr) << "no chooser";
+  ASSERT_TRUE(openChooserFolder(v.window, QStringLiteral("\uFFFD map"))) << "the folder did not open";
+  typeSaveName(v.window, field, QStringLiteral("kopie"));
+  QTest::keyClick(v.window, Qt::Key_Return);
+  const QByteArray written = folder + "/kopie.pdf";
+  struct stat st {};
+  ASSERT_TRUE(spinUntil([&] { return ::stat(written.constData(), &st) == 0 && st.st_size > 0; }, 10000))
+      << "not written in the folder";
+  files.adopt(written);
+  ASSERT_TRUE(spinUntil([&] { return saveNameField(v.window, 0) == nullptr; })) << "the chooser stayed open";
+  QPDF pdf;
+  EXPECT_NO_THROW(pdf.processFile(written.constData()));
+  EXPECT_EQ(pdf.getAllPages().size(), 1u);
+  QStringList beside;
+  if (DIR* dir = ::opendir(folder.constData())) {
+    while (const dirent* entry = ::readdir(dir)) beside << QString::fromUtf8(entry->d_name);
+    ::closedir(dir);
+  }
+  beside.sort();
+  EXPECT_EQ(beside, (QStringList{".", "..", "kopie.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(v.home.filePath(QStringLiteral("\uFFFD map")))) << "a folder by the shown name";
+  EXPECT_EQ(contents(v.pdfPath), before);
+
+  QTest::qWait(300);
+  QMetaObject::invokeMethod(v.session, "armMark", Q_ARG(int, 0));
+  QString placed;
+  QMetaObject::invokeMethod(v.session, "placeArmedAt", Q_RETURN_ARG(QString, placed), Q_ARG(int, 0),
+                            Q_ARG(double, 0.5), Q_ARG(double, 0.6));
+  ASSERT_FALSE(placed.isEmpty());
+  QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(saveNameField(v.window), nullptr) << "Ctrl+S did not ask where";
+  EXPECT_EQ(contents(v.pdfPath), before);
+  closeChooser(v);
 }
 
 }  // namespace

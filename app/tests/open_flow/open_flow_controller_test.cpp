@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/async/user_error.h"
+#include "core/files/raw_file_names.h"
 #include "core/shell/open_flow_controller.h"
 #include "core/shell/pdf_choice.h"
 #include "support/await.h"
@@ -22,8 +23,13 @@ TEST(DroppedFiles, TheFirstPdfIsChosenInAnyCase) {
        QStringLiteral("/d/Brief.PDF")},
       {{QUrl::fromLocalFile("/d/foto.png")}, std::nullopt},
       {{}, std::nullopt},
+      // A name that is no UTF-8: the file its bytes name, shown so.
+      {{fileUrlOfBytes("/d/\xff.png"), fileUrlOfBytes("/d/\xfe.pdf")}, QStringLiteral("/d/\uFFFD.pdf")},
   };
-  for (const Case& c : cases) EXPECT_EQ(firstDroppedPdf(c.urls), c.expected);
+  for (const Case& c : cases) {
+    const std::optional<LocalFile> chosen = firstDroppedPdf(c.urls);
+    EXPECT_EQ(chosen ? std::optional<QString>(chosen->shownPath()) : std::nullopt, c.expected);
+  }
 }
 
 TEST(OpenFlowController, ADropWithoutPdfShowsTheNoticeAndAnEmptyDropNothing) {
@@ -53,7 +59,7 @@ TEST(OpenFlowController, TheScreenAnswersEachTicketAndTheFlowEndsWhenTheViewerIs
       return p.future();
     }
     return test::succeeded(std::make_shared<OpenedDocument>(
-        OpenedDocument::Parts{nullptr, file.path, "a.pdf", 1, [closes] { ++*closes; }}));
+        OpenedDocument::Parts{nullptr, file.path(), "a.pdf", 1, [closes] { ++*closes; }}));
   });
   QSignalSpy passwords(&controller, &OpenFlowController::passwordRequested);
   QSignalSpy viewers(&controller, &OpenFlowController::viewerRequested);

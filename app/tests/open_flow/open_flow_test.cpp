@@ -67,7 +67,7 @@ struct ScriptedOpener {
 
   DocumentOpener opener() {
     return [this](const FileToOpen& file, const std::optional<QString>& given) {
-      const QString& path = file.path;
+      const QString path = file.path();
       tried.append(given);
       if (!failure.isEmpty()) return failedWith<std::shared_ptr<OpenedDocument>>(UserError(failure));
       if (password && given != password) return failedWith<std::shared_ptr<OpenedDocument>>(UserError(kNeedsPassword));

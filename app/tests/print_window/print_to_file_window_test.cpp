@@ -6,6 +6,8 @@
 // after the choice; a link chosen is named with the file it led to; a long
 // run shows its progress and "Stop" ends it without leaving a file.
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <unistd.h>
 
 #include <QDir>
 #include <QPointer>
@@ -19,6 +21,7 @@
 
 #include "support/program_window.h"
 #include "support/qt_app.h"
+#include "support/raw_named_files.h"
 #include "support/save_dialog.h"
 #include "support/text_pdf.h"
 
@@ -90,10 +93,10 @@ class PrintToFileWindow : public ::testing::Test {
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
   }
 
-  // Ctrl+P, then "…", the folder "uit" opened in the file chooser and
-  // `name` typed there, accepted with Enter; the chooser closes, or asks
-  // first when `existing`.
-  void chooseByTyping(const QString& name, bool existing = false) {
+  // Ctrl+P, then "…", the folder "uit" opened in the file chooser (and the
+  // folder `inside` in it, when given) and `name` typed there, accepted with
+  // Enter; the chooser closes, or asks first when `existing`.
+  void chooseByTyping(const QString& name, bool existing = false, const QString& inside = {}) {
     QTest::keyClick(window_, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return visible("printDialog"); }, 10000)) << "no print dialog";
     // The keyboard starts on "…", the first step without a printer.
@@ -112,6 +115,7 @@ class PrintToFileWindow : public ::testing::Test {
     // It starts in the document's folder; the file goes into "uit" there.
     EXPECT_EQ(shownText(window_, "fileChooserFolder"), folder_);
     ASSERT_TRUE(openChooserFolder(window_, QStringLiteral("uit")));
+    if (!inside.isEmpty()) ASSERT_TRUE(openChooserFolder(window_, inside));
     field->forceActiveFocus();
     field->setProperty("text", QString());
     for (const QChar c : name) QTest::keyClick(window_, c.toLatin1());
@@ -235,6 +239,30 @@ TEST_F(PrintToFileWindow, ATypedNameIsPrintedToReplacedOnlyAfterAskingAndALongRu
   EXPECT_EQ(pdfinfoPages(goal), 3);
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   ASSERT_TRUE(QFile::remove(link));
+
+  // A folder whose name is no UTF-8, opened from the chooser's list: printed
+  // into it (not into a folder named with the replacement character), and
+  // the notice names it as shown.
+  ASSERT_TRUE(spinUntil([&] { return !visible("printProgressDialog"); }, 5000));
+  QTest::qWait(300);
+  RawNamedFiles raw(out_);
+  const QByteArray rawFolder = raw.folder("\xff map");
+  ASSERT_FALSE(rawFolder.isEmpty());
+  chooseByTyping(QStringLiteral("vreemd"), false, QStringLiteral("\uFFFD map"));
+  if (HasFatalFailure()) return;
+  const QString shownTarget = out_ + QStringLiteral("/\uFFFD map/vreemd.pdf");
+  EXPECT_EQ(object("printDialog")->property("filePath").toString(), shownTarget);
+  click(item("printButton"));
+  ASSERT_TRUE(spinUntil([&] { return showsText(window_, QStringLiteral("3 pagina's als PDF opgeslagen in ") + shownTarget); },
+                        60000))
+      << "no notice of where the file went";
+  const QByteArray printed = rawFolder + "/vreemd.pdf";
+  raw.adopt(printed);
+  ASSERT_EQ(::access(printed.constData(), F_OK), 0) << "not printed into the folder";
+  QPDF printedPdf;
+  ASSERT_NO_THROW(printedPdf.processFile(printed.constData()));
+  EXPECT_EQ(printedPdf.getAllPages().size(), 3u);
+  EXPECT_FALSE(QFileInfo::exists(out_ + QStringLiteral("/\uFFFD map"))) << "a folder by the shown name";
 
   // A long run (sixty copies: 180 sheets) shows its progress; "Stop" ends it
   // and leaves no file.

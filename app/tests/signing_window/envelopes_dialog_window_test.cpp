@@ -2,6 +2,7 @@
 // overview, the detail of each kind of envelope, cancelling, a 404 on
 // refresh, the busy state, saving the signed version and an answer that
 // does not fit the records.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,12 +16,14 @@
 #include <QTest>
 
 #include "bridge/api/lock.h"
+#include "core/files/raw_file_names.h"
 #include "core/shell/notice_queue.h"
 #include "core/signing/envelopes_dialog.h"
 #include "core/signing/envelopes_dialog_model.h"
 #include "core/signing/signing_api.h"
 #include "support/await.h"
 #include "support/fake_https_server.h"
+#include "support/raw_named_files.h"
 #include "support/real_core.h"
 #include "support/settings_sandbox.h"
 #include "support/test_services.h"
@@ -279,6 +282,27 @@ TEST_F(EnvelopesWindow, CompletedSavesTheSignedVersionAndDeclinedOffersNothing) 
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), envelopes.signedPdf);
+  QTest::qWait(300);
+
+  // Into a folder whose name is no UTF-8, as the chooser lists it: written
+  // there, by the bytes of its name.
+  folvane::test::RawNamedFiles raw(folder.path());
+  const QByteArray rawFolder = raw.folder("\xff");
+  ASSERT_FALSE(rawFolder.isEmpty());
+  askedName.clear();
+  click("saveSigned");
+  ASSERT_TRUE(test::spinUntil([&] { return !askedName.isEmpty(); }, 20000));
+  const QByteArray rawTarget = rawFolder + '/' + askedName.toUtf8();
+  model()->answerSave(app::fileUrlOfBytes(rawTarget));
+  QMetaObject::invokeMethod(chooser, "close");
+  ASSERT_TRUE(test::spinUntil([&] { return idle() && !chooser->property("shown").toBool(); }, 20000));
+  EXPECT_EQ(text("envelopesMessage"), QStringLiteral("Getekende versie opgeslagen."));
+  raw.adopt(rawTarget);
+  QFile savedRaw;
+  const int fd = ::open(rawTarget.constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << "not written in the folder";
+  ASSERT_TRUE(savedRaw.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+  EXPECT_EQ(savedRaw.readAll(), envelopes.signedPdf);
   QTest::qWait(300);
 
   // A save cancelled in the chooser (Escape) shows nothing.

@@ -12,6 +12,7 @@
 #include "bridge/api/pdf.h"
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
+#include "core/files/raw_file_names.h"
 #include "core/edit_session/edit_session.h"
 #include "core/merge/first_page_thumb.h"
 #include "core/merge/merge_dialog_state.h"
@@ -19,6 +20,7 @@
 #include "core/shell/app_icon_settings.h"
 #include "edit_session_saving/placements_fixture.h"
 #include "support/await.h"
+#include "support/raw_named_files.h"
 #include "support/real_core.h"
 #include "tool_dialogs_core/dialog_host.h"
 #include "tool_dialogs_core/opened_document.h"
@@ -221,6 +223,70 @@ TEST_F(MergeAndPages, BrowsingAddsPickedFilesAlsoThoseGivenAsBytes) {
   EXPECT_EQ(state.documents().at(2)->name(), "uit-de-wolk.pdf");
   EXPECT_FALSE(state.documents().at(2)->hasPath());
   EXPECT_EQ(state.statusText(), "3 bestanden · 4 pagina's");
+}
+
+// Files whose names are no valid UTF-8, as the chooser hands them on (their
+// bytes as escapes in the URL): added by those bytes, one behind a password,
+// listed under their shown names and merged; the result passes qpdf and
+// reads in order. One that is gone says so under its shown name.
+TEST_F(MergeAndPages, FilesWhoseNamesAreNoUtf8AreAddedByTheirBytesAndMerged) {
+  open("open.pdf", textPdf("Open", 1));
+  RawNamedFiles files(dir_.path());
+  const QByteArray alfa = files.file("\xff alfa.pdf", textPdf("Alfa", 2));
+  const QByteArray locked = files.file("\xfe geheim.pdf", qbytes(encrypted_pdf(make_pdf(recipeOf("Geheim")), "juist")));
+  // Listed under that name, the file went before it was chosen.
+  const QByteArray gone = files.path("\xfd weg.pdf");
+  // What a name read as text would reach instead.
+  write("\uFFFD alfa.pdf", textPdf("Verkeerd", 1));
+  ASSERT_FALSE(alfa.isEmpty());
+  ASSERT_FALSE(locked.isEmpty());
+
+  MergeDialogState state(session_.get());
+  QList<bool> asked;
+  state.setPasswordAsker([&](bool retry) {
+    asked << retry;
+    return app::test::succeeded(std::optional<QString>("juist"));
+  });
+  QStringList notices;
+  QObject::connect(&state, &MergeDialogState::noticeChanged, [&] {
+    if (!state.notice().isEmpty()) notices << state.notice();
+  });
+  // The chooser's answer, as its QML hands it on.
+  QObject::connect(state.qmlPicker(), &app::QmlFilePicker::filesRequested, [&](int ticket) {
+    QMetaObject::invokeMethod(
+        state.qmlPicker(), "answerFiles", Qt::QueuedConnection, Q_ARG(int, ticket),
+        Q_ARG(QList<QUrl>, (QList<QUrl>{app::fileUrlOfBytes(alfa), app::fileUrlOfBytes(gone), app::fileUrlOfBytes(locked)})));
+  });
+  ASSERT_TRUE(waitFor(state.browseAttempt(), kEngineTimeoutMs));
+  EXPECT_EQ(asked, QList<bool>{false});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("\uFFFD weg.pdf kon niet worden geopend: ") + dir_.path() +
+                                 QStringLiteral("/\uFFFD weg.pdf: Het bestand bestaat niet (meer).")});
+  ASSERT_EQ(state.count(), 3);
+  EXPECT_EQ(state.documents().at(1)->name(), QStringLiteral("\uFFFD alfa.pdf"));
+  EXPECT_EQ(state.documents().at(2)->name(), QStringLiteral("\uFFFD geheim.pdf"));
+  EXPECT_FALSE(state.documents().at(1)->hasPath()) << "the descriptor's path is no path to keep";
+  EXPECT_EQ(state.statusText(), "3 bestanden · 4 pagina's");
+
+  std::shared_ptr<PdfDocument> merged;
+  QObject::connect(&state, &MergeDialogState::merged, [&](std::shared_ptr<PdfDocument> doc) { merged = doc; });
+  ASSERT_TRUE(waitFor(state.mergeAttempt(), kEngineTimeoutMs));
+  ASSERT_NE(merged, nullptr);
+  const QString file = save(merged->handle(), "samen.pdf");
+  int code = -1;
+  const QString check = runProgram("qpdf", {"--check", file}, &code);
+  EXPECT_EQ(code, 0) << check.toStdString();
+  const QString words = wordsOf(file);
+  const QStringList order{"Open 1", "Alfa 1", "Alfa 2", "Geheim"};
+  qsizetype at = -1;
+  for (const QString& part : order) {
+    const qsizetype next = words.indexOf(part, at + 1);
+    EXPECT_GT(next, at) << part.toStdString() << " in " << words.toStdString();
+    at = std::max(at, next);
+  }
+  EXPECT_FALSE(words.contains("Verkeerd")) << words.toStdString();
+  merged->close();
+  state.close();
+  settle();
 }
 
 TEST_F(MergeAndPages, ReorderingPagesByKeysAndButtonsThenApplyingAndSaving) {

@@ -170,7 +170,10 @@ QtObject {
     }
 
     function finish(files, folder, agreed) {
-        chooser.agreedTarget = agreed
+        // A path that is no UTF-8 is reached only through its address: the
+        // file agreed to, as text, would be another. The save goes to the
+        // address, its links followed as it writes.
+        chooser.agreedTarget = files.length > 0 && FileChooserFiles.reachedByBytes(files[0]) ? "" : agreed
         chooser.selectedFiles = files
         chooser.selectedFile = files[0]
         chooser.currentFolder = folder

@@ -19,6 +19,9 @@ ThemedDialog {
 
     // The PDF file chosen in the save dialog; empty until one is chosen.
     property string filePath: ""
+    // Its address, which keeps the bytes of a path that is no UTF-8.
+    property url fileUrl
+    readonly property bool byBytes: fileUrl.toString() !== "" && FileChooserFiles.reachedByBytes(fileUrl)
     // The existing file the user agreed to replace (reached through every
     // link), in the file chooser or here; empty while none.
     property string replaceAgreed: ""
@@ -35,6 +38,7 @@ ThemedDialog {
         toPrinter.checked = printers.length > 0
         toFile.checked = printers.length === 0
         filePath = ""
+        fileUrl = ""
         replaceAgreed = ""
         // A new request's chooser starts in its own document's folder.
         saveDialog.lastFolder = ""
@@ -51,15 +55,17 @@ ThemedDialog {
             return
         // A file there now that the user did not agree to replace, also one
         // that came after the choice or a link that now leads elsewhere.
-        const replaced = toFile.checked ? FileChooserFiles.replacedFile(filePath) : ""
+        const replaced = !toFile.checked ? "" : byBytes ? FileChooserFiles.replacedFileAt(fileUrl)
+                                                        : FileChooserFiles.replacedFile(filePath)
         if (replaced !== "" && replaced !== replaceAgreed) {
             replaceQuestion.path = replaced
             replaceQuestion.open()
             return
         }
         settled = true
-        // The file agreed to is the one written.
-        const target = replaced !== "" ? replaced : filePath
+        // The file agreed to is the one written; one that only its address
+        // reaches is written through it (its links followed as it is written).
+        const target = byBytes ? PrintDialogService.reachablePath(fileUrl) : replaced !== "" ? replaced : filePath
         PrintDialogService.answerPrint(toFile.checked, toFile.checked ? target : printerBox.currentText,
                                        pageRange.checked, fromBox.value, toBox.value, copiesBox.value,
                                        collate.checked, toFile.checked ? filePath : "")
@@ -110,7 +116,10 @@ ThemedDialog {
         // The chooser asked before it chose a file that is there already.
         onAccepted: {
             dialog.filePath = FileChooserFiles.pathOf(selectedFile)
-            dialog.replaceAgreed = agreedTarget
+            dialog.fileUrl = selectedFile
+            // One that only its address reaches: the chooser asked about
+            // whatever is there now.
+            dialog.replaceAgreed = dialog.byBytes ? FileChooserFiles.replacedFileAt(selectedFile) : agreedTarget
             // With the file chosen the next step is "Printen"; once the
             // chooser and its question have given the keyboard back.
             Qt.callLater(() => { if (dialog.visible && dialog.ready) printButton.forceActiveFocus() })

@@ -1,0 +1,55 @@
+// A file on this computer as a chooser names it: by the bytes of its path,
+// which need not be valid UTF-8. Qt's file classes and the core take paths
+// as text, in which such a name cannot be written; a file whose path is not
+// UTF-8 is therefore located once by its bytes and held (a descriptor that
+// only locates it), and reached through that descriptor's path,
+// /proc/self/fd/N, for as long as any copy of its LocalFile lives. When only
+// its folder's path is no UTF-8 the folder is held (/proc/self/fd/N/name),
+// so that a file yet to be written there is reached too. Such a file has no
+// path of its own to keep: no recent entry, no save in place.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace folvane::app {
+
+class LocalFile {
+ public:
+  LocalFile() = default;
+  // The file at a path given as text (a drop, the command line).
+  explicit LocalFile(const QString& path);
+  // The file a local file URL names; nothing for any other URL.
+  static std::optional<LocalFile> fromUrl(const QUrl& url);
+
+  // A path that reaches the file: its own, or the held descriptor's.
+  QString path() const { return path_; }
+  // The path and the name as shown (bytes that are no UTF-8 as
+  // replacement characters).
+  QString shownPath() const { return shownPath_; }
+  QString name() const;
+  // Reached through a held descriptor.
+  bool held() const { return held_ != nullptr; }
+  // Whether nothing is there any more (a link whose file is gone counts).
+  // Something there that is no file to read (a folder, a pipe) is not gone.
+  bool gone() const;
+  // A failure's text naming the file by its shown path, not the descriptor's.
+  QString shown(QString text) const;
+  // Fails, with the shown path and the system's reason ("… (os error N)"),
+  // when the file could not be located by its bytes.
+  void check() const;
+  // The whole file. Fails as check() does, or with the reason it could not
+  // be read.
+  QByteArray read() const;
+
+ private:
+  struct Held;
+  std::shared_ptr<const Held> held_;
+  QString path_;
+  QString shownPath_;
+};
+
+}  // namespace folvane::app
