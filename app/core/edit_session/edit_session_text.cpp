@@ -459,6 +459,13 @@ QFuture<PdfBlockEditResult> EditSession::editText(int page, const PdfTextBlock& 
 Async<PdfBlockEditResult> EditSession::editTextTask(int page, PdfTextBlock block, QString text,
                                                     std::optional<PdfFallbackFont> fallback) {
   requireEditableDocument();
+  // The block may have been read before an earlier edit renumbered the
+  // page's objects (the layer still shows it until the page is read again):
+  // the edit goes to that block as the page holds it now, never to the
+  // objects that now have its former numbers.
+  const std::optional<PdfTextBlock> current = refindTextBlock(co_await textBlocks(page), block);
+  if (!current) throw SessionStateError(QStringLiteral("de tekst is intussen gewijzigd"));
+  block = *current;
   const bool multiLine = block.lines.size() > 1;
   PdfBlockEditResult result;
   try {

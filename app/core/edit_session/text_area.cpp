@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace folvane::app {
 
@@ -66,6 +67,25 @@ std::optional<QList<quint32>> refindTextObjects(const QList<PdfTextItem>& items,
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   return indices;
+}
+
+std::optional<PdfTextBlock> refindTextBlock(const QList<PdfTextBlock>& blocks, const PdfTextBlock& block) {
+  for (const PdfTextBlock& b : blocks) {
+    if (b.objects == block.objects && b.lines == block.lines && b.first.text == block.first.text) return b;
+  }
+  const QRectF was = itemRect(block.first);
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 0.002; };
+  std::optional<PdfTextBlock> found;
+  for (const PdfTextBlock& b : blocks) {
+    const QRectF r = itemRect(b.first);
+    if (b.lines != block.lines || b.first.text != block.first.text || !near(r.left(), was.left()) ||
+        !near(r.top(), was.top()) || !near(r.right(), was.right()) || !near(r.bottom(), was.bottom())) {
+      continue;
+    }
+    if (found) return std::nullopt;
+    found = b;
+  }
+  return found;
 }
 
 }  // namespace folvane::app

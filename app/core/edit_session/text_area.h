@@ -1,7 +1,8 @@
-// Finding the text objects of an earlier edit again on a page whose objects
-// may have been renumbered since: by their recorded indices when each still
-// holds its recorded text, else by text among the objects inside the area
-// the edit covered.
+// Finding the text objects of an earlier edit, or a block read earlier,
+// again on a page whose objects may have been renumbered since: by their
+// recorded indices when each still holds its recorded text, else by text
+// among the objects inside the area the edit covered, or by a block's lines
+// at its place.
 #pragma once
 
 #include <QList>
@@ -24,5 +25,12 @@ QRectF areaOfObjects(const QList<PdfTextItem>& items, const QList<quint32>& obje
 // entries; otherwise, or without an area, the answer is none.
 std::optional<QList<quint32>> refindTextObjects(const QList<PdfTextItem>& items, const QList<quint32>& objectIds,
                                                 const QStringList& texts, const QRectF& area);
+
+// The block of `blocks` (a read of the page as it is now) that is `block`,
+// read before an edit may have renumbered the page's objects: the one with
+// its objects and lines, else the only one with its lines whose first item
+// lies where its first item lay (within 0.002); none when its text is gone
+// or not told apart.
+std::optional<PdfTextBlock> refindTextBlock(const QList<PdfTextBlock>& blocks, const PdfTextBlock& block);
 
 }  // namespace folvane::app

@@ -152,9 +152,15 @@ void TextLayerModel::fetchBlocks() {
   };
   if (future.isFinished()) {
     take(future);
-  } else {
-    whenFinished(future, this, take);
+    return;
   }
+  // A read under way: the page changed since the blocks held were read, and
+  // their object numbers may name other text now. No hotspot for them.
+  if (!blocks_.isEmpty()) {
+    blocks_.clear();
+    emit changed();
+  }
+  whenFinished(future, this, take);
 }
 
 void TextLayerModel::sessionChanged() {

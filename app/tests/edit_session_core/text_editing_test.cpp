@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
@@ -17,6 +14,7 @@
 #include "support/qt_app.h"
 #include "support/real_core.h"
 #include "support/real_core_document.h"
+#include "support/text_page_pdf.h"
 
 namespace folvane::test {
 namespace {
@@ -34,28 +32,11 @@ QString failureTextOf(const QFuture<T>& future) {
 // A page whose body is 11-point blue Times-Bold under an 18-point black
 // Helvetica heading.
 QByteArray timesBoldPage() {
-  QPDF pdf;
-  pdf.emptyPDF();
-  QPDFObjectHandle times = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold /Encoding /WinAnsiEncoding >>"));
-  QPDFObjectHandle helvetica = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-  const std::string content =
-      "BT /F2 18 Tf 0 0 0 rg 40 760 Td (Kop) Tj ET\n"
-      "BT /F1 11 Tf 0 0 1 rg 40 700 Td (Dit is de gewone tekst van het document) Tj ET\n"
-      "BT /F1 11 Tf 0 0 1 rg 40 686 Td (en nog een regel met meer woorden erin) Tj ET\n"
-      "BT /F1 11 Tf 0 0 1 rg 40 600 Td (Losse zin) Tj ET\n";
-  QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Page /MediaBox [0 0 595 842] /Resources << /Font << >> >> >>"));
-  page.getKey("/Resources").getKey("/Font").replaceKey("/F1", times);
-  page.getKey("/Resources").getKey("/Font").replaceKey("/F2", helvetica);
-  page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-  QPDFPageDocumentHelper(pdf).addPage(page, false);
-  QPDFWriter writer(pdf);
-  writer.setOutputMemory();
-  writer.write();
-  auto buffer = writer.getBufferSharedPointer();
-  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+  return textPagePdf("BT /F2 18 Tf 0 0 0 rg 40 760 Td (Kop) Tj ET\n"
+                     "BT /F1 11 Tf 0 0 1 rg 40 700 Td (Dit is de gewone tekst van het document) Tj ET\n"
+                     "BT /F1 11 Tf 0 0 1 rg 40 686 Td (en nog een regel met meer woorden erin) Tj ET\n"
+                     "BT /F1 11 Tf 0 0 1 rg 40 600 Td (Losse zin) Tj ET\n",
+                     {{"F1", "Times-Bold"}, {"F2", "Helvetica"}});
 }
 
 class RealCoreText : public ::testing::Test {

@@ -103,6 +103,11 @@ PdfTextBlock blockOf(std::vector<std::uint32_t> objects, std::vector<std::string
   return block;
 }
 
+// The page's blocks read before an edit: `block` alone.
+void answerBlocks(SavingSession& s, const PdfTextBlock& block) {
+  s.engine.handlers[60] = [block](const Bytes&) { return okFrame(bridge::List<PdfTextBlock>{block}); };
+}
+
 PdfBlockEditResult editResult(std::vector<std::uint32_t> objects, std::vector<std::string> lines) {
   PdfBlockEditResult r;
   r.objects = std::move(objects);
@@ -120,6 +125,7 @@ TEST(EditText, MissingGlyphsBecomeMissingFontAndChangeNothing) {
   block.first.baseFont = "ABCDEF+Garamond";
   block.first.family = "Garamond";
   block.first.bold = true;
+  answerBlocks(s, block);
   auto edited = s.session->editText(0, block, QStringLiteral("Ωmega"));
   ASSERT_TRUE(awaitFinished(edited));
   bool missing = false;
@@ -145,6 +151,7 @@ TEST(Undo, NewestFirstAcrossMarksEditsAndPlacements) {
   };
   const QDateTime t0 = QDateTime::currentDateTime();
   EditSessionProbe::redactions(*s.session).append(RedactionMark(QStringLiteral("r900"), t0.addSecs(1), 0, QRectF(0.5, 0.5, 0.1, 0.1)));
+  answerBlocks(s, blockOf({2}, {"Oud"}));
   auto edited = s.session->editText(0, blockOf({2}, {"Oud"}), QStringLiteral("Nieuw"));
   ASSERT_TRUE(awaitFinished(edited));
   EditSessionProbe::textChanges(*s.session).last().at = t0.addSecs(2);
@@ -174,6 +181,7 @@ TEST(Undo, AFailedRevertFailsVisiblyAndKeepsItsStep) {
     return okFrame(bridge::List<PdfTextItem>{textItem(4, "Nieuw", QRectF(0.1, 0.1, 0.2, 0.03)),
                                              textItem(5, "Nieuw", QRectF(0.15, 0.1, 0.2, 0.03))});
   };
+  answerBlocks(s, blockOf({2}, {"Oud"}));
   auto edited = s.session->editText(0, blockOf({2}, {"Oud"}), QStringLiteral("Nieuw"));
   ASSERT_TRUE(awaitFinished(edited));
   auto& change = EditSessionProbe::textChanges(*s.session).last();

@@ -282,6 +282,8 @@ void retypeLine(FontWindow& w, double baseline, const QString& status, RetypedLi
   // The page drawn anew with the edit, its blocks read again.
   ASSERT_TRUE(spinUntil([&] { return model->property("pendingBoxes").toList().isEmpty(); }, kCoreTimeoutMs))
       << "the page is not drawn again";
+  ASSERT_TRUE(spinUntil([&] { return !model->property("hotspots").toList().isEmpty(); }, kCoreTimeoutMs))
+      << "the page's blocks are not read again";
 }
 
 // The width (points) pdftotext gives a saved line: from its first word's
@@ -350,13 +352,11 @@ TEST(FontsSeenWindow, FontsAreNamedOfferedAndSavedAsShown) {
     const char* notice;
     RetypedLine line;
   } retyped[] = {
-      // From the page's last block up: an edit leaves the blocks before it
-      // in the page's text as they were.
-      {440, "standaardletter", "Courier: elke letter even breed", "nimbusmonops", nullptr, ""},
-      {520, "standaardletter", "Langere regel in Times, om te meten", "nimbusroman", nullptr, ""},
+      {760, "standaardletter", "Hallo wereld, dit is een langere regel in Helvetica", "nimbussans", nullptr, ""},
       {680, "niet op je pc", "Prĳs incl. ĳzer.", "liberationserif", "installed",
        "Liberation Serif van je pc gebruikt en in de PDF ingesloten"},
-      {760, "standaardletter", "Hallo wereld, dit is een langere regel in Helvetica", "nimbussans", nullptr, ""},
+      {520, "standaardletter", "Langere regel in Times, om te meten", "nimbusroman", nullptr, ""},
+      {440, "standaardletter", "Courier: elke letter even breed", "nimbusmonops", nullptr, ""},
   };
 
   for (auto& r : retyped) {

@@ -116,6 +116,41 @@ TEST_F(TextLayerOnCore, EditingHidesTheBlocksHotspotAndFinishesOnce) {
   EXPECT_FALSE(model->editor().value(QStringLiteral("busy")).toBool());
 }
 
+// An edit renumbers the page's objects: until the page is read again the
+// layer offers no hotspot for the blocks read before it, and the block
+// tapped then is the one changed.
+TEST_F(TextLayerOnCore, AfterAnEditOnlyBlocksOfThePageAsItIsNowAreOffered) {
+  auto model = layer();
+  model->setCommit([this](int page, const app::PdfTextBlock& block, const QString& text) {
+    return session_->editText(page, block, text).then([](const app::PdfBlockEditResult&) {});
+  });
+  const auto spotReading = [&model](const char* text) {
+    for (const QVariant& spot : model->hotspots()) {
+      const int b = spot.toMap().value(QStringLiteral("block")).toInt();
+      if (model->blocks()[b].lines.front() == text) return b;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(spinUntil([&] { return spotReading("Hallo wereld") >= 0; }, kEngineTimeoutMs));
+  model->startEdit(spotReading("Hallo wereld"));
+  ASSERT_EQ(failureTextOf(model->finishEdit(QStringLiteral("Hallo weer"))), QString());
+  const QList<app::PdfTextBlock> offered = model->blocks();
+  auto now = session_->textBlocks(0);
+  ASSERT_EQ(failureTextOf(now), QString());
+  for (const app::PdfTextBlock& b : offered) {
+    EXPECT_TRUE(now.result().contains(b)) << "outdated block offered: " << b.lines.front();
+  }
+  int tweede = -1;
+  ASSERT_TRUE(spinUntil([&] { return (tweede = spotReading("Tweede blok")) >= 0; }, kEngineTimeoutMs));
+  model->startEdit(tweede);
+  ASSERT_EQ(failureTextOf(model->finishEdit(QStringLiteral("Tweede woord"))), QString());
+  ASSERT_EQ(failureTextOf(session_->save()), QString());
+  const QString text = toolOutput(QStringLiteral("pdftotext"), {doc_->path(), QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("Hallo weer"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Tweede woord"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("wereld"))) << text.toStdString();
+}
+
 TEST_F(TextLayerOnCore, ABlockReplacedByATextBoxHasNoHotspot) {
   auto model = layer();
   ASSERT_TRUE(spinUntil([&] { return model->hotspots().size() == 2; }, kEngineTimeoutMs));
