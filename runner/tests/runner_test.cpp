@@ -1,10 +1,12 @@
 // The desktop program's own parts: the arguments it hands on, the appearance
 // channel and the desktop entries it points at the chosen icon.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -30,10 +32,16 @@ class GuiApp : public ::testing::Environment {
 };
 ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new GuiApp);
 
-TEST(ProgramArguments, ArgumentsAfterTheProgramPathAreHandedOnAndBadUtf8BecomesEmpty) {
-  const char* argv[] = {"/opt/Folvane", "/home/an/Mijn stukken/één.pdf", "\xff\xfe", "-platform", ""};
-  EXPECT_EQ(programArguments(5, argv),
-            (QStringList{QStringLiteral("/home/an/Mijn stukken/één.pdf"), QString(), "-platform", QString()}));
+TEST(ProgramArguments, ArgumentsAfterTheProgramPathAreHandedOnAndBadUtf8BecomesAFileAddress) {
+  const char* argv[] = {"/opt/Folvane", "/home/an/Mijn stukken/één.pdf", "/tmp/\xff\xfe.pdf", "-platform", ""};
+  EXPECT_EQ(programArguments(5, argv), (QStringList{QStringLiteral("/home/an/Mijn stukken/één.pdf"),
+                                                    QStringLiteral("file:///tmp/%FF%FE.pdf"), "-platform", QString()}));
+  // A relative name is taken from the current folder.
+  const char* relative[] = {"/opt/Folvane", "r\xe9sum\xe9 1.pdf"};
+  const QStringList handed = programArguments(2, relative);
+  ASSERT_EQ(handed.size(), 1);
+  EXPECT_EQ(handed[0], QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(QDir::currentPath(), "/")) +
+                           QStringLiteral("/r%E9sum%E9%201.pdf"));
   const char* only[] = {"/opt/Folvane"};
   EXPECT_TRUE(programArguments(1, only).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
+#include <QUrl>
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
@@ -124,6 +125,11 @@ QFuture<void> OpenFlow::pick(OpenFlowHost* host, DocumentOpener opener) {
 }
 
 QFuture<void> OpenFlow::openPath(OpenFlowHost* host, DocumentOpener opener, const QString& path) {
+  // A name on the command line that is no UTF-8 arrives as its file://
+  // address, which keeps its bytes.
+  if (path.startsWith(QLatin1String("file:///"))) {
+    if (auto file = LocalFile::fromUrl(QUrl(path))) return openFile(host, std::move(opener), *file);
+  }
   return openFile(host, std::move(opener), LocalFile(path));
 }
 
