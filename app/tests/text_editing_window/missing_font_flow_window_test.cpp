@@ -12,6 +12,8 @@
 #include <QFontInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <memory>
+#include <optional>
 
 #include "core/async/failure_text.h"
 #include "core/async/shared_promise.h"
@@ -28,7 +30,6 @@
 #include "support/real_core.h"
 #include "support/real_core_document.h"
 #include "support/test_services.h"
-#include "support/text_edit_checks.h"
 
 namespace folvane::test {
 namespace {
@@ -111,6 +112,37 @@ void openEditor(app::TextLayerModel& layer, EditSession& session, app::FontServi
                         kEngineTimeoutMs));
 }
 
+// A written page opened in an editing session with a font folder of its own,
+// the editor of its first block open (openEditor).
+struct OpenedBlock {
+  void open(const QByteArray& page) {
+    doc = openWritten(dir, QStringLiteral("tekst.pdf"), page);
+    ASSERT_TRUE(doc);
+    session.emplace(doc.get(), false);
+    fonts.emplace(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
+    openEditor(layer, *session, *fonts, block);
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<app::PdfDocument> doc;
+  std::optional<EditSession> session;
+  std::optional<app::FontService> fonts;
+  app::TextLayerModel layer;
+  app::PdfTextBlock block;
+};
+
+// Saves the session; the file holds `text`, names `font` among its fonts
+// (pdffonts) and passes qpdf's check.
+void expectSavedWith(EditSession& session, const app::PdfDocument& doc, const QString& text, const QString& font) {
+  ASSERT_EQ(failureTextOf(session.save()), QString());
+  EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc.path(), QStringLiteral("-")}).contains(text));
+  const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc.path()});
+  EXPECT_TRUE(fontList.contains(font)) << fontList.toStdString();
+  int code = -1;
+  const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc.path()}, &code);
+  EXPECT_EQ(code, 0) << check.toStdString();
+}
+
 TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
   startEngine();
   if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
@@ -137,20 +169,14 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
   for (const auto& c : cases) {
     const bool onThisComputer = c.choose == nullptr;
     SCOPED_TRACE(onThisComputer ? c.family : c.choose);
-    QTemporaryDir dir;
-    auto doc = openWritten(dir, QStringLiteral("tekst.pdf"),
-                           onThisComputer ? subsetPage(dir, QStringLiteral("/usr/share/fonts/truetype/dejavu"),
-                                                       QStringLiteral("DejaVuSans"))
-                                          : georgiaPage(dir));
-    ASSERT_TRUE(doc);
-    EditSession session(doc.get(), false);
-    app::FontService fonts(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
-
     // The editor's chip: where the font was found.
-    app::TextLayerModel layer;
-    app::PdfTextBlock block;
-    openEditor(layer, session, fonts, block);
+    OpenedBlock opened;
+    opened.open(onThisComputer ? subsetPage(opened.dir, QStringLiteral("/usr/share/fonts/truetype/dejavu"),
+                                            QStringLiteral("DejaVuSans"))
+                               : georgiaPage(opened.dir));
     if (::testing::Test::HasFatalFailure()) return;
+    const app::PdfTextBlock& block = opened.block;
+    app::TextLayerModel& layer = opened.layer;
     EXPECT_EQ(app::fromWire(block.first.family), QString::fromUtf8(c.family));
     // Ghostscript embeds a subset ("XXXXXX+…"), which PDFium's name no longer shows.
     EXPECT_TRUE(block.first.embedded);
@@ -158,8 +184,8 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
     EXPECT_EQ(layer.editor().value("status").toString(), QString::fromUtf8(c.chip));
 
     DialogAnswers dialog;
-    const app::TextCommitServices commit = dialog.services(fonts, c.choose);
-    auto written = app::commitTextEdit(&session, 0, block, QStringLiteral("Hallo Folvane"), commit);
+    const app::TextCommitServices commit = dialog.services(*opened.fonts, c.choose);
+    auto written = app::commitTextEdit(&*opened.session, 0, block, QStringLiteral("Hallo Folvane"), commit);
     ASSERT_EQ(failureTextOf(written), QString());
     if (onThisComputer) {
       EXPECT_EQ(dialog.title, QString());
@@ -169,16 +195,9 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
                                              QStringLiteral("Standaardletter Times")}));
     }
     EXPECT_EQ(dialog.notices, QStringList{QString::fromUtf8(c.notice)});
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).size(), c.filesWritten);
+    EXPECT_EQ(QDir(opened.dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).size(), c.filesWritten);
 
-    ASSERT_EQ(failureTextOf(session.save()), QString());
-    int code = -1;
-    EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
-                    .contains(QStringLiteral("Hallo Folvane")));
-    const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc->path()});
-    EXPECT_TRUE(fontList.contains(QString::fromLatin1(c.savedFont))) << fontList.toStdString();
-    const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
-    EXPECT_EQ(code, 0) << check.toStdString();
+    expectSavedWith(*opened.session, *opened.doc, QStringLiteral("Hallo Folvane"), QString::fromLatin1(c.savedFont));
   }
 }
 
@@ -215,13 +234,7 @@ TEST(MissingFontFlowWindow, ANonEmbeddedFontIsFinishedWithAnInstalledFace) {
             QStringList{QStringLiteral("Liberation Serif van je pc gebruikt en in de PDF ingesloten")});
   EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("fonts"))).entryList(QDir::Files).isEmpty());
 
-  ASSERT_EQ(failureTextOf(session.save()), QString());
-  EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")}).contains(text));
-  const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc->path()});
-  EXPECT_TRUE(fontList.contains(QStringLiteral("LiberationSerif"))) << fontList.toStdString();
-  int code = -1;
-  const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
-  EXPECT_EQ(code, 0) << check.toStdString();
+  expectSavedWith(session, *doc, text, QStringLiteral("LiberationSerif"));
 }
 
 // A page as TeX sets it: "Hallo wereld" and "Tweede blok" in a subset of
@@ -274,16 +287,11 @@ TEST(MissingFontFlowWindow, ASerifSubsetIsReplacedByASerifFace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    QTemporaryDir dir;
-    auto doc = openWritten(dir, QStringLiteral("tekst.pdf"), texSubsetPage(dir));
-    ASSERT_TRUE(doc);
-    EditSession session(doc.get(), false);
-    app::FontService fonts(app::FontService::Core::bridge(), dir.filePath(QStringLiteral("fonts")));
-
-    app::TextLayerModel layer;
-    app::PdfTextBlock block;
-    openEditor(layer, session, fonts, block);
+    OpenedBlock opened;
+    opened.open(texSubsetPage(opened.dir));
     if (::testing::Test::HasFatalFailure()) return;
+    const app::PdfTextBlock& block = opened.block;
+    app::TextLayerModel& layer = opened.layer;
     EXPECT_TRUE(block.first.embedded);
     EXPECT_EQ(layer.editor().value("status").toString(), QStringLiteral("deels ingesloten"));
     // Drawn in the serif standard face, as readers draw the saved Times.
@@ -292,20 +300,14 @@ TEST(MissingFontFlowWindow, ASerifSubsetIsReplacedByASerifFace) {
     EXPECT_EQ(plainFontName(QFontInfo(QFont(drawn)).family()), QStringLiteral("nimbusroman"));
 
     DialogAnswers dialog;
-    auto written = app::commitTextEdit(&session, 0, block, QString::fromUtf8(c.text), dialog.services(fonts, c.choose));
+    auto written = app::commitTextEdit(&*opened.session, 0, block, QString::fromUtf8(c.text),
+                                       dialog.services(*opened.fonts, c.choose));
     ASSERT_EQ(failureTextOf(written), QString());
     EXPECT_EQ(dialog.title, QStringLiteral("Lettertype %1 ontbreekt").arg(app::fromWire(block.first.family)));
     EXPECT_EQ(dialog.choices.join(u'|'), QString::fromUtf8(c.choices));
     EXPECT_EQ(dialog.notices, QStringList{QString::fromUtf8(c.notice)});
 
-    ASSERT_EQ(failureTextOf(session.save()), QString());
-    EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {doc->path(), QStringLiteral("-")})
-                    .contains(QString::fromUtf8(c.text)));
-    const QString fontList = toolOutput(QStringLiteral("pdffonts"), {doc->path()});
-    EXPECT_TRUE(fontList.contains(QString::fromLatin1(c.savedFont))) << fontList.toStdString();
-    int code = -1;
-    const QString check = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), doc->path()}, &code);
-    EXPECT_EQ(code, 0) << check.toStdString();
+    expectSavedWith(*opened.session, *opened.doc, QString::fromUtf8(c.text), QString::fromLatin1(c.savedFont));
   }
 }
 
