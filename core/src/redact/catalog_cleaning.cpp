@@ -53,10 +53,10 @@ bool is_remote_action(QPDFObjectHandle dict) {
   return s.isName() && (s.getName() == "/GoToR" || s.getName() == "/GoToE");
 }
 
-// A file specification whose embedded file went: its /EF holds no stream.
-bool lost_its_file(QPDFObjectHandle spec) {
-  if (!spec.isDictionary()) return false;
-  QPDFObjectHandle files = spec.getKey("/EF");
+// An attachment entry whose embedded file went: its /EF holds no stream.
+bool lost_its_file(QPDFObjectHandle attachment) {
+  if (!attachment.isDictionary()) return false;
+  QPDFObjectHandle files = attachment.getKey("/EF");
   if (!files.isDictionary()) return false;
   for (auto [key, file] : files.ditems()) {
     if (file.isStream()) return false;
@@ -122,10 +122,10 @@ bool CatalogCleaning::keep_link(QPDFObjectHandle annotation) {
 }
 
 bool CatalogCleaning::keep_attachment(QPDFObjectHandle annotation) {
-  QPDFObjectHandle spec = annotation.getKey("/FS");
-  std::optional<QPDFObjectHandle> cleaned = clean(spec);
+  QPDFObjectHandle attachment = annotation.getKey("/FS");
+  std::optional<QPDFObjectHandle> cleaned = clean(attachment);
   if (!cleaned || lost_its_file(*cleaned)) return false;
-  if (!cleaned->isSameObjectAs(spec)) annotation.replaceKey("/FS", *cleaned);
+  if (!cleaned->isSameObjectAs(attachment)) annotation.replaceKey("/FS", *cleaned);
   return true;
 }
 
@@ -166,7 +166,7 @@ void CatalogCleaning::clean_name_trees(QPDFObjectHandle names) {
       const std::string text = name_key_text(name);
       const std::string renamed = renaming.renamed(text);
       std::optional<QPDFObjectHandle> cleaned = clean(value);
-      // An attached file that went takes its entry along: a specification
+      // An attached file that went takes its entry along: an entry
       // without its data is no attachment.
       if (!cleaned || cleaned->isNull() || (key == "/EmbeddedFiles" && lost_its_file(*cleaned))) {
         changed = true;
