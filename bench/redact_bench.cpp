@@ -1,9 +1,11 @@
 // Redaction: one mark on each page of a generated 100-page text document
 // (60 lines a page), the scratch copy, the page work and the rebuild run as
 // the engine runs them, against qpdf rewriting the same document. Goal:
-// ratio at most 30. Also the time for one mark over a page whose content is
+// ratio at most 1.5. Also the time for one mark over a page whose content is
 // 200,000 "(x) Tj" objects drawn on one spot (a 6 KB file), and for one
-// mark over 5,000 short strokes (goal: under 5 s).
+// mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
+// first page of a 20,000-page document against qpdf rewriting that document
+// (the cost of a mark should not grow with the pages beyond reading them).
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,12 +73,38 @@ for i in range(5000):
 c.save()
 )PY";
 
+
+// A document of many pages that share one content stream and font.
+constexpr const char* kManyPages = R"PY(
+import sys, zlib
+n = int(sys.argv[2])
+content = zlib.compress(b"BT /F1 12 Tf 72 700 Td (Klant Jansen betaalt) Tj ET", 9)
+objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        3: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        4: b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(content) + content + b"\nendstream"}
+kids = []
+for i in range(n):
+    num = 5 + i
+    kids.append(b"%d 0 R" % num)
+    objs[num] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents 4 0 R >>"
+objs[2] = b"<< /Type /Pages /Kids [" + b" ".join(kids) + b"] /Count %d >>" % n
+out, offsets = bytearray(b"%PDF-1.7\n"), {}
+for num in sorted(objs):
+    offsets[num] = len(out)
+    out += b"%d 0 obj\n" % num + objs[num] + b"\nendobj\n"
+size = max(objs) + 1
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % size + b"".join(b"%010d 00000 n \n" % offsets[k] for k in range(1, size))
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
+open(sys.argv[1], "wb").write(out)
+)PY";
+
 // Seconds for one mark over the page the script makes, or a negative number.
 double one_mark_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table, const std::string& dir,
-                        const char* producer, const bridge::PdfNormRect& mark) {
+                        const char* producer, const bridge::PdfNormRect& mark, const std::string& args = "") {
   const std::string script = dir + "/page.py", pdf = dir + "/page.pdf";
   std::ofstream(script) << producer;
-  if (test::run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "'").status != 0) return -1;
+  if (test::run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "' " + args).status != 0) return -1;
   auto doc = engine::load_document(api, test::read_file(pdf), std::nullopt);
   if (!doc) return -1;
   const bridge::u32 handle = table.allocate_handle();
@@ -137,7 +165,19 @@ int main() {
   std::printf("redaction (id 39), %d pages with one mark each: %.3f s (%.1f ms per page)\n", kPages, total,
               1000 * total / kPages);
   std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
-  std::printf("ratio %.1f (goal at most 30)\n", total / qpdf_best);
+  std::printf("ratio %.1f (goal at most 1.5)\n", total / qpdf_best);
+  constexpr int kManyPageCount = 20000;
+  const bridge::PdfNormRect on_name{72.f / 595, 1 - 712.f / 842, 160.f / 595, 16.f / 842};
+  const double long_doc =
+      one_mark_seconds(api, table, dir, kManyPages, on_name, std::to_string(kManyPageCount));
+  double qpdf_long = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const auto t = Clock::now();
+    test::run_tool("qpdf '" + dir + "/page.pdf' '" + dir + "/qpdf.pdf'");
+    qpdf_long = std::min(qpdf_long, seconds_since(t));
+  }
+  std::printf("one mark on page 1 of %d pages: %.3f s; qpdf rewriting that document: %.3f s (ratio %.1f)\n",
+              kManyPageCount, long_doc, qpdf_long, long_doc / qpdf_long);
   const double many =
       one_mark_seconds(api, table, dir, kManyObjects, {90.f / 595, 1 - 720.f / 842, 30.f / 595, 30.f / 842});
   std::printf("one mark over a page of 200000 (x) Tj objects: %.3f s\n", many);

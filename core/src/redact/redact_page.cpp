@@ -463,6 +463,20 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 Result<std::vector<RedactWork>> plan_others(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
   if (!page) return page.error();
+  // Only a form, or an object the cut does not take care of, under an area
+  // is planned; a page without one (most pages: text and rules) needs no
+  // text page.
+  bool any = false;
+  const int count = api.FPDFPage_CountObjects(page.value().get());
+  for (int i = 0; i < count && !any; ++i) {
+    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
+    if (!object) continue;
+    const std::optional<Box> bounds = object_bounds(api, object);
+    if (!bounds || !overlaps_any(*bounds, marked.areas)) continue;
+    any = api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM ||
+          !cut_in_stream(api, object, marked.images_in_stream);
+  }
+  if (!any) return std::vector<RedactWork>{};
   pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
   if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
   std::vector<RedactWork> plan;
