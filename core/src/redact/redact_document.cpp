@@ -23,6 +23,9 @@ engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium:
   if (auto loop = engine::page_tree_loop(copy.value(), current.password())) return *loop;
   auto scratch = engine::load_document(api, std::move(copy.value()), current.password());
   if (!scratch) return scratch.error();
+  // The scratch's bytes are the copy just checked: the page work on it
+  // does not read the whole file again to check its tree.
+  scratch.value()->keep_page_tree_loops(false);
   auto words = redact_job(api, scratch.value().get(), handle, groups);
   if (!words) return words.error();
   auto rebuilt = engine::rebuild_after_redaction(api, handle, current, *scratch.value(), words.value());
