@@ -31,8 +31,8 @@ Bytes one_page(const std::string& page_dictionary, const std::string& content, c
   return write_memory(pdf);
 }
 
-// DejaVu Sans without its 'glyf' table: every glyph is empty, and
-// the character boxes PDFium reads from it have no area.
+// DejaVu Sans without its 'glyf' table: every glyph is empty, nothing
+// of the word is drawn or has ink.
 std::string font_without_outlines() {
   const Bytes ttf = read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   std::string font(ttf.begin(), ttf.end());
@@ -55,7 +55,8 @@ std::string font_without_outlines() {
   return font;
 }
 
-constexpr const char* kHelvetica = "/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+constexpr const char* kHelvetica =
+    "/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
 
 // "Meneer Jansen woont hier" in DejaVu Sans without outlines (widths of 600
 // units), with a line in Helvetica below it.

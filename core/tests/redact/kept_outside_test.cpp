@@ -4,7 +4,9 @@
 // horizontal scaling, the next line of solid-set text, letter-spaced or
 // overlapping letters, and text in a second content stream, under
 // half-transparent drawings or over an image, on a page whose content is
-// written anew, keep their words as text, and no picture is made of them.
+// written anew, keep their words as text, and no picture is made of them;
+// so do text in a CID-keyed TrueType font and the text of knockout groups
+// whose drawing under a mark is pictured.
 // Also the time for one mark over 5,000 short strokes.
 #include <chrono>
 #include <cstdint>
