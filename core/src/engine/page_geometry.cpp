@@ -80,7 +80,12 @@ bool writable_number(double v) { return std::isfinite(v) && std::fabs(v) < 21474
 PageBox page_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page) {
   float left = 0, bottom = 0, right = 0, top = 0;
   if (api.FPDFPage_GetCropBox(page, &left, &bottom, &right, &top)) return normalised_box(left, bottom, right, top);
-  if (api.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top)) return normalised_box(left, bottom, right, top);
+  // A media box without area is passed over: PDFium lays the page out in a
+  // box of its own then.
+  if (api.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top)) {
+    const PageBox box = normalised_box(left, bottom, right, top);
+    if (box.width > 0 && box.height > 0) return box;
+  }
   // Boxes the page inherits from the page tree are not the page's own, so
   // the two calls above miss them. PDFium lays the page out in its bounding
   // box (crop box within media box, inherited ones included), unrotated; its

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,13 +63,20 @@ bool uses_transparency(QPDFObjectHandle resources) {
   return false;
 }
 
-// Whether the form draws the same inline: a box to clip to, a matrix if
-// any, no optional content, and no group whose transparency would matter.
-bool inlinable(QPDFObjectHandle form, QPDFObjectHandle page_resources) {
+// Whether the form can be drawn inline but for its group: a box to clip
+// to, a matrix if any, no optional content.
+bool shape_inlinable(QPDFObjectHandle form) {
   QPDFObjectHandle dict = form.getDict();
   if (!numbers(dict.getKey("/BBox"), 4)) return false;
   if (dict.hasKey("/Matrix") && !numbers(dict.getKey("/Matrix"), 6)) return false;
-  if (dict.hasKey("/OC") || dict.hasKey("/Ref")) return false;
+  return !dict.hasKey("/OC") && !dict.hasKey("/Ref");
+}
+
+// Whether the form draws the same inline: shape_inlinable, and no group
+// whose transparency would matter.
+bool inlinable(QPDFObjectHandle form, QPDFObjectHandle page_resources) {
+  QPDFObjectHandle dict = form.getDict();
+  if (!shape_inlinable(form)) return false;
   if (dict.hasKey("/Group")) {
     return !uses_transparency(dict.getKey("/Resources")) && !uses_transparency(page_resources);
   }
@@ -115,6 +123,15 @@ class MergedResources {
 
   void remove(const std::string& kind, const std::string& name) { writable(kind).removeKey(name); }
 
+  // `value` entered under a name free here, made from `name`; that name.
+  std::string add(const std::string& kind, const std::string& name, QPDFObjectHandle value) {
+    QPDFObjectHandle here = dict_.getKey(kind);
+    std::string fresh = name;
+    for (int n = 1; here.isDictionary() && here.hasKey(fresh); ++n) fresh = name + "_" + std::to_string(n);
+    writable(kind).replaceKey(fresh, value);
+    return fresh;
+  }
+
  private:
   QPDFObjectHandle writable(const std::string& kind) {
     if (copied_.insert(kind).second) {
@@ -158,18 +175,24 @@ void visit_operators(std::vector<ContentItem>& items, Visit visit) {
   }
 }
 
+// The form's content, decoded; none when it cannot be read.
+std::optional<std::string> form_content(QPDFObjectHandle form) {
+  try {
+    auto data = form.getStreamData(qpdf_dl_generalized);
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // The form's content with its names renamed, every q closed and no Q
 // closing what it did not open; none when it cannot be read. `drawn`
 // gathers the XObject names it draws.
 std::optional<std::string> renamed_content(QPDF& pdf, QPDFObjectHandle form, const Renames& renames,
                                            std::set<std::string>& drawn) {
-  std::string content;
-  try {
-    auto data = form.getStreamData(qpdf_dl_generalized);
-    content.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  const std::optional<std::string> read = form_content(form);
+  if (!read) return std::nullopt;
+  const std::string& content = *read;
   auto items = parse_content_items(pdf, content);
   if (!items) return std::nullopt;
   std::map<std::size_t, std::string> replaced;
@@ -214,6 +237,65 @@ std::optional<std::string> renamed_content(QPDF& pdf, QPDFObjectHandle form, con
   return out;
 }
 
+// A form's content without its text, or with nothing but its text (every
+// other drawing gone, the state that places the text kept); none when it
+// cannot be read or, without its text, would clip otherwise (text drawn
+// as a clip).
+std::optional<std::string> form_content_part(QPDF& pdf, QPDFObjectHandle form, bool text) {
+  const std::optional<std::string> read = form_content(form);
+  if (!read) return std::nullopt;
+  const std::string& content = *read;
+  auto items = parse_content_items(pdf, content);
+  if (!items) return std::nullopt;
+  static const std::set<std::string> kPaint = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*"};
+  std::map<std::size_t, std::string> replaced;
+  bool clips = false;
+  const auto drop = [&](std::size_t at, const std::vector<std::size_t>& operands, const std::string& by) {
+    for (std::size_t k : operands) replaced[k] = "";
+    replaced[at] = by;
+  };
+  visit_operators(*items, [&](std::size_t at, const std::string& op, const std::vector<std::size_t>& operands) {
+    if (op == "Tr" && !operands.empty() && (*items)[operands.back()].object.isNumber() &&
+        (*items)[operands.back()].object.getNumericValue() >= 4) {
+      clips = true;
+    }
+    if (!text) {
+      if (op == "Tj" || op == "TJ") drop(at, operands, "");
+      if (op == "'") drop(at, operands, "T*");
+      if (op == "\"" && operands.size() == 3) {
+        replaced[operands[2]] = "";
+        replaced[operands[1]] = (*items)[operands[1]].object.unparse() + " Tc";
+        replaced[operands[0]] = (*items)[operands[0]].object.unparse() + " Tw";
+        replaced[at] = "T*";
+      }
+      return;
+    }
+    if (kPaint.count(op)) replaced[at] = "n";
+    if (op == "sh" || op == "Do" || op == "BI" || op == "ID" || op == "EI") drop(at, operands, "");
+  });
+  if (clips) return std::nullopt;
+  return with_replacements(content, *items, replaced);
+}
+
+// A form of the page that stays a form (a transparency group) but draws
+// text: its drawing without the text, drawn as a form, and its text after
+// it in the page's own content, so that a picture made of the drawing
+// leaves the text as text. Text over the group's drawing looks the same so;
+// text the group draws under its drawing then lies on top. None when the
+// form draws no text or cannot be parted.
+std::optional<std::pair<QPDFObjectHandle, QPDFObjectHandle>> text_apart(QPDF& pdf, QPDFObjectHandle form) {
+  auto without = form_content_part(pdf, form, false);
+  auto only = form_content_part(pdf, form, true);
+  if (!without || !only) return std::nullopt;
+  if (*without == form_content(form)) return std::nullopt;
+  QPDFObjectHandle drawing = form.copyStream();
+  drawing.replaceStreamData(*without, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  QPDFObjectHandle text = form.copyStream();
+  text.replaceStreamData(*only, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  text.getDict().removeKey("/Group");
+  return std::make_pair(pdf.makeIndirectObject(drawing), text);
+}
+
 // The form's drawing in place of its `Do`.
 std::optional<std::string> drawn_inline(QPDF& pdf, QPDFObjectHandle form, const Renames& renames,
                                         std::set<std::string>& drawn) {
@@ -252,7 +334,21 @@ bool inline_forms(QPDF& pdf, QPDFPageObjectHelper page, const std::set<std::size
     if (!form.isStream() || !form.getDict().getKey("/Subtype").isNameAndEquals("/Form")) return;
     const std::size_t k = ordinal++;
     ++draws_left[name.getName()];
-    if (!ordinals.count(k) || !inlinable(form, resources)) return;
+    if (!ordinals.count(k)) return;
+    if (!inlinable(form, resources)) {
+      // A group keeps its drawing as a form; its text is drawn here.
+      if (!shape_inlinable(form) || !form.getDict().hasKey("/Group")) return;
+      auto parts = text_apart(pdf, form);
+      if (!parts) return;
+      auto text = drawn_inline(pdf, parts->second, merged.enter(form.getDict().getKey("/Resources")), still_drawn);
+      if (!text) return;
+      const std::string drawing = merged.add("/XObject", name.getName(), parts->first);
+      replaced[operands.back()] = QPDFObjectHandle::newName(drawing).unparse();
+      replaced[at] = "Do\n" + *text;
+      --draws_left[name.getName()];
+      inlined.insert(name.getName());
+      return;
+    }
     QPDFObjectHandle form_resources = form.getDict().getKey("/Resources");
     const Renames renames = merged.enter(form_resources);
     auto text = drawn_inline(pdf, form, renames, still_drawn);

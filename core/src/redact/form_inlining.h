@@ -22,7 +22,9 @@ namespace folvane::redact {
 // the caller sees on the page: when the content shows another number, or
 // cannot be read, nothing changes. A form whose drawing would not look the
 // same inline (optional content, a transparency group where transparency is
-// used) stays a form. Whether the page changed.
+// used) stays a form; a group's text is drawn inline after it all the same,
+// the form then drawing all but its text, so that a picture made of the
+// form's drawing does not take the text. Whether the page changed.
 bool inline_forms(QPDF& pdf, QPDFPageObjectHelper page, const std::set<std::size_t>& ordinals, std::size_t drawn);
 
 }  // namespace folvane::redact

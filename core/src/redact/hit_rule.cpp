@@ -14,8 +14,12 @@ bool point_in(double x, double y, const RedactArea& area) {
 }  // namespace
 
 bool hit_takes(const Box& box, const RedactArea& area) {
+  // A character with an empty box makes an empty hit: it is taken within
+  // half a point, as an empty box is by any area.
+  const bool empty = box.right <= box.left || box.top <= box.bottom || area.right <= area.left ||
+                     area.top <= area.bottom;
   return point_in((static_cast<double>(box.left) + box.right) / 2, (static_cast<double>(box.bottom) + box.top) / 2,
-                  area);
+                  empty ? grown(area, 0.5f) : area);
 }
 
 bool hit_takes_glyph(const GlyphBox& g, const RedactArea& area) {
@@ -40,9 +44,10 @@ bool hit_text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, c
     if (c == 0 || c == 0x02 || c == 0xAD || util::is_whitespace(static_cast<char32_t>(c))) continue;
     double l = 0, r = 0, b = 0, t = 0;
     if (!api.FPDFText_GetCharBox(text_page, i, &l, &r, &b, &t)) continue;
-    const double x = (l + r) / 2, y = (b + t) / 2;
+    const Box box{static_cast<float>(std::min(l, r)), static_cast<float>(std::min(b, t)),
+                  static_cast<float>(std::max(l, r)), static_cast<float>(std::max(b, t))};
     for (const RedactArea& a : areas) {
-      if (a.hit && point_in(x, y, a)) return true;
+      if (a.hit && hit_takes(box, a)) return true;
     }
   }
   return false;

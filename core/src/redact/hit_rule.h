@@ -16,7 +16,8 @@
 namespace folvane::redact {
 
 // Whether a hit's area takes the character of this box: the box's centre
-// lies in the area (edges included).
+// lies in the area (edges included), or, where the box or the area is empty
+// (a font without outlines), in the area grown by half a point.
 bool hit_takes(const Box& box, const RedactArea& area);
 
 // The same for a glyph of the content stream: the centre of its
@@ -35,7 +36,7 @@ std::vector<RedactArea> drawn_areas(const std::vector<RedactArea>& areas);
 // stands where a hit's area is: the centre of its tight box (of the boxes
 // the hit's rectangle was made from) lies in one. Checked after the cut, so
 // that a font whose widths misplace its glyphs cannot keep a hit's
-// character.
+// character; an empty box counts as hit_takes says.
 bool hit_text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas);
 
 }  // namespace folvane::redact

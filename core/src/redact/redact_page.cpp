@@ -584,6 +584,23 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
   return remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms, &doc);
 }
 
+// The marks made from hits.
+std::vector<RedactArea> hit_areas(const std::vector<RedactArea>& areas) {
+  std::vector<RedactArea> hits;
+  std::copy_if(areas.begin(), areas.end(), std::back_inserter(hits), [](const RedactArea& a) { return a.hit; });
+  return hits;
+}
+
+// hit_text_left on the page as it is now.
+Result<bool> hit_text_left_on(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t index,
+                              const std::vector<RedactArea>& hits) {
+  auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), index);
+  if (!page) return page.error();
+  pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+  if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
+  return hit_text_left(api, text_page.get(), hits);
+}
+
 // The whole treatment of a page whose text could not be cut in its stream.
 Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked,
                                             const TermRemoval& terms) {
@@ -645,19 +662,22 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
   // A hit's character that still stands in its area (a font whose widths
   // misplace its glyphs) is taken as by a hand-drawn mark: the page goes
   // through its objects once more, every area taking whatever it touches.
+  // What still stands then fails the redaction: it is never done with a
+  // hit's character left.
   for (MarkedPage& marked : pages) {
-    if (std::none_of(marked.areas.begin(), marked.areas.end(), [](const RedactArea& a) { return a.hit; })) continue;
-    bool left = false;
-    {
-      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
-      if (!page) return page.error();
-      pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
-      if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-      left = hit_text_left(api, text_page.get(), marked.areas);
-    }
-    if (!left) continue;
+    const std::vector<RedactArea> hits = hit_areas(marked.areas);
+    if (hits.empty()) continue;
+    auto left = hit_text_left_on(api, doc, marked.index, hits);
+    if (!left) return left.error();
+    if (!left.value()) continue;
     for (RedactArea& a : marked.areas) a.hit = false;
     if (auto done = redact_through_objects(api, doc, marked, terms); !done) return done.error();
+    left = hit_text_left_on(api, doc, marked.index, hits);
+    if (!left) return left.error();
+    if (left.value()) {
+      return EngineError::pdf("de gevonden tekst op pagina " + std::to_string(marked.index + 1) +
+                              " kan niet worden verwijderd");
+    }
   }
   return words;
 }

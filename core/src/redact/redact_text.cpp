@@ -3,7 +3,9 @@
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
 #include "redact/redact_pixels.h"
+#include "search/page_chars_reader.h"
 #include "search/search_folding.h"
+#include "search/second_prints.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
 
@@ -29,12 +31,14 @@ std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF
     if (!word.text.empty()) words.push_back(std::move(word));
     word = RedactedWord{};
   };
-  const int count = api.FPDFText_CountChars(text_page);
+  const std::vector<char32_t> codes = search::page_codes(api, text_page);
+  const int count = static_cast<int>(codes.size());
   for (int i = 0; i < count; ++i) {
     const char32_t c = char_at(api, text_page, i);
     // The hyphen of a word broken across a line (PDFium's U+0002) or a
-    // soft hyphen: the word goes on after it, as the search reads it.
-    if (c == 0 || c == 0x02 || c == 0xAD) continue;
+    // soft hyphen: the word goes on after it, as the search reads it; a
+    // second print of a character is read once, as the search reads it.
+    if (c == 0 || c == 0x02 || c == 0xAD || search::second_print(api, text_page, codes, i)) continue;
     const std::optional<Box> box = char_box(api, text_page, i);
     if (!box || !char_covered(*box, areas) || util::is_whitespace(c)) {
       end_word(c);

@@ -8,6 +8,7 @@
 #include "search/page_search.h"
 #include "search/page_words.h"
 #include "search/search_folding.h"
+#include "search/second_prints.h"
 #include "search/text_selection.h"
 #include "text/page_text_reader.h"
 #include "util/unicode_whitespace.h"
@@ -100,6 +101,36 @@ std::vector<std::pair<int, int>> spaced_occurrences(const Pdfium& api, pdfium::F
   return out;
 }
 
+// The occurrences a search of the codes misses because a word is shown
+// twice over itself (second_print), as first character and count, each
+// taking the second prints of its characters, the last one's included;
+// those that share a character with `found` are left out.
+std::vector<std::pair<int, int>> doubled_occurrences(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                     std::vector<char32_t> codes, std::u32string_view folded,
+                                                     bool whole_words, const std::vector<std::pair<int, int>>& found) {
+  const int count = static_cast<int>(codes.size());
+  std::vector<bool> second(codes.size(), false);
+  bool any = false;
+  for (int i = 1; i < count; ++i) {
+    if (second_print(api, text_page, codes, i)) second[static_cast<std::size_t>(i)] = any = true;
+  }
+  std::vector<std::pair<int, int>> out;
+  if (!any) return out;
+  for (int i = 0; i < count; ++i) {
+    if (second[static_cast<std::size_t>(i)]) codes[static_cast<std::size_t>(i)] = 0;
+  }
+  for (const HitSpan& span : find_hit_spans(codes, folded, whole_words)) {
+    const int first = static_cast<int>(span.first);
+    int last = static_cast<int>(span.last);
+    while (last + 1 < count && second[static_cast<std::size_t>(last) + 1]) ++last;
+    const bool known = std::any_of(found.begin(), found.end(), [&](const std::pair<int, int>& f) {
+      return first < f.first + f.second && f.first <= last;
+    });
+    if (!known) out.emplace_back(first, last - first + 1);
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<std::vector<bridge::PdfSearchHit>> page_words_job(const Pdfium& api, const engine::EngineDoc& doc,
@@ -169,6 +200,8 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     for (const HitSpan& span : find_hit_spans(codes, folded, whole_words)) {
       found.emplace_back(static_cast<int>(span.first), static_cast<int>(span.last - span.first + 1));
     }
+    const auto doubled = doubled_occurrences(api, text_page.value().get(), codes, folded, whole_words, found);
+    found.insert(found.end(), doubled.begin(), doubled.end());
     const auto more = spaced_occurrences(api, text_page.value().get(), std::move(codes), folded, whole_words, found);
     found.insert(found.end(), more.begin(), more.end());
     std::sort(found.begin(), found.end());

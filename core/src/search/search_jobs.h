@@ -27,8 +27,9 @@ engine::Result<bridge::PdfTextSelection> select_all_text_job(const pdfium::Pdfiu
 engine::Result<std::vector<bridge::PdfSearchHit>> search_page_job(const pdfium::Pdfium& api,
                                                                   const engine::EngineDoc& doc, bridge::u32 page,
                                                                   const std::string& query, bool whole_words);
-// Every occurrence search_page_job finds on each page (and a word set
-// apart on a fixed pitch), as the rectangles that cover its glyphs.
+// Every occurrence search_page_job finds on each page (and a word shown
+// twice over itself, or set apart on a fixed pitch), as the rectangles that
+// cover its glyphs, both prints of a word shown twice.
 engine::Result<std::vector<bridge::PdfTextHit>> find_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                               const std::string& query, bool whole_words);
 

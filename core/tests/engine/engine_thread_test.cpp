@@ -265,6 +265,7 @@ TEST(EngineThread, PageBoxOfLoadedPages) {
       {"rotated page: the box is not turned", {"", "[0 0 595 842]", std::nullopt, 90}, {0, 0, 595, 842}, 1},
       {"rotate 270", {"", "[0 0 595 842]", "[5 5 505 805]", 270}, {5, 5, 500, 800}, 3},
       {"no media box: PDFium's page size", {"", ""}, {0, 0, 612, 792}, 0},
+      {"empty media box: PDFium's page size", {"", "[0 0 0 0]"}, {0, 0, 612, 792}, 0},
   };
   for (const auto& c : cases) {
     PdfBuilder b;

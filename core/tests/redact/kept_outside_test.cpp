@@ -4,7 +4,9 @@
 // horizontal scaling, the next line of solid-set text, letter-spaced or
 // overlapping letters, and text in a second content stream, under
 // half-transparent drawings or over an image, on a page whose content is
-// written anew, keep their words as text, and no picture is made of them.
+// written anew, keep their words as text, and no picture is made of them;
+// so do text in a CID-keyed TrueType font and the text of knockout groups
+// whose drawing under a mark is pictured.
 // Also the time for one mark over 5,000 short strokes.
 #include <chrono>
 #include <cstdint>
@@ -289,6 +291,99 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
       if (found != kept.end()) kept.erase(found);
     }
     EXPECT_EQ(image_count(after), c.pictures) << "something else was pictured";
+  }
+}
+
+// Text in the page's own content and in three knockout transparency groups
+// (forms with /Group << /S /Transparency /K true >>, each of two
+// overlapping half-transparent squares, a curved band and two lines of
+// text), with the word Jansen in each of the page's lines and over each
+// group's band.
+Bytes knockout_groups_page() {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse(helvetica_page());
+  QPDFObjectHandle resources = page.getKey("/Resources");
+  resources.replaceKey("/ExtGState", QPDFObjectHandle::parse("<< /GS1 << /ca 0.6 /CA 0.6 >> >>"));
+  resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+  std::string content;
+  for (int line = 0; line < 6; ++line) {
+    content += "BT /F1 11 Tf 72 " + std::to_string(780 - 16 * line) + " Td (Regel " + std::to_string(line + 1) +
+               " noemt Jansen en nog wat woorden erna) Tj ET\n";
+  }
+  for (int g = 0; g < 3; ++g) {
+    QPDFObjectHandle form = pdf.newStream(
+        "q /GS1 gs 1 0 0 rg 0 0 60 60 re f 0 0 1 rg 30 30 60 60 re f\n"
+        "0 1 0 rg 0 95 m 60 125 120 85 240 105 c 240 98 l 120 80 60 115 0 90 c f Q\n"
+        "BT /F1 11 Tf 0 100 Td (Groep " + std::to_string(g + 1) + " met Jansen erin) Tj ET\n"
+        "BT /F1 11 Tf 100 40 Td (Tekst in de groep blijft) Tj ET\n");
+    form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 250 120]"));
+    form.getDict().replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency /K true >>"));
+    form.getDict().replaceKey("/Resources", resources.shallowCopy());
+    const std::string name = "/Kg" + std::to_string(g + 1);
+    resources.getKey("/XObject").replaceKey(name, form);
+    content += "q 1 0 0 1 " + std::to_string(72 + 160 * g % 320) + " " + std::to_string(500 - 150 * g) + " cm " +
+               name + " Do Q\n";
+  }
+  page.replaceKey("/Contents", pdf.newStream(content));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// Two lines in DejaVu Sans added by the program, which embeds the font as a
+// CID-keyed TrueType subset (Identity-H), with a word on each to redact.
+Bytes cid_truetype_page() {
+  constexpr int kAddText = 12;
+  const u32 doc = open_pdf(one_page(helvetica_page(), ""));
+  const List<Str> lines{"Het dossier van meneer Jansen ligt nog bij de balie.",
+                        "Mevrouw Jansen belt morgen terug over de afspraak."};
+  answer<bridge::Unit>(call(kAddText, doc, u32{0}, 0.1f, 0.2f, lines, 12.0f, 12.0f, 16.0f, u32{0xFF000000u}, false,
+                            false, false, Opt<Str>{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, Opt<Str>{},
+                            Opt<Str>{}));
+  return answer<Bytes>(call(kSaveBytes, doc));
+}
+
+// Pages marked by the hits of a word: every word pdftotext reads outside
+// the marks stays text, and no picture is made but of a group's drawing
+// under a mark (its band), without the group's text.
+TEST(RedactionKeepsOutside, HitsOnCidTrueTypeTextAndInKnockoutGroupsKeepTheOtherWords) {
+  const struct {
+    const char* name;
+    Bytes pdf;
+    std::size_t hits;
+    int pictures;
+  } cases[] = {
+      {"cid-truetype", cid_truetype_page(), 2, 0},
+      {"knockout-groups", knockout_groups_page(), 9, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = write_scratch(std::string(c.name) + "-hits-before.pdf", c.pdf);
+    const int images_before = image_count(before);
+    const u32 doc = open_pdf(c.pdf);
+    const List<PdfRedaction> marks = marks_for(doc, "Jansen");
+    ASSERT_EQ(marks.size(), c.hits);
+    const Reply done = redact(doc, marks);
+    ASSERT_EQ(done.action, 0) << done.text();
+    const std::string after = saved_and_checked(doc, std::string(c.name) + "-hits-after.pdf");
+    EXPECT_EQ(run_tool("pdftotext '" + after + "' -").output.find("Jansen"), std::string::npos);
+    for (const std::string& object : decoded_objects(after)) {
+      EXPECT_EQ(object.find("Jansen"), std::string::npos) << object.substr(0, 400);
+    }
+    std::multiset<std::string> kept;
+    for (const PlacedWord& w : placed_words(after)) kept.insert(w.word);
+    std::size_t words = 0;
+    for (const PlacedWord& w : placed_words(before)) {
+      if (w.word == "Jansen") continue;
+      ++words;
+      const auto found = kept.find(w.word);
+      EXPECT_NE(found, kept.end()) << "lost the unmarked word " << w.word;
+      if (found != kept.end()) kept.erase(found);
+    }
+    EXPECT_GT(words, 10u);
+    EXPECT_EQ(image_count(after), images_before + c.pictures) << "something else was pictured";
   }
 }
 
