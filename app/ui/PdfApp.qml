@@ -53,6 +53,16 @@ Pane {
 
     NoticeQueue {
         id: noticeQueue
+        // What the program set aside in its own folders is said once.
+        function showSetAside() {
+            for (const text of SetAsideNotices.take())
+                noticeQueue.show(text)
+        }
+        Component.onCompleted: showSetAside()
+    }
+    Connections {
+        target: SetAsideNotices
+        function onAdded() { noticeQueue.showSetAside() }
     }
 
     NoticeBar {

@@ -35,6 +35,7 @@ EditSession::Services EditSession::Services::standard() {
 EditSession::EditSession(PdfDocument* doc, bool changed, QObject* parent, Services services)
     : QObject(parent), doc_(doc), changed_(changed), services_(std::move(services)) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+  noteFileSeen();
 }
 
 EditSession::~EditSession() = default;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/files/file_fingerprint.h"
 #include "bridge/records.h"
 #include "core/document/pdf_document.h"
 #include "core/async/async_task.h"
@@ -364,12 +365,20 @@ class EditSession : public QObject {
   void settleFields(const QList<PlacementPtr>& fields);
   void settleMarks(const QList<RedactionMark>& marks);
   // The document's file holds what the open document holds (nothing
-  // committed since it was opened or saved, no signature taken off), so
-  // that it can be read back should a save fail.
+  // committed since it was opened or saved, no signature taken off, and
+  // the file is still the one it was: fileUnchanged), so that it can be
+  // read back should a save fail.
   bool fileHoldsDocument() const;
+  // The document's file is the one it was opened from or last saved to:
+  // no other program wrote or replaced it since.
+  bool fileUnchanged() const;
+  // The document's file as it is now is the one the document was opened
+  // from (after a save, a save as or an open).
+  void noteFileSeen();
   // Writes the pending items into the open document and saves it to its
   // file; on failure the document is read back from the file, and the
-  // items stay pending.
+  // items stay pending. Should another program have changed the file
+  // meanwhile, it is not read back: the open document stays as it is.
   Async<void> saveInPlace(PdfLock level);
   // The open document's handle replaced by its file opened anew.
   Async<void> readBackFromFile();
@@ -475,6 +484,8 @@ class EditSession : public QObject {
   bool disposed_ = false;
   quint64 commits_ = 0;  // committed changes made so far
   std::optional<quint64> bytesRequestedAt_;  // commits_ when saveBytes asked for the bytes
+  // The document's file when the document was opened from it or saved to it.
+  std::optional<FileFingerprint> fileSeen_;
   bool pendingAwaitsWrite_ = false;          // saveBytes answered a scratch copy's bytes
   // A signature written into the document that has not reached a file yet
   // (a seal that failed and was cancelled, a copy that was not kept): it

@@ -13,7 +13,15 @@
 namespace folvane::app {
 
 bool EditSession::fileHoldsDocument() const {
-  return doc_ && doc_->hasPath() && !changed_ && !signaturesRemoved();
+  return doc_ && doc_->hasPath() && !changed_ && !signaturesRemoved() && fileUnchanged();
+}
+
+bool EditSession::fileUnchanged() const {
+  return doc_ && doc_->hasPath() && FileFingerprint::of(doc_->path()) == fileSeen_;
+}
+
+void EditSession::noteFileSeen() {
+  fileSeen_ = doc_ && doc_->hasPath() ? FileFingerprint::of(doc_->path()) : std::nullopt;
 }
 
 Async<void> EditSession::saveInPlace(PdfLock level) {
@@ -32,6 +40,8 @@ Async<void> EditSession::saveInPlace(PdfLock level) {
   }
   if (failure) {
     try {
+      // Another program's file is not read back under the user's work.
+      if (!fileUnchanged()) throw SessionStateError(kChangedElsewhere);
       co_await readBackFromFile();
     } catch (...) {
       // The open document keeps what was written into it: the items are
@@ -42,6 +52,7 @@ Async<void> EditSession::saveInPlace(PdfLock level) {
     std::rethrow_exception(failure);
   }
   if (!doc_) co_return;
+  noteFileSeen();
   settleWork(work);
   if (!work.marks.isEmpty()) {
     try {

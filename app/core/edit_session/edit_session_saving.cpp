@@ -10,6 +10,7 @@
 #include "bridge/api/print.h"
 #include "core/edit_session/document_locked.h"
 #include "core/edit_session/edit_session.h"
+#include "core/async/failure_text.h"
 #include "core/edit_session/session_errors.h"
 
 namespace folvane::app {
@@ -17,6 +18,19 @@ namespace folvane::app {
 namespace {
 
 const QString kNoLocation = QStringLiteral("Dit document heeft nog geen bestandslocatie.");
+
+// A failed write, followed by the words that another program changed the
+// file. The session's own refusals say what they say.
+std::exception_ptr sayChangedElsewhere(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const UserError&) {
+    return failure;
+  } catch (...) {
+  }
+  return std::make_exception_ptr(UserError(failureText(failure) + u' ' + kChangedElsewhere));
+}
+
 const QString kBusy = QStringLiteral("Wacht tot opslaan klaar is en probeer het opnieuw.");
 
 bool isFormField(const Placement& p) {
@@ -198,6 +212,7 @@ Async<void> EditSession::saveTask(bool seal) {
       co_await applyPending();
       requestedAt = commits_;
     }
+    noteFileSeen();
     signatureUnsaved_ = false;
     writtenWithoutSignatures();
     if (seal) sealedNow();
@@ -205,6 +220,7 @@ Async<void> EditSession::saveTask(bool seal) {
     failure = std::current_exception();
   }
   endRun(requestedAt);
+  if (failure && doc_ && doc_->hasPath() && !fileUnchanged()) failure = sayChangedElsewhere(failure);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -248,7 +264,10 @@ QFuture<void> EditSession::savedAs(const std::optional<QString>& path, bool seal
 
 Async<void> EditSession::savedAsTask(std::optional<QString> path, bool sealed) {
   if (disposed_ || !doc_) co_return;
-  if (path && !path->isEmpty() && QFileInfo::exists(*path)) doc_->setLocation(*path);
+  if (path && !path->isEmpty() && QFileInfo::exists(*path)) {
+    doc_->setLocation(*path);
+    noteFileSeen();
+  }
   if (std::exchange(pendingAwaitsWrite_, false)) {
     // The bytes held the pending items: the open document takes them now.
     beginRun();
@@ -345,6 +364,7 @@ Async<void> EditSession::saveSealedTask() {
     if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
     const quint32 handle = doc_->handle();
     co_await api::pdfWriteFile(doc_->path(), sealed);
+    noteFileSeen();
     // The file holds the pending items now: the open document takes them
     // before it takes the sealed bytes' signature.
     const quint64 before = commits_;

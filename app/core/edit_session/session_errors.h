@@ -6,6 +6,12 @@
 
 namespace folvane::app {
 
+// Said after a failed save when another program changed the document's
+// file meanwhile: the open document was not read back from it.
+inline const QString kChangedElsewhere = QStringLiteral(
+    "Het bestand is intussen door een ander programma gewijzigd; het document blijft hier open zoals het was, "
+    "met je wijzigingen.");
+
 // The server's sealed copy was not acceptable.
 class SealException : public UserError {
  public:

@@ -84,6 +84,16 @@ bool isDirectory(const QByteArray& path) {
   return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// `exists`, and `replaced` and `replacedUrl` when a save of `file` replaces
+// a file: that file as shown and by its address.
+void insertReplaced(QVariantMap& result, const QUrl& file) {
+  const std::optional<QUrl> replaced = app::replacedFileUrl(file);
+  result.insert(QStringLiteral("exists"), replaced.has_value());
+  if (!replaced) return;
+  result.insert(QStringLiteral("replaced"), QFile::decodeName(localPathBytes(*replaced)));
+  result.insert(QStringLiteral("replacedUrl"), *replaced);
+}
+
 // What a name typed in a folder whose path is no UTF-8 stands for, joined
 // to that path's bytes (as resolve() says).
 QVariantMap resolveInRawFolder(const QString& typed, const QByteArray& folder, const QString& suffix) {
@@ -99,10 +109,8 @@ QVariantMap resolveInRawFolder(const QString& typed, const QByteArray& folder, c
   }
   if (!suffix.isEmpty() && !typed.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) path += '.' + suffix.toUtf8();
   const QUrl url = fileUrlOfBytes(path);
-  const std::optional<QString> replaced = app::replacedFile(url);
+  insertReplaced(result, url);
   result.insert(QStringLiteral("url"), url);
-  result.insert(QStringLiteral("exists"), replaced.has_value());
-  if (replaced) result.insert(QStringLiteral("replaced"), *replaced);
   result.insert(QStringLiteral("parentExists"), isDirectory(folder));
   return result;
 }
@@ -167,6 +175,8 @@ QUrl FileChooserFiles::homeFolder() const { return QUrl::fromLocalFile(QDir::hom
 
 QString FileChooserFiles::pathOf(const QUrl& folder) const { return localPath(folder); }
 
+QString FileChooserFiles::shownPathOf(const QUrl& file) const { return QFile::decodeName(localPathBytes(file)); }
+
 bool FileChooserFiles::reachedByBytes(const QUrl& file) const { return !isUtf8(localPathBytes(file)); }
 
 QString FileChooserFiles::nameOf(const QUrl& file) const {
@@ -195,10 +205,8 @@ QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, 
     path += QLatin1Char('.') + suffix;
     info = QFileInfo(path);
   }
-  const std::optional<QString> replaced = app::replacedFile(path);
+  insertReplaced(result, QUrl::fromLocalFile(path));
   result.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
-  result.insert(QStringLiteral("exists"), replaced.has_value());
-  if (replaced) result.insert(QStringLiteral("replaced"), *replaced);
   result.insert(QStringLiteral("parentExists"), QFileInfo(info.absolutePath()).isDir());
   return result;
 }
@@ -209,7 +217,8 @@ QVariantMap FileChooserFiles::saveTarget(const QUrl& chosen, const QUrl& folder)
   if (!file) return result;
   result.insert(QStringLiteral("file"), *file);
   result.insert(QStringLiteral("path"), QFile::decodeName(localPathBytes(*file)));
-  if (const std::optional<QString> replaced = app::replacedFile(*file)) result.insert(QStringLiteral("replaced"), *replaced);
+  insertReplaced(result, *file);
+  result.remove(QStringLiteral("exists"));
   return result;
 }
 

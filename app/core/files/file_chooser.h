@@ -51,16 +51,20 @@ class FileChooserFiles : public QObject {
   Q_INVOKABLE bool reachedByBytes(const QUrl& file) const;
   // A folder's path as the chooser shows it.
   Q_INVOKABLE QString pathOf(const QUrl& folder) const;
+  // A file's path as shown (bytes that are no UTF-8 as replacement
+  // characters).
+  Q_INVOKABLE QString shownPathOf(const QUrl& file) const;
   // What the typed text stands for, in `folder`: `url` (the file, with
   // `suffix` added when its name lacks it), `folder` (the text names an
   // existing folder), `exists` (a save would replace a file), `replaced`
-  // (that file, reached through every link: replacedFile) and
+  // (that file, reached through every link: replacedFile), `replacedUrl`
+  // (the same by its address, the bytes of its path kept) and
   // `parentExists`; when saving (a suffix given), only `blank` for a name
   // that is empty once its spaces are taken off.
   Q_INVOKABLE QVariantMap resolve(const QString& typed, const QUrl& folder, const QString& suffix) const;
   // What any save chooser's answer stands for (save_target.h): `file` and
-  // `path`, the file that will be written, and `replaced`, the file a save
-  // there replaces, when there is one. Empty when the answer names no file.
+  // `path`, the file that will be written, and `replaced` and
+  // `replacedUrl`, the file a save there replaces, when there is one. Empty when the answer names no file.
   Q_INVOKABLE QVariantMap saveTarget(const QUrl& chosen, const QUrl& folder) const;
   // The file a save of `path` replaces; empty when it replaces none.
   Q_INVOKABLE QString replacedFile(const QString& path) const;

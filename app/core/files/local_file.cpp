@@ -14,7 +14,7 @@
 namespace folvane::app {
 
 struct LocalFile::Held {
-  Held(const QByteArray& bytes, int flags) : fd(::open(bytes.constData(), O_PATH | O_CLOEXEC | flags)), error(fd < 0 ? errno : 0) {}
+  Held(const QByteArray& bytes, int flags) : fd(::open(bytes.constData(), O_PATH | O_CLOEXEC | flags)), error(errorOf(fd)) {}
   ~Held() {
     if (fd >= 0) ::close(fd);
   }
@@ -22,6 +22,16 @@ struct LocalFile::Held {
   Held& operator=(const Held&) = delete;
   const int fd;
   const int error;
+
+ private:
+  // The failure to locate the file; a link held in its place (O_NOFOLLOW)
+  // counts as one.
+  static int errorOf(int fd) {
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    return S_ISLNK(st.st_mode) ? ELOOP : 0;
+  }
 };
 
 namespace {
@@ -58,10 +68,21 @@ std::optional<LocalFile> LocalFile::fromUrl(const QUrl& url) {
   return file;
 }
 
+std::optional<LocalFile> LocalFile::heldFile(const QUrl& url) {
+  if (!url.isLocalFile()) return std::nullopt;
+  const QByteArray bytes = localPathBytes(url);
+  LocalFile file;
+  file.shownPath_ = QFile::decodeName(bytes);
+  auto held = std::make_shared<const Held>(bytes, O_NOFOLLOW);
+  if (held->error == 0) file.path_ = QStringLiteral("/proc/self/fd/%1").arg(held->fd);
+  file.held_ = std::move(held);
+  return file;
+}
+
 QString LocalFile::name() const { return shownPath_.mid(shownPath_.lastIndexOf(u'/') + 1); }
 
 bool LocalFile::gone() const {
-  if (held_ && held_->fd < 0) return held_->error == ENOENT || held_->error == ENOTDIR;
+  if (held_ && held_->error != 0) return held_->error == ENOENT || held_->error == ENOTDIR;
   if (path_.isEmpty()) return true;
   struct stat st {};
   if (::stat(QFile::encodeName(path_).constData(), &st) == 0) return false;
@@ -74,7 +95,7 @@ QString LocalFile::shown(QString text) const {
 }
 
 void LocalFile::check() const {
-  if (held_ && held_->fd < 0) throw systemFailure(shownPath_, held_->error);
+  if (held_ && held_->error != 0) throw systemFailure(shownPath_, held_->error);
 }
 
 QByteArray LocalFile::read() const {

@@ -24,6 +24,13 @@ class LocalFile {
   explicit LocalFile(const QString& path);
   // The file a local file URL names; nothing for any other URL.
   static std::optional<LocalFile> fromUrl(const QUrl& url);
+  // The file a local file URL names, held by a descriptor from now on
+  // whatever its name says: the file a user agreed to replace. Its path is
+  // the descriptor's, which the core's write takes for that very file, and
+  // which writes nothing when that file no longer bears its name. A link
+  // found at the name is not followed: check() fails. Nothing for any other
+  // URL.
+  static std::optional<LocalFile> heldFile(const QUrl& url);
 
   // A path that reaches the file: its own, or the held descriptor's.
   QString path() const { return path_; }

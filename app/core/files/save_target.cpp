@@ -48,11 +48,16 @@ bool blankFileName(const QString& path) {
 
 namespace {
 
-std::optional<QString> realFile(const QByteArray& path) {
+std::optional<QByteArray> realBytes(const QByteArray& path) {
   if (path.isEmpty()) return std::nullopt;
   char resolved[PATH_MAX];
   if (::realpath(path.constData(), resolved) == nullptr) return std::nullopt;
-  return QFile::decodeName(resolved);
+  return QByteArray(resolved);
+}
+
+std::optional<QString> realFile(const QByteArray& path) {
+  const std::optional<QByteArray> bytes = realBytes(path);
+  return bytes ? std::optional<QString>(QFile::decodeName(*bytes)) : std::nullopt;
 }
 
 }  // namespace
@@ -60,5 +65,10 @@ std::optional<QString> realFile(const QByteArray& path) {
 std::optional<QString> replacedFile(const QString& path) { return realFile(QFile::encodeName(path)); }
 
 std::optional<QString> replacedFile(const QUrl& file) { return realFile(localPathBytes(file)); }
+
+std::optional<QUrl> replacedFileUrl(const QUrl& file) {
+  const std::optional<QByteArray> bytes = realBytes(localPathBytes(file));
+  return bytes ? std::optional<QUrl>(fileUrlOfBytes(*bytes)) : std::nullopt;
+}
 
 }  // namespace folvane::app

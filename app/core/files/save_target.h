@@ -31,5 +31,8 @@ bool blankFileName(const QString& path);
 std::optional<QString> replacedFile(const QString& path);
 // The same for a file URL, by the bytes of its path; the file as shown.
 std::optional<QString> replacedFile(const QUrl& file);
+// The same as an address that keeps the bytes of its path: the file agreed
+// to, when the user agrees to replace it.
+std::optional<QUrl> replacedFileUrl(const QUrl& file);
 
 }  // namespace folvane::app

@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+
+#include "core/settings/private_folder.h"
 
 namespace folvane::app::private_file {
 namespace {
@@ -27,6 +32,24 @@ bool writeAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
+// The file a write or read of `path` reaches: `path` itself, or, where it
+// is a link the user made (private_folder::trusted), the file it leads to,
+// which need not be there yet. None for a link that is not the user's.
+std::optional<QByteArray> reached(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(bytes.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return bytes;
+  if (!private_folder::trusted(path)) return std::nullopt;
+  char resolved[PATH_MAX];
+  if (::realpath(bytes.constData(), resolved) != nullptr) return QByteArray(resolved);
+  // A link to a file not made yet: that name in the folder it leads to.
+  const QByteArray target = QFile::encodeName(QFileInfo(path).symLinkTarget());
+  const qsizetype slash = target.lastIndexOf('/');
+  if (slash < 0 || ::realpath(target.left(slash == 0 ? 1 : slash).constData(), resolved) == nullptr) return std::nullopt;
+  const QByteArray folder(resolved);
+  return (folder == "/" ? QByteArray() : folder) + target.mid(slash);
+}
+
 void syncFolder(const QString& path) {
   const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
   const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,7 +61,9 @@ void syncFolder(const QString& path) {
 }  // namespace
 
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes) {
-  const QByteArray target = QFile::encodeName(path);
+  const std::optional<QByteArray> reachedTarget = reached(path);
+  if (!reachedTarget) return kNotARegularFile;
+  const QByteArray target = *reachedTarget;
   // What is there may be replaced only when it is a file (not a link, a
   // pipe or a device) that its user may write.
   struct stat existing {};
@@ -62,7 +87,7 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& by
     ::unlink(temp.constData());
     return systemError(err);
   }
-  syncFolder(path);
+  syncFolder(QFile::decodeName(target));
   return std::nullopt;
 }
 
@@ -87,8 +112,13 @@ std::optional<QString> createExclusively(const QString& path, const QByteArray& 
 
 ReadResult read(const QString& path, qint64 maxBytes) {
   ReadResult result;
-  const QByteArray target = QFile::encodeName(path);
-  const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const std::optional<QByteArray> target = reached(path);
+  if (!target) {
+    result.exists = true;
+    result.error = kNotARegularFile;
+    return result;
+  }
+  const int fd = ::open(target->constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) {
       result.exists = true;

@@ -4,33 +4,75 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <ctime>
+#include <optional>
+
+#include "core/settings/set_aside_notices.h"
 
 namespace folvane::app::private_folder {
 namespace {
 
-// Whether the entry at `name` is there and not the program's own: a link,
-// or anything another user owns.
-bool foreign(const QByteArray& name) {
+std::optional<uid_t> ownerOf(const QByteArray& path, bool follow) {
   struct stat st {};
-  if (::lstat(name.constData(), &st) != 0) return false;
-  return S_ISLNK(st.st_mode) || st.st_uid != ::geteuid();
+  if ((follow ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) != 0) return std::nullopt;
+  return st.st_uid;
 }
 
-// Renames `name` out of the program's way, or removes it.
-void setAside(const QByteArray& name) {
+// The folder part of a path as bytes ("." without a slash).
+QByteArray folderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return QByteArrayLiteral(".");
+  return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Whether someone other than the user could have put the entry `name`
+// there: a link of another owner, a link to a file of another owner, or
+// anything else of another owner. In a folder that reads as another's (a
+// home without id mapping) owners say nothing, and nothing counts as
+// planted.
+bool planted(const QByteArray& name) {
+  const uid_t user = ::geteuid();
+  if (ownerOf(folderOf(name), true) != user) return false;
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return false;
+  if (st.st_uid != user) return true;
+  if (!S_ISLNK(st.st_mode)) return false;
+  const std::optional<uid_t> target = ownerOf(name, true);
+  return target && *target != user;
+}
+
+// Renames `name` out of the program's way; what it is called now, or
+// nothing when it could not be renamed (it is then left as it is).
+std::optional<QByteArray> setAside(const QByteArray& name) {
   const QByteArray stem = name + ".vreemd-" + QByteArray::number(static_cast<qint64>(::time(nullptr)));
   for (int n = 0; n < 100; ++n) {
     const QByteArray aside = n == 0 ? stem : stem + '-' + QByteArray::number(n);
     struct stat st {};
     if (::lstat(aside.constData(), &st) == 0) continue;
-    if (::rename(name.constData(), aside.constData()) == 0) return;
+    if (::rename(name.constData(), aside.constData()) == 0) return aside;
     break;
   }
-  if (::unlink(name.constData()) != 0) ::rmdir(name.constData());
+  return std::nullopt;
+}
+
+// Sets `name` aside and says so; false when it stays.
+bool setAsideAndSay(const QByteArray& name) {
+  const std::optional<QByteArray> aside = setAside(name);
+  if (!aside) {
+    qWarning().noquote() << QStringLiteral("%1 is van een andere gebruiker en kon niet opzij worden gezet")
+                                .arg(QFile::decodeName(name));
+    return false;
+  }
+  const qsizetype slash = aside->lastIndexOf('/');
+  SetAsideNotices::instance().add(QStringLiteral("In %1 stond %2 van een andere gebruiker; het is opzijgezet als %3.")
+                                      .arg(QFile::decodeName(folderOf(name)),
+                                           QFile::decodeName(name.mid(name.lastIndexOf('/') + 1)),
+                                           QFile::decodeName(aside->mid(slash + 1))));
+  return true;
 }
 
 }  // namespace
@@ -39,12 +81,12 @@ bool setAsideForeign(const QString& folder, const QStringList& names) {
   bool any = false;
   for (const QString& name : names) {
     const QByteArray entry = QFile::encodeName(QDir(folder).filePath(name));
-    if (!foreign(entry)) continue;
-    setAside(entry);
-    any = true;
+    if (planted(entry) && setAsideAndSay(entry)) any = true;
   }
   return any;
 }
+
+bool trusted(const QString& path) { return !planted(QFile::encodeName(path)); }
 
 bool make(const QString& path) {
   const QString whole = QDir::cleanPath(QDir(path).absolutePath());
@@ -53,7 +95,7 @@ bool make(const QString& path) {
   for (const QString& part : parts) {
     at += QLatin1Char('/') + part;
     const QByteArray name = QFile::encodeName(at);
-    if (at == whole && foreign(name)) setAside(name);
+    if (at == whole && planted(name)) setAsideAndSay(name);
     if (::mkdir(name.constData(), 0700) == 0) {
       ::chmod(name.constData(), 0700);  // the umask may have taken more
     } else if (errno != EEXIST) {

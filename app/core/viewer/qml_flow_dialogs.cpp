@@ -102,12 +102,13 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
     return self->ask<bool>(QStringLiteral("sealFailed"), {{QStringLiteral("message"), message}},
                            [](const QVariant& v) { return v.isValid() && v.toBool(); });
   };
-  d.saveLocation = [self](const QString& title, const QString& folder, const QString& name) {
+  d.saveLocation = [self](const QString& title, const QString& folder, const QString& name, const QString& reason) {
     return self->ask<std::optional<ChosenFile>>(
         QStringLiteral("saveLocation"),
         {{QStringLiteral("title"), title},
          {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
-         {QStringLiteral("name"), name}},
+         {QStringLiteral("name"), name},
+         {QStringLiteral("reason"), reason}},
         [](const QVariant& v) -> std::optional<ChosenFile> {
           if (!v.isValid()) return std::nullopt;
           // A script object arrives wrapped.
@@ -119,7 +120,7 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
           // A location that is no file here goes on as it is, and is refused
           // as such; a file here without a name to save under is none.
           if (!file) return url.isLocalFile() ? std::nullopt : std::optional<ChosenFile>(url);
-          return ChosenFile(*file, answer.value(QStringLiteral("replaced")).toString());
+          return ChosenFile(*file, answer.value(QStringLiteral("agreed")).toUrl());
         });
   };
   d.recognizeText = [self]() -> QFuture<std::optional<int>> {

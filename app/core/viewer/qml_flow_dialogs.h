@@ -7,9 +7,11 @@
 //   "overwriteSigned" {name}         -> "copy" | "overwrite"
 //   "seal" {signOnly}                -> true | false
 //   "sealFailed" {message}           -> true
-//   "saveLocation" {title, folder, name} -> {file, folder, replaced}: the
-//                                    chooser's selected file, its folder then,
-//                                    and the file the user agreed to replace
+//   "saveLocation" {title, folder, name, reason} -> {file, folder, agreed}:
+//                                    the chooser's selected file, its folder
+//                                    then, and the address of the file the
+//                                    user agreed to replace; `reason` says
+//                                    why the last choice was not saved
 //   "certificate" {}                 -> the CertificateSignDialog state
 //   "compare" {}                     -> anything once closed
 // The confirmation before pending redaction marks are saved is the viewer's

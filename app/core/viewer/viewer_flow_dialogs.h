@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "bridge/records.h"
+#include "core/files/local_file.h"
 #include "core/fonts/font_service.h"
 #include "core/redaction/redact_save_question.h"
 #include "core/signing/certificate_choice.h"
@@ -36,12 +37,14 @@ struct SendForSigningRequest {
 };
 
 // A save chooser's answer: the file chosen and, when the user agreed to
-// replace a file there, that file reached through every link: the file that
-// is written.
+// replace a file there, that file reached through every link, by the bytes
+// of its path and held from the answer on: the file that is written, and
+// no other.
 struct ChosenFile {
-  ChosenFile(QUrl chosen = {}, QString agreed = {}) : file(std::move(chosen)), replaced(std::move(agreed)) {}
+  ChosenFile(QUrl chosen = {}, const QUrl& agreedFile = {})
+      : file(std::move(chosen)), agreed(agreedFile.isEmpty() ? std::nullopt : LocalFile::heldFile(agreedFile)) {}
   QUrl file;
-  QString replaced;
+  std::optional<LocalFile> agreed;
 };
 
 struct ViewerFlowDialogs {
@@ -54,7 +57,10 @@ struct ViewerFlowDialogs {
   std::function<QFuture<std::optional<bool>>(bool signOnly)> seal;
   std::function<QFuture<bool>(const QString& message)> sealFailed;
   // The save dialog: the chosen location, or nothing when cancelled.
-  std::function<QFuture<std::optional<ChosenFile>>(const QString& title, const QString& folder, const QString& name)>
+  // `reason`: why the last choice could not be saved (shown with the
+  // dialog), or empty.
+  std::function<QFuture<std::optional<ChosenFile>>(const QString& title, const QString& folder, const QString& name,
+                                                   const QString& reason)>
       saveLocation;
   // Document commands.
   std::function<QFuture<std::optional<int>>()> recognizeText;  // words recognised

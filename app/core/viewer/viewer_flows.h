@@ -209,9 +209,13 @@ class ViewerFlows : public QObject {
     QString noticeName() const { return path ? writtenName(*path) : name; }
   };
   // The save dialog, then the bytes written to the chosen file; that file,
-  // or nothing when cancelled. A write that fails is reported and the dialog
-  // comes back with the same name.
+  // or nothing when cancelled. After a write that fails the dialog comes
+  // back with the same name and the reason.
   Async<std::optional<WrittenCopy>> saveCopy(QString title, QString name, QByteArray bytes);
+  // The path the core is to write for a save chooser's answer: the file
+  // agreed to, or the chosen one where nothing was to be replaced. Fails
+  // when what was agreed no longer holds.
+  static QString pathToWrite(const ChosenFile& chosen, const LocalFile& target);
   // The open document takes the file it was written to, once the session
   // has taken the write.
   Async<void> savedAs(const WrittenCopy& written, bool sealed);

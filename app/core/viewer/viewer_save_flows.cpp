@@ -1,6 +1,9 @@
 // Saving over the document's file, saving as, the seal offer with its
 // fallback, the save-or-discard question and the update guard.
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
@@ -22,6 +25,10 @@ namespace {
 const QString kServerSealed = QStringLiteral("Verzegeld door Kestrow en opgeslagen");
 const QString kLockedNoSeal = QStringLiteral("Vergrendeld (zonder zegel) en opgeslagen");
 const QString kSaved = QStringLiteral("Opgeslagen");
+const QString kReplacedMeanwhile =
+    QStringLiteral("bestandsfout: het bestand is intussen vervangen of verplaatst; er is niets geschreven");
+const QString kTakenMeanwhile =
+    QStringLiteral("bestandsfout: onder deze naam staat intussen een bestand; er is niets geschreven");
 
 QString savedText(const std::optional<bool>& server) {
   if (!server) return kSaved;
@@ -170,31 +177,47 @@ Async<std::optional<ViewerFlows::WrittenCopy>> ViewerFlows::saveCopy(QString tit
   if (!dialogs_.saveLocation) co_return std::nullopt;
   // Without a folder of its own the chooser starts where the user last was.
   QString folder = documentFolder().value_or(QString());
+  QString reason;
   for (;;) {
-    const std::optional<ChosenFile> chosen = co_await dialogs_.saveLocation(title, folder, name);
+    const std::optional<ChosenFile> chosen = co_await dialogs_.saveLocation(title, folder, name, reason);
     if (!chosen) co_return std::nullopt;
     // Reached by the bytes of its path: a folder whose name is no UTF-8
     // is written in, not one whose name is that name read as text.
     const std::optional<LocalFile> target = LocalFile::fromUrl(chosen->file);
     if (!target) throw UserError(QStringLiteral("bestandsfout: kies een bestand op deze computer"));
-    // What the user agreed to replace is written: the file a link led to
-    // when asked, not whatever it leads to now. (A file reached through a
-    // descriptor is written through it; the core follows its links then.)
-    const QString path = target->path();
     std::exception_ptr failed;
     try {
-      co_await services_.writeFile(chosen->replaced.isEmpty() || target->held() ? path : chosen->replaced, bytes);
+      co_await services_.writeFile(pathToWrite(*chosen, *target), bytes);
     } catch (...) {
       failed = std::current_exception();
     }
-    if (!failed) co_return WrittenCopy{target->held() ? std::nullopt : std::optional<QString>(path), target->name()};
-    // The chooser comes back, in the same folder with the same name, after
-    // the reason.
-    toast(QStringLiteral("Opslaan mislukt: ") + target->shown(failureText(failed)));
+    if (!failed) co_return WrittenCopy{target->held() ? std::nullopt : std::optional<QString>(target->path()), target->name()};
+    // The chooser comes back, in the same folder with the same name, and
+    // shows the reason itself.
+    reason = QStringLiteral("Opslaan mislukt: ") + target->shown(failureText(failed));
     if (disposed()) co_return std::nullopt;
     folder = QFileInfo(target->shownPath()).absolutePath();
     name = target->name();
   }
+}
+
+QString ViewerFlows::pathToWrite(const ChosenFile& chosen, const LocalFile& target) {
+  // What the user agreed to replace is written: the file a link led to when
+  // asked, held since, and not whatever bears its name now (the core writes
+  // nothing when that is another file).
+  if (chosen.agreed) {
+    try {
+      chosen.agreed->check();
+    } catch (...) {
+      throw UserError(kReplacedMeanwhile);
+    }
+    return chosen.agreed->path();
+  }
+  // Nothing was to be replaced: nor is anything now. (A link that leads
+  // nowhere reaches nothing, and is replaced by the file.)
+  struct stat there {};
+  if (::stat(QFile::encodeName(target.path()).constData(), &there) == 0) throw UserError(kTakenMeanwhile);
+  return target.path();
 }
 
 Async<void> ViewerFlows::savedAs(const WrittenCopy& written, bool sealed) {

@@ -15,6 +15,7 @@
 
 #include "core/fonts/font_service.h"
 #include "core/secure_store/secure_store.h"
+#include "core/settings/set_aside_notices.h"
 #include "core/settings/settings_store.h"
 #include "core/shell/local_profile.h"
 #include "core/shell/recent_files.h"
@@ -182,6 +183,37 @@ TEST_F(PrivateFiles, WhatAnotherUserPlantedIsSetAsideNotFollowed) {
   const QStringList aside = QDir(data("Folvane/Folvane")).entryList({QStringLiteral("*.vreemd-*")},
                                                                     QDir::AllEntries | QDir::System);
   EXPECT_EQ(aside.size(), 4) << aside.join(u' ').toStdString();
+}
+
+// A home without id mapping (NFS, sshfs): every entry, the folders
+// included, reads as another id's. Ownership then says nothing: the
+// settings (a link to a file of the same id, as the user's dotfiles read)
+// are used as they are, nothing is set aside, nothing is said.
+TEST_F(PrivateFiles, WhereTheFolderReadsAsAnothersNothingIsSetAside) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another id need root to arrange";
+  const QString dotfiles = home.filePath(QStringLiteral("dotfiles"));
+  ASSERT_TRUE(QDir().mkpath(dotfiles));
+  ASSERT_TRUE(QDir().mkpath(data("Folvane/Folvane")));
+  const QString target = dotfiles + QStringLiteral("/folvane.ini");
+  {
+    QFile ini(target);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nprofile.name=Anna\n");
+  }
+  const QString link = data("Folvane/Folvane/settings.ini");
+  ASSERT_TRUE(QFile::link(target, link));
+  for (const QString& path : {target, dotfiles, data("Folvane"), data("Folvane/Folvane")}) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+  SetAsideNotices::instance().take();
+
+  LocalProfile::load();
+  EXPECT_EQ(LocalProfile::name().value_or(QString()), QStringLiteral("Anna"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QDir(data("Folvane/Folvane")).entryList({QStringLiteral("*vreemd*")}, QDir::AllEntries | QDir::System),
+            QStringList());
+  EXPECT_EQ(SetAsideNotices::instance().take(), QStringList());
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // name field, and a name typed in an empty folder reached through the
 // dialog's list each write the document there (".pdf" added when missing).
 // Names as long as the file system allows are saved with nothing left
-// beside them; a longer one is refused in Dutch and the dialog comes back
-// with the name.
+// beside them; a longer one is refused: the dialog comes back with the name
+// and shows the reason in Dutch.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -129,8 +129,9 @@ TEST(SaveAsWindow, TheLongestNamesAreSavedAndALongerOneIsRefusedInDutch) {
     QTest::qWait(300);
   }
 
-  // 256 bytes: more than the file system allows. The reason in Dutch, and
-  // the dialog again in the same folder with the same name.
+  // 256 bytes: more than the file system allows. The dialog again in the
+  // same folder with the same name, and the reason in Dutch in the dialog
+  // itself (a notice behind it would go unseen).
   const QString tooLong = QString(252, u'd') + QStringLiteral(".pdf");
   QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   QQuickItem* field = saveNameField(v.window);
@@ -138,13 +139,14 @@ TEST(SaveAsWindow, TheLongestNamesAreSavedAndALongerOneIsRefusedInDutch) {
   QTest::qWait(300);
   field->setProperty("text", v.home.filePath(tooLong));
   QTest::keyClick(v.window, Qt::Key_Return);
-  ASSERT_TRUE(spinUntil([&] { return noticeOf(v) == QStringLiteral("Opslaan mislukt: De bestandsnaam is te lang."); },
-                        15000))
-      << noticeOf(v).toStdString();
+  QString reason;
   ASSERT_TRUE(spinUntil([&] {
     QQuickItem* again = saveNameField(v.window, 0);
-    return again && again->property("text").toString() == tooLong;
-  }, 10000)) << "the dialog did not come back with the name";
+    QQuickItem* error = v.item("fileChooserError");
+    reason = error && error->isVisible() ? error->property("text").toString() : QString();
+    return again && again->property("text").toString() == tooLong && !reason.isEmpty();
+  }, 15000)) << "the dialog did not come back with the name and the reason";
+  EXPECT_EQ(reason, QStringLiteral("Opslaan mislukt: De bestandsnaam is te lang."));
   QObject* dialog = findObject(v.window, QStringLiteral("flowSaveDialog"));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("currentFolder").toUrl().toLocalFile(), v.home.path());

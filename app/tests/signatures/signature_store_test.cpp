@@ -235,56 +235,85 @@ TEST_F(SignatureStoreTest, AnUnreadablePictureKeepsItsSignatureAsUnavailable) {
   EXPECT_FALSE(QFileInfo::exists(fileTwo));
 }
 
-// What stands where the library lives is never followed or written through:
-// a link (to a copy of the library, to /dev/zero, to nothing) was planted
-// there, so it is set aside and the user starts with a library of their own;
-// a named pipe of the user's is refused without blocking. Nothing outside
-// changes.
-TEST_F(SignatureStoreTest, ALinkAPipeOrADeviceIsRefusedAndNothingBlocks) {
+// What stands where the library lives: a link the user made to a file of
+// the user's is followed and written through (the link stays); what another
+// user could have put there (a link of theirs, a link to a file of theirs)
+// is set aside, never followed, and the user starts with a library of their
+// own; a named pipe of the user's is refused without blocking. Nothing
+// outside changes but what the user's own link leads to.
+TEST_F(SignatureStoreTest, ALinkAPipeOrADeviceIsFollowedSetAsideOrRefusedAndNothingBlocks) {
   {
     auto store = loadedStore();
     ASSERT_EQ(errorOf(store->add(ink(QStringLiteral("Inkt")))), QString());
   }
   const QString library = path(QStringLiteral("signatures.bin"));
   const QByteArray stored = fileBytes(library);
-  const QString elsewhere = path(QStringLiteral("elders.bin"));
-  writeBytes(elsewhere, stored);
+  const QString own = path(QStringLiteral("eigen.bin"));
+  const QString others = path(QStringLiteral("van-een-ander.bin"));
+  writeBytes(own, stored);
+  writeBytes(others, stored);
+  const bool root = ::geteuid() == 0;
+  if (root) ::chown(QFile::encodeName(others).constData(), 65534, 65534);
+  const auto linkOfAnother = [&](const QString& to) {
+    QFile::link(to, library);
+    ::lchown(QFile::encodeName(library).constData(), 65534, 65534);
+  };
+  enum class Outcome { followed, setAside, refused };
   const struct {
     const char* what;
+    bool needsRoot;  // to make something another user owns
     std::function<void()> make;
-    bool setAside;  // a link: set aside, and a fresh library is saved; else loading refuses it
+    Outcome outcome;
   } cases[] = {
-      {"a link to a copy of the library", [&] { QFile::link(elsewhere, library); }, true},
-      {"a named pipe", [&] { ::mkfifo(QFile::encodeName(library).constData(), 0600); }, false},
-      {"a link to /dev/zero", [&] { QFile::link(QStringLiteral("/dev/zero"), library); }, true},
-      {"a link that leads nowhere", [&] { QFile::link(path(QStringLiteral("nergens.bin")), library); }, true},
+      {"the user's link to a copy of the library", false, [&] { QFile::link(own, library); }, Outcome::followed},
+      {"a named pipe", false, [&] { ::mkfifo(QFile::encodeName(library).constData(), 0600); }, Outcome::refused},
+      {"another user's link to a copy of the library", true, [&] { linkOfAnother(own); }, Outcome::setAside},
+      {"another user's link to /dev/zero", true, [&] { linkOfAnother(QStringLiteral("/dev/zero")); }, Outcome::setAside},
+      {"a link to another user's copy", true, [&] { QFile::link(others, library); }, Outcome::setAside},
   };
+  int setAside = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.needsRoot && !root) continue;
     QFile::remove(library);
     c.make();
     DebugLines debug;
     auto store = loadedStore();
-    if (!c.setAside) {
-      EXPECT_TRUE(store->loadFailed());
-      EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), SignatureStore::loadFailedText());
-    } else {
-      EXPECT_FALSE(store->loadFailed());
-      EXPECT_EQ(names(*store), QStringList());
-      EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString());
-      const QFileInfo saved(library);
-      EXPECT_TRUE(saved.isFile() && !saved.isSymLink());
+    switch (c.outcome) {
+      case Outcome::refused:
+        EXPECT_TRUE(store->loadFailed());
+        EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), SignatureStore::loadFailedText());
+        break;
+      case Outcome::followed: {
+        EXPECT_FALSE(store->loadFailed());
+        EXPECT_EQ(names(*store), QStringList{QStringLiteral("Inkt")});
+        EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString());
+        EXPECT_TRUE(QFileInfo(library).isSymLink());
+        EXPECT_NE(fileBytes(own), stored) << "not written through the link";
+        writeBytes(own, stored);
+        break;
+      }
+      case Outcome::setAside: {
+        ++setAside;
+        EXPECT_FALSE(store->loadFailed());
+        EXPECT_EQ(names(*store), QStringList());
+        EXPECT_EQ(errorOf(store->add(ink(QStringLiteral("Nieuw")))), QString());
+        const QFileInfo saved(library);
+        EXPECT_TRUE(saved.isFile() && !saved.isSymLink());
+        break;
+      }
     }
   }
-  EXPECT_EQ(fileBytes(elsewhere), stored);
-  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nergens.bin"))));
+  EXPECT_EQ(fileBytes(own), stored);
+  EXPECT_EQ(fileBytes(others), stored);
   QFileInfo zero(QStringLiteral("/dev/zero"));
   EXPECT_FALSE(zero.isFile());
-  // The planted links stand aside, and no temporary file was left.
+  // What was set aside stands aside, and no temporary file was left.
   const QStringList left =
       QDir(secure.sandbox.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
-  EXPECT_EQ(left.filter(QStringLiteral("signatures.bin.vreemd-")).size(), 3) << left.join(u' ').toStdString();
+  EXPECT_EQ(left.filter(QStringLiteral("signatures.bin.vreemd-")).size(), setAside) << left.join(u' ').toStdString();
   EXPECT_TRUE(left.filter(QStringLiteral("folvane-tmp")).isEmpty()) << left.join(u' ').toStdString();
+  EXPECT_TRUE(left.filter(QStringLiteral(".tmp-")).isEmpty()) << left.join(u' ').toStdString();
 }
 
 // A file of the library that its user may not write is not replaced, though
@@ -335,9 +364,11 @@ TEST_F(LegacyLibraryTest, MovesToEncryptedFilesThenRemovesTheOldOnes) {
 }
 
 TEST_F(LegacyLibraryTest, ALinkPlantedWhereTheLibraryGoesIsSetAsideAndTheMoveCompletes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root to arrange";
   writeLegacy();
-  // Someone planted a link that leads nowhere where the library will go.
+  // Another user planted a link that leads nowhere where the library will go.
   ASSERT_TRUE(QFile::link(path(QStringLiteral("nergens.bin")), path(QStringLiteral("signatures.bin"))));
+  ASSERT_EQ(::lchown(QFile::encodeName(path(QStringLiteral("signatures.bin"))).constData(), 65534, 65534), 0);
   auto store = loadedStore();
   EXPECT_FALSE(store->loadFailed());
   EXPECT_EQ(names(*store), (QStringList{QStringLiteral("Oud"), QStringLiteral("Scan")}));

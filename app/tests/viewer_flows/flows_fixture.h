@@ -154,7 +154,7 @@ struct FlowsFixture {
       s->lastSealMessage = message;
       return succeeded(next(s->sealFailed, false));
     };
-    d.saveLocation = [s](const QString& title, const QString&, const QString& name) {
+    d.saveLocation = [s](const QString& title, const QString&, const QString& name, const QString&) {
       s->asked.append(QStringLiteral("save"));
       s->titles.append(title);
       s->proposed.append(name);

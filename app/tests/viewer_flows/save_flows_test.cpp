@@ -65,6 +65,36 @@ TEST(SaveFlow, AFailedSaveSaysSoAndKeepsTheItemPending) {
   EXPECT_EQ(f.session()->doc()->handle(), kReadBack);
 }
 
+// Another program (a sync client) replaced the file while the mark was
+// pending, and the save fails: the document is not read back from that
+// other file; it stays open as it was, the mark still pending, and the
+// notice says why.
+TEST(SaveFlow, AFailedSaveOfAFileChangedElsewhereKeepsTheOpenDocument) {
+  FlowsFixture f;
+  bool readBack = false;
+  f.engine.handlers[49] = [](const Bytes&) { return failFrame("schijf vol"); };
+  f.engine.handlers[34] = [&readBack](const Bytes&) {
+    readBack = true;
+    return okFrame(readBackInfo());
+  };
+  const quint32 before = f.session()->doc()->handle();
+  f.place(checkMarkAt(0));
+  {
+    QFile file(f.session()->doc()->path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-van een ander programma");
+  }
+  f.run(f.flows()->saveFlow());
+  ASSERT_EQ(f.notices.size(), 1);
+  EXPECT_TRUE(f.notices[0].startsWith("Opslaan mislukt: ")) << f.notices[0].toStdString();
+  EXPECT_TRUE(f.notices[0].contains("schijf vol"));
+  EXPECT_TRUE(f.notices[0].contains(kChangedElsewhere)) << f.notices[0].toStdString();
+  EXPECT_FALSE(readBack) << "the other program's file was read back";
+  EXPECT_EQ(f.session()->doc()->handle(), before);
+  EXPECT_TRUE(f.session()->dirty());
+  EXPECT_EQ(f.session()->pendingCount(), 1);
+}
+
 TEST(SaveFlow, RemovedSignaturesAskOnceBeforeOverwriting) {
   struct Case {
     const char* name;

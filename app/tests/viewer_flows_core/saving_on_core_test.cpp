@@ -45,7 +45,7 @@ class FlowsOnCore : public ::testing::Test {
     };
     d.seal = [this](bool) { asked_.append("seal"); return test::succeeded(std::optional(true)); };
     d.sealFailed = [this](const QString&) { asked_.append("sealFailed"); return test::succeeded(true); };
-    d.saveLocation = [this](const QString&, const QString& folder, const QString& name) {
+    d.saveLocation = [this](const QString&, const QString& folder, const QString& name, const QString&) {
       asked_.append("save");
       proposed_.append(name);
       folders_.append(folder);

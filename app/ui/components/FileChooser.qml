@@ -14,8 +14,12 @@
 // be written (".pdf" added, a typed name read in its folder), whichever
 // chooser was shown; a file there is replaced only after the program's
 // question, unless the chooser asked about exactly that file, and
-// `agreedTarget` names the file agreed to (a link followed all the way):
-// the file to write.
+// `agreedFile` is the address of the file agreed to (a link followed all
+// the way, the bytes of its path kept): the file to write; `agreedTarget`
+// names it as text. A `reason` set before `open()` (why the last choice
+// could not be saved) is shown with the chooser: in the program's own, in
+// its dialog; before the desktop's, in a notice of its own that the
+// chooser follows.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Desktop
@@ -34,12 +38,17 @@ QtObject {
     // The file the user agreed to replace, reached through every link;
     // empty when the save replaces none.
     property string agreedTarget: ""
+    // The same file by its address; empty when the save replaces none.
+    property url agreedFile
+    // Why the last choice could not be saved, shown when the chooser opens.
+    property string reason: ""
     // The folder the last browse of this chooser ended in (empty before one).
     property url lastFolder
     readonly property bool saving: fileMode === 2
     readonly property bool several: fileMode === 1
     readonly property bool shown: (own !== null && own.shown) || (desktopDialog !== null && desktopDialog.visible)
                                   || (question !== null && question.visible)
+                                  || (reasonNotice !== null && reasonNotice.visible)
     // As a dialog's: open (or asking whether to replace a file).
     readonly property bool visible: shown
 
@@ -52,6 +61,8 @@ QtObject {
     property QtObject own: null
     // The replace question after the desktop's chooser.
     property QtObject question: null
+    // The reason shown before the desktop's chooser comes back.
+    property QtObject reasonNotice: null
 
     function open() {
         if (FileChooserFiles.desktopChooser()) {
@@ -61,7 +72,8 @@ QtObject {
         if (!own)
             own = ownComponent.createObject(FileChooserFiles.windowOf(chooser).contentItem, { chooser: chooser })
         chooser.currentFolder = FileChooserFiles.startFolder(chooser.currentFolder)
-        own.start(chooser.saving ? nameOf(chooser.selectedFile) : "")
+        own.start(chooser.saving ? nameOf(chooser.selectedFile) : "", chooser.reason)
+        chooser.reason = ""
     }
 
     // Opens where this chooser's last browse ended, else in `folder`.
@@ -104,6 +116,16 @@ QtObject {
     }
 
     function openDesktop() {
+        if (chooser.reason !== "") {
+            // GTK's chooser has no place for it: the reason first, then the
+            // chooser once it was read.
+            if (!reasonNotice)
+                reasonNotice = reasonComponent.createObject(FileChooserFiles.windowOf(chooser).contentItem)
+            reasonNotice.text = chooser.reason
+            chooser.reason = ""
+            reasonNotice.open()
+            return
+        }
         if (!desktopDialog)
             desktopDialog = desktopComponent.createObject(chooser)
         desktopDialog.title = chooser.title
@@ -144,21 +166,25 @@ QtObject {
         }
         const target = FileChooserFiles.saveTarget(files[0], folder)
         if (target.file === undefined) {
-            // No name to save under (spaces alone): the chooser again.
+            // No name to save under (spaces alone): the chooser again, after
+            // the reason.
+            chooser.reason = "Geef het bestand een naam; spaties alleen zijn geen naam."
+            chooser.currentFolder = folder
             openDesktop()
             return
         }
-        const asked = target.file.toString() === files[0].toString() && target.replaced === target.path
-                      ? target.path : ""
+        const asked = target.file.toString() === files[0].toString()
+                      && target.replacedUrl !== undefined && target.replacedUrl.toString() === target.file.toString()
+                      ? target.file.toString() : ""
         confirmReplace(target, asked, folder)
     }
 
-    // Finishes with `target` unless it replaces a file other than `agreed`:
-    // then the question first, and once the user agreed, the target is
-    // looked up again (a link may lead elsewhere meanwhile).
+    // Finishes with `target` unless it replaces a file other than `agreed`
+    // (an address): then the question first, and once the user agreed, the
+    // target is looked up again (a link may lead elsewhere meanwhile).
     function confirmReplace(target, agreed, folder) {
-        if (target.replaced === undefined || target.replaced === agreed) {
-            finish([target.file], folder, target.replaced === undefined ? "" : target.replaced)
+        if (target.replacedUrl === undefined || target.replacedUrl.toString() === agreed) {
+            finish([target.file], folder, target.replacedUrl === undefined ? "" : target.replacedUrl)
             return
         }
         if (!question)
@@ -169,11 +195,13 @@ QtObject {
         question.open()
     }
 
+    // `agreed`: the address of the file agreed to, or "".
     function finish(files, folder, agreed) {
-        // A path that is no UTF-8 is reached only through its address: the
-        // file agreed to, as text, would be another. The save goes to the
-        // address, its links followed as it writes.
-        chooser.agreedTarget = files.length > 0 && FileChooserFiles.reachedByBytes(files[0]) ? "" : agreed
+        chooser.agreedFile = agreed
+        // A choice that is no UTF-8 is reached only through its address: as
+        // text, the file agreed to would be another.
+        chooser.agreedTarget = agreed.toString() === "" || (files.length > 0 && FileChooserFiles.reachedByBytes(files[0]))
+                               ? "" : FileChooserFiles.shownPathOf(agreed)
         chooser.selectedFiles = files
         chooser.selectedFile = files[0]
         chooser.currentFolder = folder
@@ -206,7 +234,7 @@ QtObject {
             property string agreed: ""
             onReplace: {
                 answered = true
-                agreed = path
+                agreed = target.replacedUrl.toString()
                 if (!visible)
                     lookAgain()
             }
@@ -233,7 +261,39 @@ QtObject {
         }
     }
 
+    property Component reasonComponent: Component {
+        ThemedDialog {
+            id: notice
+            property alias text: reasonText.text
+            parent: Overlay.overlay
+            objectName: "chooserReasonNotice"
+            title: chooser.title
+            width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 48 : 420)
+            Label {
+                id: reasonText
+                objectName: "chooserReasonText"
+                width: parent.width
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+            footer: DialogButtonBox {
+                background: null
+                Button {
+                    objectName: "chooserReasonOk"
+                    text: "OK"
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
+                onAccepted: notice.close()
+            }
+            // Read: the chooser again.
+            onClosed: chooser.openDesktop()
+        }
+    }
+
     Component.onDestruction: {
+        if (reasonNotice)
+            reasonNotice.destroy()
         if (own)
             own.destroy()
         if (desktopDialog)

@@ -57,11 +57,12 @@ ThemedDialog {
         }
     }
 
-    // Opens in the chooser's folder with `name` in the name field.
-    function start(name) {
+    // Opens in the chooser's folder with `name` in the name field, and
+    // `reason` (why the last choice could not be saved) where errors show.
+    function start(name, reason) {
         own.chose = false
         own.closedUnanswered = false
-        own.errorText = ""
+        own.errorText = reason === undefined ? "" : reason
         own.picked = []
         own.anchorRow = -1
         list.currentIndex = -1
@@ -160,7 +161,8 @@ ThemedDialog {
     }
 
     // Takes the typed or picked choice. Saving onto a file asks first, unless
-    // `agreed` is the file it replaces (the user just agreed to that one).
+    // `agreed` is the address of the file it replaces (the user just agreed
+    // to that one).
     function acceptChoice(agreed) {
         own.errorText = ""
         const files = own.picked.filter(r => !folderModel.isFolder(r)).sort((a, b) => a - b)
@@ -206,13 +208,14 @@ ThemedDialog {
         }
         // The question names the file that will be replaced, a link
         // followed all the way; a link that leads nowhere replaces nothing.
-        if (target.exists && target.replaced !== agreed) {
+        if (target.exists && target.replacedUrl.toString() !== agreed) {
             own.pendingFile = target.url
             replaceQuestion.path = target.replaced
+            replaceQuestion.agreedUrl = target.replacedUrl.toString()
             replaceQuestion.open()
             return
         }
-        own.done([target.url], target.exists ? target.replaced : "")
+        own.done([target.url], target.exists ? target.replacedUrl : "")
     }
 
     function done(files, agreed) {
@@ -447,11 +450,13 @@ ThemedDialog {
         // link may lead elsewhere by now, and then the question comes again
         // for the file it leads to.
         property string agreed: ""
+        // The address of the file the question names.
+        property string agreedUrl: ""
         onReplace: {
             if (visible)
-                agreed = path
+                agreed = agreedUrl
             else
-                own.acceptChoice(path)
+                own.acceptChoice(agreedUrl)
         }
         onClosed: {
             if (agreed === "")

@@ -10,6 +10,7 @@
 #include "core/print/print_dialog_service.h"
 #include "core/shapes/painted_path_item.h"
 #include "core/shapes/pdf_mark_item.h"
+#include "core/settings/set_aside_notices.h"
 #include "core/shell/app_icon_settings.h"
 #include "core/shell/app_startup.h"
 #include "core/shell/notice_queue.h"
@@ -133,6 +134,15 @@ struct FileChooserFilesType {
   QML_SINGLETON
  public:
   static FileChooserFiles* create(QQmlEngine*, QJSEngine*) { return shared(FileChooserFiles::instance()); }
+};
+
+struct SetAsideNoticesType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::SetAsideNotices)
+  QML_NAMED_ELEMENT(SetAsideNotices)
+  QML_SINGLETON
+ public:
+  static SetAsideNotices* create(QQmlEngine*, QJSEngine*) { return shared(SetAsideNotices::instance()); }
 };
 
 struct FolderEntriesType {

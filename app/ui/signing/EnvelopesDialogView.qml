@@ -155,7 +155,7 @@ ThemedDialog {
         objectName: "signedSaveDialog"
         fileMode: FileDialog.SaveFile
         // The file agreed to, a link followed, is the one written.
-        onAccepted: dialog.model.answerSave(agreedTarget !== "" ? FileChooserFiles.fileUrl(agreedTarget) : selectedFile)
+        onAccepted: dialog.model.answerSave(agreedFile.toString() !== "" ? agreedFile : selectedFile)
         onRejected: dialog.model.answerSave("")
     }
 

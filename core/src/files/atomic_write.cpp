@@ -22,16 +22,32 @@ std::string real_path(const std::string& path) {
   return resolved;
 }
 
-// The file a write of `path` replaces: a symbolic link is followed, and the
-// folder is resolved so that two spellings of one file share one key.
-std::string resolve_target(const std::string& path) {
-  if (std::string whole = real_path(path); !whole.empty()) return whole;
+// The file a write of `path` replaces, and what bears its name now.
+struct Target {
+  std::string path;
+  std::optional<FileIdentity> expected;
+  // The path reaches a file that no longer bears a name (a held descriptor's
+  // file, replaced or removed since).
+  bool vanished = false;
+};
+
+// A link is followed (a held descriptor's path, /proc/self/fd/N, leads to
+// the file it holds), and the folder is resolved so that two spellings of
+// one file share one key. Where the path reaches nothing, its own name in
+// its folder is written (a link that leads nowhere is replaced).
+Target locate(const std::string& path) {
+  if (const std::optional<FileIdentity> reached = identity_of(path, true)) {
+    std::string whole = real_path(path);
+    if (whole.empty() || identity_of(whole, false) != reached) return {path, reached, true};
+    return {whole, reached};
+  }
   const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string target = path;
   if (std::string folder = real_path(folder_of(path)); !folder.empty() && !name.empty()) {
-    return (folder == "/" ? "" : folder) + "/" + name;
+    target = (folder == "/" ? "" : folder) + "/" + name;
   }
-  return path;
+  return {target, identity_of(target, false)};
 }
 
 // One mutex per target path, alive while some write of it waits or runs.
@@ -73,9 +89,13 @@ AtomicFile::~AtomicFile() { discard(); }
 std::optional<engine::EngineError> AtomicFile::open() {
   if (path_.empty()) return file_error(ENOENT);
   if (staged_) return file_error(EBUSY);
-  const std::string target = resolve_target(path_);
-  path_mutex_ = path_locks().acquire(target);
+  path_mutex_ = path_locks().acquire(locate(path_).path);
   turn_ = std::unique_lock<std::mutex>(*path_mutex_);
+  // Looked at once more in its turn: an earlier write of it may have
+  // made it.
+  const Target located = locate(path_);
+  if (located.vanished) return release(engine::EngineError::file(kTargetReplaced));
+  const std::string& target = located.path;
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -85,7 +105,7 @@ std::optional<engine::EngineError> AtomicFile::open() {
   // made read-only is refused here, as writing into it would be.
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return release(file_error(errno));
 
-  auto staged = std::make_unique<StagedFile>(target);
+  auto staged = std::make_unique<StagedFile>(target, located.expected);
   if (auto failed = staged->open()) return release(*failed);
   staged_ = std::move(staged);
   return std::nullopt;

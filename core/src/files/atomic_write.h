@@ -23,7 +23,11 @@ namespace folvane::files {
 inline constexpr const char* kNotARegularFile = "dit is geen gewoon bestand";
 
 // A target that is a symbolic link is written through: the file it points
-// to is replaced and the link stays. The target's permission bits are kept,
+// to is replaced and the link stays. That file is written under the name it
+// bears when the write begins, in its folder held open meanwhile; should
+// the name bear another file (or a link) by the rename, or should a held
+// descriptor's path (/proc/self/fd/N) lead to a file that bears no name any
+// more, nothing is written and no other file (kTargetReplaced). The target's permission bits are kept,
 // and its owner and group as far as the caller may set them; a new file
 // gets 0666 less the umask. An existing target that may not be written, or
 // that is no regular file, is refused and left as it is. Two writes of one

@@ -204,6 +204,38 @@ TEST(AtomicWrite, ALinkIsWrittenThrough) {
   EXPECT_FALSE(holds_temporary(dir));
 }
 
+// A file held by a descriptor (/proc/self/fd/N, a file the user agreed to
+// replace) is written under the name it bears, whatever bytes that name
+// holds; once that name bears another file (here a link to one), nothing is
+// written and no other file.
+TEST(AtomicWrite, AHeldFileIsWrittenUnderItsNameOrNotAtAll) {
+  const std::string dir = fresh_folder("held");
+  const std::string agreed = dir + "/caf\xe9.pdf";
+  const std::string other = dir + "/ander.pdf";
+  ASSERT_FALSE(atomic_write(agreed, to_bytes("oud")));
+  ASSERT_FALSE(atomic_write(other, to_bytes("van een ander")));
+  const int held = ::open(agreed.c_str(), O_PATH | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const std::string path = "/proc/self/fd/" + std::to_string(held);
+  ASSERT_FALSE(atomic_write(path, to_bytes("nieuw")));
+  EXPECT_EQ(to_text(read_file(agreed)), "nieuw");
+  ::close(held);
+
+  const int again = ::open(agreed.c_str(), O_PATH | O_CLOEXEC);
+  ASSERT_GE(again, 0);
+  ASSERT_EQ(::unlink(agreed.c_str()), 0);
+  ASSERT_EQ(::symlink("ander.pdf", agreed.c_str()), 0);
+  const auto error = atomic_write("/proc/self/fd/" + std::to_string(again), to_bytes("fout"));
+  ::close(again);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message(), std::string("bestandsfout: ") + kTargetReplaced);
+  EXPECT_EQ(to_text(read_file(other)), "van een ander");
+  struct stat st {};
+  ASSERT_EQ(::lstat(agreed.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(holds_temporary(dir));
+}
+
 TEST(AtomicWrite, RefusalsLeaveNoTemporaryFile) {
   const std::string dir = fresh_folder("refused");
   ::mkdir((dir + "/map.pdf").c_str(), 0755);

@@ -111,6 +111,7 @@ Item {
             saveDialog.title = args.title
             saveDialog.currentFolder = args.folder
             saveDialog.selectedFile = args.folder + "/" + encodeURIComponent(args.name)
+            saveDialog.reason = args.reason === undefined ? "" : args.reason
             saveDialog.open()
         } else if (kind === "certificate") {
             const dialog = certificateDialog.createObject(Overlay.overlay)
@@ -155,7 +156,7 @@ Item {
         objectName: "flowSaveDialog"
         fileMode: FileDialog.SaveFile
         onAccepted: host.flows.dialogs.answer(ticket, { file: selectedFile, folder: currentFolder,
-                                                        replaced: agreedTarget })
+                                                        agreed: agreedFile })
         onRejected: host.flows.dialogs.dismiss(ticket)
     }
 }
