@@ -1,4 +1,4 @@
-#include "redact/glyph_cut.h"
+#include "contentcut/glyph_cut.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFObjGen.hh>
@@ -9,8 +9,8 @@
 #include <map>
 #include <string_view>
 
-#include "redact/content_items.h"
-#include "redact/font_metrics.h"
+#include "contentcut/content_items.h"
+#include "contentcut/font_metrics.h"
 #include "redact/hit_rule.h"
 
 namespace folvane::redact {
