@@ -21,10 +21,14 @@ using pdfium::Pdfium;
 // the edit so that turning the block back gives the page back exactly.
 struct KeptPageContent {
   std::uint32_t page = 0;
-  std::string before, after;             // the page's content streams joined
+  std::string before;                    // the page's content streams joined, as the edit found them
   std::vector<std::string> added_fonts;  // names the edit added to the page's fonts
   std::vector<std::uint32_t> objects_before, objects_after;  // the block's objects, ascending
   std::string text_before;               // the block's text before, without white space
+  // What the page draws before and after the edit, object by object, as the
+  // edit read it: the page is given back only while it draws the latter,
+  // and only when it then draws the former.
+  std::string drawn_before, drawn_after;
 };
 
 class EngineDoc {

@@ -4,6 +4,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "contentcut/content_items.h"
@@ -102,6 +103,22 @@ Result<Shots> page_shots(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT docume
   return out;
 }
 
+// What the page's objects draw, one line per object: kind, bounds to a
+// tenth of a point, characters.
+std::string drawn(const Shots& shots) {
+  std::string out;
+  for (const rewrite::ObjectShot& shot : shots.shot) {
+    out += std::to_string(shot.kind);
+    if (shot.bounds) {
+      for (float v : *shot.bounds) out += " " + std::to_string(static_cast<long>(std::lround(v * 10)));
+    }
+    out += " :";
+    for (char32_t c : shot.text) out += " " + std::to_string(static_cast<unsigned long>(c));
+    out += "\n";
+  }
+  return out;
+}
+
 // The document with the page changed by `change` (given the qpdf copy and
 // the page; false: nothing to do), written, read back and checked by
 // `holds` (given the loaded copy) before it takes the document's place.
@@ -166,6 +183,8 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   }
   auto before = page_shots(api, doc.document(), edit.page, removed);
   if (!before) return before.error();
+  auto whole = page_shots(api, doc.document(), edit.page, {});
+  if (!whole) return whole.error();
 
   // The lines written: neither kept nor blank.
   const auto written_line = [&](std::size_t i) {
@@ -178,6 +197,7 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   }
   StreamEdited out;
   out.kept.page = edit.page;
+  out.kept.drawn_before = drawn(whole.value());
   // The scratch document a replacement font is copied from: its streams are
   // read when the copy is written.
   std::unique_ptr<QPDF> scratch;
@@ -217,7 +237,6 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
       written += line_object(style, font, edit.size, edit.placements[i], lines.words[i], lines);
     }
     out.kept.before = *content;
-    out.kept.after = written;
     page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, written));
     return true;
   };
@@ -234,6 +253,7 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
       if (after->shot[at].kind != pdfium::FPDF_PAGEOBJ_TEXT || after->shot[at].text != shown[i]) return false;
       out.added.push_back(after->index[at]);
     }
+    out.kept.drawn_after = drawn(after.value());
     return true;
   };
   auto done = rewritten(api, doc, edit.page, change, holds);
@@ -244,9 +264,11 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
 
 Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                   const engine::KeptPageContent& kept) {
+  if (auto loop = engine::page_tree_loop(api, doc)) return *loop;
+  auto now = page_shots(api, doc.document(), kept.page, {});
+  if (!now) return now.error();
+  if (drawn(now.value()) != kept.drawn_after) return false;
   const auto change = [&](QPDF& pdf, QPDFPageObjectHelper page) {
-    const auto content = redact::page_content(page);
-    if (!content || *content != kept.after + "\n") return false;
     if (!kept.added_fonts.empty()) {
       QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
       QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
@@ -256,7 +278,12 @@ Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& 
     page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, kept.before));
     return true;
   };
-  return rewritten(api, doc, kept.page, change, [](pdfium::FPDF_DOCUMENT) -> Result<bool> { return true; });
+  const auto holds = [&](pdfium::FPDF_DOCUMENT loaded) -> Result<bool> {
+    auto back = page_shots(api, loaded, kept.page, {});
+    if (!back) return back.error();
+    return drawn(back.value()) == kept.drawn_before;
+  };
+  return rewritten(api, doc, kept.page, change, holds);
 }
 
 }  // namespace folvane::textedit

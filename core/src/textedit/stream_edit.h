@@ -46,8 +46,9 @@ struct StreamEdited {
 engine::Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                             const StreamEdit& edit, const EncodedLines& lines);
 
-// The page given back as `kept` found it, when it holds what the edit left
-// there; false (nothing changed) when it does not.
+// The page given back as `kept` found it (its content, without the fonts
+// the edit added), when it draws what the edit left there and then draws
+// what the edit found; false (nothing changed) otherwise.
 engine::Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                           const engine::KeptPageContent& kept);
 
