@@ -41,6 +41,7 @@ void EngineDoc::replace_document(pdfium::FPDF_DOCUMENT document, bridge::Bytes r
   close_document();
   rewritten_ = std::move(read_from);
   document_ = document;
+  pdfium_ahead_ = false;
   open_form();
 }
 

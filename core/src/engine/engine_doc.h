@@ -17,6 +17,20 @@ namespace folvane::engine {
 
 using pdfium::Pdfium;
 
+// A page's content as an in-place text edit found it and left it, kept with
+// the edit so that turning the block back gives the page back exactly.
+struct KeptPageContent {
+  std::uint32_t page = 0;
+  std::string before;                    // the page's content streams joined, as the edit found them
+  std::vector<std::string> added_fonts;  // names the edit added to the page's fonts
+  std::vector<std::uint32_t> objects_before, objects_after;  // the block's objects, ascending
+  std::string text_before;               // the block's text before, without white space
+  // What the page draws before and after the edit, object by object, as the
+  // edit read it: the page is given back only while it draws the latter,
+  // and only when it then draws the former.
+  std::string drawn_before, drawn_after;
+};
+
 class EngineDoc {
  public:
   // Takes over a loaded document and the bytes PDFium reads it from (they
@@ -57,6 +71,18 @@ class EngineDoc {
   // document may be open.
   void replace_document(pdfium::FPDF_DOCUMENT document, bridge::Bytes read_from);
 
+  // The bytes PDFium reads the document from while it holds nothing more
+  // (no job has changed it since it was read); null otherwise.
+  const bridge::Bytes* current_bytes() const {
+    return pdfium_ahead_ || read_from_bytes().empty() ? nullptr : &read_from_bytes();
+  }
+  // Marks the document changed by a rewrite that took its place: PDFium
+  // reads it from current bytes still.
+  void mark_changed_in_bytes() { changed_ = true; }
+
+  // The pages' contents kept by in-place text edits, oldest first.
+  std::vector<KeptPageContent>& kept_page_contents() { return kept_page_contents_; }
+
   // Whether the handle's registered signatures were read from
   // source_bytes(): set when the document is registered at open, or takes
   // the place of the open document as its signed copy.
@@ -66,13 +92,17 @@ class EngineDoc {
   // Whether a job has changed the document since it was loaded. Every job
   // that changes it calls mark_changed (a changed page does so itself).
   bool changed() const { return changed_; }
-  void mark_changed() { changed_ = true; }
+  void mark_changed() {
+    changed_ = true;
+    pdfium_ahead_ = true;
+  }
   // Whether a job has changed a page's objects since the document was
   // loaded, so that PDFium wrote page content anew (a changed page marks it).
   bool page_content_changed() const { return page_content_changed_; }
   void mark_page_content_changed() {
     page_content_changed_ = true;
     changed_ = true;
+    pdfium_ahead_ = true;
   }
 
   // The password the document was opened with, kept in memory only so that
@@ -106,6 +136,8 @@ class EngineDoc {
   bool signatures_from_source_ = false;
   bool changed_ = false;
   bool page_content_changed_ = false;
+  bool pdfium_ahead_ = false;  // changed since read from read_from_bytes()
+  std::vector<KeptPageContent> kept_page_contents_;
   std::optional<std::string> password_;
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;
   mutable std::optional<bool> page_tree_loops_;

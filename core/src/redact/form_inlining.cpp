@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "redact/content_items.h"
+#include "contentcut/content_items.h"
 
 namespace folvane::redact {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pdfium/pdfium_api.h"
-#include "redact/glyph_cut.h"
+#include "contentcut/glyph_cut.h"
 #include "redact/redact_area.h"
 
 namespace folvane::redact {

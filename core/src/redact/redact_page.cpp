@@ -12,7 +12,7 @@
 #include "engine/redaction_rebuild.h"
 #include "lock/qpdf_io.h"
 #include "redact/form_inlining.h"
-#include "redact/glyph_cut.h"
+#include "contentcut/glyph_cut.h"
 #include "redact/glyph_ink.h"
 #include "redact/hit_rule.h"
 #include "redact/kept_links.h"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "text/sort_key.h"
+#include "text/text_items.h"
 #include "util/unicode_props.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
@@ -71,7 +72,10 @@ std::string font_key(const PageTextLine& line, const ItemMap& items) {
   const auto found = items.find(dominant_run(line).objectIndex);
   if (found == items.end()) return {};
   const PdfTextItem& item = *found->second;
-  return item.family + "|" + (item.bold ? "true" : "false") + "|" + (item.italic ? "true" : "false");
+  // A typewriter line among a paragraph's lines is code, not the paragraph.
+  const bool fixed = item.fixedPitch || font_is_fixed_pitch(item.baseFont, std::nullopt);
+  return item.family + "|" + (item.bold ? "true" : "false") + "|" + (item.italic ? "true" : "false") + "|" +
+         (fixed ? "fixed" : "proportional");
 }
 
 float line_start(const PageTextLine& line) {

@@ -1,5 +1,5 @@
-// Text blocks: paragraphs and list items assembled from lines of one font,
-// size, direction and spacing, each with its line texts, the joined block
+// Text blocks: paragraphs and list items assembled from lines of one font
+// (family, weight, slant and pitch), size, direction and spacing, each with its line texts, the joined block
 // text, its objects and the text item of its dominant run as style sample.
 #pragma once
 

@@ -68,6 +68,13 @@ bool font_is_italic(std::string_view base_font, std::optional<int> flags) {
   return flags && (*flags & kItalicFlag);
 }
 
+bool font_is_fixed_pitch(std::string_view base_font, std::optional<int> flags) {
+  if (flags && (*flags & kFixedPitchFlag)) return true;
+  const std::string lower = ascii_lower(split_subset_prefix(base_font).base_font);
+  if (lower.find("courier") != std::string::npos || lower.find("mono") != std::string::npos) return true;
+  return starts_with(lower, "cm") && lower.find("tt") != std::string::npos;
+}
+
 std::string derive_family(std::string_view base_font) {
   std::string_view part = base_font.substr(0, base_font.find_first_of(",-"));
   if (part.size() > 4 && ends_with(part, "PSMT")) {

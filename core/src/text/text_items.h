@@ -22,6 +22,12 @@ SubsetSplit split_subset_prefix(std::string_view font_name);
 bool font_is_bold(std::string_view base_font, std::optional<int> flags, std::optional<int> weight);
 bool font_is_italic(std::string_view base_font, std::optional<int> flags);
 
+// Whether the face sets every glyph on one width: the descriptor's flag, or
+// a name that says so ("Courier", "...Mono...", TeX's typewriter faces
+// "CMTT10", "CMSLTT10", "LMMono10"), which producers that set the flag to
+// "symbolic" alone (pdfTeX) leave as the only sign.
+bool font_is_fixed_pitch(std::string_view base_font, std::optional<int> flags);
+
 // The family read off a base font name: "TimesNewRomanPS-BoldMT" gives
 // "Times New Roman".
 std::string derive_family(std::string_view base_font);

@@ -22,13 +22,15 @@ std::u32string needed_chars(std::string_view utf8) {
   return out;
 }
 
-// Every character shown on any page by a text object in the edited font:
-// of the same base name, or, when subsets of several tags share that name,
-// the very same font. The first page that does not load ends the scan.
+// The characters of `needed` shown on any page by a text object in the
+// edited font: of the same base name, or, when subsets of several tags share
+// that name, the very same font. The scan ends once all are found, or at the
+// first page that does not load.
 std::set<char32_t> shown_chars(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT edited,
-                               const std::string& name, bool by_name) {
+                               const std::string& name, bool by_name, const std::u32string& needed) {
   std::set<char32_t> shown;
-  for (int index = 0;; ++index) {
+  std::set<char32_t> missing(needed.begin(), needed.end());
+  for (int index = 0; !missing.empty(); ++index) {
     // Per page: a font of a closed page may leave its address to another.
     std::unordered_map<pdfium::FPDF_FONT, bool> same_name;
     pdfium::FPDF_PAGE raw = api.FPDF_LoadPage(document, index);
@@ -52,7 +54,10 @@ std::set<char32_t> shown_chars(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT 
     if (!text_page) continue;
     const text::ObjectTexts texts(api, text_page.get());
     for (pdfium::FPDF_PAGEOBJECT object : matching) {
-      for (char32_t c : util::to_code_points(texts.text_of(object))) shown.insert(c);
+      for (char32_t c : util::to_code_points(texts.text_of(object))) {
+        shown.insert(c);
+        missing.erase(c);
+      }
     }
   }
   return shown;
@@ -92,7 +97,7 @@ bool font_covers_text(const pdfium::Pdfium& api, const engine::EngineDoc& doc, p
   const bool subset = strip_subset_prefix(name).second || tags != subsets.end();
   if (!subset) return simple_rule_covers(utf8);
   const bool by_name = tags == subsets.end() || tags->second.size() == 1;
-  const std::set<char32_t> shown = shown_chars(api, doc.document(), font, name, by_name);
+  const std::set<char32_t> shown = shown_chars(api, doc.document(), font, name, by_name, needed);
   if (shown.empty()) return false;
   for (char32_t c : needed) {
     if (!shown.count(c)) return false;

@@ -10,6 +10,7 @@
 #include "textedit/fake_bold.h"
 #include "textedit/glyph_coverage.h"
 #include "textedit/line_objects.h"
+#include "textedit/stream_edit.h"
 #include "util/unicode_whitespace.h"
 
 namespace folvane::textedit {
@@ -133,6 +134,11 @@ Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::
   rewrite::PageChange change;
   change.removed = objects;
   for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) change.removed.push_back(extra);
+  // Text is cut out of the content stream where it stands; what cannot be
+  // cut so goes through PDFium's rewrite.
+  auto cut = write_in_stream(api, doc, StreamEdit{page, change.removed, {}, 0, true, {}}, EncodedLines{});
+  if (!cut) return cut.error();
+  if (cut.value()) return bridge::Unit{};
   auto done = rewrite::rewrite_page(api, doc, page, change);
   if (!done) return done.error();
   if (done->verdict != rewrite::Verdict::done) return EngineError::pdf(rewrite::kContentWouldBeLost);

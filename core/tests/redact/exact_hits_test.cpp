@@ -12,7 +12,7 @@
 #include <map>
 #include <regex>
 
-#include "redact/glyph_cut.h"
+#include "contentcut/glyph_cut.h"
 #include "redact/redact_fixtures.h"
 
 namespace folvane::test {

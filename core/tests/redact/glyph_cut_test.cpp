@@ -5,7 +5,7 @@
 
 #include <qpdf/QPDF.hh>
 
-#include "redact/glyph_cut.h"
+#include "contentcut/glyph_cut.h"
 
 namespace folvane::redact {
 namespace {

@@ -1,7 +1,8 @@
 // What the page rewrite guards: a page whose content PDFium cannot write
-// back (a shading, an inline image, Type3 text) is refused by every text
-// change with nothing changed, and a heading drawn twice to look bold is
-// edited as one.
+// back (a shading, an inline image, Type3 text) is refused by an edit of one
+// object with nothing changed, while block edits and removals, cut in the
+// content stream, leave all of it as it was; and a heading drawn twice to
+// look bold is edited as one.
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -63,7 +64,7 @@ std::string ghostscript_render(const Bytes& pdf, const std::string& name) {
   return std::string(pixels.begin(), pixels.end());
 }
 
-TEST(RewriteMends, ContentPdfiumCannotWriteRefusesEveryTextChange) {
+TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
   const Bytes original = page_with_unwritable_content();
   const u32 doc = open_pdf(original);
   const auto before = answer<bridge::PdfRendered>(call(kRender, doc, u32{0}, u32{298}, u32{421}));
@@ -72,10 +73,8 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesEveryTextChange) {
     const char* what;
     Reply reply;
   } cases[] = {
-      {"block edit", edit_block(doc, 0, {0}, "Gewijzigd")},
       {"object edit", edit_object(doc, 0, 0, "Gewijzigd")},
       {"object edit in a replacement", edit_object(doc, 0, 0, "Ω", font_file(kDejaVu))},
-      {"removal", remove_objects(doc, 0, {0})},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of(c.reply), lost) << c.what;
   const auto after = answer<bridge::PdfRendered>(call(kRender, doc, u32{0}, u32{298}, u32{421}));
@@ -91,10 +90,23 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesEveryTextChange) {
   EXPECT_NE(squeezed(pdftotext(added)).find("Nieuw"), std::string::npos);
   const auto with_text = answer<bridge::PdfRendered>(call(kRender, open_pdf(added), u32{0}, u32{298}, u32{421}));
   // The shading, the inline image and the Type3 text render as before.
-  for (const auto& [x, y] : {std::pair{100u, 345u}, std::pair{160u, 210u}, std::pair{45u, 166u}}) {
-    const std::size_t at = (static_cast<std::size_t>(y) * with_text.width + x) * 4;
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(with_text.pixels[at + k], before.pixels[at + k]) << x << "," << y;
-  }
+  const auto drawn_as_before = [&](const bridge::PdfRendered& now) {
+    for (const auto& [x, y] : {std::pair{100u, 345u}, std::pair{160u, 210u}, std::pair{45u, 166u}}) {
+      const std::size_t at = (static_cast<std::size_t>(y) * now.width + x) * 4;
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(now.pixels[at + k], before.pixels[at + k]) << x << "," << y;
+    }
+  };
+  drawn_as_before(with_text);
+
+  // A block edit and a removal cut the text out where it stands: the rest
+  // of the stream is not written anew.
+  const u32 cut = open_pdf(original);
+  const auto edited = answer<PdfBlockEditResult>(edit_block(cut, 0, {0}, "Gewijzigd"));
+  EXPECT_EQ(squeezed(pdftotext(saved_bytes(cut))), "Gewijzigdaaa");
+  drawn_as_before(answer<bridge::PdfRendered>(call(kRender, cut, u32{0}, u32{298}, u32{421})));
+  answer<bridge::Unit>(remove_objects(cut, 0, edited.objects));
+  EXPECT_EQ(squeezed(pdftotext(saved_bytes(cut))), "aaa");
+  drawn_as_before(answer<bridge::PdfRendered>(call(kRender, cut, u32{0}, u32{298}, u32{421})));
 }
 
 TEST(RewriteMends, TextDrawnTwiceToLookBoldIsEditedAsOne) {

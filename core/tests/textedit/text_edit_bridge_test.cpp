@@ -109,7 +109,8 @@ TEST(TextEditBridge, BlockEditReplacesTheLinesAndUndoPutsThemBack) {
     const auto undone = answer<PdfBlockEditResult>(edit_block(
         doc, 0, edited.objects, "Eerste regel van de alinea\ntweede regel van de alinea", kNoFallback, false,
         PdfLineLayout{edited.previous.lefts, edited.previous.baselines, edited.previous.lineHeight}));
-    EXPECT_EQ(undone.objects, (List<u32>{2, 3}));
+    // The page as it was: its own objects again.
+    EXPECT_EQ(undone.objects, (List<u32>{0, 1}));
     const std::vector<WordBox> words = word_boxes(saved_bytes(doc));
     const std::vector<WordBox> before = word_boxes(original);
     ASSERT_GE(before.size(), 6u);

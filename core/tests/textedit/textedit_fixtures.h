@@ -109,14 +109,14 @@ inline std::vector<FontRow> pdffonts(const Bytes& pdf) {
   return rows;
 }
 
-// Word boxes of `pdftotext -bbox`: the word and its xMin, yMin, xMax, yMax.
+// Word boxes of `pdftotext -bbox` (its output, or run on the bytes): the
+// word and its xMin, yMin, xMax, yMax.
 struct WordBox {
   std::string word;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
-inline std::vector<WordBox> word_boxes(const Bytes& pdf) {
+inline std::vector<WordBox> word_boxes_in(const std::string& html) {
   std::vector<WordBox> out;
-  const std::string html = tool_on("pdftotext -bbox {} -", pdf);
   for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
     WordBox w;
     const auto number = [&](const char* key) {
@@ -133,5 +133,6 @@ inline std::vector<WordBox> word_boxes(const Bytes& pdf) {
   }
   return out;
 }
+inline std::vector<WordBox> word_boxes(const Bytes& pdf) { return word_boxes_in(tool_on("pdftotext -bbox {} -", pdf)); }
 
 }  // namespace folvane::test

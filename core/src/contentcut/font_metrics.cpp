@@ -1,4 +1,4 @@
-#include "redact/font_metrics.h"
+#include "contentcut/font_metrics.h"
 
 #include "fonts/free_type_face.h"
 
@@ -21,7 +21,7 @@ struct StandardFontTable {
   const char* builtin;
 };
 
-#include "redact/standard_font_tables.inc"
+#include "contentcut/standard_font_tables.inc"
 
 std::vector<std::string> words_of(const char* text) {
   std::istringstream in(text);

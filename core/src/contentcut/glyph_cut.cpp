@@ -1,4 +1,4 @@
-#include "redact/glyph_cut.h"
+#include "contentcut/glyph_cut.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFObjGen.hh>
@@ -9,8 +9,8 @@
 #include <map>
 #include <string_view>
 
-#include "redact/content_items.h"
-#include "redact/font_metrics.h"
+#include "contentcut/content_items.h"
+#include "contentcut/font_metrics.h"
 #include "redact/hit_rule.h"
 
 namespace folvane::redact {
@@ -37,6 +37,11 @@ struct Placing {
   const FontMetrics* font = nullptr;
   double line_width = 1;
   bool dashed = false;
+  // What a text edit carries over to the text it writes in place of cut
+  // glyphs: the font's resource name, the fill colour's operators as the
+  // content writes them (empty: the initial black), the rendering mode.
+  std::string font_name, fill_space, fill;
+  int render_mode = 0;
 };
 
 using Item = ContentItem;
@@ -136,7 +141,8 @@ class Cutter {
       } else if (op == "EMC" && !marked_.empty()) {
         close_marked();
       }
-      if (!path_.open && kPathStarts.find(" " + op + " ") != std::string::npos) {
+      if (text_only_) follow_text_style(op, args, content.substr(start, end - start));
+      if (!text_only_ && !path_.open && kPathStarts.find(" " + op + " ") != std::string::npos) {
         path_ = Path{};
         path_.open = true;
         path_.start = start;
@@ -163,6 +169,10 @@ class Cutter {
 
   // The page's glyph ink, which decides for the glyphs at its origins.
   void set_ink(const GlyphInk* ink) { ink_ = ink; }
+  // Only glyphs are cut: drawings, images and forms are left as they are,
+  // and the style of each show operator that loses glyphs is kept.
+  void set_text_only() { text_only_ = true; }
+  const std::vector<ShownStyle>& cut_styles() const { return cut_styles_; }
 
   int depth() const { return static_cast<int>(saved_.size()); }
   // Whether an image under an area could not be blackened here (an inline
@@ -219,6 +229,7 @@ class Cutter {
     } else if (op == "Tf" && args.size() == 2 && args[0].isName() && n(1)) {
       state_.size = *n(1);
       state_.font = font(args[0].getName());
+      state_.font_name = args[0].getName();
     } else if (op == "Td" && n(0) && n(1)) {
       move_line(*n(0), *n(1));
     } else if (op == "TD" && n(0) && n(1)) {
@@ -240,8 +251,8 @@ class Cutter {
     } else if (op == "EI") {
       // An inline image under an area is blackened through the page's
       // objects.
-      image_refused_ = image_refused_ || unit_square_meets();
-    } else if (op == "Do" && args.size() == 1 && args[0].isName()) {
+      image_refused_ = image_refused_ || (!text_only_ && unit_square_meets());
+    } else if (op == "Do" && args.size() == 1 && args[0].isName() && !text_only_) {
       return form(args[0].getName(), replaced);
     } else if (op == "Tj" && args.size() == 1 && args[0].isString()) {
       return show(args, "", replaced);
@@ -257,6 +268,21 @@ class Cutter {
       return show({args[2]}, number_text(*n(0)) + " Tw " + number_text(*n(1)) + " Tc T* ", replaced);
     }
     return true;
+  }
+
+  // The fill colour and rendering mode as the content sets them.
+  void follow_text_style(const std::string& op, const std::vector<QPDFObjectHandle>& args, const std::string& text) {
+    if (op == "g" || op == "rg" || op == "k") {
+      state_.fill_space.clear();
+      state_.fill = text;
+    } else if (op == "cs") {
+      state_.fill_space = text;
+      state_.fill.clear();
+    } else if (op == "sc" || op == "scn") {
+      state_.fill = text;
+    } else if (op == "Tr" && args.size() == 1 && num(args[0])) {
+      state_.render_mode = static_cast<int>(*num(args[0]));
+    }
   }
 
   static bool op_is_paint(const std::string& op) { return kPaints.find(" " + op + " ") != std::string::npos; }
@@ -493,6 +519,7 @@ class Cutter {
     const double unit = state_.size * state_.scale;  // text space per TJ thousandth × 1000
     ShownArray array;
     bool cut = false;
+    std::size_t taken = 0;
     for (QPDFObjectHandle part : parts) {
       if (auto adjust = num(part)) {
         text_ = times(translation(-*adjust / 1000 * unit, 0), text_);
@@ -522,6 +549,7 @@ class Cutter {
           removed_at_.push_back(origin());
           if (unit != 0) array.gap(-advance / unit * 1000);
           cut = true;
+          ++taken;
           ++out_.removed;
         } else {
           array.glyph(bytes.substr(i, step));
@@ -529,7 +557,14 @@ class Cutter {
         text_ = times(translation(advance, 0), text_);
       }
     }
-    if (cut) replaced = prefix + array.finish();
+    if (cut) {
+      replaced = prefix + array.finish();
+      if (text_only_) {
+        std::string fill = state_.fill_space;
+        if (!fill.empty() && !state_.fill.empty()) fill += " ";
+        cut_styles_.push_back({state_.font_name, state_.size, fill + state_.fill, state_.render_mode, taken});
+      }
+    }
     return true;
   }
 
@@ -792,6 +827,8 @@ class Cutter {
   std::size_t path_start_ = 0;
   bool failed_ = false;  // a drawing met an area that cannot be cut here
   bool image_refused_ = false;
+  bool text_only_ = false;
+  std::vector<ShownStyle> cut_styles_;
 
   QPDF* pdf_;
   const std::vector<RedactArea>& areas_;
@@ -856,6 +893,23 @@ std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPD
   for (int i = 0; i < cutter.depth(); ++i) cut->content += "\nQ";
   cut->resources = cutter.resources();
   return cut;
+}
+
+std::optional<ShownTextCut> cut_text_only(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
+                                     const std::vector<RedactArea>& areas) {
+  auto items = parse_content_items(pdf, content);
+  if (!items) return std::nullopt;
+  Cutter cutter(pdf, resources, areas);
+  cutter.set_text_only();
+  auto cut = cutter.run(content, *items);
+  if (!cut) return std::nullopt;
+  ShownTextCut out;
+  out.content = std::move(cut->content);
+  if (cutter.in_text()) out.content += "\nET";
+  for (int i = 0; i < cutter.depth(); ++i) out.content += "\nQ";
+  out.removed = cut->removed;
+  out.styles = cutter.cut_styles();
+  return out;
 }
 
 bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas) {

@@ -1,4 +1,4 @@
-#include "redact/content_items.h"
+#include "contentcut/content_items.h"
 
 #include <qpdf/Buffer.hh>
 

@@ -52,6 +52,30 @@ struct CutContent {
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
                                       const std::vector<RedactArea>& areas, const GlyphInk* ink = nullptr);
 
+// The text state of a show operator that lost glyphs in a text cut.
+struct ShownStyle {
+  std::string font;  // its resource name, "/F1"
+  double size = 0;
+  // The operators that set the fill colour as the content writes them
+  // ("/Cs1 cs 0 0 0 1 scn", "0 0 0 1 k"); empty for the initial black.
+  std::string fill;
+  int render_mode = 0;
+  std::size_t glyphs = 0;  // how many it lost
+};
+
+struct ShownTextCut {
+  std::string content;  // every q closed again and a text object ended
+  std::size_t removed = 0;
+  std::vector<ShownStyle> styles;  // in content order
+};
+
+// The content without the glyphs the areas take (a hit's area by the
+// centres of the glyphs' boxes), cut in the show operators that drew them;
+// drawings, images and forms stay as they are. None where cut_content
+// gives none for text.
+std::optional<ShownTextCut> cut_text_only(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
+                                     const std::vector<RedactArea>& areas);
+
 // Whether every image the page draws over an area can be blackened in its
 // content stream: an image XObject of 8-bit gray, RGB or CMYK samples that
 // qpdf decodes, with a soft mask of 8-bit gray samples if any. An inline
