@@ -177,6 +177,19 @@ class CloseWindow : public ::testing::TestWithParam<Moment> {
     return found;
   }
 
+  // The program, its window closed, ends within `ms` with exit code 0; it
+  // is killed when it does not end.
+  void expectEndsWithZero(QProcess& program, int ms) {
+    const bool ended = spinUntil([&] { return program.state() == QProcess::NotRunning; }, ms);
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the program kept running after its window was closed";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  }
+
   QTemporaryDir home_;
   QString pdfPath_;
   XServer x_;
@@ -210,15 +223,7 @@ TEST_P(CloseWindow, ClosingTheWindowEndsTheProgramWithZero) {
       ASSERT_EQ(mainWindow(program, 1000), window);
     }
     ASSERT_TRUE(x_.sendDeleteWindow(*window));
-
-    const bool ended = spinUntil([&] { return program.state() == QProcess::NotRunning; }, 30000);
-    if (!ended) {
-      program.kill();
-      program.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "the program kept running after its window was closed";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    expectEndsWithZero(program, 30000);
   }
 }
 
@@ -261,15 +266,7 @@ TEST_F(CloseWindowWhileTheDatabaseHangs, EndsTheProgramWithinSeconds) {
   // The check began as the file opened; give it time to reach the database.
   QTest::qWait(1000);
   ASSERT_TRUE(x_.sendDeleteWindow(*window));
-
-  const bool ended = spinUntil([&] { return program.state() == QProcess::NotRunning; }, 10000);
-  if (!ended) {
-    program.kill();
-    program.waitForFinished(5000);
-  }
-  ASSERT_TRUE(ended) << "the program kept running after its window was closed";
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  expectEndsWithZero(program, 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CloseWindow,

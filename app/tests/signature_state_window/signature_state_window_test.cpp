@@ -52,15 +52,18 @@ QString makeSigners(const InvoiceSigners& s, const QString& userDb, const QStrin
   return {};
 }
 
-// Every text shown under `item`, joined.
-QString shownTexts(QQuickItem* item) {
+// Every text shown under `item`.
+QStringList shownTextList(QQuickItem* item) {
   QStringList texts;
   eachItem(item, [&](QQuickItem* i) {
     const QVariant text = i->property("text");
     if (i->isVisible() && text.isValid() && !text.toString().isEmpty()) texts << text.toString();
   });
-  return texts.join(u'|');
+  return texts;
 }
+
+// Every text shown under `item`, joined.
+QString shownTexts(QQuickItem* item) { return shownTextList(item).join(u'|'); }
 
 QString shotDir() {
   QString dir = qEnvironmentVariable("FOLVANE_SCREENSHOT_DIR");
@@ -351,11 +354,7 @@ TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
 // Each shown text: no bidirectional control, no line that only says
 // "Bevestigd", no date that names no moment; `name` and "onbekend" shown.
 void expectNameShownNotLaidOut(QQuickItem* root, const QString& name) {
-  QStringList texts;
-  eachItem(root, [&](QQuickItem* i) {
-    const QVariant text = i->property("text");
-    if (i->isVisible() && text.isValid() && !text.toString().isEmpty()) texts << text.toString();
-  });
+  const QStringList texts = shownTextList(root);
   const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{85}\\x{2028}\\x{2029}]"));
   const QRegularExpression bidi(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
   bool named = false, unknownDate = false;
