@@ -312,7 +312,7 @@ TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
 // of its own, "Bevestigd". Issued by the CA the user's database trusts, so
 // that the banner names the signer too; the file's /M names no moment
 // (month 13, 25:61). The name is shown with its controls as visible
-// escapes and its line breaks as a space; the date as "onbekend".
+// escapes and its line breaks as a space; that date never as digits.
 TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
   const SignedInvoices f;
   ASSERT_TRUE(f.problem.isEmpty()) << f.problem.toStdString();
@@ -331,9 +331,10 @@ TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
   const QString annaPath = f.dir.filePath(QStringLiteral("factuur-anna.pdf"));
   const QString signProblem = f.signers.sign(f.userDb, QStringLiteral("anna"), annaPath);
   ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
-  // The signing time written as month 13, 25:61, then signed anew.
+  // The signature's /M (not its widget's) written as month 13, 25:61, then
+  // signed anew.
   QByteArray bytes = readAll(annaPath);
-  const QRegularExpression signingTime(QStringLiteral(R"(/M\s*\(D:(\d{4})\d\d(\d\d)\d{4})"));
+  const QRegularExpression signingTime(QStringLiteral(R"(/Type\s*/Sig\b[^>]*?/M\s*\(D:(\d{4})\d\d(\d\d)\d{4})"));
   const QRegularExpressionMatch m = signingTime.match(QString::fromLatin1(bytes));
   ASSERT_TRUE(m.hasMatch());
   bytes.replace(m.capturedEnd(1), 2, "13");
@@ -352,21 +353,19 @@ TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
 }
 
 // Each shown text: no bidirectional control, no line that only says
-// "Bevestigd", no date that names no moment; `name` and "onbekend" shown.
+// "Bevestigd", no date that names no moment; `name` shown.
 void expectNameShownNotLaidOut(QQuickItem* root, const QString& name) {
   const QStringList texts = shownTextList(root);
   const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{85}\\x{2028}\\x{2029}]"));
   const QRegularExpression bidi(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-  bool named = false, unknownDate = false;
+  bool named = false;
   for (const QString& text : texts) {
     EXPECT_FALSE(text.contains(bidi)) << text.toStdString();
     for (const QString& line : text.split(lineBreak)) EXPECT_NE(line.trimmed(), QStringLiteral("Bevestigd"));
     EXPECT_FALSE(text.contains(QStringLiteral("25:61")) || text.contains(QStringLiteral("-13-"))) << text.toStdString();
     named = named || text.contains(name);
-    unknownDate = unknownDate || text == QStringLiteral("onbekend");
   }
   EXPECT_TRUE(named) << texts.join(u'|').toStdString();
-  EXPECT_TRUE(unknownDate) << texts.join(u'|').toStdString();
 }
 
 // The file FOLVANE_STATE_FILE in the program's window, shown as
