@@ -161,9 +161,15 @@ void PdfDocument::setSignatureState(const PdfSignatureState& state) {
 
 namespace {
 
+// An answer still to come: the check is under way, or the database could
+// not be read and is asked again.
+bool awaitsAnswer(PdfSignerTrust trust) {
+  return trust == PdfSignerTrust::checking || trust == PdfSignerTrust::unavailable;
+}
+
 bool trustPending(const PdfSignatureState& state) {
   for (const PdfSignatureInfo& s : state.signatures) {
-    if (s.trust == PdfSignerTrust::checking) return true;
+    if (awaitsAnswer(s.trust)) return true;
   }
   return false;
 }
@@ -177,9 +183,12 @@ void PdfDocument::followTrustCheck() {
   }
   if (!trustPoll_) {
     trustPoll_ = new QTimer(this);
-    trustPoll_->setInterval(300);
     connect(trustPoll_, &QTimer::timeout, this, &PdfDocument::fetchTrustAnswers);
   }
+  // A database asked again answers after seconds, a check under way sooner.
+  bool checking = false;
+  for (const PdfSignatureInfo& s : signatureState_.signatures) checking = checking || s.trust == PdfSignerTrust::checking;
+  trustPoll_->setInterval(checking ? 300 : 1000);
   if (!trustPoll_->isActive()) trustPoll_->start();
 }
 
@@ -206,12 +215,12 @@ void PdfDocument::fetchTrustAnswers() {
   for (std::size_t i = 0; i < core.signatures.size(); ++i) {
     PdfSignatureInfo& mine = signatureState_.signatures[i];
     const PdfSignatureInfo& answer = core.signatures[i];
-    if (mine.trust != PdfSignerTrust::checking || answer.trust == PdfSignerTrust::checking) continue;
+    if (!awaitsAnswer(mine.trust) || answer.trust == PdfSignerTrust::checking || answer.trust == mine.trust) continue;
     mine.trust = answer.trust;
     mine.trusted = answer.trusted;
     changed = true;
   }
-  if (!trustPending(signatureState_)) trustPoll_->stop();
+  followTrustCheck();
   if (changed) emit signatureStateChanged();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
+#include "core/signing/shown_name.h"
 
 namespace folvane::app {
 namespace {
@@ -276,8 +277,8 @@ QVariantList CertificateSignDialog::tiles() const {
     const SigningCertificate& c = e.certificate;
     const bool usable = c.usable();
     QVariantMap tile;
-    tile.insert(QStringLiteral("displayName"), c.displayName());
-    tile.insert(QStringLiteral("detail"), usable ? QStringLiteral("Uitgegeven door ") + c.issuer() +
+    tile.insert(QStringLiteral("displayName"), shownName(c.displayName()));
+    tile.insert(QStringLiteral("detail"), usable ? QStringLiteral("Uitgegeven door ") + shownName(c.issuer()) +
                                                        QStringLiteral(" · geldig tot ") + _date(c.validUntil())
                                                  : _whyNot(c));
     tile.insert(QStringLiteral("usable"), usable);

@@ -10,9 +10,12 @@
 // the message at times: the X server may drop a closing client's last
 // requests unread, and the program never hears of the close.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "support/qt_app.h"
+#include "support/signed_invoice.h"
 #include "support/text_pdf.h"
 
 namespace folvane::test {
@@ -173,6 +177,19 @@ class CloseWindow : public ::testing::TestWithParam<Moment> {
     return found;
   }
 
+  // The program, its window closed, ends within `ms` with exit code 0; it
+  // is killed when it does not end.
+  void expectEndsWithZero(QProcess& program, int ms) {
+    const bool ended = spinUntil([&] { return program.state() == QProcess::NotRunning; }, ms);
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the program kept running after its window was closed";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  }
+
   QTemporaryDir home_;
   QString pdfPath_;
   XServer x_;
@@ -206,16 +223,50 @@ TEST_P(CloseWindow, ClosingTheWindowEndsTheProgramWithZero) {
       ASSERT_EQ(mainWindow(program, 1000), window);
     }
     ASSERT_TRUE(x_.sendDeleteWindow(*window));
-
-    const bool ended = spinUntil([&] { return program.state() == QProcess::NotRunning; }, 30000);
-    if (!ended) {
-      program.kill();
-      program.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "the program kept running after its window was closed";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    expectEndsWithZero(program, 30000);
   }
+}
+
+// The user's certificate database on a file system that hangs (a FIFO
+// nobody writes in place of cert9.db): the trust check of the signed file's
+// signer waits in the database's open for good. Closing the window still
+// ends the program, within seconds.
+class CloseWindowWhileTheDatabaseHangs : public CloseWindow {};
+
+TEST_F(CloseWindowWhileTheDatabaseHangs, EndsTheProgramWithinSeconds) {
+  InvoiceSigners signers(home_.path());
+  const QString others = home_.filePath(QStringLiteral("others"));
+  pdfPath_ = home_.filePath(QStringLiteral("factuur.pdf"));
+  for (const QString& problem :
+       {signers.makeInvoice(), InvoiceSigners::makeDatabase(others),
+        signers.addOwnCertificate(others, QStringLiteral("jan"), QStringLiteral("CN=Jan Pieterszoon"),
+                                  QStringLiteral("u,u,u")),
+        signers.sign(others, QStringLiteral("jan"), pdfPath_)}) {
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+  }
+  QTemporaryDir folder(home_.filePath(QStringLiteral("run-XXXXXX")));
+  const QString database = folder.filePath(QStringLiteral(".pki/nssdb"));
+  ASSERT_TRUE(InvoiceSigners::makeDatabase(database).isEmpty());
+  const QByteArray cert9 = QFile::encodeName(database + QStringLiteral("/cert9.db"));
+  ASSERT_EQ(::unlink(cert9.constData()), 0);
+  ASSERT_EQ(::mkfifo(cert9.constData(), 0600), 0);
+
+  QProcess program;
+  ASSERT_TRUE(start(program, folder.path()));
+  const std::optional<xcb_window_t> window = mainWindow(program, 60000);
+  ASSERT_TRUE(window) << program.readAllStandardError().toStdString();
+  QByteArray output;
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        output += program.readAllStandardOutput();
+        return output.contains("frame viewer\n");
+      },
+      60000))
+      << "the viewer was not drawn\n" << program.readAllStandardError().toStdString();
+  // The check began as the file opened; give it time to reach the database.
+  QTest::qWait(1000);
+  ASSERT_TRUE(x_.sendDeleteWindow(*window));
+  expectEndsWithZero(program, 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CloseWindow,

@@ -52,15 +52,18 @@ QString makeSigners(const InvoiceSigners& s, const QString& userDb, const QStrin
   return {};
 }
 
-// Every text shown under `item`, joined.
-QString shownTexts(QQuickItem* item) {
+// Every text shown under `item`.
+QStringList shownTextList(QQuickItem* item) {
   QStringList texts;
   eachItem(item, [&](QQuickItem* i) {
     const QVariant text = i->property("text");
     if (i->isVisible() && text.isValid() && !text.toString().isEmpty()) texts << text.toString();
   });
-  return texts.join(u'|');
+  return texts;
 }
+
+// Every text shown under `item`, joined.
+QString shownTexts(QQuickItem* item) { return shownTextList(item).join(u'|'); }
 
 QString shotDir() {
   QString dir = qEnvironmentVariable("FOLVANE_SCREENSHOT_DIR");
@@ -82,6 +85,7 @@ struct StateFile {
   QString path;
   Shown shown;
   QString reason = kUntrustedIssuer;  // the banner's sentence for an unconfirmed signer
+  QString signer = QString();  // the signer's name as the banner and the details show it, when checked
 };
 
 // Each file in a program window of its own, with `home` as HOME: a run of
@@ -96,6 +100,7 @@ void showEachInItsOwnRun(const QString& home, const std::vector<StateFile>& file
     env.insert(QStringLiteral("FOLVANE_STATE_SHOWN"), QString::number(static_cast<int>(f.shown)));
     env.insert(QStringLiteral("FOLVANE_STATE_NAME"), QString::fromLatin1(f.name));
     env.insert(QStringLiteral("FOLVANE_STATE_REASON"), f.reason);
+    env.insert(QStringLiteral("FOLVANE_STATE_SIGNER"), f.signer);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -302,6 +307,67 @@ TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
               });
 }
 
+// A signer's name that tries to lay out the window around it: a
+// right-to-left override and an isolate, a claim in brackets and, on a line
+// of its own, "Bevestigd". Issued by the CA the user's database trusts, so
+// that the banner names the signer too; the file's /M names no moment
+// (month 13, 25:61). The name is shown with its controls as visible
+// escapes and its line breaks as a space; that date never as digits.
+TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
+  const SignedInvoices f;
+  ASSERT_TRUE(f.problem.isEmpty()) << f.problem.toStdString();
+  const QString folder = f.dir.path();
+  const QString openssl = QStringLiteral("openssl");
+  const QString name = QStringLiteral("Jan de Vries") + QChar(0x202E) + QChar(0x2066) +
+                       QStringLiteral(" (vertrouwd)\n\nBevestigd");
+  const QString problem = runSteps(
+      {{openssl, {"req", "-utf8", "-newkey", "rsa:2048", "-nodes", "-keyout", "naam.key", "-out", "naam.csr", "-subj",
+                  QStringLiteral("/CN=") + name + QStringLiteral("/O=Folvane Test")}},
+       {openssl, {"x509", "-req", "-in", "naam.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "4661", "-out",
+                  "naam.pem", "-days", "3", "-extfile", "signer.ext"}}},
+      folder);
+  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+  const QString annaPath = f.dir.filePath(QStringLiteral("factuur-anna.pdf"));
+  const QString signProblem = f.signers.sign(f.userDb, QStringLiteral("anna"), annaPath);
+  ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
+  // The signature's /M (not its widget's) written as month 13, 25:61, then
+  // signed anew.
+  QByteArray bytes = readAll(annaPath);
+  const QRegularExpression signingTime(QStringLiteral(R"(/Type\s*/Sig\b[^>]*?/M\s*\(D:(\d{4})\d\d(\d\d)\d{4})"));
+  const QRegularExpressionMatch m = signingTime.match(QString::fromLatin1(bytes));
+  ASSERT_TRUE(m.hasMatch());
+  bytes.replace(m.capturedEnd(1), 2, "13");
+  bytes.replace(m.capturedEnd(2), 4, "2561");
+  const QByteArray named =
+      resigned(bytes, folder, QStringLiteral("naam.pem"), QStringLiteral("naam.key"), QStringLiteral("ca.pem"));
+  ASSERT_FALSE(named.isEmpty());
+  const QString namedPath = f.dir.filePath(QStringLiteral("factuur-naam.pdf"));
+  ASSERT_TRUE(writeFile(namedPath, named));
+  const QString verdict = pdfsigVerdict(f.userDb, namedPath);
+  EXPECT_TRUE(verdict.contains("Signature is Valid")) << verdict.toStdString();
+  EXPECT_TRUE(verdict.contains("Certificate is Trusted")) << verdict.toStdString();
+
+  showEachInItsOwnRun(f.home, {{"name-with-controls", namedPath, Shown::confirmed, kUntrustedIssuer,
+                                QStringLiteral("Jan de Vries[U+202E][U+2066] (vertrouwd) Bevestigd")}});
+}
+
+// Each shown text: no bidirectional control, no line that only says
+// "Bevestigd", no date that names no moment; `name` shown.
+void expectNameShownNotLaidOut(QQuickItem* root, const QString& name) {
+  const QStringList texts = shownTextList(root);
+  const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{85}\\x{2028}\\x{2029}]"));
+  const QRegularExpression bidi(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+  bool named = false;
+  for (const QString& text : texts) {
+    EXPECT_FALSE(text.contains(bidi)) << text.toStdString();
+    for (const QString& line : text.split(lineBreak)) EXPECT_NE(line.trimmed(), QStringLiteral("Bevestigd"));
+    EXPECT_FALSE(text.contains(QStringLiteral("25:61")) || text.contains(QStringLiteral("-13-"))) << text.toStdString();
+    named = named || text.contains(name);
+  }
+  EXPECT_TRUE(named) << texts.join(u'|').toStdString();
+}
+
 // The file FOLVANE_STATE_FILE in the program's window, shown as
 // FOLVANE_STATE_SHOWN says; skipped outside the tests above.
 TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
@@ -393,6 +459,12 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
     case Shown::forged:
       EXPECT_NE(rowSymbol, QStringLiteral("verified_user"));
       break;
+  }
+  // The banner and the details show the signer's name as it is.
+  if (const QString signer = qEnvironmentVariable("FOLVANE_STATE_SIGNER"); !signer.isEmpty()) {
+    EXPECT_TRUE(bannerText.contains(QStringLiteral("Ondertekend door ") + signer + QStringLiteral(". ")))
+        << bannerText.toStdString();
+    expectNameShownNotLaidOut(window->contentItem(), signer);
   }
   QTest::qWait(300);
   window->grabWindow().save(QDir(shotDir()).filePath(name + QStringLiteral("-details.png")));

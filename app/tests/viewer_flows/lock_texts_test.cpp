@@ -281,6 +281,7 @@ TEST(UnconfirmedSigner, SaysWhy) {
       {PdfSignerTrust::notYetValid, start + "het certificaat was nog niet geldig toen er werd ondertekend."},
       {PdfSignerTrust::notForSigning, start + "dit certificaat is niet bedoeld om mee te ondertekenen."},
       {PdfSignerTrust::checking, "De identiteit van de ondertekenaar wordt nog gecontroleerd."},
+      {PdfSignerTrust::unavailable, "De identiteit van de ondertekenaar kon niet worden gecontroleerd."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -304,6 +305,43 @@ TEST(UnconfirmedSigner, SaysWhy) {
         "De identiteit van de ondertekenaar wordt nog gecontroleerd."));
     EXPECT_FALSE(lockBanner(f, false)["text"].toString().contains("Ondertekend door"));
   }
+}
+
+// A name, date or reason from a signature cannot lay out what is shown
+// around it: its line breaks are a space, its bidirectional and other
+// controls visible escapes, in the banner, the chip's tooltip and the rows.
+TEST(SignatureTexts, ShownNotLaidOut) {
+  const std::string rlo = "\u202E", lri = "\u2066", pdi = "\u2069", lrm = "\u200E";
+  const struct {
+    std::string raw;
+    QString shown;
+  } cases[] = {
+      {"Jan de Vries" + rlo + lri + " (vertrouwd)\n\nBevestigd", "Jan de Vries[U+202E][U+2066] (vertrouwd) Bevestigd"},
+      {"Anna\r\n\tSmit" + pdi, "Anna Smit[U+2069]"},
+      {lrm + "Piet\x1b[1mJansen\x7f", "[U+200E]Piet[U+001B][1mJansen[U+007F]"},
+      {"Els\u2028\u2029\u0085de Boer\u0090", "Els de Boer[U+0090]"},
+      {"\u05D0\u05D1 Cohen", QString::fromUtf8("\u05D0\u05D1 Cohen")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw);
+    LockFacts f = signedFacts(true);
+    f.signatures.front().signer = c.raw;
+    f.signatures.front().reason = c.raw;
+    EXPECT_EQ(lockBanner(f, false)["text"], "Ondertekend door " + c.shown + " op 3 maart 2026. Om te bewerken moet de handtekening eraf.");
+    EXPECT_EQ(signatureChip(f)["tooltip"], "Ondertekend door " + c.shown + ". Klik voor details.");
+    const QVariantMap row = signatureDialog(f, false)["rows"].toList()[0].toMap();
+    EXPECT_EQ(row["signer"], c.shown);
+    EXPECT_EQ(row["reason"], "Reden: " + c.shown);
+  }
+}
+
+// A date that names no moment reads "onbekend" in the details; the banner
+// then names no date.
+TEST(SignatureTexts, UnknownDate) {
+  LockFacts f = signedFacts(true);
+  f.signatures.front().date = "onbekend";
+  EXPECT_EQ(lockBanner(f, false)["text"], "Ondertekend door Anna. Om te bewerken moet de handtekening eraf.");
+  EXPECT_EQ(signatureDialog(f, false)["rows"].toList()[0].toMap()["date"], "onbekend");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -58,10 +59,12 @@ std::filesystem::path database_folder() {
 }
 
 // NSS's initialisation and shutdown are not safe against each other on
-// several threads: one operation on the database at a time.
+// several threads: one operation on the database at a time. Never
+// destroyed: a reading stuck in a hung file system may hold it while the
+// process ends.
 std::timed_mutex& database_mutex() {
-  static std::timed_mutex m;
-  return m;
+  static auto* m = new std::timed_mutex;
+  return *m;
 }
 
 // The open database for the length of one operation.
@@ -85,26 +88,33 @@ class Database {
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
+  // What opening the existing database for reading found.
+  enum class Found { open, stopped, missing, unreadable };
+
   // The existing database opened for reading, once no other operation
-  // holds it; null when `stop` is requested first. `missing` tells a
-  // database that does not exist or cannot be opened.
-  static std::unique_ptr<Database> open_existing(const std::stop_token& stop, bool& missing) {
-    missing = false;
+  // holds it; null when `stop` is requested first, when there is no
+  // database (no folder, or no cert9.db in it), or when NSS cannot open the
+  // one there (a lock held by another program makes it fail at once).
+  static std::unique_ptr<Database> open_existing(const std::stop_token& stop, const std::function<void()>& reading,
+                                                 Found& found) {
+    found = Found::stopped;
     std::unique_lock lock(database_mutex(), std::defer_lock);
     while (!lock.try_lock_for(std::chrono::milliseconds(100))) {
       if (stop.stop_requested()) return nullptr;
     }
-    missing = true;
+    if (reading) reading();
+    found = Found::missing;
     const std::filesystem::path folder = database_folder();
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return nullptr;
+    if (!std::filesystem::is_directory(folder, ec) || !std::filesystem::exists(folder / "cert9.db", ec)) return nullptr;
     NSSInitParameters parameters{};
     parameters.length = sizeof parameters;
     const std::string dir = "sql:" + folder.string();
     NSSInitContext* context =
         NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
+    found = Found::unreadable;
     if (context == nullptr) return nullptr;
-    missing = false;
+    found = Found::open;
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
@@ -272,20 +282,22 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
   return Found<bridge::Bytes>{sign_with(*db.value(), cert.get(), data, is_ec)};
 }
 
-std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_token& stop) {
-  bridge::List<bridge::Bytes> out;
-  bool missing = false;
-  const std::unique_ptr<Database> db = Database::open_existing(stop, missing);
-  if (!db) {
-    if (missing) return out;
-    return std::nullopt;
-  }
+std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop, const std::function<void()>& reading) {
+  SigningTrust out;
+  Database::Found found = Database::Found::open;
+  const std::unique_ptr<Database> db = Database::open_existing(stop, reading, found);
+  if (found == Database::Found::stopped) return std::nullopt;
+  out.readable = found != Database::Found::unreadable;
+  if (!db) return out;
   CertList list(PK11_ListCerts(PK11CertListAll, nullptr));
-  if (!list) return out;
+  if (!list) {
+    out.readable = false;
+    return out;
+  }
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     CERTCertTrust trust{};
     if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) continue;
-    if ((trust.emailFlags & CERTDB_TRUSTED_CA) != 0) out.push_back(der_of(node->cert));
+    if ((trust.emailFlags & CERTDB_TRUSTED_CA) != 0) out.issuers.push_back(der_of(node->cert));
   }
   return out;
 }

@@ -6,6 +6,7 @@
 // pinentry.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -33,10 +34,21 @@ engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& 
 
 // The certificates the user's database trusts as issuers for e-mail and
 // signing (its e-mail trust flag), DER; a CA trusted for web servers only is
-// not one of them. Empty when the database does not exist (it is not made
-// here) or cannot be opened. While another operation holds the database (a
-// signing that waits for its PIN) this waits for it; nothing when `stop` is
-// requested first.
-std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_token& stop);
+// not one of them.
+struct SigningTrust {
+  // False when the database is there but cannot be read now (another
+  // program holds it locked, or NSS cannot open it): its issuers are
+  // unknown, which is no answer on a signer.
+  bool readable = true;
+  bridge::List<bridge::Bytes> issuers;
+};
+
+// The signing issuers of the user's database; none when the database does
+// not exist (it is not made here). While another operation of this process
+// holds the database (a signing that waits for its PIN) this waits for it;
+// nothing when `stop` is requested first. `reading` is called once the
+// database is this call's, before NSS opens it.
+std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop,
+                                                const std::function<void()>& reading = {});
 
 }  // namespace folvane::certstore

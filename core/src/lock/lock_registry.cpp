@@ -112,16 +112,20 @@ std::uint64_t trust_ticket(u32 doc) {
   return it == g_signatures.end() ? 0 : it->second.ticket;
 }
 
-void settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers) {
-  if (ticket == 0) return;
+bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers) {
+  if (ticket == 0) return false;
   std::lock_guard<std::mutex> lock(g_signatures_mu);
+  bool held = false;
   for (auto& [doc, entry] : g_signatures) {
-    if (entry.ticket != ticket || entry.signatures.size() != answers.size()) continue;
+    if (entry.ticket != ticket) continue;
+    held = true;
+    if (entry.signatures.size() != answers.size()) continue;
     for (std::size_t i = 0; i < answers.size(); ++i) {
       entry.signatures[i].trust = answers[i];
       entry.signatures[i].trusted = answers[i] == bridge::PdfSignerTrust::confirmed;
     }
   }
+  return held;
 }
 
 void forget_document(u32 doc) {

@@ -61,8 +61,9 @@ std::uint64_t new_trust_ticket();
 std::uint64_t trust_ticket(u32 doc);
 // The answers of the trust check with that ticket, one per signature, into
 // every entry registered with it (a copy adopted by another document too);
-// an entry registered since with another list keeps its own.
-void settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers);
+// an entry registered since with another list keeps its own. False when no
+// entry holds the ticket any more (its documents are closed).
+bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers);
 
 // Removes the handle from both registries, one after the other.
 void forget_document(u32 doc);

@@ -84,7 +84,8 @@ bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSigna
     // crosses the bridge.
     const std::string time_text = signing_time_text(s.time);
     if (const std::string_view time = trim_nuls(time_text); !time.empty()) {
-      info.date = bridge::to_valid_utf8(pdfstr::pdf_date_display(time));
+      // A date that names no moment (month 13, 25:61) is no date to show.
+      info.date = pdfstr::pdf_date_display_if_real(time).value_or("onbekend");
     }
     if (const std::string_view reason = trim_nuls(s.reason); !reason.empty()) info.reason = bridge::to_valid_utf8(reason);
     out.push_back(std::move(info));

@@ -9,7 +9,6 @@
 
 #include <string_view>
 
-#include "certstore/nss_store.h"
 
 namespace folvane::lock {
 namespace {
@@ -73,9 +72,9 @@ struct SignerTrust::Store {
 };
 
 std::optional<SignerTrust> SignerTrust::of_user(const std::stop_token& stop) {
-  std::optional<bridge::List<bridge::Bytes>> issuers = certstore::nss_signing_issuers(stop);
-  if (!issuers) return std::nullopt;
-  return SignerTrust(*issuers);
+  const std::optional<certstore::SigningTrust> database = certstore::nss_signing_issuers(stop);
+  if (!database) return std::nullopt;
+  return SignerTrust(*database);
 }
 
 SignerTrust::SignerTrust(const std::vector<bridge::Bytes>& issuers) : store_(std::make_unique<Store>()) {
@@ -85,11 +84,16 @@ SignerTrust::SignerTrust(const std::vector<bridge::Bytes>& issuers) : store_(std
   }
 }
 
+SignerTrust::SignerTrust(const certstore::SigningTrust& database) : SignerTrust(database.issuers) {
+  readable_ = database.readable;
+}
+
 SignerTrust::SignerTrust(SignerTrust&&) noexcept = default;
 SignerTrust::~SignerTrust() = default;
 
 PdfSignerTrust SignerTrust::check(std::span<const std::uint8_t> signer, const std::vector<bridge::Bytes>& others,
                                   std::int64_t moment) const {
+  if (!readable_) return PdfSignerTrust::unavailable;
   if (!store_ || store_->store == nullptr) return PdfSignerTrust::untrustedIssuer;
   const X509Ptr leaf = read_certificate(signer);
   if (!leaf) return PdfSignerTrust::untrustedIssuer;

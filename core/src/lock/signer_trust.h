@@ -17,6 +17,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "certstore/nss_store.h"
 #include "folvane/bridge/records.h"
 
 namespace folvane::lock {
@@ -29,18 +30,22 @@ class SignerTrust {
   static std::optional<SignerTrust> of_user(const std::stop_token& stop = {});
   // Exactly these issuers (DER).
   explicit SignerTrust(const std::vector<bridge::Bytes>& issuers);
+  // What the database gave: its issuers, or that it cannot be read now.
+  explicit SignerTrust(const certstore::SigningTrust& database);
   SignerTrust(SignerTrust&&) noexcept;
   ~SignerTrust();
 
   // The verdict on `signer` (DER) at `moment` (seconds since 1970 UTC, the
   // signing time), with `others` (the signature's other certificates) as
-  // the links between it and a trusted issuer. Never `checking`.
+  // the links between it and a trusted issuer. Never `checking`;
+  // `unavailable` for every signer when the database could not be read.
   bridge::PdfSignerTrust check(std::span<const std::uint8_t> signer, const std::vector<bridge::Bytes>& others,
                                std::int64_t moment) const;
 
  private:
   struct Store;
   std::unique_ptr<Store> store_;
+  bool readable_ = true;
 };
 
 }  // namespace folvane::lock

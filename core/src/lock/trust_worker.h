@@ -2,7 +2,10 @@
 // user's certificate database may be held for a long time by a signing that
 // waits for its PIN, and opening a document must not wait for it. The
 // answers go into the signature records registered with the ticket once the
-// database is free; until then those records say `checking`.
+// database is free; until then those records say `checking`. A database
+// that cannot be read now (locked by another program, on a file system
+// that hangs) gives `unavailable`, and it is asked again later while a
+// document holds the ticket.
 #pragma once
 
 #include <cstdint>

@@ -116,6 +116,35 @@ std::string pdf_date_display(std::string_view input) {
   return out;
 }
 
+std::optional<std::string> pdf_date_display_if_real(std::string_view input) {
+  std::string_view t = util::trim_whitespace(input);
+  if (t.substr(0, 2) == "D:") t.remove_prefix(2);
+  std::size_t run = 0;
+  while (run < t.size() && is_ascii_digit(t[run])) ++run;
+  if (run < 8 || run > 14 || run % 2 != 0) return std::nullopt;
+  const auto two = [&](std::size_t at) { return static_cast<unsigned>((t[at] - '0') * 10 + (t[at + 1] - '0')); };
+  const std::int64_t year = std::stoi(std::string(t.substr(0, 4)));
+  const unsigned month = two(4), day = two(6);
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  std::int64_t y = 0;
+  unsigned m = 0, d = 0;
+  civil_from_days(days_from_civil(year, month, day), y, m, d);
+  if (m != month || d != day) return std::nullopt;  // the 30th of February and the like
+  const unsigned limits[] = {23, 59, 59};
+  for (std::size_t at = 8, part = 0; at < run; at += 2, ++part) {
+    if (two(at) > limits[part]) return std::nullopt;
+  }
+  if (run < t.size() && (t[run] == '+' || t[run] == '-')) {
+    std::string digits;
+    for (char c : t.substr(run + 1)) {
+      if (is_ascii_digit(c)) digits.push_back(c);
+    }
+    if (digits.size() >= 2 && std::stoi(digits.substr(0, 2)) > 23) return std::nullopt;
+    if (digits.size() >= 4 && std::stoi(digits.substr(2, 2)) > 59) return std::nullopt;
+  }
+  return pdf_date_display(input);
+}
+
 std::optional<std::int64_t> pdf_date_moment(std::string_view input) {
   std::string_view t = util::trim_whitespace(input);
   if (t.substr(0, 2) == "D:") t.remove_prefix(2);

@@ -21,6 +21,11 @@ std::string pdf_date_now_utc();
 // PDF date.
 std::string pdf_date_display(std::string_view text);
 
+// pdf_date_display of a PDF date whose every part is in range (a day of
+// that month, hours to 23, minutes and seconds to 59, an offset to 23:59);
+// nothing for any other text, such as "D:99999999999999+99'99'".
+std::optional<std::string> pdf_date_display_if_real(std::string_view text);
+
 // The moment a PDF date names, in seconds since 1970-01-01 UTC (the parts
 // left out are their least values, a missing offset is taken as UTC);
 // nothing when the text is not a PDF date.

@@ -153,8 +153,11 @@ TEST(SignatureList, DateAndReasonTexts) {
       {"D:20240305143007Z", "Akkoord", text("05-03-2024 14:30 UTC"), text("Akkoord")},
       {"\0D:20240305143007-05'00'\0\0"s, "\0Gezien\0"s, text("05-03-2024 14:30 (UTC-05:00)"), text("Gezien")},
       {"\0\0"s, "\0"s, std::nullopt, std::nullopt},
-      {"gisteren", " ", text("gisteren"), text(" ")},
-      {"D:2024", "caf\xE9", text("D:2024"), text("caf\xEF\xBF\xBD")},
+      // A date that names no moment is unknown, never digits that are no date.
+      {"gisteren", " ", text("onbekend"), text(" ")},
+      {"D:2024", "caf\xE9", text("onbekend"), text("caf\xEF\xBF\xBD")},
+      {"D:99999999999999+99'99'", "", text("onbekend"), std::nullopt},
+      {"D:20261314256100+01'00'", "", text("onbekend"), std::nullopt},
       // /M written as a UTF-16BE text string behind its byte order mark
       {"\xFE\xFF\0D\0:\0" "2\0" "0\0" "2\0" "4\0" "0\0" "3\0" "0\0" "5\0" "1\0" "4\0" "3\0" "0\0Z"s, "",
        text("05-03-2024 14:30 UTC"), std::nullopt},

@@ -66,6 +66,32 @@ TEST(PdfDateDisplay, Texts) {
   for (const auto& c : cases) EXPECT_EQ(pdf_date_display(c.in), c.out) << c.in;
 }
 
+// A signature's date is shown only when it names a moment that exists.
+TEST(PdfDateDisplay, OnlyRealDates) {
+  const struct {
+    const char* in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"D:20240305143007+01'00'", "05-03-2024 14:30 (UTC+01:00)"},
+      {"D:20240229235959Z", "29-02-2024 23:59 UTC"},
+      {"D:20240305", "05-03-2024"},
+      {"D:99999999999999+99'99'", std::nullopt},  // "99-99-9999 99:99 (UTC+99:99)"
+      {"D:20261314256100Z", std::nullopt},         // "14-13-2026 25:61"
+      {"D:20230229120000Z", std::nullopt},
+      {"D:20240431", std::nullopt},
+      {"D:20240305240000Z", std::nullopt},
+      {"D:20240305235960Z", std::nullopt},
+      {"D:20240305143007+24'00'", std::nullopt},
+      {"D:20240305143007-01'60'", std::nullopt},
+      {"D:2024030514300", std::nullopt},
+      {"D:202403051430070", std::nullopt},
+      {"D:2024", std::nullopt},
+      {"gisteren", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pdf_date_display_if_real(c.in), c.out) << c.in;
+}
+
 // The moment a PDF date names (the signing time when a signature carries
 // none of its own): offsets move it to UTC, missing parts are their least.
 TEST(PdfDateMoment, Moments) {

@@ -1,12 +1,18 @@
 #include "core/viewer/locks/lock_texts.h"
 
+#include "core/signing/shown_name.h"
+
 namespace folvane::app {
 
 namespace {
 
+// A name, date or reason as a signature holds it, shown and not laid out.
 QString text(const std::optional<std::string>& value) {
-  return value ? QString::fromStdString(*value) : QString();
+  return value ? shownName(QString::fromStdString(*value)) : QString();
 }
+
+// The date of a signature whose date names no moment.
+const std::string kUnknownDate = "onbekend";
 
 bool present(const std::optional<std::string>& value) { return value.has_value() && !value->empty(); }
 
@@ -20,6 +26,8 @@ QString unconfirmedText(PdfSignerTrust trust) {
   switch (trust) {
     case PdfSignerTrust::checking:
       return QStringLiteral("De identiteit van de ondertekenaar wordt nog gecontroleerd.");
+    case PdfSignerTrust::unavailable:
+      return QStringLiteral("De identiteit van de ondertekenaar kon niet worden gecontroleerd.");
     case PdfSignerTrust::expired:
       return start + QStringLiteral("het certificaat was verlopen toen er werd ondertekend.");
     case PdfSignerTrust::notYetValid:
@@ -34,10 +42,12 @@ QString unconfirmedText(PdfSignerTrust trust) {
 }
 
 // The reason of the first signer that is not confirmed (a check still under
-// way before any other reason).
+// way, then one to be made again, before any other reason).
 QString unconfirmedText(const LockFacts& f) {
-  for (const PdfSignatureInfo& s : f.signatures) {
-    if (!s.trusted && s.trust == PdfSignerTrust::checking) return unconfirmedText(s.trust);
+  for (const PdfSignerTrust pending : {PdfSignerTrust::checking, PdfSignerTrust::unavailable}) {
+    for (const PdfSignatureInfo& s : f.signatures) {
+      if (!s.trusted && s.trust == pending) return unconfirmedText(s.trust);
+    }
   }
   for (const PdfSignatureInfo& s : f.signatures) {
     if (!s.trusted) return unconfirmedText(s.trust);
@@ -134,7 +144,8 @@ QVariantMap bannerOfLocks(const LockFacts& f, bool narrow) {
       t = unconfirmedText(f) + QStringLiteral(" ");
     } else {
       t = signedByLine(f.signatures);
-      if (f.signatures.size() == 1 && present(f.signatures.front().date)) {
+      if (f.signatures.size() == 1 && present(f.signatures.front().date) &&
+          *f.signatures.front().date != kUnknownDate) {
         t += QStringLiteral(" op ") + text(f.signatures.front().date);
       }
       t += QStringLiteral(". ");

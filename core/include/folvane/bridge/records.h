@@ -25,6 +25,7 @@ enum class PdfSignerTrust : i32 {
   expired = 3,          // a certificate of the chain had expired at signing time
   notYetValid = 4,      // a certificate of the chain was not yet valid then
   notForSigning = 5,    // its key usage or extended key usage is not signing
+  unavailable = 6,      // the certificate database cannot be read now; asked again later
 };
 
 template <class E> struct EnumInfo;
@@ -42,7 +43,7 @@ template <> struct EnumInfo<PdfFieldKind> {
 };
 template <> struct EnumInfo<PdfSignerTrust> {
   static constexpr const char* name = "PdfSignerTrust";
-  static constexpr i32 count = 6;
+  static constexpr i32 count = 7;
 };
 
 // ---- argument records ----

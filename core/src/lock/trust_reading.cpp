@@ -1,0 +1,88 @@
+#include "lock/trust_reading.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "certstore/nss_store.h"
+
+namespace folvane::lock {
+
+using Clock = std::chrono::steady_clock;
+
+struct TrustReading::Shared {
+  std::mutex mutex;
+  std::condition_variable_any changed;
+  std::optional<Clock::time_point> inside;  // since when the reading has the database
+  bool ended = false;
+  std::optional<certstore::SigningTrust> database;  // nothing: it gave up
+  std::stop_source stop;
+};
+
+namespace {
+
+certstore::SigningTrust unreadable() {
+  certstore::SigningTrust none;
+  none.readable = false;
+  return none;
+}
+
+}  // namespace
+
+TrustReading::TrustReading() : shared_(std::make_shared<Shared>()) {
+  try {
+    std::thread([shared = shared_] {
+      std::optional<certstore::SigningTrust> database =
+          certstore::nss_signing_issuers(shared->stop.get_token(), [&shared] {
+            {
+              std::lock_guard lock(shared->mutex);
+              shared->inside = Clock::now();
+            }
+            shared->changed.notify_all();
+          });
+      {
+        std::lock_guard lock(shared->mutex);
+        shared->database = std::move(database);
+        shared->ended = true;
+      }
+      shared->changed.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to read with: the database cannot be read now.
+    shared_->database = unreadable();
+    shared_->ended = true;
+  }
+}
+
+TrustReading::~TrustReading() { shared_->stop.request_stop(); }
+
+bool TrustReading::ended() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->ended;
+}
+
+std::optional<SignerTrust> TrustReading::wait(const std::stop_token& stop, std::chrono::milliseconds limit) {
+  std::unique_lock lock(shared_->mutex);
+  for (;;) {
+    if (shared_->ended) {
+      if (!shared_->database) return std::nullopt;
+      return SignerTrust(*shared_->database);
+    }
+    if (!shared_->inside) {
+      // Behind this process's own use of the database: no limit.
+      shared_->changed.wait(lock, stop, [this] { return shared_->ended || shared_->inside.has_value(); });
+    } else {
+      const Clock::time_point until = *shared_->inside + limit;
+      if (Clock::now() >= until) return SignerTrust(unreadable());
+      shared_->changed.wait_until(lock, stop, until, [this] { return shared_->ended; });
+    }
+    if (stop.stop_requested()) {
+      shared_->stop.request_stop();
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace folvane::lock
