@@ -11,6 +11,7 @@
 #include "core/edit_session/session_errors.h"
 #include "core/files/local_file.h"
 #include "core/files/save_target.h"
+#include "core/redaction/redact_texts.h"
 #include "core/signing/signing_api_exception.h"
 #include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
@@ -101,7 +102,8 @@ Async<void> ViewerFlows::saveTask() {
     }
     if (services_.refreshSearch) services_.refreshSearch();
     if (*seal) afterSeal();
-    toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name());
+    toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name() +
+          RedactTexts::attachmentsGone(session()->attachmentsGone()));
   } catch (...) {
     toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
   }
@@ -160,7 +162,8 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
     if (*seal) afterSeal();
     addRecent(path);
     viewer_->followLocation();
-    toast(savedText(server) + QStringLiteral(" als ") + written->noticeName());
+    toast(savedText(server) + QStringLiteral(" als ") + written->noticeName() +
+          RedactTexts::attachmentsGone(session()->attachmentsGone()));
   } catch (...) {
     toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
   }

@@ -94,6 +94,8 @@ TEST(RedactionFileLeaks, AttachmentsAreReadAsWhatTheyAre) {
   ASSERT_EQ(marks.size(), 1u);
   const Reply done = redact(doc, marks);
   ASSERT_EQ(done.action, 0) << done.text();
+  // The redaction answers how many attached files went.
+  EXPECT_EQ(answer<u32>(done), 6u);
   const std::string after = saved_and_checked(doc, "bijlagen-na.pdf");
   expect_no_word_in_objects(after);
 
