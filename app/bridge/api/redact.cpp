@@ -4,7 +4,7 @@
 
 namespace folvane::app::api {
 
-QFuture<void> pdfRedact(quint32 doc, const QList<PdfRedaction>& areas) {
+QFuture<quint32> pdfRedact(quint32 doc, const QList<PdfRedaction>& areas) {
   return callCore([&](CoreLibApi& core) { return core.coreApiRedactPdfRedact(doc, areas); });
 }
 

@@ -15,7 +15,8 @@
 
 namespace folvane::app::api {
 
-QFuture<void> pdfRedact(quint32 doc, const QList<PdfRedaction>& areas);
+// Answers how many attached files went with the redacted words.
+QFuture<quint32> pdfRedact(quint32 doc, const QList<PdfRedaction>& areas);
 QFuture<QList<PdfTextHit>> pdfFindText(quint32 doc, const QString& query, bool wholeWords);
 
 }  // namespace folvane::app::api

@@ -195,6 +195,9 @@ class EditSession : public QObject {
   // --- redaction marks
   bool hasRedactions() const { return !redactions_.isEmpty(); }
   int redactionCount() const { return static_cast<int>(redactions_.size()); }
+  // The attached files the redaction of the last save (or print, or copy)
+  // took out with the redacted words; 0 when it redacted nothing.
+  int attachmentsGone() const { return attachmentsGone_; }
   QList<RedactionMark> redactionsOn(int page) const;
   std::optional<RedactionMark> addRedaction(int page, const QRectF& rect);
   // `fromHits`: the areas are search hits (RedactionMark::fromHit).
@@ -435,7 +438,8 @@ class EditSession : public QObject {
   // nothing is pending.
   Async<std::optional<quint32>> pendingCopy();
   // Writes `work` into the document `handle`; it stays pending here.
-  static Async<void> writePendingInto(quint32 handle, PendingWork work);
+  // Answers how many attached files its redaction took out.
+  static Async<int> writePendingInto(quint32 handle, PendingWork work);
   Async<void> savedAsTask(std::optional<QString> path, bool sealed);
   // After a redaction: the title the rebuilt document's information gives.
   Async<void> refreshTitle(quint32 handle);
@@ -454,6 +458,7 @@ class EditSession : public QObject {
   Services services_;  // the signature calls here; the font and lock look-ups below
   MarkKind markKind_ = MarkKind::check;
   QList<RedactionMark> redactions_;
+  int attachmentsGone_ = 0;
   std::optional<QString> selectedRedactionId_;
   CommentApi commentApi_;
   QMap<int, QFuture<QList<DocComment>>> commentCache_;

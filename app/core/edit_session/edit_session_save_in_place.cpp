@@ -32,8 +32,8 @@ Async<void> EditSession::saveInPlace(PdfLock level) {
   std::exception_ptr failure;
   try {
     // Called apart from the wait (GCC 12 and by-value coroutine arguments).
-    Async<void> writing = writePendingInto(handle, work);
-    co_await writing;
+    Async<int> writing = writePendingInto(handle, work);
+    attachmentsGone_ = co_await writing;
     co_await api::pdfSaveLocked(handle, path, level);
   } catch (...) {
     failure = std::current_exception();

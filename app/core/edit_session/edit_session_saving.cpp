@@ -79,6 +79,7 @@ std::optional<QString> EditSession::busyRefusal() const {
 
 void EditSession::beginRun() {
   busy_ = true;
+  attachmentsGone_ = 0;
   notify();
 }
 
@@ -120,7 +121,7 @@ Async<void> EditSession::applyPending() {
   selectedId_.reset();
 
   if (!work.marks.isEmpty()) {
-    co_await RedactionMark::apply(handle, work.marks);
+    attachmentsGone_ = static_cast<int>(co_await RedactionMark::apply(handle, work.marks));
     settleMarks(work.marks);
     try {
       co_await refreshTitle(handle);
@@ -428,16 +429,17 @@ Async<std::optional<quint32>> EditSession::pendingCopy() {
   const PdfDocumentInfo copy = co_await api::pdfOpenBytes(bytes, doc_->password());
   CopyCloser closer{copy.handle};
   // Called apart from the wait (GCC 12 and by-value coroutine arguments).
-  Async<void> writing = writePendingInto(copy.handle, work);
-  co_await writing;
+  Async<int> writing = writePendingInto(copy.handle, work);
+  attachmentsGone_ = co_await writing;
   closer.handle.reset();
   co_return copy.handle;
 }
 
-Async<void> EditSession::writePendingInto(quint32 handle, PendingWork work) {
+Async<int> EditSession::writePendingInto(quint32 handle, PendingWork work) {
   for (const PlacementPtr& item : work.items) co_await writePlacement(handle, item);
   if (!work.fields.isEmpty()) co_await writeFormFields(handle, work.fields);
-  if (!work.marks.isEmpty()) co_await RedactionMark::apply(handle, work.marks);
+  if (work.marks.isEmpty()) co_return 0;
+  co_return static_cast<int>(co_await RedactionMark::apply(handle, work.marks));
 }
 
 QFuture<std::optional<quint32>> EditSession::printDocument() {

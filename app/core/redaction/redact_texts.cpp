@@ -23,8 +23,9 @@ QString RedactTexts::confirmText() {
   return QStringLiteral(
       "De tekst, afbeeldingen en opmerkingen onder de zwarte vlakken worden uit het bestand verwijderd. Ze zijn "
       "daarna niet meer terug te halen: niet door het vlak weg te halen, niet door te kopiëren en niet door te "
-      "zoeken.\n\nInvulvelden van het document gaan daarbij verloren; bladwijzers en koppelingen blijven, zonder de "
-      "zwartgemaakte woorden. Bewaar het origineel als je het nog nodig hebt.");
+      "zoeken.\n\nInvulvelden onder de zwarte vlakken gaan daarbij verloren, en bijlagen die de zwartgemaakte "
+      "woorden bevatten ook; de andere invulvelden, bladwijzers en koppelingen blijven, zonder de zwartgemaakte "
+      "woorden. Bewaar het origineel als je het nog nodig hebt.");
 }
 
 QString RedactTexts::resultLine(int hits, int pages) {
@@ -32,6 +33,14 @@ QString RedactTexts::resultLine(int hits, int pages) {
   return QString::number(hits) + QStringLiteral(" keer gevonden op ") +
          (pages == 1 ? QStringLiteral("1 pagina") : QString::number(pages) + QStringLiteral(" pagina's")) +
          QLatin1Char('.');
+}
+
+QString RedactTexts::attachmentsGone(int attachments) {
+  if (attachments < 1) return {};
+  return attachments == 1
+             ? QStringLiteral(" · 1 bijlage verwijderd: die bevatte zwartgemaakte tekst of was onleesbaar")
+             : QStringLiteral(" · ") + QString::number(attachments) +
+                   QStringLiteral(" bijlagen verwijderd: die bevatten zwartgemaakte tekst of waren onleesbaar");
 }
 
 QString RedactTexts::markButton(int hits) {

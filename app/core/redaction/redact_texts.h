@@ -21,6 +21,9 @@ class RedactTexts : public QObject {
   // The search-and-mark dialog's result line and main button.
   Q_INVOKABLE static QString resultLine(int hits, int pages);
   Q_INVOKABLE static QString markButton(int hits);
+  // Added to the notice after saving when a redaction took attached files
+  // out; empty for none.
+  static QString attachmentsGone(int attachments);
 };
 
 }  // namespace folvane::app

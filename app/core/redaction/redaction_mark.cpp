@@ -80,10 +80,11 @@ QFuture<RedactionMark::Found> RedactionMark::find(quint32 handle, const QString&
   return findTask(handle, query, wholeWords);
 }
 
-QFuture<void> RedactionMark::apply(quint32 handle, const QList<RedactionMark>& marks) {
+QFuture<quint32> RedactionMark::apply(quint32 handle, const QList<RedactionMark>& marks) {
   if (marks.isEmpty()) {
-    QPromise<void> done;
+    QPromise<quint32> done;
     done.start();
+    done.addResult(0);
     done.finish();
     return done.future();
   }

@@ -36,8 +36,9 @@ struct RedactionMark {
   };
   static QFuture<Found> find(quint32 handle, const QString& query, bool wholeWords);
   // Sends the marks to the core's redaction in list order; an empty list
-  // does nothing.
-  static QFuture<void> apply(quint32 handle, const QList<RedactionMark>& marks);
+  // does nothing. Answers how many attached files went with the redacted
+  // words.
+  static QFuture<quint32> apply(quint32 handle, const QList<RedactionMark>& marks);
 };
 
 // The next redaction mark id of the process.

@@ -14,6 +14,7 @@
 #include "core/edit_session/session_errors.h"
 #include "core/files/local_file.h"
 #include "core/files/save_target.h"
+#include "core/redaction/redact_texts.h"
 #include "core/signing/signing_api_exception.h"
 #include "core/viewer/viewer_flows.h"
 #include "core/viewer/viewer_state.h"
@@ -108,7 +109,8 @@ Async<void> ViewerFlows::saveTask() {
     }
     if (services_.refreshSearch) services_.refreshSearch();
     if (*seal) afterSeal();
-    toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name());
+    toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name() +
+          RedactTexts::attachmentsGone(session()->attachmentsGone()));
   } catch (...) {
     toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
   }
@@ -167,7 +169,8 @@ Async<void> ViewerFlows::saveAsTask(bool confirmed) {
     if (*seal) afterSeal();
     addRecent(path);
     viewer_->followLocation();
-    toast(savedText(server) + QStringLiteral(" als ") + written->noticeName());
+    toast(savedText(server) + QStringLiteral(" als ") + written->noticeName() +
+          RedactTexts::attachmentsGone(session()->attachmentsGone()));
   } catch (...) {
     toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
   }

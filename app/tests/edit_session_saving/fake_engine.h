@@ -31,7 +31,8 @@ struct FakeEngine {
   // Routes the fake core's asynchronous calls here (after the document was opened).
   void install() {
     FakeCore::get().asyncAnswer = [this](int id, const Bytes& message) -> std::optional<Bytes> {
-      if (!handlers.contains(id)) return okFrame();
+      // A redaction answers how many attached files went.
+      if (!handlers.contains(id)) return id == 39 ? okFrame(quint32{0}) : okFrame();
       auto frame = handlers[id](message);
       if (!frame) {
         waiting.push_back(FakeCore::get().last().port);

@@ -137,6 +137,33 @@ TEST(SaveFlow, PendingRedactionsAskFirst) {
   EXPECT_EQ(f.script->proposed, QStringList{"document (zwartgemaakt).pdf"});
 }
 
+// The notice after a redaction says how many attached files went with the
+// redacted words, in place and as a copy.
+TEST(SaveFlow, RedactionNoticeCountsTheAttachmentsThatWent) {
+  struct Case {
+    RedactSaveChoice choice;
+    quint32 gone;
+    QString notice;
+  };
+  const Case cases[] = {
+      {RedactSaveChoice::overwrite, 0, "Opgeslagen in document.pdf"},
+      {RedactSaveChoice::overwrite, 2,
+       "Opgeslagen in document.pdf · 2 bijlagen verwijderd: die bevatten zwartgemaakte tekst of waren onleesbaar"},
+      {RedactSaveChoice::copy, 1,
+       "Opgeslagen als zwart.pdf · 1 bijlage verwijderd: die bevatte zwartgemaakte tekst of was onleesbaar"},
+  };
+  for (const Case& c : cases) {
+    FlowsFixture f;
+    f.script->redaction.push_back(c.choice);
+    f.script->saveName.push_back(QStringLiteral("zwart.pdf"));
+    f.engine.handlers[39] = [gone = c.gone](const Bytes&) { return okFrame(gone); };
+    EditSessionProbe::redactions(*f.session()).append(RedactionMark(0, QRectF(0.1, 0.1, 0.2, 0.1)));
+    f.run(f.flows()->saveFlow());
+    ASSERT_FALSE(f.notices.isEmpty()) << c.gone;
+    EXPECT_EQ(f.notices.last(), c.notice) << c.gone;
+  }
+}
+
 TEST(SaveFlow, SealOffer) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "meta/info_reading.h"
+#include "redact/pdf_pages_text.h"
 #include "redact/rebuilt_file.h"
 #include "redact/term_removal.h"
 #include "save/pdfium_save.h"
@@ -39,7 +40,8 @@ std::optional<std::string> metadata_value_without_terms(const std::optional<std:
 
 Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
                                                            const EngineDoc& original, const EngineDoc& redacted,
-                                                           const std::vector<redact::RedactedWord>& words) {
+                                                           const std::vector<redact::RedactedWord>& words,
+                                                           std::size_t& attachments_gone) {
   const meta::InfoRecord meta = meta::current_metadata(handle, api, original.document());
   const std::vector<redact::RedactedTerm> terms = significant_terms(words);
   meta::InfoRecord kept = meta;
@@ -53,9 +55,11 @@ Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, br
   if (!meta::has_no_security_handler(api, original.document()) && !original.source_bytes().empty()) {
     protection = redact::KeptProtection{original.source_bytes(), original.password().value_or("")};
   }
-  auto cleaned = redact::clean_rebuilt_file(written.value(), redacted.password(), protection, kept, terms);
+  auto cleaned = redact::clean_rebuilt_file(written.value(), redacted.password(), protection, kept, terms,
+                                            redact::pdf_pages_text(api));
   if (!cleaned) return cleaned.error();
-  auto rebuilt = load_document(api, std::move(cleaned.value()),
+  attachments_gone = cleaned.value().attachments_gone;
+  auto rebuilt = load_document(api, std::move(cleaned.value().bytes),
                                protection ? original.password() : std::optional<std::string>{});
   if (!rebuilt) return rebuilt.error();
   rebuilt.value()->mark_changed();

@@ -28,9 +28,11 @@ std::optional<std::string> metadata_value_without_terms(const std::optional<std:
 
 // On the engine thread. `redacted` is the scratch copy of the handle's
 // document `original` whose pages were redacted, giving `words`. Neither is
-// changed; the result is the document to put under the handle.
+// changed; the result is the document to put under the handle, and
+// `attachments_gone` the number of attached files it no longer holds.
 Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
                                                            const EngineDoc& original, const EngineDoc& redacted,
-                                                           const std::vector<redact::RedactedWord>& words);
+                                                           const std::vector<redact::RedactedWord>& words,
+                                                           std::size_t& attachments_gone);
 
 }  // namespace folvane::engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "navigation/walk_limits.h"
+
 namespace folvane::navigation {
 namespace {
 
@@ -32,8 +34,12 @@ std::vector<NameEntry> name_tree_entries(QPDFObjectHandle root) {
     if (!node.isDictionary()) continue;
     if (node.isIndirect() && !met.insert(node.getObjGen()).second) continue;
     QPDFObjectHandle names = node.getKey("/Names");
-    if (names.isArray()) {
+    if (names.isArray() && (!names.isIndirect() || met.insert(names.getObjGen()).second)) {
       const int n = names.getArrayNItems();
+      if (pairs.size() + static_cast<std::size_t>(n / 2) > kMaxNameTreeEntries) {
+        throw StructureTooLarge("een namenlijst van een document telt meer dan " + dutch_count(kMaxNameTreeEntries) +
+                                " namen");
+      }
       for (int i = 0; i + 1 < n; i += 2) pairs.emplace_back(names.getArrayItem(i), names.getArrayItem(i + 1));
     }
     QPDFObjectHandle kids = node.getKey("/Kids");

@@ -16,7 +16,9 @@ using NamedValue = std::pair<std::string, QPDFObjectHandle>;
 using NameEntry = std::pair<QPDFObjectHandle, QPDFObjectHandle>;  // key as it stands, value
 
 // Every (key, value) of a name tree, in the order its nodes hold them,
-// walked without recursion; a node met twice is read once.
+// walked without recursion; a node met twice is read once, and so is a
+// /Names array that several leaves share. Throws StructureTooLarge once
+// the tree holds more than kMaxNameTreeEntries.
 std::vector<NameEntry> name_tree_entries(QPDFObjectHandle root);
 
 // The pairs of a name tree as name_tree_entries reads them, by their keys'

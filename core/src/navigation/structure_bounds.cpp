@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "navigation/action_walk.h"
+#include "navigation/name_tree.h"
 #include "navigation/outline_walk.h"
 #include "navigation/walk_limits.h"
 
@@ -45,6 +46,10 @@ std::optional<std::string> structure_too_large(std::span<const std::uint8_t> fil
     QPDFObjectHandle outline = root.getKey("/Outlines");
     if (outline.isDictionary()) {
       for (QPDFObjectHandle item : outline_items(outline)) actions.actions(item.getKey("/A"));
+    }
+    QPDFObjectHandle names = root.getKey("/Names");
+    if (names.isDictionary()) {
+      for (auto [key, tree] : names.ditems()) name_tree_entries(tree);
     }
     for (QPDFObjectHandle list : annotation_lists(root.getKey("/Pages"))) {
       for (QPDFObjectHandle annotation : list.aitems()) {

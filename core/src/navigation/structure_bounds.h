@@ -1,7 +1,8 @@
 // A quick look at a file before the long work of a merge or a redaction
 // starts (PDFium writing the document out takes a while for a file of a
-// million objects): whether its outline, or the actions its outline items,
-// links and open action start, pass their bounds (navigation/walk_limits).
+// million objects): whether its outline, its name trees, or the actions its
+// outline items, links and open action start, pass their bounds
+// (navigation/walk_limits).
 // The walks of the merge and the redaction keep their own bounds; this
 // only lets them refuse early.
 #pragma once

@@ -16,6 +16,8 @@ namespace folvane::navigation {
 inline constexpr std::size_t kMaxActions = 100'000;
 // Items of one document's outline, at every level together.
 inline constexpr std::size_t kMaxOutlineItems = 100'000;
+// Entries (name and value) of one name tree, every leaf together.
+inline constexpr std::size_t kMaxNameTreeEntries = 100'000;
 
 // A structure past its bound; what() is the Dutch description for the user.
 class StructureTooLarge : public std::runtime_error {

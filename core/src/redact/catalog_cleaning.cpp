@@ -9,10 +9,10 @@
 namespace folvane::redact {
 namespace {
 
-constexpr std::array<const char*, 12> kKeptCatalogKeys = {
+constexpr std::array<const char*, 13> kKeptCatalogKeys = {
     "/Type",     "/Pages",      "/Outlines",   "/Names",
     "/Dests",    "/PageLabels", "/OpenAction", "/PageMode",
-    "/PageLayout", "/ViewerPreferences", "/Lang", "/MarkInfo"};
+    "/PageLayout", "/ViewerPreferences", "/Lang", "/MarkInfo", "/AcroForm"};
 
 bool is_page_node(QPDFObjectHandle o) {
   if (!o.isDictionary()) return false;
@@ -66,8 +66,11 @@ bool lost_its_file(QPDFObjectHandle attachment) {
 
 }  // namespace
 
-CatalogCleaning::CatalogCleaning(QPDF& pdf, const TermRemoval& terms)
-    : pdf_(&pdf), terms_(&terms), destinations_(terms, destination_names(pdf.getRoot())) {}
+CatalogCleaning::CatalogCleaning(QPDF& pdf, const TermRemoval& terms, const AttachmentReading& attachments)
+    : pdf_(&pdf),
+      terms_(&terms),
+      attachments_(&attachments),
+      destinations_(terms, destination_names(pdf.getRoot())) {}
 
 void CatalogCleaning::clean_catalog(QPDFObjectHandle root) {
   for (const std::string& key : root.getKeys()) {
@@ -124,7 +127,10 @@ bool CatalogCleaning::keep_link(QPDFObjectHandle annotation) {
 bool CatalogCleaning::keep_attachment(QPDFObjectHandle annotation) {
   QPDFObjectHandle attachment = annotation.getKey("/FS");
   std::optional<QPDFObjectHandle> cleaned = clean(attachment);
-  if (!cleaned || lost_its_file(*cleaned)) return false;
+  if (!cleaned || lost_its_file(*cleaned)) {
+    file_gone(attachment);
+    return false;
+  }
   if (!cleaned->isSameObjectAs(attachment)) annotation.replaceKey("/FS", *cleaned);
   return true;
 }
@@ -135,6 +141,28 @@ bool CatalogCleaning::is_uri_with_term(QPDFObjectHandle action) const {
   if (!s.isName() || s.getName() != "/URI") return false;
   QPDFObjectHandle uri = action.getKey("/URI");
   return uri.isString() && (terms_->bytes_hold(uri.getStringValue()) || terms_->holds(uri.getUTF8Value()));
+}
+
+bool CatalogCleaning::stream_goes(QPDFObjectHandle stream) const {
+  const bool attached = embedded_.count(stream.getObjGen()) != 0 ||
+                        stream.getDict().getKey("/Type").isNameAndEquals("/EmbeddedFile");
+  if (!attached) return terms_->bytes_hold(stream_text(stream));
+  if (terms_->empty()) return false;
+  try {
+    // A file whose data cannot be decoded cannot be read, and goes.
+    const auto data = stream.getStreamData(qpdf_dl_all);
+    return attachments_->must_go({data->getBuffer(), data->getSize()});
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+void CatalogCleaning::file_gone(QPDFObjectHandle specification) {
+  if (specification.isIndirect()) {
+    gone_files_.insert(specification.getObjGen());
+  } else {
+    ++gone_direct_files_;
+  }
 }
 
 QPDFObjectHandle CatalogCleaning::destination_reference(QPDFObjectHandle name) {
@@ -169,6 +197,7 @@ void CatalogCleaning::clean_name_trees(QPDFObjectHandle names) {
       // An attached file that went takes its entry along: an entry
       // without its data is no attachment.
       if (!cleaned || cleaned->isNull() || (key == "/EmbeddedFiles" && lost_its_file(*cleaned))) {
+        if (key == "/EmbeddedFiles") file_gone(value);
         changed = true;
         continue;
       }
@@ -204,7 +233,7 @@ std::optional<QPDFObjectHandle> CatalogCleaning::meet(QPDFObjectHandle value) {
     pdf_->replaceObject(value.getObjGen(), replacement);
     return value;
   }
-  const bool goes = value.isStream() ? terms_->bytes_hold(stream_text(value)) : is_uri_with_term(value);
+  const bool goes = value.isStream() ? stream_goes(value) : is_uri_with_term(value);
   if (goes) {
     if (value.isIndirect()) dropped_.insert(value.getObjGen());
     return std::nullopt;
@@ -248,6 +277,11 @@ void CatalogCleaning::clean_dictionary(QPDFObjectHandle dict) {
   dict.removeKey("/SE");
   for (const std::string& key : dict.getKeys()) {
     QPDFObjectHandle item = dict.getKey(key);
+    if (key == "/EF" && item.isDictionary()) {
+      for (auto [name, file] : item.ditems()) {
+        if (file.isStream()) embedded_.insert(file.getObjGen());
+      }
+    }
     std::optional<QPDFObjectHandle> cleaned;
     if ((key == "/Dest" || (key == "/D" && !is_remote_action(dict))) && (item.isName() || item.isString())) {
       cleaned = destination_reference(item);

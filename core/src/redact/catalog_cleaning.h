@@ -2,8 +2,8 @@
 // destinations, page labels, the open action, viewer settings, links,
 // attached files), cleaned of the redacted words the way the document
 // information is: a text loses the words, a URI action or stream that holds
-// one goes wherever it is referred to, an attached file whose data went
-// goes with its specification, and a destination whose name holds one is
+// one goes wherever it is referred to, an attached file goes when
+// AttachmentReading says so and takes its specification along, and a destination whose name holds one is
 // renamed (NameRenaming) wherever it is named, so every link and outline
 // item still finds it; a name tree with a renamed or removed entry is
 // written anew, sorted. Everything is walked by a list of work with the set
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "navigation/action_walk.h"
+#include "redact/attachment_reading.h"
 #include "redact/name_renaming.h"
 #include "redact/term_removal.h"
 
@@ -27,12 +28,16 @@ namespace folvane::redact {
 class CatalogCleaning {
  public:
   // Reads the names of the document's destinations.
-  CatalogCleaning(QPDF& pdf, const TermRemoval& terms);
+  CatalogCleaning(QPDF& pdf, const TermRemoval& terms, const AttachmentReading& attachments);
 
   // Keeps only the catalog entries a redacted document carries over
   // (/Outlines, /Names, /Dests, /PageLabels, /OpenAction, /PageMode,
-  // /PageLayout, /ViewerPreferences, /Lang, /MarkInfo), each cleaned.
+  // /PageLayout, /ViewerPreferences, /Lang, /MarkInfo, /AcroForm), each
+  // cleaned.
   void clean_catalog(QPDFObjectHandle root);
+
+  // The attached files that went (their file specifications, each once).
+  std::size_t attachments_gone() const { return gone_files_.size() + gone_direct_files_; }
 
   // A page's link annotation: false when it must go (a URI holding a
   // word); otherwise its destination and action are cleaned.
@@ -58,14 +63,24 @@ class CatalogCleaning {
   // written anew.
   void clean_name_trees(QPDFObjectHandle names);
   bool is_uri_with_term(QPDFObjectHandle action) const;
+  // Whether a stream goes: an attached file as AttachmentReading reads
+  // it, any other when its decoded bytes hold a term.
+  bool stream_goes(QPDFObjectHandle stream) const;
+  // Notes an attached file's specification whose file went.
+  void file_gone(QPDFObjectHandle specification);
 
   QPDF* pdf_;
   const TermRemoval* terms_;
+  const AttachmentReading* attachments_;
   NameRenaming destinations_;
   navigation::ActionWalk actions_;
   // Objects met, and among them the ones that go wherever they are
   // referred to.
   std::set<QPDFObjGen> seen_, dropped_;
+  // The streams named by an /EF dictionary: attached files.
+  std::set<QPDFObjGen> embedded_;
+  std::set<QPDFObjGen> gone_files_;
+  std::size_t gone_direct_files_ = 0;
   std::vector<QPDFObjectHandle> todo_;
 };
 

@@ -11,6 +11,7 @@
 #include "meta/xmp_packet.h"
 #include "navigation/walk_limits.h"
 #include "redact/catalog_cleaning.h"
+#include "redact/kept_form.h"
 
 namespace folvane::redact {
 namespace {
@@ -49,7 +50,9 @@ void clean_xobjects(QPDFObjectHandle page_resources, std::set<QPDFObjGen>& seen)
   }
 }
 
-void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning, std::set<QPDFObjGen>& seen_xobjects) {
+// `kept_annotations` gets the annotations the page keeps.
+void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning, std::set<QPDFObjGen>& seen_xobjects,
+                std::vector<QPDFObjectHandle>& kept_annotations) {
   for (const char* key : {"/Thumb", "/PieceInfo", "/Metadata"}) page.removeKey(key);
   clean_xobjects(page.getKey("/Resources"), seen_xobjects);
   QPDFObjectHandle annots = page.getKey("/Annots");
@@ -64,10 +67,13 @@ void clean_page(QPDFObjectHandle page, CatalogCleaning& cleaning, std::set<QPDFO
     if (has_subtype(a, "/Popup") && !points_into(a.getKey("/Parent"), listed)) continue;
     if (has_subtype(a, "/Link") && !cleaning.keep_link(a)) continue;
     if (has_subtype(a, "/FileAttachment") && !cleaning.keep_attachment(a)) continue;
+    // A widget's /Parent is its field: the form decides (prune_form).
     for (const char* key : {"/IRT", "/Popup", "/Parent"}) {
+      if (std::string(key) == "/Parent" && has_subtype(a, "/Widget")) continue;
       if (a.hasKey(key) && !points_into(a.getKey(key), listed)) a.removeKey(key);
     }
     kept.appendItem(a);
+    kept_annotations.push_back(a);
   }
   page.replaceKey("/Annots", kept);
 }
@@ -91,22 +97,25 @@ std::vector<QPDFObjectHandle> flattened_pages(QPDF& pdf) {
 
 }  // namespace
 
-engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
-                                                 const std::optional<std::string>& password,
-                                                 const std::optional<KeptProtection>& protection,
-                                                 const meta::InfoRecord& info,
-                                                 const std::vector<RedactedTerm>& terms) {
+engine::Result<RebuiltFile> clean_rebuilt_file(const bridge::Bytes& redacted,
+                                               const std::optional<std::string>& password,
+                                               const std::optional<KeptProtection>& protection,
+                                               const meta::InfoRecord& info,
+                                               const std::vector<RedactedTerm>& terms, const PdfPagesText& pdf_text) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("herbouwd", reinterpret_cast<const char*>(redacted.data()), redacted.size(),
                           password ? password->c_str() : nullptr);
     const TermRemoval removal(terms);
-    CatalogCleaning cleaning(pdf, removal);
+    const AttachmentReading attachments(removal, pdf_text);
+    CatalogCleaning cleaning(pdf, removal, attachments);
     QPDFObjectHandle root = pdf.getRoot();
     const bool had_xmp = root.getKey("/Metadata").isStream();
     std::set<QPDFObjGen> seen_xobjects;
-    for (QPDFObjectHandle& page : flattened_pages(pdf)) clean_page(page, cleaning, seen_xobjects);
+    std::vector<QPDFObjectHandle> annotations;
+    for (QPDFObjectHandle& page : flattened_pages(pdf)) clean_page(page, cleaning, seen_xobjects, annotations);
+    prune_form(root, annotations);
     cleaning.clean_catalog(root);
     if (had_xmp) {
       QPDFObjectHandle xmp = pdf.newStream(meta::xmp_packet(info));
@@ -115,8 +124,13 @@ engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
       root.replaceKey("/Metadata", xmp);
     }
 
+    // The trailer keeps only what a reader follows; whatever else it names
+    // (a repair tool's note, an old copy of a page's content) is not
+    // written.
     QPDFObjectHandle trailer = pdf.getTrailer();
-    trailer.removeKey("/Info");
+    for (const std::string& key : trailer.getKeys()) {
+      if (key != "/Root" && key != "/Size" && key != "/ID" && key != "/Encrypt") trailer.removeKey(key);
+    }
     QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
     for (std::size_t i = 0; i < meta::kInfoFieldCount; ++i) {
       if (info.values[i]) {
@@ -132,13 +146,14 @@ engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
       old->processMemoryFile("bron", reinterpret_cast<const char*>(protection->source.data()), protection->source.size(),
                              protection->password.c_str());
     }
-    return lock::write_pdf(pdf, redacted.size() + 4096, [&](QPDFWriter& w) {
+    bridge::Bytes written = lock::write_pdf(pdf, redacted.size() + 4096, [&](QPDFWriter& w) {
       if (old) {
         w.copyEncryptionParameters(*old);
       } else {
         w.setPreserveEncryption(false);
       }
     });
+    return RebuiltFile{std::move(written), cleaning.attachments_gone()};
   } catch (const navigation::StructureTooLarge& e) {
     return engine::EngineError::pdf(std::string(kCleanFailed) + ": " + e.what());
   } catch (const std::exception&) {

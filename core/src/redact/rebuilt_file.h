@@ -11,6 +11,7 @@
 #include "engine/result.h"
 #include "folvane/bridge/types.h"
 #include "meta/info_record.h"
+#include "redact/attachment_reading.h"
 #include "redact/redacted_word.h"
 
 namespace folvane::redact {
@@ -25,25 +26,33 @@ struct KeptProtection {
   std::string password;
 };
 
+// The cleaned file, and how many attached files went from it.
+struct RebuiltFile {
+  bridge::Bytes bytes;
+  std::size_t attachments_gone = 0;
+};
+
 // The page tree becomes one node over every page (inherited attributes
 // pushed down to the pages). Every page loses /Thumb, /PieceInfo and
 // /Metadata, and every XObject it draws /PieceInfo, /Metadata and pdfTeX's
 // /PTEX.* keys; a Popup whose /Parent is not in its page's /Annots goes; an
-// /IRT, /Popup or /Parent that points outside the page's /Annots is
-// dropped, so what it pointed to is not written; a link goes when its URI
-// holds a term, a file attachment when its file held one. The catalog keeps
-// its outlines, name trees, destinations, page labels, open action, viewer
-// settings, language and mark information, cleaned of the terms
-// (CatalogCleaning; a structure past its bound is refused with its Dutch
-// description); a catalog that had XMP gets a
-// packet made from `info`, which is also the file's /Info. Only objects
-// reachable from the trailer are written. Protected: written with the old
+// /IRT, /Popup or /Parent (but a widget's, its field) that points outside
+// the page's /Annots is dropped, so what it pointed to is not written; a
+// link goes when its URI holds a term, a file attachment when its file
+// must go (AttachmentReading, with `pdf_text` for attached PDFs). The
+// catalog keeps its outlines, name trees, destinations, page labels, open
+// action, viewer settings, language, mark information and form (the fields
+// still on the pages, prune_form), cleaned of the terms (CatalogCleaning;
+// a structure past its bound is refused with its Dutch description); a
+// catalog that had XMP gets a packet made from `info`, which is also the
+// file's /Info. The trailer keeps /Root, /Info, /ID and /Encrypt, and only
+// objects reachable from it are written. Protected: written with the old
 // file's encryption parameters; otherwise unencrypted.
 // `password` opens `redacted`; `terms` come from significant_terms.
-engine::Result<bridge::Bytes> clean_rebuilt_file(const bridge::Bytes& redacted,
-                                                 const std::optional<std::string>& password,
-                                                 const std::optional<KeptProtection>& protection,
-                                                 const meta::InfoRecord& info,
-                                                 const std::vector<RedactedTerm>& terms);
+engine::Result<RebuiltFile> clean_rebuilt_file(const bridge::Bytes& redacted,
+                                               const std::optional<std::string>& password,
+                                               const std::optional<KeptProtection>& protection,
+                                               const meta::InfoRecord& info,
+                                               const std::vector<RedactedTerm>& terms, const PdfPagesText& pdf_text);
 
 }  // namespace folvane::redact

@@ -12,7 +12,8 @@ namespace folvane::redact {
 engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium::Pdfium& api,
                                                                    const engine::EngineDoc& current,
                                                                    bridge::u32 handle,
-                                                                   const std::vector<PageGroup>& groups) {
+                                                                   const std::vector<PageGroup>& groups,
+                                                                   std::size_t& attachments_gone) {
   // A structure the rebuild would refuse is refused before PDFium writes
   // the document out.
   if (auto why = navigation::structure_too_large(current.source_bytes(), current.password())) {
@@ -28,7 +29,8 @@ engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium:
   scratch.value()->keep_page_tree_loops(false);
   auto words = redact_job(api, scratch.value().get(), handle, groups);
   if (!words) return words.error();
-  auto rebuilt = engine::rebuild_after_redaction(api, handle, current, *scratch.value(), words.value());
+  auto rebuilt = engine::rebuild_after_redaction(api, handle, current, *scratch.value(), words.value(),
+                                                attachments_gone);
   if (!rebuilt) return rebuilt.error();
   meta::forget_snapshot(handle);
   return rebuilt;

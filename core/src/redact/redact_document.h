@@ -17,10 +17,12 @@ namespace folvane::redact {
 // is touched (the unreadable-document error); any page that fails, or a
 // failed rebuild, fails the whole redaction with `current` unchanged. On
 // success the handle's information snapshot is dropped: the rebuilt file
-// holds the cleaned information itself.
+// holds the cleaned information itself; `attachments_gone` is set to the
+// attached files that went with the redacted words.
 engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium::Pdfium& api,
                                                                    const engine::EngineDoc& current,
                                                                    bridge::u32 handle,
-                                                                   const std::vector<PageGroup>& groups);
+                                                                   const std::vector<PageGroup>& groups,
+                                                                   std::size_t& attachments_gone);
 
 }  // namespace folvane::redact

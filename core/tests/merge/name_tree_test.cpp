@@ -2,7 +2,9 @@
 // every name finds its value whether the tree is one node or several
 // levels, names are kept as their bytes, and of a name given twice the
 // first value holds. A tree 100,000 levels deep, and one whose kid is its
-// own root, are read without recursion, each node once.
+// own root, are read without recursion, each node once; a /Names array
+// that many leaves share is read once, and a tree of more than 100,000
+// entries is refused with its Dutch description.
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "navigation/name_tree.h"
+#include "navigation/walk_limits.h"
 
 namespace folvane::test {
 namespace {
@@ -65,6 +68,55 @@ TEST(NameTree, DeepAndLoopingTreesAreReadOnce) {
     const std::vector<NamedValue> pairs = navigation::name_tree_pairs(root);
     ASSERT_EQ(pairs.size(), static_cast<std::size_t>(depth)) << loops;
     EXPECT_EQ(pairs.back().first, "n" + std::to_string(depth - 1));
+  }
+}
+
+TEST(NameTree, SharedLeavesAreReadOnceAndLargeTreesRefused) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  // 1,500 leaves sharing one array of 1,500 pairs: 2.25 million entries
+  // if every leaf were read.
+  QPDFObjectHandle shared = QPDFObjectHandle::newArray();
+  for (int i = 0; i < 1500; ++i) {
+    shared.appendItem(QPDFObjectHandle::newString("n" + std::to_string(i)));
+    shared.appendItem(QPDFObjectHandle::newInteger(i));
+  }
+  shared = pdf.makeIndirectObject(shared);
+  QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+  for (int i = 0; i < 1500; ++i) {
+    QPDFObjectHandle leaf = QPDFObjectHandle::newDictionary();
+    leaf.replaceKey("/Names", shared);
+    kids.appendItem(pdf.makeIndirectObject(leaf));
+  }
+  QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
+  root.replaceKey("/Kids", kids);
+  EXPECT_EQ(navigation::name_tree_pairs(root).size(), 1500u);
+
+  // Leaves of their own, one entry past the bound.
+  for (const int entries : {100'000, 100'001}) {
+    QPDFObjectHandle many = QPDFObjectHandle::newArray();
+    for (int leaf = 0; leaf * 1000 < entries; ++leaf) {
+      QPDFObjectHandle names = QPDFObjectHandle::newArray();
+      for (int i = leaf * 1000; i < std::min(entries, leaf * 1000 + 1000); ++i) {
+        names.appendItem(QPDFObjectHandle::newString("n" + std::to_string(i)));
+        names.appendItem(QPDFObjectHandle::newNull());
+      }
+      QPDFObjectHandle node = QPDFObjectHandle::newDictionary();
+      node.replaceKey("/Names", names);
+      many.appendItem(pdf.makeIndirectObject(node));
+    }
+    QPDFObjectHandle top = QPDFObjectHandle::newDictionary();
+    top.replaceKey("/Kids", many);
+    if (entries == 100'000) {
+      EXPECT_EQ(navigation::name_tree_entries(top).size(), 100'000u);
+      continue;
+    }
+    try {
+      navigation::name_tree_entries(top);
+      ADD_FAILURE() << "not refused";
+    } catch (const navigation::StructureTooLarge& e) {
+      EXPECT_EQ(std::string(e.what()), "een namenlijst van een document telt meer dan 100.000 namen");
+    }
   }
 }
 

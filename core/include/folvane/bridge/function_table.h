@@ -59,7 +59,7 @@ enum class Mode { Async, Sync };
   X(36, pdf_page_words,              coreApiSearchPdfPageWords,            Async, true,  List<PdfSearchHit>, u32, u32) \
   X(37, pdf_print,                   coreApiPrintPdfPrint,                 Async, true,  Opt<u32>, u32, Str) \
   X(38, pdf_raise_lock,              coreApiLockPdfRaiseLock,              Sync,  false, Unit, u32, PdfLock) \
-  X(39, pdf_redact,                  coreApiRedactPdfRedact,               Async, true,  Unit, u32, List<PdfRedaction>) \
+  X(39, pdf_redact,                  coreApiRedactPdfRedact,               Async, true,  u32,  u32, List<PdfRedaction>) \
   X(40, pdf_remove_signatures,       coreApiLockPdfRemoveSignatures,       Sync,  true,  PdfLock, u32) \
   X(41, pdf_remove_text_objects,     coreApiTextPdfRemoveTextObjects,      Async, true,  Unit, u32, u32, List<u32>) \
   X(42, pdf_render_page,             coreApiPdfPdfRenderPage,              Async, true,  PdfRendered, u32, u32, u32, u32) \
