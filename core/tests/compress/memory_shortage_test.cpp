@@ -109,6 +109,10 @@ TEST(MemoryShortage, EveryRunOutOfMemorySaysSoAndHandsBackNothing) {
   rlim_t low = 0;                   // too small
   rlim_t high = rlim_t{1} << 27;    // enough
   ASSERT_EQ(run_with_room(input, high), "geschreven");
+  if (run_with_room(input, 0) == "geschreven") {
+    GTEST_SKIP() << "this process already holds the address space a run takes (other cases ran in it); run the case "
+                    "in a process of its own, as CTest does";
+  }
   std::vector<rlim_t> short_rooms;
   while (high - low > (rlim_t{64} << 10)) {
     const rlim_t middle = low + (high - low) / 2;
