@@ -46,8 +46,9 @@ TEST_P(RedactionWarningWindow, TheFormsLossIsNamedOnlyForADocumentWithAForm) {
   if (withForm) addTextField(v.pdfPath);
   openViewer(v);
   if (HasFatalFailure()) return;
-  auto* session = qobject_cast<app::EditSession*>(v.session);
-  ASSERT_NE(session, nullptr);
+  // The session is the program module's own (openViewer checked its class):
+  // the same class, built twice, so qobject_cast does not take it.
+  auto* session = static_cast<app::EditSession*>(v.session);
   ASSERT_TRUE(session->addRedaction(0, QRectF(0.1, 0.1, 0.2, 0.05)).has_value());
 
   QTest::keyClick(v.window, Qt::Key_S, Qt::ControlModifier);
