@@ -85,6 +85,11 @@ class PdfDocument : public QObject {
   // The core drew the pages without the form: its field tree has too many
   // paths to be loaded in reasonable time.
   bool formLeftOut() const { return info_.formLeftOut; }
+  // The document has an interactive form (as the core opened it).
+  bool hasForm() const { return info_.hasForm; }
+  // The document is protected by a password: what is written from it
+  // without one (a merge, a print to a file) is not.
+  bool isProtected() const { return info_.encrypted || password_.has_value(); }
 
   PdfLock lockLevel() const { return lock_; }
   int lockLevelIndex() const { return static_cast<int>(lock_); }

@@ -16,6 +16,7 @@
 
 #include "core/files/raw_file_names.h"
 #include "core/files/save_target.h"
+#include "core/files/typed_name_check.h"
 #include "core/tools/compress_dialog_state.h"
 
 namespace folvane::app {
@@ -186,6 +187,10 @@ QString FileChooserFiles::nameOf(const QUrl& file) const {
 
 QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, const QString& suffix) const {
   QVariantMap result;
+  if (const std::optional<QString> refusal = controlCharacterRefusal(typed)) {
+    result.insert(QStringLiteral("refused"), *refusal);
+    return result;
+  }
   const QByteArray raw = folderBytes(folder);
   if (!typed.isEmpty() && !isUtf8(raw) && !typed.contains(u'/') && !typed.startsWith(u'~'))
     return resolveInRawFolder(typed, raw, suffix);
@@ -205,9 +210,15 @@ QVariantMap FileChooserFiles::resolve(const QString& typed, const QUrl& folder, 
     path += QLatin1Char('.') + suffix;
     info = QFileInfo(path);
   }
+  const bool parentExists = QFileInfo(info.absolutePath()).isDir();
+  // "<b>x</b>": not a folder "<b>x<" that is missing, but a name with "/".
+  if (!parentExists && typed.contains(u'/')) {
+    result.insert(QStringLiteral("refused"), slashInNameRefusal(info.absolutePath()));
+    return result;
+  }
   insertReplaced(result, QUrl::fromLocalFile(path));
   result.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
-  result.insert(QStringLiteral("parentExists"), QFileInfo(info.absolutePath()).isDir());
+  result.insert(QStringLiteral("parentExists"), parentExists);
   return result;
 }
 

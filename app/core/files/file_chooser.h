@@ -60,7 +60,9 @@ class FileChooserFiles : public QObject {
   // (that file, reached through every link: replacedFile), `replacedUrl`
   // (the same by its address, the bytes of its path kept) and
   // `parentExists`; when saving (a suffix given), only `blank` for a name
-  // that is empty once its spaces are taken off.
+  // that is empty once its spaces are taken off; only `refused`, the reason,
+  // for a name with a control character and for one with a "/" whose folder
+  // does not exist.
   Q_INVOKABLE QVariantMap resolve(const QString& typed, const QUrl& folder, const QString& suffix) const;
   // What any save chooser's answer stands for (save_target.h): `file` and
   // `path`, the file that will be written, and `replaced` and

@@ -14,7 +14,11 @@
 namespace folvane::app {
 
 FolderEntries::FolderEntries(QObject* parent) : QAbstractListModel(parent) {
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderEntries::reload);
+  changes_.setSingleShot(true);
+  changes_.setInterval(100);
+  connect(&changes_, &QTimer::timeout, this, &FolderEntries::reload);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &changes_, qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, &changes_, qOverload<>(&QTimer::start));
 }
 
 void FolderEntries::setFolder(const QUrl& folder) {
@@ -70,14 +74,43 @@ void FolderEntries::reload() {
     return order != 0 ? order < 0 : a.url.toEncoded() < b.url.toEncoded();
   });
 
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  if (dir && isUtf8(path)) watcher_.addPath(QString::fromUtf8(path));
+  const bool listed = dir != nullptr;
 
+  // The same entries: only their sizes and times change, and the rows (the
+  // one chosen among them) stay.
+  const bool same = entries.size() == entries_.size() &&
+                    std::equal(entries.begin(), entries.end(), entries_.begin(), [](const Entry& a, const Entry& b) {
+                      return a.url == b.url && a.folder == b.folder && a.name == b.name;
+                    });
+  if (same) {
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+      Entry& e = entries_[row];
+      if (e.size == entries[row].size && e.modified == entries[row].modified) continue;
+      e.size = entries[row].size;
+      e.modified = entries[row].modified;
+      emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {FileSize, FileModified});
+    }
+    watch(path, listed);
+    return;
+  }
   const int before = count();
   beginResetModel();
   entries_ = std::move(entries);
   endResetModel();
+  watch(path, listed);
   if (count() != before) emit countChanged();
+}
+
+void FolderEntries::watch(const QByteArray& path, bool listed) {
+  const QStringList watched = watcher_.directories() + watcher_.files();
+  if (!watched.isEmpty()) watcher_.removePaths(watched);
+  // A folder whose path is no UTF-8 is read again only when it is opened.
+  if (!listed || !isUtf8(path)) return;
+  QStringList paths{QString::fromUtf8(path)};
+  for (const Entry& e : entries_) {
+    if (!e.folder && e.url.isLocalFile()) paths << e.url.toLocalFile();
+  }
+  watcher_.addPaths(paths);
 }
 
 QVariant FolderEntries::get(int row, const QString& role) const {

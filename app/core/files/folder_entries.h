@@ -3,13 +3,15 @@
 // case set aside, hidden ones left out. Names are read as the bytes the file
 // system holds, so a name that is not valid UTF-8 is listed too (shown with
 // a replacement character) and its `fileUrl` still reaches that file. The
-// list follows the folder as files come and go.
+// list follows the folder as files come and go and as they are written (a
+// file copied in shows its size once the copy has written it).
 #pragma once
 
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -54,12 +56,16 @@ class FolderEntries : public QAbstractListModel {
     QDateTime modified;
   };
   void reload();
+  // Watches the folder and its files (for their sizes and times).
+  void watch(const QByteArray& path, bool listed);
   bool matches(const QString& name) const;
 
   QUrl folder_;
   QStringList nameFilters_;
   QList<Entry> entries_;
   QFileSystemWatcher watcher_;
+  // A burst of changes (a file being written) reads the folder once.
+  QTimer changes_;
 };
 
 }  // namespace folvane::app

@@ -179,6 +179,10 @@ QString MergeDialogState::statusText() const {
 
 bool MergeDialogState::sessionDirty() const { return session_ && session_->dirty(); }
 
+bool MergeDialogState::anyProtected() const {
+  return std::any_of(sources_.begin(), sources_.end(), [](const Source& source) { return source.doc->isProtected(); });
+}
+
 QList<PdfDocument*> MergeDialogState::documents() const {
   QList<PdfDocument*> docs;
   for (const Source& source : sources_) docs << source.doc;

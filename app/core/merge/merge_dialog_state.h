@@ -44,6 +44,7 @@ class MergeDialogState : public QAbstractListModel {
   Q_PROPERTY(int totalPages READ totalPages NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(bool sessionDirty READ sessionDirty NOTIFY changed)
+  Q_PROPERTY(bool anyProtected READ anyProtected NOTIFY changed)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
  public:
@@ -88,6 +89,8 @@ class MergeDialogState : public QAbstractListModel {
   int totalPages() const;
   QString statusText() const;
   bool sessionDirty() const;
+  // An entry is protected by a password: the merged document will not be.
+  bool anyProtected() const;
   QString notice() const { return notice_; }
   bool closed() const { return *gone_; }
   // The documents of the entries, in list order.

@@ -132,6 +132,15 @@ QUrl PrintDialogService::documentFolder() const {
   return folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(folder);
 }
 
+void PrintDialogService::noteDocumentProtected(const QString& title, bool isProtected) {
+  if (isProtected)
+    protectedTitles_.insert(title);
+  else
+    protectedTitles_.remove(title);
+}
+
+bool PrintDialogService::documentProtected() const { return protectedTitles_.contains(title()); }
+
 void PrintDialogService::attachDialog(QObject* dialog) { dialog_ = dialog; }
 
 void PrintDialogService::detachDialog(QObject* dialog) {

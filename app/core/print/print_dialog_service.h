@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <atomic>
@@ -80,6 +81,10 @@ class PrintDialogService : public QObject {
   void noteDocumentFolder(const QString& title, const QString& folder);
   // That folder for the request shown; empty when its document has none.
   Q_INVOKABLE QUrl documentFolder() const;
+  // Whether the document of a print about to start has a password (its
+  // PDF file will not), and that for the request shown.
+  void noteDocumentProtected(const QString& title, bool isProtected);
+  Q_INVOKABLE bool documentProtected() const;
   // The path that reaches a chosen file whose path is no UTF-8 (a held
   // descriptor's, local_file.h), held until the next answer; the target to
   // answer with.
@@ -118,6 +123,7 @@ class PrintDialogService : public QObject {
 
   std::deque<std::shared_ptr<Pending>> waiting_;
   QHash<QString, QString> folderOfTitle_;
+  QSet<QString> protectedTitles_;
   QString lastFileTarget_;
   QString lastFileChosen_;
   std::optional<LocalFile> heldTarget_;

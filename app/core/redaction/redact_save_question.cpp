@@ -33,7 +33,8 @@ QFuture<std::optional<RedactSaveChoice>> RedactSaveQuestion::confirmRedactionSav
   allowOverwrite_ = allowOverwrite;
   auto future = pending_->future();
   emit askingChanged();
-  emit asked(RedactTexts::confirmTitle(static_cast<int>(session->redactions().size())), allowOverwrite);
+  emit asked(RedactTexts::confirmTitle(static_cast<int>(session->redactions().size())), allowOverwrite,
+             RedactTexts::confirmText(session->doc() && session->doc()->hasForm()));
   return future;
 }
 

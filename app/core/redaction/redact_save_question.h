@@ -39,8 +39,8 @@ class RedactSaveQuestion : public QObject {
 
  signals:
   void askingChanged();
-  // Show the confirmation with this title.
-  void asked(const QString& title, bool allowOverwrite);
+  // Show the confirmation with this title and text.
+  void asked(const QString& title, bool allowOverwrite, const QString& text);
 
  private:
   void finish(std::optional<RedactSaveChoice> choice);

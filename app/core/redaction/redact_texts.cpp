@@ -19,13 +19,17 @@ QString RedactTexts::confirmTitle(int marks) {
                     : QString::number(marks) + QStringLiteral(" gebieden zwart maken?");
 }
 
-QString RedactTexts::confirmText() {
+QString RedactTexts::confirmText(bool hasForm) {
   return QStringLiteral(
-      "De tekst, afbeeldingen en opmerkingen onder de zwarte vlakken worden uit het bestand verwijderd. Ze zijn "
-      "daarna niet meer terug te halen: niet door het vlak weg te halen, niet door te kopiëren en niet door te "
-      "zoeken.\n\nInvulvelden onder de zwarte vlakken gaan daarbij verloren, en bijlagen die de zwartgemaakte "
-      "woorden bevatten ook; de andere invulvelden, bladwijzers en koppelingen blijven, zonder de zwartgemaakte "
-      "woorden. Bewaar het origineel als je het nog nodig hebt.");
+             "De tekst, afbeeldingen en opmerkingen onder de zwarte vlakken worden uit het bestand verwijderd. Ze zijn "
+             "daarna niet meer terug te halen: niet door het vlak weg te halen, niet door te kopiëren en niet door te "
+             "zoeken.\n\n") +
+         (hasForm ? QStringLiteral("Invulvelden onder de zwarte vlakken gaan daarbij verloren, en bijlagen die de "
+                                   "zwartgemaakte woorden bevatten ook; de andere invulvelden en de rest van het "
+                                   "document blijven, zonder de zwartgemaakte woorden.")
+                  : QStringLiteral("De rest van het document blijft, zonder de zwartgemaakte woorden; bijlagen die "
+                                   "de zwartgemaakte woorden bevatten gaan daarbij verloren.")) +
+         QStringLiteral(" Bewaar het origineel als je het nog nodig hebt.");
 }
 
 QString RedactTexts::resultLine(int hits, int pages) {

@@ -16,8 +16,9 @@ class RedactTexts : public QObject {
   Q_INVOKABLE static QString hint(int marks);
   // "1 gebied zwart maken?", "4 gebieden zwart maken?".
   Q_INVOKABLE static QString confirmTitle(int marks);
-  // The confirmation's two paragraphs, an empty line between them.
-  Q_INVOKABLE static QString confirmText();
+  // The confirmation's two paragraphs, an empty line between them; the
+  // loss of the form's fields is named only for a document with a form.
+  Q_INVOKABLE static QString confirmText(bool hasForm = true);
   // The search-and-mark dialog's result line and main button.
   Q_INVOKABLE static QString resultLine(int hits, int pages);
   Q_INVOKABLE static QString markButton(int hits);

@@ -15,30 +15,55 @@
 
 namespace folvane::app {
 
-QString formatBytes(quint64 n) {
-  if (n < 1024) return QStringLiteral("%1 bytes").arg(n);
-  if (n < 1048576) return QStringLiteral("%1 kB").arg(static_cast<qint64>(std::round(static_cast<double>(n) / 1024.0)));
-  QString megabytes = QString::number(static_cast<double>(n) / 1048576.0, 'f', 1);
-  megabytes.replace(QLatin1Char('.'), QLatin1Char(','));
-  return megabytes + QStringLiteral(" MB");
+namespace {
+
+// A byte count in its unit with `decimals` more than formatBytes gives, and
+// the count that text stands for.
+struct SizeText {
+  QString text;
+  double shown = 0;
+};
+
+SizeText sizeText(quint64 n, int decimals) {
+  if (n < 1024) return {QStringLiteral("%1 bytes").arg(n), static_cast<double>(n)};
+  const bool kilo = n < 1048576;
+  const double unit = kilo ? 1024.0 : 1048576.0;
+  const int places = (kilo ? 0 : 1) + decimals;
+  const double scale = std::pow(10.0, places);
+  // Halves away from zero, as std::round.
+  const double value = std::round(static_cast<double>(n) / unit * scale) / scale;
+  QString number = QString::number(value, 'f', places);
+  number.replace(QLatin1Char('.'), QLatin1Char(','));
+  return {number + (kilo ? QStringLiteral(" kB") : QStringLiteral(" MB")), value * unit};
 }
+
+qint64 percentSmaller(double from, double to) { return static_cast<qint64>(std::round(100.0 - to * 100.0 / from)); }
+
+}  // namespace
+
+QString formatBytes(quint64 n) { return sizeText(n, 0).text; }
 
 QString compressResultText(const PdfCompressed& result) {
   if (result.newSize >= result.originalSize) {
     return QStringLiteral("Dit document is al zo klein als het kan worden (") + formatBytes(result.originalSize) +
            QStringLiteral(").");
   }
-  const double percent =
-      100.0 - static_cast<double>(result.newSize) * 100.0 / static_cast<double>(result.originalSize);
+  const qint64 percent = percentSmaller(static_cast<double>(result.originalSize), static_cast<double>(result.newSize));
+  // The sizes as precise as it takes for them to show that percentage.
+  SizeText from, to;
+  for (int decimals = 0; decimals <= 3; ++decimals) {
+    from = sizeText(result.originalSize, decimals);
+    to = sizeText(result.newSize, decimals);
+    if (from.shown > 0 && percentSmaller(from.shown, to.shown) == percent) break;
+  }
   QString images;
   if (result.imagesDownscaled > 0) {
     images = QStringLiteral(", %1 afbeelding%2 verkleind")
                  .arg(result.imagesDownscaled)
                  .arg(result.imagesDownscaled == 1 ? QString() : QStringLiteral("en"));
   }
-  return QStringLiteral("Van ") + formatBytes(result.originalSize) + QStringLiteral(" naar ") +
-         formatBytes(result.newSize) + QStringLiteral(" (%1 % kleiner").arg(static_cast<qint64>(std::round(percent))) +
-         images + QStringLiteral(").");
+  return QStringLiteral("Van ") + from.text + QStringLiteral(" naar ") + to.text +
+         QStringLiteral(" (%1 % kleiner").arg(percent) + images + QStringLiteral(").");
 }
 
 CompressDialogState::CompressDialogState(BytesLoader load, SaveCallback save, Compressor compress, QObject* parent)

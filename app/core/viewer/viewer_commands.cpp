@@ -91,6 +91,10 @@ Async<void> ViewerFlows::compressTask() {
     toast(QStringLiteral("Een verzegeld of vergrendeld document kan niet worden verkleind: het slot zou eraf gaan."));
     co_return;
   }
+  if (s->doc() && s->doc()->isProtected()) {
+    toast(QStringLiteral("Een document met een wachtwoord kan hier niet worden verkleind."));
+    co_return;
+  }
   if (!co_await ensureEditable() || disposed()) co_return;
   if (session()->hasRedactions()) {
     toast(QStringLiteral("Sla het zwartmaken eerst op; daarna kun je het document verkleinen."));
@@ -248,6 +252,11 @@ Async<void> ViewerFlows::signWithCertificateTask() {
               : QStringLiteral("Dit document is verstuurd om te tekenen; zet je handtekening met Tekenen en sla het op."));
     co_return;
   }
+  if (s->doc() && s->doc()->isProtected()) {
+    toast(QStringLiteral("Een document met een wachtwoord kan hier niet worden ondertekend. Vraag wie het je "
+                         "stuurde om een versie zonder wachtwoord."));
+    co_return;
+  }
   if (s->hasRedactions()) {
     toast(QStringLiteral("Sla het zwartmaken eerst op; daarna kun je het document ondertekenen."));
     co_return;
@@ -283,7 +292,10 @@ Async<void> ViewerFlows::signWithCertificateTask() {
     viewer_->followLocation();
     toast(QStringLiteral("Ondertekend als ") + name + QStringLiteral(" en opgeslagen als ") + written->noticeName());
   } catch (...) {
-    toast(QStringLiteral("Ondertekenen mislukt: ") + plain(failureText(std::current_exception())));
+    // The core's reasons start with what failed; the notice says it once.
+    QString reason = plain(failureText(std::current_exception()));
+    if (reason.startsWith(QStringLiteral("ondertekenen: "))) reason = reason.mid(14);
+    toast(QStringLiteral("Ondertekenen mislukt: ") + reason);
   }
 }
 

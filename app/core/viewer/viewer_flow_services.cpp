@@ -23,6 +23,7 @@ ViewerFlows::Services ViewerFlows::Services::standard() {
     if (session.doc()) {
       PrintDialogService::instance().noteDocumentFolder(
           session.doc()->name(), session.doc()->hasPath() ? QFileInfo(session.doc()->path()).absolutePath() : QString());
+      PrintDialogService::instance().noteDocumentProtected(session.doc()->name(), session.doc()->isProtected());
     }
     QFuture<std::optional<quint32>> run = session.printDocument();
     // The progress of a confirmed run ends with the run, however it ends.

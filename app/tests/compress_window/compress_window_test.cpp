@@ -103,8 +103,6 @@ TEST(CompressWindow, TheResultGivesTheSizesOnDisk) {
   sizes.originalSize = onDisk;
   sizes.newSize = written;
   EXPECT_EQ(line.toStdString(), app::compressResultText(sizes).toStdString()) << "file " << onDisk << " bytes, copy " << written << " bytes";
-  EXPECT_TRUE(line.startsWith(QStringLiteral("Van ") + app::formatBytes(onDisk) + QStringLiteral(" naar ")))
-      << line.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // names the file it points to), where a browse starts, and sizes as the
 // rest of the program writes them.
 #include "core/files/file_chooser.h"
+#include "core/files/folder_entries.h"
 #include "core/files/save_target.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,47 @@ TEST_F(FileChooserFilesTest, ATypedNameFullPathOrHomePathStandsForTheFileItNames
     EXPECT_TRUE(target.value("blank").toBool()) << blank;
     EXPECT_FALSE(target.contains("url")) << blank;
   }
+}
+
+// A name with a control character is refused, whatever else it is; a "/"
+// before a folder that does not exist is named as such.
+TEST_F(FileChooserFilesTest, NamesWithControlCharactersOrAStraySlashAreRefusedWithTheirReason) {
+  const QString control =
+      QStringLiteral("Een bestandsnaam kan geen regeleinde, tab of ander stuurteken bevatten. Typ de naam opnieuw.");
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("regel\neen"), control},
+      {QStringLiteral("kolom\tnaam.pdf"), control},
+      {QStringLiteral("bestaand.pdf\r"), control},
+      {QStringLiteral("<b>x</b>"), QStringLiteral("Een \"/\" scheidt mappen en kan niet in een bestandsnaam staan; de map \"") +
+                                       home.filePath(QStringLiteral("map/<b>x<")) + QStringLiteral("\" bestaat niet.")},
+      {QStringLiteral("regel een"), QString()},
+  };
+  for (const auto& [typed, reason] : cases) {
+    const QVariantMap target = files.resolve(typed, url(QStringLiteral("map")), QStringLiteral("pdf"));
+    EXPECT_EQ(target.value("refused").toString(), reason) << typed.toStdString();
+    EXPECT_EQ(target.contains("url"), reason.isEmpty()) << typed.toStdString();
+  }
+}
+
+// The list follows a file as it is written: copied in, it shows its size
+// once the copy has written it, in the row it had.
+TEST_F(FileChooserFilesTest, TheListFollowsAFileAsItIsWritten) {
+  FolderEntries entries;
+  entries.setFolder(url(QStringLiteral("map")));
+  const int before = entries.count();
+  QFile copy(home.filePath(QStringLiteral("map/kopie.pdf")));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(folvane::test::spinUntil([&] { return entries.count() == before + 1; })) << "the new file is not listed";
+  int row = -1;
+  for (int i = 0; i < entries.count(); ++i) {
+    if (entries.get(i, QStringLiteral("fileName")).toString() == QStringLiteral("kopie.pdf")) row = i;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(entries.get(row, QStringLiteral("fileSize")).toLongLong(), 0);
+  copy.write(QByteArray(5000, 'x'));
+  copy.close();
+  EXPECT_TRUE(folvane::test::spinUntil([&] { return entries.get(row, QStringLiteral("fileSize")).toLongLong() == 5000; }))
+      << "the size stays " << entries.get(row, QStringLiteral("fileSize")).toLongLong();
 }
 
 // Whatever chooser answered, one reading of its answer: the file written

@@ -203,7 +203,10 @@ TEST(RedactTexts, BarAndConfirmationTexts) {
             QStringLiteral("Bij opslaan worden deze gebieden zwart en verdwijnt de inhoud eronder definitief"));
   EXPECT_EQ(RedactTexts::confirmTitle(1), QStringLiteral("1 gebied zwart maken?"));
   EXPECT_EQ(RedactTexts::confirmTitle(4), QStringLiteral("4 gebieden zwart maken?"));
-  EXPECT_TRUE(RedactTexts::confirmText().contains(QStringLiteral("zoeken.\n\nInvulvelden")));
+  EXPECT_TRUE(RedactTexts::confirmText(true).contains(QStringLiteral("zoeken.\n\nInvulvelden")));
+  // A document without a form is not told its fields will be lost.
+  EXPECT_FALSE(RedactTexts::confirmText(false).contains(QStringLiteral("Invulvelden")));
+  EXPECT_TRUE(RedactTexts::confirmText(false).contains(QStringLiteral("zoeken.\n\nDe rest van het document blijft")));
 }
 
 // The question as the viewer's save and save-as ask it, answered at once.

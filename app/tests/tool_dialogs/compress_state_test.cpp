@@ -33,6 +33,10 @@ TEST(CompressResultText, PercentImagesAndNotSmaller) {
       {compressed(1000, 995, 0), "Van 1000 bytes naar 995 bytes (1 % kleiner)."},
       {compressed(1048576, 524288, 1), "Van 1,0 MB naar 512 kB (50 % kleiner, 1 afbeelding verkleind)."},
       {compressed(3000, 1000, 2), "Van 3 kB naar 1000 bytes (67 % kleiner, 2 afbeeldingen verkleind)."},
+      // Sizes that read the same in whole kilobytes get the decimals it
+      // takes for them to bear out the percentage.
+      {compressed(2300, 1980, 0), "Van 2,2 kB naar 1,9 kB (14 % kleiner)."},
+      {compressed(2355, 2025, 0), "Van 2,30 kB naar 1,98 kB (14 % kleiner)."},
       {compressed(2048, 2048, 0), "Dit document is al zo klein als het kan worden (2 kB)."},
       {compressed(2048, 4096, 3), "Dit document is al zo klein als het kan worden (2 kB)."},
   };

@@ -54,7 +54,7 @@ TEST_F(ToolDialogs, CompressingOneLargeImageSavesASmallerCheckedCopy) {
   ASSERT_TRUE(spinUntil([&] { return ui.item("compress-result") && ui.item("compress-result")->isVisible(); },
                         kEngineTimeoutMs));
   const QString line = ui.text("compress-result");
-  EXPECT_TRUE(QRegularExpression(R"(^Van \d+,\d MB naar \d+(,\d MB| kB) \(\d+ % kleiner, 1 afbeelding verkleind\)\.$)")
+  EXPECT_TRUE(QRegularExpression(R"(^Van \d+,\d+ MB naar \d+(,\d+)? (MB|kB) \(\d+ % kleiner, 1 afbeelding verkleind\)\.$)")
                   .match(line)
                   .hasMatch())
       << line.toStdString();

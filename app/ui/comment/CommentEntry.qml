@@ -29,6 +29,7 @@ ColumnLayout {
         }
         // A long name gives way; the date is always shown whole.
         Label {
+            objectName: "commentAuthor"
             Layout.fillWidth: true
             Layout.maximumWidth: Math.ceil(implicitWidth)
             elide: Text.ElideRight
@@ -59,11 +60,11 @@ ColumnLayout {
                 Label { text: "Opgelost"; font.pixelSize: 10; color: "#2FA36B" }
             }
         }
+        // Only while they are offered: hidden, they leave their room to the
+        // name.
         Row {
-            visible: entry.entryData.mine
-            opacity: entry.actionsVisible ? 1 : 0
-            enabled: entry.actionsVisible
-            Behavior on opacity { NumberAnimation { duration: 160 } }
+            objectName: "commentActions"
+            visible: entry.entryData.mine && entry.actionsVisible
             ToolButton {
                 width: 26; height: 26
                 ToolTip.visible: hovered

@@ -187,6 +187,10 @@ ThemedDialog {
             own.errorText = "Geef het bestand een naam; spaties alleen zijn geen naam."
             return
         }
+        if (target.refused !== undefined) {
+            own.errorText = target.refused
+            return
+        }
         if (target.folder !== undefined) {
             own.openFolder(target.folder)
             nameField.text = ""

@@ -110,6 +110,15 @@ ThemedDialog {
             color: Theme.surfaces.muted
         }
 
+        Label {
+            objectName: "merge-unprotected"
+            Layout.fillWidth: true
+            visible: dialog.mergeState.anyProtected
+            text: "Het samengevoegde document krijgt geen wachtwoord: wie het bestand heeft, kan het openen."
+            wrapMode: Text.Wrap
+            color: Theme.error
+        }
+
         ListView {
             id: list
             objectName: "merge-list"

@@ -26,6 +26,8 @@ ThemedDialog {
     // link), in the file chooser or here; empty while none.
     property string replaceAgreed: ""
     property bool settled: false
+    // The document has a password; the PDF file written will not.
+    property bool protectedDocument: false
     readonly property int maxPage: Math.max(1, PrintDialogService.maxPage)
     readonly property bool ready: toFile.checked ? filePath !== "" : printerBox.currentIndex >= 0
 
@@ -40,6 +42,7 @@ ThemedDialog {
         filePath = ""
         fileUrl = ""
         replaceAgreed = ""
+        protectedDocument = PrintDialogService.documentProtected()
         // A new request's chooser starts in its own document's folder.
         saveDialog.lastFolder = ""
         allPages.checked = true
@@ -192,6 +195,15 @@ ThemedDialog {
                 // Where this chooser was last, else in the document's folder.
                 onClicked: saveDialog.openIn(PrintDialogService.documentFolder())
             }
+        }
+        Label {
+            objectName: "printUnprotected"
+            Layout.fillWidth: true
+            Layout.leftMargin: 32
+            visible: toFile.checked && dialog.protectedDocument
+            text: "Het PDF-bestand krijgt geen wachtwoord: wie het bestand heeft, kan het openen."
+            wrapMode: Text.Wrap
+            color: Theme.error
         }
 
         ButtonGroup { id: pages }

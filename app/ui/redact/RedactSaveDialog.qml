@@ -13,6 +13,7 @@ ThemedDialog {
     property RedactSaveQuestion question
     property bool allowOverwrite: false
     property string heading
+    property string body
     property bool _answered: true
 
     function answer(choice) {
@@ -30,8 +31,9 @@ ThemedDialog {
 
     Connections {
         target: dialog.question
-        function onAsked(title, allowOverwrite) {
+        function onAsked(title, allowOverwrite, text) {
             dialog.heading = title
+            dialog.body = text
             dialog.allowOverwrite = allowOverwrite
             dialog._answered = false
             dialog.open()
@@ -61,7 +63,8 @@ ThemedDialog {
 
     Label {
         width: dialog.availableWidth
-        text: RedactTexts.confirmText()
+        objectName: "redactSaveText"
+        text: dialog.body
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
     }

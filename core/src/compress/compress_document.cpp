@@ -12,6 +12,7 @@
 #include "compress/document_guards.h"
 #include "compress/duplicate_images.h"
 #include "compress/flate_streams.h"
+#include "compress/memory_shortage.h"
 #include "compress/object_stream_guard.h"
 #include "compress/read_back.h"
 #include "compress/recompress_images.h"
@@ -39,7 +40,7 @@ std::optional<RecompressSettings> image_settings(PdfCompressLevel level) {
 }
 
 std::string reader_text(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return "onvoldoende geheugen om het document te lezen";
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return kOutOfMemory;
   if (const auto* q = dynamic_cast<const QPDFExc*>(&e)) {
     switch (q->getErrorCode()) {
       case qpdf_e_damaged_pdf: return "het bestand is geen PDF-document of is te zwaar beschadigd";
@@ -52,7 +53,7 @@ std::string reader_text(const std::exception& e) {
 }
 
 std::string writer_text(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return "onvoldoende geheugen om het document te schrijven";
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return kOutOfMemory;
   return "het verkleinde document kan niet worden geschreven";
 }
 
@@ -134,9 +135,15 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
     return failed(writer_text(e));
   }
 
+  // An object qpdf could not read for want of memory was written as null.
+  if (warned_of_memory(pdf.getWarnings())) return failed(kOutOfMemory);
   const std::uint64_t original_size = input.size();
   if (!output) return PdfCompressed{std::move(input), original_size, original_size, 0};
-  if (!reads_back_cleanly(*output, pages)) return failed(kUncleanOutput);
+  try {
+    if (!reads_back_cleanly(*output, pages)) return failed(kUncleanOutput);
+  } catch (const std::bad_alloc&) {
+    return failed(kOutOfMemory);
+  }
   const std::uint64_t new_size = output->size();
   return PdfCompressed{std::move(*output), original_size, new_size, replaced};
 }

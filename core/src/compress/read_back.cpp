@@ -3,6 +3,9 @@
 #include <qpdf/QPDFLogger.hh>
 
 #include <exception>
+#include <new>
+
+#include "compress/memory_shortage.h"
 
 namespace folvane::compress {
 
@@ -20,7 +23,11 @@ bool reads_back_cleanly(const bridge::Bytes& output, std::size_t pages) {
     // points to wrongly shows as a warning.
     for (QPDFObjectHandle object : pdf.getAllObjects()) (void)object.getTypeCode();
     const std::size_t found = pdf.getAllPages().size();
-    return found == pages && !pdf.anyWarnings();
+    if (!pdf.anyWarnings()) return found == pages;
+    if (warned_of_memory(pdf.getWarnings())) throw std::bad_alloc();
+    return false;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     return false;
   }

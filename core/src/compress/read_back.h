@@ -14,6 +14,8 @@ inline constexpr const char* kUncleanOutput =
 
 // Whether qpdf reads `output` without a warning (no repair of its
 // cross-reference data, every object found) and finds `pages` pages.
+// Memory that runs out while it reads says nothing about the file: it
+// throws std::bad_alloc.
 bool reads_back_cleanly(const bridge::Bytes& output, std::size_t pages);
 
 }  // namespace folvane::compress

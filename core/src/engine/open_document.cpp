@@ -72,6 +72,8 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   info.pageCount = static_cast<bridge::u32>(count);
   info.title = meta::read_info_field(api, doc->document(), meta::InfoField::Title);
   info.formLeftOut = doc->form_left_out();
+  info.encrypted = !meta::has_no_security_handler(api, doc->document());
+  info.hasForm = api.FPDF_GetFormType(doc->document()) != pdfium::FORMTYPE_NONE;
 
   const bridge::u32 handle = table.allocate_handle();
   // Each signature is checked against the bytes the document was read from

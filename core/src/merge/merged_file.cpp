@@ -11,6 +11,7 @@
 
 #include "lock/qpdf_io.h"
 #include "merge/merged_form.h"
+#include "merge/name_spelling.h"
 #include "merge/object_copy.h"
 #include "navigation/action_walk.h"
 #include "navigation/name_tree.h"
@@ -201,6 +202,7 @@ class Merge {
       labels.replaceKey("/Nums", QPDFObjectHandle::newArray(labels_));
       root.replaceKey("/PageLabels", labels);
     }
+    spell_names_for_writing(out_);
     // Written straight into the bytes handed back, streams compressed as
     // qpdf does by default.
     return lock::write_pdf(out_, 1 << 20, [](QPDFWriter& writer) {

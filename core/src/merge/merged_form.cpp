@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "merge/name_spelling.h"
+
 namespace folvane::merge {
 namespace {
 
@@ -31,7 +33,8 @@ std::vector<QPDFObjectHandle> field_nodes(QPDFObjectHandle fields, std::vector<Q
 }
 
 // A /DA string with the font names of `fonts` replaced (the name before
-// the size and Tf).
+// the size and Tf). The string spells a name as the PDF does ("/#23F"),
+// the map holds it as the object model does ("/#F").
 std::string renamed_fonts(const std::string& da, const std::map<std::string, std::string>& fonts) {
   std::istringstream in(da);
   std::vector<std::string> tokens;
@@ -39,15 +42,36 @@ std::string renamed_fonts(const std::string& da, const std::map<std::string, std
   bool changed = false;
   for (std::size_t i = 2; i < tokens.size(); ++i) {
     if (tokens[i] != "Tf") continue;
-    const auto found = fonts.find(tokens[i - 2]);
+    const auto found = fonts.find(name_of_token(tokens[i - 2]));
     if (found == fonts.end()) continue;
-    tokens[i - 2] = found->second;
+    tokens[i - 2] = name_token(found->second);
     changed = true;
   }
   if (!changed) return da;
   std::string out;
   for (const std::string& token : tokens) out += (out.empty() ? "" : " ") + token;
   return out;
+}
+
+// A field's own /DR with the renamed fonts it holds also under their new
+// names, as a new direct dictionary (the old one may be shared): a reader
+// looks up the font of the field's /DA there first.
+void rename_own_fonts(QPDFObjectHandle node, const std::map<std::string, std::string>& fonts) {
+  QPDFObjectHandle resources = node.getKey("/DR");
+  if (!resources.isDictionary()) return;
+  QPDFObjectHandle own = resources.getKey("/Font");
+  if (!own.isDictionary()) return;
+  QPDFObjectHandle renamed = own.shallowCopy();
+  bool changed = false;
+  for (const auto& [name, unique] : fonts) {
+    if (!own.hasKey(name)) continue;
+    renamed.replaceKey(unique, own.getKey(name));
+    changed = true;
+  }
+  if (!changed) return;
+  QPDFObjectHandle copy = resources.shallowCopy();
+  copy.replaceKey("/Font", renamed);
+  node.replaceKey("/DR", copy);
 }
 
 }  // namespace
@@ -75,6 +99,7 @@ void MergedForm::add(QPDFObjectHandle form, ObjectCopy& copy, std::size_t place)
     if (own.isString() && !fonts.empty()) {
       node.replaceKey("/DA", QPDFObjectHandle::newString(renamed_fonts(own.getStringValue(), fonts)));
     }
+    if (!fonts.empty()) rename_own_fonts(node, fonts);
   }
   // What the document's fields inherit from its own form, they now hold
   // themselves, unless the merged form gives them the same.

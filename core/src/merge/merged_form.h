@@ -4,8 +4,9 @@
 // documents' fields share a value; /NeedAppearances when any document asked
 // for it; one /DR holding every document's resources, a font whose name an
 // earlier document uses for another font renamed ("Helv_2") in the
-// document's /DA strings; a document's own /DA and /Q carried down to its
-// top-level fields that have none; /CO in document order. /XFA is not kept.
+// document's /DA strings and in its fields' own /DR; a document's own /DA
+// and /Q carried down to its top-level fields that have none; /CO in
+// document order. /XFA is not kept.
 #pragma once
 
 #include <qpdf/QPDF.hh>

@@ -3,7 +3,7 @@
 // attached files), cleaned of the redacted words the way the document
 // information is: a text loses the words, a URI action or stream that holds
 // one goes wherever it is referred to, an attached file goes when
-// AttachmentReading says so and takes its specification along, and a destination whose name holds one is
+// AttachmentReading says so and takes its file dictionary along, and a destination whose name holds one is
 // renamed (NameRenaming) wherever it is named, so every link and outline
 // item still finds it; a name tree with a renamed or removed entry is
 // written anew, sorted. Everything is walked by a list of work with the set
@@ -44,7 +44,7 @@ class CatalogCleaning {
   bool keep_link(QPDFObjectHandle annotation);
 
   // A page's file attachment annotation: false when it must go (its file
-  // held a word); otherwise its file specification is cleaned.
+  // held a word); otherwise its file dictionary is cleaned.
   bool keep_attachment(QPDFObjectHandle annotation);
 
  private:

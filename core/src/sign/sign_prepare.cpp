@@ -213,7 +213,7 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   }
   if (!signer.can_sign) return refusal("dit certificaat is niet bedoeld voor handtekeningen");
 
-  const std::string encrypted = "het document is versleuteld; onderteken het voordat het wordt vergrendeld";
+  const std::string encrypted = "het document is beveiligd met een wachtwoord en kan hier niet worden ondertekend";
   // The file as qpdf reads it: the input in place, or its rewrite.
   std::span<const std::uint8_t> pdf = input;
   Bytes rewritten;

@@ -1,5 +1,5 @@
 // Redaction and attached files: a file whose data holds the redacted word
-// is referred to twice by its specification (/EF /F and /EF /UF, as qpdf
+// is referred to twice by its file dictionary (/EF /F and /EF /UF, as qpdf
 // --add-attachment writes it) and once more by a file attachment
 // annotation; after every hit is redacted, nothing of the file holds the
 // word (read by qpdf with every stream decoded), the attachment is gone,

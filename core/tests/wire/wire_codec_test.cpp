@@ -81,7 +81,7 @@ TEST(WireEncoding, ReplyShapes) {
 }
 
 TEST(WireEncoding, RecordsRoundTrip) {
-  PdfDocumentInfo info{7, 2, {{612, 792}, {595.5f, 842}}, Str("Titel é"), std::nullopt, true};
+  PdfDocumentInfo info{7, 2, {{612, 792}, {595.5f, 842}}, Str("Titel é"), std::nullopt, true, true, true};
   EXPECT_EQ(decode<PdfDocumentInfo>(encode(info).data(), encode(info).size()), info);
 
   PdfTextBlock block;
@@ -205,7 +205,7 @@ TEST(FunctionTable, IdsAreTheByteSortedNames) {
   int cannot_fail = 0;
   for (const auto& f : kFunctions) cannot_fail += f.can_fail ? 0 : 1;
   EXPECT_EQ(cannot_fail, 11);
-  EXPECT_EQ(kContentHash, 0x3A35ECCB);
+  EXPECT_EQ(kContentHash, 0x3A35ECCC);
 }
 
 }  // namespace

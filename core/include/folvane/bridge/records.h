@@ -117,7 +117,12 @@ struct PdfDocumentInfo {
   // (kids that repeat or refer back) to be loaded in reasonable time, so the
   // pages are drawn without their fields.
   bool formLeftOut = false;
-  FOLVANE_FIELDS(handle, pageCount, pages, title, pdfa, formLeftOut)
+  // The document is protected by a password (it has a security handler);
+  // a merge result never is.
+  bool encrypted = false;
+  // The document has an interactive form.
+  bool hasForm = false;
+  FOLVANE_FIELDS(handle, pageCount, pages, title, pdfa, formLeftOut, encrypted, hasForm)
 };
 
 struct PdfRendered {

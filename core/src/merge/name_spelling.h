@@ -1,0 +1,29 @@
+// Names as a PDF spells them. A name in the object model holds its
+// characters decoded ("/#23Sq" is read as "/#Sq"); in a content stream or a
+// /DA string it stands as written, with "#xx" escapes.
+#pragma once
+
+#include <qpdf/QPDF.hh>
+
+#include <string>
+
+namespace folvane::merge {
+
+// The characters of a name token as written ("/#23Sq" gives "/#Sq"); a "#"
+// not followed by two hexadecimal digits stands for itself.
+std::string name_of_token(const std::string& token);
+
+// A name (with its "/") written as a token: "#", delimiters, white space
+// and bytes outside printable ASCII as "#xx".
+std::string name_token(const std::string& name);
+
+// Every name of `pdf` (dictionary keys and values) holding "#" made to be
+// written as the PDF spells it. qpdf writes a name's other characters
+// escaped but its "#" as it stands, which another reader takes for the
+// start of an escape ("/#Sq" becomes "/#00" or worse); the names are held
+// with the "#" escaped, so that the file says what the document meant.
+// Nothing changes where qpdf escapes "#" itself. Run right before writing:
+// the names no longer match their decoded spelling in the model.
+void spell_names_for_writing(QPDF& pdf);
+
+}  // namespace folvane::merge
