@@ -118,6 +118,8 @@ TEST_F(DialogKeys, TheMissingFontDialogsChoicesAreReachedWithTabAndTakenWithSpac
     QTest::keyClick(window, Qt::Key_Tab);
     if (!reached.contains(focused())) reached << focused();
   }
+  // Every choice and "Annuleren", in whatever order the focus starts.
+  reached.sort();
   EXPECT_EQ(reached, (QStringList{QStringLiteral("choice-builtin"), QStringLiteral("missingFontCancel")}));
   ASSERT_TRUE(tabTo(QStringLiteral("choice-builtin")));
   QTest::keyClick(window, Qt::Key_Space);

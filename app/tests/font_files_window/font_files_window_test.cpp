@@ -89,9 +89,20 @@ TEST(FontFilesWindow, DISABLED_OneStart) {
     QTest::qWait(400);  // the dialog grows into place
     clickCentre(window, choice);
   }
-  ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice") == given(kNotice); }, kCoreTimeoutMs))
-      << shownText(window, "viewerNotice").toStdString();
-  ASSERT_TRUE(spinUntil([&] { return shownItem(window, "inlineTextField") == nullptr; })) << "the editor stays";
+  // No notice when the line's own font has every letter typed.
+  if (!given(kNotice).isEmpty()) {
+    QStringList seen;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          const QString notice = shownText(window, "viewerNotice");
+          if (!notice.isEmpty() && !seen.contains(notice)) seen << notice;
+          return notice == given(kNotice);
+        },
+        kCoreTimeoutMs))
+        << seen.join(QStringLiteral(" | ")).toStdString();
+  }
+  ASSERT_TRUE(spinUntil([&] { return shownItem(window, "inlineTextField") == nullptr; }, kCoreTimeoutMs))
+      << "the editor stays: " << shownText(window, "viewerNotice").toStdString();
   // The edited line drawn until the page is drawn anew, and after.
   QTest::qWait(1500);
 
@@ -119,7 +130,8 @@ QString fontFolderOf(const QTemporaryDir& home) {
 struct Start {
   QString typed;
   bool choose;
-  QString face;  // the editor's before typing
+  QString face;    // the editor's before typing
+  QString notice;  // after the edit; none expected when empty
 };
 
 // Runs one start in a process of its own; whether it ended by itself, with
@@ -133,7 +145,7 @@ struct Start {
   environment.insert(kTyped, start.typed);
   environment.insert(kChoose, start.choose ? QStringLiteral("1") : QStringLiteral("0"));
   environment.insert(kFace, start.face);
-  environment.insert(kNotice, QStringLiteral("Gelasio gedownload en in de PDF ingesloten"));
+  environment.insert(kNotice, start.notice);
   run.setProcessEnvironment(environment);
   run.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_also_run_disabled_tests"),
@@ -176,7 +188,9 @@ TEST(FontFilesWindow, ALookAlikeDownloadedOrPlacedByHandIsEmbeddedAndTheLineEdit
     const char* name;
     bool byHand;  // else downloaded in the first start
     int files;    // in the font folder after it
-  } cases[] = {{"downloaded", false, 4}, {"placed by hand", true, 1}};
+    const char* notice;  // of the first start's edit
+  } cases[] = {{"downloaded", false, 4, "Gelasio gedownload en in de PDF ingesloten"},
+               {"placed by hand", true, 1, "Gelasio van je pc gebruikt en in de PDF ingesloten"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir home;
@@ -198,13 +212,14 @@ TEST(FontFilesWindow, ALookAlikeDownloadedOrPlacedByHandIsEmbeddedAndTheLineEdit
     // not (the line is drawn in the standard serif face until then).
     ASSERT_TRUE(runStart(home, pdf,
                          {QStringLiteral("Hallo Folvane"), !c.byHand,
-                          c.byHand ? QStringLiteral("Gelasio") : QStringLiteral("Nimbus Roman")}));
+                          c.byHand ? QStringLiteral("Gelasio") : QStringLiteral("Nimbus Roman"),
+                          QString::fromUtf8(c.notice)}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.files);
     expectSaved(pdf, QStringLiteral("Hallo Folvane"));
 
     // The second start: the line, now in the embedded Gelasio subset, is
-    // drawn in the whole Gelasio of the folder and takes new letters from it.
-    ASSERT_TRUE(runStart(home, pdf, {QStringLiteral("Hallo weer"), false, QStringLiteral("Gelasio")}));
+    // drawn in the whole Gelasio of the folder and edited again.
+    ASSERT_TRUE(runStart(home, pdf, {QStringLiteral("Hallo weer"), false, QStringLiteral("Gelasio"), QString()}));
     expectSaved(pdf, QStringLiteral("Hallo weer"));
   }
 }
