@@ -1,12 +1,14 @@
 // The editor of existing text in the program window on a real X server shows
 // what the edit will write: a code line of a pdfTeX manual (CMTT10, Debian's
-// nettle manual) is typed on its own baseline, as every edited
+// nettle manual) is drawn in a fixed-pitch face while typing, every edited
 // line's first baseline lies on the page text's own (as poppler places it:
 // the CMTT line, Times 12 pt and Helvetica 11 pt lines), and a block of two
 // Courier lines 20 pt apart is shown as the two lines 20 pt apart that are
 // saved. The missing-font dialog of the code line is driven by keys alone.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -212,10 +214,10 @@ TEST(EditorAsWrittenWindow, StandardLinesLieOnTheirBaselinesAndABlockKeepsItsLin
   EXPECT_NEAR(block[1], 320, 1.0);
 }
 
-// The CMTT10 code line of a pdfTeX manual: typed on its baseline as
-// poppler places it; then the missing-font dialog for a letter its subset
-// lacks, by keys alone.
-TEST(EditorAsWrittenWindow, ACodeLineIsTypedOnItsBaselineAndTheDialogTakesKeys) {
+// The CMTT10 code line of a pdfTeX manual: drawn in a fixed-pitch face
+// while typing, on its baseline as poppler places it; then the
+// missing-font dialog for a letter its subset lacks, by keys alone.
+TEST(EditorAsWrittenWindow, ACodeLineIsTypedFixedPitchOnItsBaselineAndTheDialogTakesKeys) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   app::test::FakeHttpsServer server;
@@ -237,6 +239,10 @@ TEST(EditorAsWrittenWindow, ACodeLineIsTypedOnItsBaselineAndTheDialogTakesKeys) 
   // measure, is wider than CMTT).
   typeAsKeys(w.window, QStringLiteral("#include <io.h>"));
   QTest::qWait(200);
+  const QFont typing = field->property("font").value<QFont>();
+  EXPECT_TRUE(QFontInfo(typing).fixedPitch()) << QFontInfo(typing).family().toStdString();
+  EXPECT_DOUBLE_EQ(QFontMetricsF(typing).horizontalAdvance(QStringLiteral("iiiii")),
+                   QFontMetricsF(typing).horizontalAdvance(QStringLiteral("MMMMM")));
   const QList<double> shown = w.baselines(field);
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_NEAR(shown.first(), written, 1.0);
