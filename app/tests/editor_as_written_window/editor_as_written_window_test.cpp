@@ -138,6 +138,8 @@ struct Window {
         << "the page was not drawn";
     QTest::qWait(350);  // the viewer's fade-in
     QTest::keyClick(window, Qt::Key_T);
+    // The text tool is on once its hint shows.
+    ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice").startsWith(QStringLiteral("Klik op tekst")); }, kCoreTimeoutMs));
   }
 
   // The editor of the line at `baseline` points from the page's top,

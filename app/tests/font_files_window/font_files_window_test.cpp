@@ -63,6 +63,8 @@ TEST(FontFilesWindow, DISABLED_OneStart) {
       << "the page was not drawn";
   QTest::qWait(350);  // the viewer's fade-in
   QTest::keyClick(window, Qt::Key_T);
+  // The text tool is on once its hint shows.
+  ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice").startsWith(QStringLiteral("Klik op tekst")); }, kCoreTimeoutMs));
   const QPointF line = page->mapToScene(QPointF(100.0 / 595 * page->width(), (842.0 - 764) / 842 * page->height()));
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, line.toPoint());
   QQuickItem* field = nullptr;
