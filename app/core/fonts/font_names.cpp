@@ -70,9 +70,13 @@ QString builtinFor(const QString& name) { return kindOfName(name).value_or(QStri
 
 QString builtinForFont(const QString& family, const QString& baseFont, DescriptorKind descriptor) {
   if (descriptor.fixedPitch) return QStringLiteral("courier");
+  // A typewriter face of a family that also has proportional ones (TeX's
+  // "CMTT10" is of the family "Computer Modern") says so only in its own name.
+  const auto named = kindOfName(baseFont);
+  if (named == QStringLiteral("courier")) return *named;
   if (descriptor.serif) return QStringLiteral("times");
   if (const auto kind = kindOfName(family)) return *kind;
-  if (const auto kind = kindOfName(baseFont)) return *kind;
+  if (named) return *named;
   return QStringLiteral("helvetica");
 }
 

@@ -21,7 +21,8 @@ struct DescriptorKind {
   bool fixedPitch = false;
 };
 // The standard face of a PDF font's kind: Courier for a fixed-pitch face
-// and Times for a serif one, as its descriptor says; otherwise as its family
+// (as its descriptor or a typewriter base font name, such as TeX's "CMTT10",
+// says) and Times for a serif one, as its descriptor says; otherwise as its family
 // name (the embedded program's own, or the one read off the base font) and
 // then its base font name say (TeX's Computer Modern, Latin Modern and TeX
 // Gyre names included), else Helvetica.

@@ -51,6 +51,8 @@ QFuture<QString> FontService::dir() {
   return dirTask();
 }
 
+void FontService::loadOwnFaces() const { fonts::loadFolderFaces(wantedFolder_); }
+
 Async<QString> FontService::dirTask() {
   const QString folder = wantedFolder_;
   if (!private_folder::make(folder)) throw UserError(QStringLiteral("lettertypemap kon niet worden gemaakt: ") + folder);
@@ -97,12 +99,9 @@ Async<std::optional<TextFont>> FontService::textFontTask(QString family, bool bo
 
 QFuture<QString> FontService::loadForDisplay(const FoundFont& found) {
   const QString name = fonts::kFilePrefix + found.path;
-  // Marked before loading: a second request never loads the file again.
-  if (loaded_.contains(name)) return readyFuture(QString(name));
-  loaded_.insert(name);
-  if (!fonts::loadFaceFile(found.path)) {
-    return refusedWith<QString>(UserError(QStringLiteral("lettertype kon niet worden geladen: ") + found.path));
-  }
+  // Decided once per file (fonts::loadFaceFile): a file that cannot be
+  // read is refused each time it is asked for.
+  if (!fonts::loadFaceFile(found.path)) return refusedWith<QString>(UserError(fonts::unreadableFontText(found.path)));
   return readyFuture(QString(name));
 }
 

@@ -8,7 +8,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,6 +54,9 @@ class FontService : public QObject {
   // The user font folder: created and registered with the core on the first
   // call, remembered after.
   QFuture<QString> dir();
+  // Hands the font files of the user font folder to the screen's fonts; for
+  // start-up, before the window shows (fonts::loadFolderFaces).
+  void loadOwnFaces() const;
   QFuture<std::optional<FoundFont>> find(const QString& family, const QString& name, bool bold = false,
                                          bool italic = false);
   // A family the user picked: "Helvetica", "Times" and "Courier" are the
@@ -109,7 +111,6 @@ class FontService : public QObject {
   Core core_;
   QString wantedFolder_;
   QString folder_;  // set once registered
-  QSet<QString> loaded_;
   std::optional<QFuture<QStringList>> families_;
 };
 

@@ -116,6 +116,7 @@ StartupSteps StartupSteps::program() {
       .lockSigner = [] { SignerAuth::instance().lock(); },
       .restoreAccount = [] { KestrowAuth::instance().restore(); },
       .loadProfile = LocalProfile::load,
+      .loadFontFaces = [] { FontService::instance().loadOwnFaces(); },
       .loadAppIcon = [] { return AppIconSettings::instance().load(); },
       .initCore = initCoreLibrary,
       .startEngine = startPdfEngine,
@@ -137,6 +138,8 @@ void AppStartup::run(const QStringList& arguments, QWindow* window) {
   watchHiding(window);
   _steps.restoreAccount();
   _steps.loadProfile();
+  // Now, while nothing is drawn yet: Qt takes font files safely only then.
+  if (_steps.loadFontFaces) _steps.loadFontFaces();
   whenFinished(_steps.loadAppIcon(), this, [this](const QFuture<void>&) {
     const QFuture<void> core = _steps.initCore();
     _prepared = true;

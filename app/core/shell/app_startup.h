@@ -15,6 +15,7 @@ struct StartupSteps {
   std::function<void()> lockSigner;            // when the window is hidden
   std::function<void()> restoreAccount;        // started, not waited for
   std::function<void()> loadProfile;
+  std::function<void()> loadFontFaces;         // the user font folder's, before the window shows
   std::function<QFuture<void>()> loadAppIcon;  // never fails
   std::function<QFuture<void>()> initCore;     // a failure ends start-up
   std::function<QFuture<void>()> startEngine;  // a failure becomes the start error

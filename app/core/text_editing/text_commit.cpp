@@ -39,6 +39,18 @@ QString replacementNotice(const PdfFallbackFont& fallback, const TextCommitServi
                                                  : face + QStringLiteral(" van je pc gebruikt en in de PDF ingesloten");
 }
 
+// A font file that cannot be read (changed or damaged since it was found)
+// is not used: the standard face of the block's kind takes its place.
+std::optional<QString> refuseUnreadable(PdfFallbackFont& fallback, const MissingFontException& missing) {
+  if (!fallback.fontFile) return std::nullopt;
+  const QString file = fromWire(*fallback.fontFile);
+  if (fonts::isUsableFontFile(file)) return std::nullopt;
+  fallback.fontFile.reset();
+  fallback.builtin = (missing.builtin().isEmpty() ? FontService::builtinFor(missing.family()) : missing.builtin())
+                         .toStdString();
+  return fonts::unreadableFontText(file);
+}
+
 Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QString text, TextCommitServices s) {
   const auto shown = [&s] { return !s.viewerShown || s.viewerShown(); };
   const auto refresh = [&s] {
@@ -65,8 +77,9 @@ Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QStri
         co_await s.find(missing->family(), missing->baseFont(), missing->bold(), missing->italic());
     if (!shown()) co_return;
     // The font of this computer stands in for the block's only when it has
-    // every character; else the dialog offers one that has.
-    if (found && !fonts::coversText(found->path, text)) found.reset();
+    // every character; else the dialog offers one that has. One that cannot
+    // be read is refused below.
+    if (found && fonts::isUsableFontFile(found->path) && !fonts::coversText(found->path, text)) found.reset();
     if (found) {
       PdfFallbackFont font;
       font.fontFile = found->path.toStdString();
@@ -78,6 +91,9 @@ Async<void> commitTask(EditSession* session, int page, PdfTextBlock block, QStri
       fallback = co_await s.askFont(*missing);
       if (!fallback || !shown()) co_return;
       notice = replacementNotice(*fallback, s);
+    }
+    if (const auto refused = refuseUnreadable(*fallback, *missing)) {
+      notice = *refused + QStringLiteral(". ") + replacementNotice(*fallback, s);
     }
     co_await session->editText(page, block, text, fallback);
     refresh();

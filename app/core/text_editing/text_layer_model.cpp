@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QQuickItem>
 
+#include "bridge/api/text.h"
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
 #include "core/text_editing/text_commit.h"
@@ -189,10 +190,27 @@ void TextLayerModel::editorTargetChanged() {
   editorKey_ = key;
   const quint64 generation = ++editorGeneration_;
   found_.reset();
+  placement_.reset();
   typed_.reset();
   lookupFinished_ = false;
   busy_ = false;
-  if (!key.isEmpty()) lookupFont(generation, target()->block.first);
+  if (key.isEmpty()) return;
+  lookupFont(generation, target()->block.first);
+  lookupPlacement(generation, target()->block);
+}
+
+Async<void> TextLayerModel::lookupPlacement(quint64 generation, PdfTextBlock block) {
+  if (!session_ || !session_->doc()) co_return;
+  const QList<quint32> objects(block.objects.begin(), block.objects.end());
+  std::optional<PdfBlockPlacement> placed;
+  try {
+    placed = co_await api::pdfTextBlockPlacement(session_->doc()->handle(), static_cast<quint32>(page_), objects);
+  } catch (...) {
+    // Turned text or a page read anew: the editor lies over the block's box.
+  }
+  if (generation != editorGeneration_ || !placed || placed->baselines.empty()) co_return;
+  placement_ = placed;
+  emit changed();
 }
 
 Async<void> TextLayerModel::lookupFont(quint64 generation, PdfTextItem item) {
@@ -202,15 +220,19 @@ Async<void> TextLayerModel::lookupFont(quint64 generation, PdfTextItem item) {
   } catch (...) {
     qDebug().noquote() << QStringLiteral("lettertype zoeken mislukt: ") + failureText(std::current_exception());
   }
+  std::optional<QString> refused;
   if (found) {
     try {
       const QString display = co_await FontService::instance().loadForDisplay(*found);
       text_layer::rememberDisplayFamily(fromWire(item.baseFont), display);
     } catch (...) {
-      // Drawn with the item's family.
+      // Not drawn with: the standard face of the block's kind is.
+      refused = failureText(std::current_exception()) + QStringLiteral(". Standaardletter ") +
+                TextFont::standard(FontService::builtinFor(item)).family + QStringLiteral(" gebruikt");
     }
   }
   if (generation != editorGeneration_) co_return;
+  if (refused) emit notice(*refused);
   found_ = found;
   lookupFinished_ = true;
   emit changed();
@@ -256,6 +278,13 @@ QVariantMap TextLayerModel::editor() const {
   const PdfTextItem& item = t->block.first;
   QVariantMap map = styleMap(text_layer::typingStyleFor(item, typed_.value_or(fromWire(item.text)), scale()));
   putRect(map, text_layer::rectOf(item, size_));
+  if (placement_) {
+    const text_layer::PlacedLines lines = text_layer::placedLines(*placement_, size_, scale());
+    map.insert(QStringLiteral("lineLeft"), lines.left);
+    map.insert(QStringLiteral("baseline"), lines.baseline);
+    map.insert(QStringLiteral("lineSpacing"), lines.lineSpacing);
+    map.insert(QStringLiteral("wrapWidth"), lines.wrapWidth);
+  }
   const QString status = text_layer::chipStatus(item, found_, lookupFinished_);
   map.insert(QStringLiteral("key"), editorKey_);
   map.insert(QStringLiteral("text"), fromWire(item.text));

@@ -112,6 +112,7 @@ class TextLayerModel : public QObject {
   void sessionChanged();
   void editorTargetChanged();
   Async<void> lookupFont(quint64 generation, PdfTextItem item);
+  Async<void> lookupPlacement(quint64 generation, PdfTextBlock block);
   Async<void> finishTask(std::optional<QString> text);
   Async<void> toggleTask(QString which);
   std::optional<TextTarget> target() const;
@@ -137,6 +138,9 @@ class TextLayerModel : public QObject {
   QString editorKey_;
   quint64 editorGeneration_ = 0;
   std::optional<FoundFont> found_;
+  // Where the edited block's lines lie (baselines, distance, width); none
+  // until the core answered, or when it cannot say (turned text).
+  std::optional<PdfBlockPlacement> placement_;
   // What the editor's field holds; its block's text until typing starts.
   std::optional<QString> typed_;
   bool lookupFinished_ = false;

@@ -27,6 +27,15 @@ QRectF rectOf(const PdfTextItem& item, const QSizeF& size) {
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+PlacedLines placedLines(const PdfBlockPlacement& placement, const QSizeF& size, double scale) {
+  PlacedLines lines;
+  if (!placement.lefts.empty()) lines.left = *std::min_element(placement.lefts.begin(), placement.lefts.end()) * size.width();
+  if (!placement.baselines.empty()) lines.baseline = placement.baselines.front() * size.height();
+  lines.lineSpacing = placement.lineHeight * scale;
+  lines.wrapWidth = (placement.width + 0.5) * scale;
+  return lines;
+}
+
 DrawStyle styleFor(const PdfTextItem& item, double scale) {
   DrawStyle style;
   const QColor color = QColor::fromRgba(item.color);

@@ -46,8 +46,9 @@ TEST(FontNames, BuiltinForTakesTheFirstRuleThatHolds) {
   }
 }
 
-// A PDF font's kind: its descriptor's flags first (fixed pitch, then serif),
-// then its family's name, then its base font's name, else Helvetica.
+// A PDF font's kind: its descriptor's fixed pitch first, then a typewriter
+// face's base font name, the descriptor's serif, its family's name, then its
+// base font's name, else Helvetica.
 TEST(FontNames, TheStandardFaceOfAFontFollowsItsKind) {
   const struct {
     const char* family;
@@ -59,6 +60,8 @@ TEST(FontNames, TheStandardFaceOfAFontFollowsItsKind) {
       {"Something", "CMTT10", "courier"},    {"Garamond", "Garamond", "times"}, {"Calibri", "Calibri", "helvetica"},
       {"Nimbus Sans", "CMR10", "helvetica"}, {"Segoe UI", "CMR10", "helvetica"}, {"Frutiger", "Minion", "helvetica"},
       {"", "", "helvetica"},
+      // A typewriter face of a family that has proportional ones too.
+      {"Computer Modern", "CMTT10", "courier"}, {"Computer Modern", "CMTT12", "courier", {.serif = true}},
       // The descriptor's flags win over the names.
       {"Letter", "ABCLetter", "times", {.serif = true}},
       {"Calibri", "Calibri", "times", {.serif = true}},

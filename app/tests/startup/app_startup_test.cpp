@@ -27,6 +27,7 @@ struct RecordedSteps {
         .lockSigner = [this] { log.append("lock"); },
         .restoreAccount = [this] { log.append("account"); },
         .loadProfile = [this] { log.append("profile"); },
+        .loadFontFaces = [this] { log.append("faces"); },
         .loadAppIcon = step("icon", {}),
         .initCore = step("core", coreFailure),
         .startEngine = step("engine", engineFailure),
@@ -52,7 +53,7 @@ TEST(AppStartup, StepsRunInOrderAndTheHomeScreenMayShowAfterTheFontFolder) {
   RecordedSteps recorded;
   AppStartup startup;
   ASSERT_TRUE(runToReady(startup, recorded, {"--flag", "/d/A.PDF"}));
-  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "icon", "core", "engine", "fonts", "updates"}));
+  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "faces", "icon", "core", "engine", "fonts", "updates"}));
   EXPECT_EQ(startup.startError(), QString());
   EXPECT_EQ(startup.initialPath(), "/d/A.PDF");
 }
@@ -102,10 +103,10 @@ TEST(AppStartup, TheHomeScreenIsBuiltWhileTheCoreLoadsAndShownOnceStartUpIsDone)
   startup.run({"b.pdf"}, nullptr);
   ASSERT_TRUE(test::spinUntil([&] { return startup.prepared(); }));
   EXPECT_FALSE(startup.ready());
-  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "icon", "core"}));
+  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "faces", "icon", "core"}));
   core.finish();
   ASSERT_TRUE(test::spinUntil([&] { return startup.ready(); }));
-  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "icon", "core", "engine", "fonts", "updates"}));
+  EXPECT_EQ(recorded.log, (QStringList{"account", "profile", "faces", "icon", "core", "engine", "fonts", "updates"}));
   EXPECT_EQ(startup.initialPath(), "b.pdf");
 }
 

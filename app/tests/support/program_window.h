@@ -2,6 +2,7 @@
 // The program's application in a window of the test: the QML module and the
 // core from the program folder, settings and data in the test's folder, and
 // Main given `arguments` as the program gives it its command line.
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -11,10 +12,10 @@
 namespace folvane::test {
 
 // The active window, or nullptr with the reason in `error`.
-inline QQuickWindow* openProgramWindow(QQmlEngine& engine, const QTemporaryDir& home, const QStringList& arguments,
+inline QQuickWindow* openProgramWindow(QQmlEngine& engine, const QString& home, const QStringList& arguments,
                                        int width, QString& error) {
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
   qputenv("FOLVANE_CORE_DIR", FOLVANE_DIST_DIR);
   engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
   QQmlComponent component(&engine);
@@ -38,6 +39,11 @@ inline QQuickWindow* openProgramWindow(QQmlEngine& engine, const QTemporaryDir& 
   window->requestActivate();
   if (!QTest::qWaitForWindowActive(window)) error = QStringLiteral("the window did not become active");
   return window;
+}
+
+inline QQuickWindow* openProgramWindow(QQmlEngine& engine, const QTemporaryDir& home, const QStringList& arguments,
+                                       int width, QString& error) {
+  return openProgramWindow(engine, home.path(), arguments, width, error);
 }
 
 }  // namespace folvane::test

@@ -25,6 +25,7 @@
 #include "core/text_editing/text_layer_model.h"
 #include "support/fake_web_fonts.h"
 #include "support/font_checks.h"
+#include "support/georgia_page.h"
 #include "support/qt_app.h"
 #include "support/text_edit_checks.h"
 #include "support/real_core.h"
@@ -35,17 +36,6 @@ namespace folvane::test {
 namespace {
 
 using app::EditSession;
-
-// "Hallo wereld" in a subset of DejaVu Serif renamed "Georgia".
-QByteArray georgiaPage(const QTemporaryDir& dir) {
-  app::test::RenamedFonts::shared().makeFromSerif(QStringLiteral("Georgia"));
-  const QString fontFile = dir.filePath(QStringLiteral("Georgia-Regular.ttf"));
-  QFile font(fontFile);
-  EXPECT_TRUE(font.open(QIODevice::WriteOnly));
-  font.write(app::test::RenamedFonts::shared().bytes(QStringLiteral("Georgia"), false, false));
-  font.close();
-  return subsetPage(dir, dir.path(), QStringLiteral("Georgia-Regular"));
-}
 
 // What the missing-font dialog of a commit showed, and the commit's
 // notices; the dialog answers with the choice `choose` once its check ends.
@@ -199,6 +189,55 @@ TEST(MissingFontFlowWindow, TheFontIsFoundOrChosenAndTheFileHoldsTextAndFont) {
 
     expectSavedWith(*opened.session, *opened.doc, QStringLiteral("Hallo Folvane"), QString::fromLatin1(c.savedFont));
   }
+}
+
+// A font file of the user font folder that cannot be read any more (damaged
+// or changed by hand after the core listed it): when the editor opens, it
+// is refused with a Dutch text and the line is drawn in the standard face
+// of its kind; the edit then goes on in that face, without asking.
+TEST(MissingFontFlowWindow, AnUnreadableFontFileIsRefusedInDutchAndTheEditGoesOnInTheStandardFace) {
+  startEngine();
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  QTemporaryDir dir;
+  auto doc = openWritten(dir, QStringLiteral("tekst.pdf"), georgiaPage(dir));
+  ASSERT_TRUE(doc);
+  EditSession session(doc.get(), false);
+  const QString folder = dir.filePath(QStringLiteral("fonts"));
+  app::FontService fonts(app::FontService::Core::bridge(), folder);
+  // Gelasio, Georgia's look-alike, placed in the folder and listed by the core.
+  app::test::RenamedFonts::shared().makeFromSerif(QStringLiteral("Gelasio"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = QDir(folder).filePath(QStringLiteral("Gelasio-Regular.ttf"));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  written.write(app::test::RenamedFonts::shared().bytes(QStringLiteral("Gelasio"), false, false));
+  written.close();
+  auto listed = fonts.find(QStringLiteral("Georgia"), QString());
+  ASSERT_TRUE(waitFor(listed, kEngineTimeoutMs));
+  ASSERT_TRUE(listed.result().has_value());
+  ASSERT_EQ(listed.result()->path, file);
+  // Then damaged: the first bytes of a font, the rest gone.
+  ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(written.resize(64));
+  written.close();
+
+  const QString refused =
+      QStringLiteral("Lettertype Gelasio-Regular.ttf kan niet worden gelezen. Standaardletter Times gebruikt");
+  app::TextLayerModel layer;
+  QStringList shown;
+  QObject::connect(&layer, &app::TextLayerModel::notice, [&](const QString& line) { shown << line; });
+  app::PdfTextBlock block;
+  openEditor(layer, session, fonts, block);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(shown, QStringList{refused});
+  EXPECT_EQ(layer.editor().value("family").toString(), QStringLiteral("Nimbus Roman"));
+
+  DialogAnswers dialog;
+  auto edited = app::commitTextEdit(&session, 0, block, QStringLiteral("Hallo Folvane"), dialog.services(fonts, nullptr));
+  ASSERT_EQ(failureTextOf(edited), QString());
+  EXPECT_EQ(dialog.title, QString()) << "asked for a font";
+  EXPECT_EQ(dialog.notices, QStringList{refused});
+  expectSavedWith(session, *doc, QStringLiteral("Hallo Folvane"), QStringLiteral("Times-Roman"));
 }
 
 // A page that names Garamond without embedding it: the block goes by that

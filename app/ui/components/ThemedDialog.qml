@@ -3,7 +3,8 @@
 // Its title is shown as the characters it holds: a title may carry a name
 // from a file (a font family, a file name), which must never be read as
 // markup. It is built on the template rather than the style's Dialog, whose
-// own title label (read as markup) would be made beside this one.
+// own title label (read as markup) would be made beside this one. Enter on
+// a focused button presses it, as Space does.
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls
@@ -41,6 +42,11 @@ T.Dialog {
     exit: Transition {
         NumberAnimation { property: "scale"; from: 1.0; to: 0.9; easing.type: Easing.OutQuint; duration: 220 }
         NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; easing.type: Easing.OutCubic; duration: 150 }
+    }
+
+    // Qt's buttons take only Space; every button inside takes Enter too.
+    readonly property EnterPressesButton enterPressesButton: EnterPressesButton {
+        item: themedDialog.contentItem ? themedDialog.contentItem.parent : null
     }
 
     background: Rectangle {

@@ -17,6 +17,7 @@
 #include "core/shell/open_flow_controller.h"
 #include "core/shell/opened_document.h"
 #include "core/shell/recent_list_model.h"
+#include "core/shortcuts/enter_presses_button.h"
 #include "core/shortcuts/shortcut_guard.h"
 #include "core/signing/certificate_sign_dialog.h"
 #include "core/theme/page_shadow_image.h"
@@ -125,6 +126,12 @@ struct ShortcutGuardType {
   QML_SINGLETON
  public:
   static ShortcutGuard* create(QQmlEngine*, QJSEngine*) { return shared(ShortcutGuard::instance()); }
+};
+
+struct EnterPressesButtonType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::EnterPressesButton)
+  QML_NAMED_ELEMENT(EnterPressesButton)
 };
 
 struct FileChooserFilesType {

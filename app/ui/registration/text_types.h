@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/text_editing/editor_lines.h"
 #include "core/text_editing/missing_font_dialog_state.h"
 #include "core/text_editing/outside_press.h"
 #include "core/text_editing/text_layer_model.h"
@@ -28,6 +29,12 @@ struct TextStyleBarModelType {
   Q_GADGET
   QML_FOREIGN(folvane::app::TextStyleBarModel)
   QML_NAMED_ELEMENT(TextStyleBarModel)
+};
+
+struct EditorLinesType {
+  Q_GADGET
+  QML_FOREIGN(folvane::app::EditorLines)
+  QML_NAMED_ELEMENT(EditorLines)
 };
 
 struct OutsidePressWatcherType {

@@ -38,22 +38,29 @@ ThemedDialog {
         }
         Repeater {
             model: dialog.fontState.choices
-            delegate: Rectangle {
+            // Each choice is a button: Tab reaches it, Space and Enter take it.
+            delegate: AbstractButton {
                 id: card
                 required property var modelData
                 objectName: "choice-" + modelData.kind
                 Layout.fillWidth: true
-                implicitHeight: cardRow.implicitHeight + 20
-                radius: 10
-                color: modelData.recommended ? Theme.withAlpha(Theme.primary, 0.08) : "transparent"
-                border.color: modelData.recommended ? Theme.primary : Theme.surfaces.border
-                border.width: modelData.recommended ? 2 : 1
+                padding: 10
+                focusPolicy: Qt.StrongFocus
+                activeFocusOnTab: true
+                enabled: modelData.enabled
+                hoverEnabled: true
                 opacity: modelData.enabled || modelData.busy ? 1 : 0.5
+                onClicked: dialog.fontState.choose(card.modelData.kind)
 
-                RowLayout {
-                    id: cardRow
-                    anchors.fill: parent
-                    anchors.margins: 10
+                background: Rectangle {
+                    radius: 10
+                    color: card.modelData.recommended ? Theme.withAlpha(Theme.primary, 0.08)
+                         : card.hovered ? Theme.withAlpha(Theme.primary, 0.04) : "transparent"
+                    border.color: card.modelData.recommended || card.activeFocus ? Theme.primary : Theme.surfaces.border
+                    border.width: card.activeFocus ? 3 : card.modelData.recommended ? 2 : 1
+                }
+
+                contentItem: RowLayout {
                     spacing: 12
                     Symbol {
                         // A download, or a face this computer has
@@ -95,11 +102,9 @@ ThemedDialog {
                         implicitHeight: 28
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: card.modelData.enabled
+                HoverHandler {
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: dialog.fontState.choose(card.modelData.kind)
+                    enabled: card.enabled
                 }
             }
         }

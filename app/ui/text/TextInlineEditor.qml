@@ -1,5 +1,7 @@
 // The inline editor over one text block: its text field lies exactly over
-// the block's text, in the block's font; below it the font chip. Esc
+// the block's text, in the block's font, its first baseline on the line's
+// own, its lines as far apart and as wide as an edit writes them; below it
+// the font chip. Esc
 // cancels, Ctrl+Enter or a tap outside finishes, Ctrl+B/I/U restyle (AltGr,
 // Ctrl+Alt with a character, types it). Taps on the text style bar or its menus are not outside.
 import QtQuick
@@ -19,10 +21,12 @@ Item {
     // line the page draws.
     readonly property int layoutPixels: Math.max(1, Math.round(info.pixelSize))
     readonly property real textScale: info.pixelSize / layoutPixels
+    // Where the edit writes the lines, once the core said (else the block's box).
+    readonly property bool placed: info.baseline !== undefined
 
     objectName: "textInlineEditor"
-    x: info.x - 4
-    y: info.y - 3
+    x: (placed ? info.lineLeft : info.x) - 4
+    y: placed ? info.baseline - lines.firstBaseline * textScale - 3 : info.y - 3
     width: box.width
     height: box.height + 6 + chip.height
 
@@ -46,7 +50,9 @@ Item {
             y: 3
             scale: editor.textScale
             transformOrigin: Item.TopLeft
-            width: editor.info.multiLine ? (editor.info.width + 2) / editor.textScale : Math.max(implicitWidth, 1)
+            width: !editor.info.multiLine ? Math.max(implicitWidth, 1)
+                 : editor.placed ? editor.info.wrapWidth / editor.textScale
+                 : (editor.info.width + 2) / editor.textScale
             textFormat: TextEdit.PlainText
             wrapMode: editor.info.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
             enabled: !editor.busy
@@ -116,6 +122,12 @@ Item {
                 }
             }
         }
+    }
+
+    EditorLines {
+        id: lines
+        document: field.textDocument
+        lineSpacing: editor.placed ? editor.info.lineSpacing / editor.textScale : 0
     }
 
     // A press anywhere else in the window, while the field has the focus,

@@ -1,0 +1,295 @@
+// The editor of existing text in the program window on a real X server shows
+// what the edit will write: a code line of a pdfTeX manual (CMTT10, Debian's
+// nettle manual) is drawn in a fixed-pitch face while typing, every edited
+// line's first baseline lies on the page text's own (as poppler places it:
+// the CMTT line, Times 12 pt and Helvetica 11 pt lines), and a block of two
+// Courier lines 20 pt apart is shown as the two lines 20 pt apart that are
+// saved. The missing-font dialog of the code line is driven by keys alone.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "support/each_case_alone.h"
+#include "support/fake_web_fonts.h"
+#include "support/font_checks.h"
+#include "support/program_window.h"
+#include "support/qt_app.h"
+#include "support/shown_items.h"
+#include "support/test_services.h"
+
+namespace folvane::test {
+namespace {
+
+constexpr int kCoreTimeoutMs = 60000;
+
+// Page 9 of Debian's nettle manual (pdfTeX): a CMR10 paragraph, then a code
+// example in CMTT10 whose first block is "#include <stdio.h>" and
+// "#include <stdlib.h>".
+QString nettlePage(const QTemporaryDir& dir) {
+  const QString whole = dir.filePath(QStringLiteral("nettle.pdf"));
+  QProcess gunzip;
+  gunzip.setStandardOutputFile(whole);
+  gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
+  if (!gunzip.waitForFinished(60000) || gunzip.exitCode() != 0) {
+    ADD_FAILURE() << "nettle-dev's manual";
+    return {};
+  }
+  const QString page = dir.filePath(QStringLiteral("nettle-9.pdf"));
+  int code = -1;
+  const QString said = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), whole,
+                                                           QStringLiteral("9"), QStringLiteral("--"), page},
+                                  &code);
+  EXPECT_EQ(code, 0) << said.toStdString();
+  return page;
+}
+
+// A page by reportlab: a Times 12 pt line, a Helvetica 11 pt line, and a
+// block of two Courier 14 pt lines 20 pt apart.
+QString standardLinesPage(const QTemporaryDir& dir) {
+  static const char* script = R"(
+import sys
+from reportlab.pdfgen import canvas
+c = canvas.Canvas(sys.argv[1], pagesize=(595, 842), invariant=1)
+c.setFont("Times-Roman", 12)
+c.drawString(72, 742, "Een regel in Times, twaalf punten")
+c.setFont("Helvetica", 11)
+c.drawString(72, 642, "Een regel in Helvetica, elf punten")
+c.setFont("Courier", 14)
+c.drawString(72, 542, "Courier, eerste regel van het blok")
+c.drawString(72, 522, "en de tweede regel eronder")
+c.save()
+)";
+  const QString pdf = dir.filePath(QStringLiteral("regels.pdf"));
+  int code = -1;
+  const QString said = toolOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), pdf}, &code);
+  EXPECT_EQ(code, 0) << said.toStdString();
+  return pdf;
+}
+
+// The baseline (points from the page's top) poppler gives the word: its box
+// runs from the font's ascent to its descent (the font descriptor's, when it
+// has one; Adobe's for the standard fonts).
+double popplerBaseline(const QString& pdf, const QString& word, double ascent, double descent) {
+  static const QRegularExpression box(
+      QStringLiteral(R"rx(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)rx"));
+  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  for (auto it = box.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(3) != word) continue;
+    const double top = m.captured(1).toDouble();
+    const double bottom = m.captured(2).toDouble();
+    return top + (bottom - top) * ascent / (ascent - descent);
+  }
+  ADD_FAILURE() << "no word " << word.toStdString();
+  return 0;
+}
+
+// The font descriptor's ascent and descent of the font named `name`.
+std::pair<double, double> descriptorHeights(const QString& pdf, const QString& name) {
+  const QJsonObject objects = QJsonDocument::fromJson(toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), pdf}).toUtf8())
+                                  .object()
+                                  .value(QStringLiteral("qpdf"))
+                                  .toArray()
+                                  .at(1)
+                                  .toObject();
+  for (const QJsonValue& object : objects) {
+    const QJsonObject value = object.toObject().value(QStringLiteral("value")).toObject();
+    if (value.value(QStringLiteral("/Type")).toString() == QStringLiteral("/FontDescriptor") &&
+        value.value(QStringLiteral("/FontName")).toString().endsWith(name)) {
+      return {value.value(QStringLiteral("/Ascent")).toDouble(), value.value(QStringLiteral("/Descent")).toDouble()};
+    }
+  }
+  ADD_FAILURE() << "no descriptor of " << name.toStdString();
+  return {1, 0};
+}
+
+struct Window {
+  QQmlEngine engine;
+  QPointer<QQuickWindow> window;
+  QQuickItem* page = nullptr;
+  QSizeF pagePt;
+
+  ~Window() { delete window.data(); }
+
+  void open(const QTemporaryDir& home, const QString& pdf, QSizeF size) {
+    pagePt = size;
+    QString error;
+    window = openProgramWindow(engine, home, {pdf}, 1360, error);
+    ASSERT_NE(window, nullptr) << error.toStdString();
+    window->setHeight(1060);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          page = shownItem(window, "pageImage-0");
+          return page && page->property("hasImage").toBool();
+        },
+        kCoreTimeoutMs))
+        << "the page was not drawn";
+    QTest::qWait(350);  // the viewer's fade-in
+    QTest::keyClick(window, Qt::Key_T);
+    // The text tool is on once its hint shows.
+    ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice").startsWith(QStringLiteral("Klik op tekst")); }, kCoreTimeoutMs));
+  }
+
+  // The editor of the line at `baseline` points from the page's top,
+  // opened with a click and its font looked up.
+  QQuickItem* edit(double x, double baseline) {
+    const QPointF at = page->mapToScene(
+        QPointF(x / pagePt.width() * page->width(), (baseline - 3) / pagePt.height() * page->height()));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QQuickItem* field = nullptr;
+    if (!spinUntil([&] { return (field = shownItem(window, "inlineTextField")) && field->hasActiveFocus(); },
+                   kCoreTimeoutMs)) {
+      ADD_FAILURE() << "no editor";
+      return nullptr;
+    }
+    spinUntil(
+        [&] {
+          const QString status = shownText(window, "fontChipStatus");
+          return !status.isEmpty() && status != QStringLiteral("zoeken…");
+        },
+        kCoreTimeoutMs);
+    QTest::qWait(300);  // laid out in the face and at the place found
+    return field;
+  }
+
+  // Where the field's lines lie: each line's baseline, points from the
+  // page's top.
+  QList<double> baselines(QQuickItem* field) {
+    QList<double> list;
+    auto* document = field->property("textDocument").value<QQuickTextDocument*>();
+    const double top = page->mapToScene(QPointF(0, 0)).y();
+    for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
+      const QTextLayout* layout = block.layout();
+      for (int i = 0; layout && i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const double y = field->mapToScene(QPointF(0, layout->position().y() + line.y() + line.ascent())).y();
+        list << (y - top) / page->height() * pagePt.height();
+      }
+    }
+    return list;
+  }
+
+  QString focused() const {
+    QQuickItem* item = window->activeFocusItem();
+    return item ? item->objectName() : QString();
+  }
+};
+
+// Lines in the standard faces: a Times 12 pt and a Helvetica 11 pt line
+// are edited on their own baselines (where reportlab wrote them), and a
+// block of two Courier lines 20 pt apart is shown as those two lines.
+TEST(EditorAsWrittenWindow, StandardLinesLieOnTheirBaselinesAndABlockKeepsItsLines) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString pdf = standardLinesPage(home);
+  Window w;
+  w.open(home, pdf, QSizeF(595, 842));
+  if (HasFatalFailure()) return;
+  for (const double baseline : {100.0, 200.0}) {
+    SCOPED_TRACE(baseline);
+    QQuickItem* field = w.edit(100, baseline);
+    ASSERT_NE(field, nullptr);
+    const QList<double> shown = w.baselines(field);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NEAR(shown.first(), baseline, 1.0);
+    QTest::keyClick(w.window, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }));
+    QTest::qWait(300);
+  }
+  QQuickItem* field = w.edit(100, 300);
+  ASSERT_NE(field, nullptr);
+  const QList<double> block = w.baselines(field);
+  ASSERT_EQ(block.size(), 2) << field->property("text").toString().toStdString();
+  EXPECT_NEAR(block[0], 300, 1.0);
+  EXPECT_NEAR(block[1], 320, 1.0);
+}
+
+// The CMTT10 code line of a pdfTeX manual: drawn in a fixed-pitch face
+// while typing, on its baseline as poppler places it; then the
+// missing-font dialog for a letter its subset lacks, by keys alone.
+TEST(EditorAsWrittenWindow, ACodeLineIsTypedFixedPitchOnItsBaselineAndTheDialogTakesKeys) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  app::test::FakeHttpsServer server;
+  app::test::FakeWebFonts webFonts(server);
+  ASSERT_TRUE(server.listen());
+  app::test::TestServicesFile services(QMap<QString, QString>{{"webFonts", server.origin()}});
+  const QString pdf = nettlePage(home);
+  ASSERT_FALSE(pdf.isEmpty());
+  const auto [ascent, descent] = descriptorHeights(pdf, QStringLiteral("CMTT10"));
+  const double written = popplerBaseline(pdf, QStringLiteral("#include"), ascent, descent);
+  Window w;
+  w.open(home, pdf, QSizeF(612, 792));
+  if (HasFatalFailure()) return;
+  QQuickItem* field = w.edit(140, written);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->property("text").toString().startsWith(QStringLiteral("#include <stdio.h>")))
+      << field->property("text").toString().toStdString();
+  // Shorter than the block's lines: one line (Nimbus Mono, Courier's
+  // measure, is wider than CMTT).
+  typeAsKeys(w.window, QStringLiteral("#include <io.h>"));
+  QTest::qWait(200);
+  const QFont typing = field->property("font").value<QFont>();
+  EXPECT_TRUE(QFontInfo(typing).fixedPitch()) << QFontInfo(typing).family().toStdString();
+  EXPECT_DOUBLE_EQ(QFontMetricsF(typing).horizontalAdvance(QStringLiteral("iiiii")),
+                   QFontMetricsF(typing).horizontalAdvance(QStringLiteral("MMMMM")));
+  const QList<double> shown = w.baselines(field);
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_NEAR(shown.first(), written, 1.0);
+
+  // Letters the embedded subset lacks: the dialog, by keys alone, with a
+  // web font service that offers the family. Tab reaches every choice and
+  // "Annuleren"; Enter on "Annuleren" closes it and typing goes on; Enter
+  // on a choice takes it.
+  const QString family = shownText(w.window, "fontChipText").section(QStringLiteral(" · "), 0, 0);
+  webFonts.offer(family);
+  typeAsKeys(w.window, QStringLiteral(" é"));
+  const QString typed = QStringLiteral("#include <io.h> é");
+  ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == typed; }));
+  const auto dialogShown = [&] { return shownItem(w.window, "choice-builtin") != nullptr; };
+  QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil(dialogShown, kCoreTimeoutMs)) << "no dialog";
+  ASSERT_NE(shownItem(w.window, "choice-same"), nullptr) << family.toStdString() << " not offered";
+  QTest::qWait(400);  // the dialog's opening
+  QStringList reached;
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(w.window, Qt::Key_Tab);
+    if (!reached.contains(w.focused())) reached << w.focused();
+  }
+  // Every choice and "Annuleren", in whatever order the focus starts.
+  reached.sort();
+  EXPECT_EQ(reached, (QStringList{QStringLiteral("choice-builtin"), QStringLiteral("choice-same"),
+                                  QStringLiteral("missingFontCancel")}));
+  for (int i = 0; i < 6 && w.focused() != QStringLiteral("missingFontCancel"); ++i) QTest::keyClick(w.window, Qt::Key_Tab);
+  QTest::keyClick(w.window, Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return !dialogShown(); })) << "Enter did not press \"Annuleren\"";
+  QTest::qWait(300);
+  field = shownItem(w.window, "inlineTextField");
+  ASSERT_NE(field, nullptr) << "the edit ended";
+  EXPECT_EQ(field->property("text").toString(), typed);
+
+  QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil(dialogShown, kCoreTimeoutMs)) << "no dialog";
+  QTest::qWait(400);
+  for (int i = 0; i < 6 && w.focused() != QStringLiteral("choice-builtin"); ++i) QTest::keyClick(w.window, Qt::Key_Tab);
+  ASSERT_EQ(w.focused(), QStringLiteral("choice-builtin"));
+  QTest::keyClick(w.window, Qt::Key_Return);
+  EXPECT_TRUE(spinUntil([&] { return !dialogShown(); })) << "Enter did not take the standard face";
+}
+
+}  // namespace
+}  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }
