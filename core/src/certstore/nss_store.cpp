@@ -272,8 +272,8 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
   return Found<bridge::Bytes>{sign_with(*db.value(), cert.get(), data, is_ec)};
 }
 
-std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_token& stop) {
-  bridge::List<bridge::Bytes> out;
+std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop) {
+  SigningTrust out;
   bool missing = false;
   const std::unique_ptr<Database> db = Database::open_existing(stop, missing);
   if (!db) {
@@ -284,8 +284,18 @@ std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_t
   if (!list) return out;
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     CERTCertTrust trust{};
-    if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) continue;
-    if ((trust.emailFlags & CERTDB_TRUSTED_CA) != 0) out.push_back(der_of(node->cert));
+    if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) {
+      out.known.push_back(der_of(node->cert));
+      continue;
+    }
+    const unsigned flags = trust.emailFlags;
+    if ((flags & CERTDB_TRUSTED_CA) != 0) {
+      out.issuers.push_back(der_of(node->cert));
+    } else if ((flags & (CERTDB_TERMINAL_RECORD | CERTDB_TRUSTED)) == CERTDB_TERMINAL_RECORD) {
+      out.distrusted.push_back(der_of(node->cert));
+    } else {
+      out.known.push_back(der_of(node->cert));
+    }
   }
   return out;
 }

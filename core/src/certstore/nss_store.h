@@ -31,12 +31,18 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
 // The certificate's chain as NSS builds it, leaf first, for certificate signing.
 engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id);
 
-// The certificates the user's database trusts as issuers for e-mail and
-// signing (its e-mail trust flag), DER; a CA trusted for web servers only is
-// not one of them. Empty when the database does not exist (it is not made
-// here) or cannot be opened. While another operation holds the database (a
-// signing that waits for its PIN) this waits for it; nothing when `stop` is
-// requested first.
-std::optional<bridge::List<bridge::Bytes>> nss_signing_issuers(const std::stop_token& stop);
+// The user's database's certificates by what its e-mail trust flag (the
+// one for signing) says of them, DER.
+struct SigningTrust {
+  bridge::List<bridge::Bytes> issuers;     // trusted as issuers; a CA trusted for web servers only is not
+  bridge::List<bridge::Bytes> known;       // neither trusted nor distrusted: links of a chain
+  bridge::List<bridge::Bytes> distrusted;  // kept as a terminal record without trust ("p")
+};
+
+// What the user's database says of its certificates for signing. Empty
+// when the database does not exist (it is not made here) or cannot be
+// opened. While another operation holds the database (a signing that waits
+// for its PIN) this waits for it; nothing when `stop` is requested first.
+std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop);
 
 }  // namespace folvane::certstore

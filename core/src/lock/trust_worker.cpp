@@ -41,10 +41,7 @@ class TrustWorker {
       }
       const std::optional<SignerTrust> trust = SignerTrust::of_user(stop);
       if (!trust) return;
-      std::vector<bridge::PdfSignerTrust> answers;
-      answers.reserve(job.checks.size());
-      for (const SignerCheck& check : job.checks) answers.push_back(check.against(*trust));
-      settle_signer_trust(job.ticket, answers);
+      settle_signer_trust(job.ticket, trust_answers(job.checks, *trust));
     }
   }
 
