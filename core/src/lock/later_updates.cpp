@@ -43,9 +43,11 @@ bool signature_object(Handle o) {
   return false;
 }
 
+// An indirect object by what it holds: unparse() alone would give only its
+// reference, equal for both revisions.
 bool same(Handle before, Handle after) {
   if (before.isStream() != after.isStream()) return false;
-  if (!before.isStream()) return before.unparse() == after.unparse();
+  if (!before.isStream()) return before.unparseResolved() == after.unparseResolved();
   if (before.getDict().unparse() != after.getDict().unparse()) return false;
   const std::shared_ptr<Buffer> a = before.getRawStreamData(), b = after.getRawStreamData();
   return a->getSize() == b->getSize() && std::equal(a->getBuffer(), a->getBuffer() + a->getSize(), b->getBuffer());
