@@ -157,9 +157,9 @@ bool CatalogCleaning::stream_goes(QPDFObjectHandle stream) const {
   }
 }
 
-void CatalogCleaning::file_gone(QPDFObjectHandle specification) {
-  if (specification.isIndirect()) {
-    gone_files_.insert(specification.getObjGen());
+void CatalogCleaning::file_gone(QPDFObjectHandle file_dict) {
+  if (file_dict.isIndirect()) {
+    gone_files_.insert(file_dict.getObjGen());
   } else {
     ++gone_direct_files_;
   }

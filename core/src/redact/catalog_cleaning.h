@@ -36,7 +36,7 @@ class CatalogCleaning {
   // cleaned.
   void clean_catalog(QPDFObjectHandle root);
 
-  // The attached files that went (their file specifications, each once).
+  // The attached files that went (their file dictionaries, each once).
   std::size_t attachments_gone() const { return gone_files_.size() + gone_direct_files_; }
 
   // A page's link annotation: false when it must go (a URI holding a
@@ -66,8 +66,8 @@ class CatalogCleaning {
   // Whether a stream goes: an attached file as AttachmentReading reads
   // it, any other when its decoded bytes hold a term.
   bool stream_goes(QPDFObjectHandle stream) const;
-  // Notes an attached file's specification whose file went.
-  void file_gone(QPDFObjectHandle specification);
+  // Notes an attached file dictionary whose file went.
+  void file_gone(QPDFObjectHandle file_dict);
 
   QPDF* pdf_;
   const TermRemoval* terms_;
