@@ -111,7 +111,9 @@ double one_mark_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table,
   table.put(handle, std::move(doc.value()));
   const std::vector<bridge::PdfRedaction> marks = {{0, mark}};
   const auto t = Clock::now();
-  auto rebuilt = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks));
+  std::size_t attachments_gone = 0;
+  auto rebuilt =
+      redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), attachments_gone);
   const double seconds = seconds_since(t);
   if (!rebuilt) {
     std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
@@ -155,7 +157,9 @@ int main() {
     marks.push_back({p, bridge::PdfNormRect{200.f / 595, 1 - 812.f / 842, 40.f / 595, 16.f / 842}});
   }
   const auto t_start = Clock::now();
-  auto rebuilt = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks));
+  std::size_t attachments_gone = 0;
+  auto rebuilt =
+      redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), attachments_gone);
   const double total = seconds_since(t_start);
   if (!rebuilt) {
     std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
