@@ -53,13 +53,18 @@ Pane {
 
     NoticeQueue {
         id: noticeQueue
-        // What the program set aside in its own folders is said once.
+        // What the program set aside in its own folders is said once, when
+        // the application shows: while start-up still runs it is built but
+        // hidden, and a notice would run out unseen.
         function showSetAside() {
+            if (!app.visible)
+                return
             for (const text of SetAsideNotices.take())
                 noticeQueue.show(text)
         }
         Component.onCompleted: showSetAside()
     }
+    onVisibleChanged: noticeQueue.showSetAside()
     Connections {
         target: SetAsideNotices
         function onAdded() { noticeQueue.showSetAside() }

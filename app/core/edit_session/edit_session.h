@@ -375,6 +375,10 @@ class EditSession : public QObject {
   // The document's file is the one it was opened from or last saved to:
   // no other program wrote or replaced it since.
   bool fileUnchanged() const;
+  // Another program wrote or replaced the document's file since: it is
+  // there and it is not the one seen. A file that is gone (its folder
+  // renamed, a stick pulled out) is not said to be changed.
+  bool fileChangedElsewhere() const;
   // The document's file as it is now is the one the document was opened
   // from (after a save, a save as or an open).
   void noteFileSeen();

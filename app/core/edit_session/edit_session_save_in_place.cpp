@@ -20,6 +20,12 @@ bool EditSession::fileUnchanged() const {
   return doc_ && doc_->hasPath() && FileFingerprint::of(doc_->path()) == fileSeen_;
 }
 
+bool EditSession::fileChangedElsewhere() const {
+  if (!doc_ || !doc_->hasPath()) return false;
+  const std::optional<FileFingerprint> now = FileFingerprint::of(doc_->path());
+  return now && now != fileSeen_;
+}
+
 void EditSession::noteFileSeen() {
   fileSeen_ = doc_ && doc_->hasPath() ? FileFingerprint::of(doc_->path()) : std::nullopt;
 }

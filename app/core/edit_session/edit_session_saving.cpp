@@ -221,7 +221,7 @@ Async<void> EditSession::saveTask(bool seal) {
     failure = std::current_exception();
   }
   endRun(requestedAt);
-  if (failure && doc_ && doc_->hasPath() && !fileUnchanged()) failure = sayChangedElsewhere(failure);
+  if (failure && fileChangedElsewhere()) failure = sayChangedElsewhere(failure);
   if (failure) std::rethrow_exception(failure);
 }
 

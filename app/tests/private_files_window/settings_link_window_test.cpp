@@ -3,7 +3,7 @@
 // home: the program follows it and writes through it (the link stays, the
 // user's line stays, the recent list is added), and sets nothing aside. A
 // link another user owns is still set aside, and the window says what and
-// where.
+// where. Each case runs in a process of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/settings/settings_store.h"
+#include "support/each_case_alone.h"
 #include "support/program_viewer.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
@@ -133,3 +134,5 @@ TEST_F(SettingsLinkWindow, ALinkAnotherUserOwnsIsSetAsideAndSaid) {
 
 }  // namespace
 }  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

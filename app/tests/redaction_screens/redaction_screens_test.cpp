@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/redaction/redact_texts.h"
 #include "support/qt_app.h"
 
 namespace folvane::test {
@@ -146,8 +147,9 @@ TEST_F(RedactionScreens, SaveConfirmationAnswers) {
   QObject* dialog = find("dialog");
   ASSERT_NE(dialog, nullptr);
   // The question as the save flow asks it (here straight through its signal).
-  QMetaObject::invokeMethod(find("question"), "asked", Q_ARG(QString, QStringLiteral("4 gebieden zwart maken?")),
-                            Q_ARG(bool, false));
+  ASSERT_TRUE(QMetaObject::invokeMethod(find("question"), "asked",
+                                        Q_ARG(QString, QStringLiteral("4 gebieden zwart maken?")), Q_ARG(bool, false),
+                                        Q_ARG(QString, app::RedactTexts::confirmText(false))));
   ASSERT_TRUE(spinUntil([&] { return dialog->property("opened").toBool(); }));
   const QStringList t = texts();
   EXPECT_TRUE(t.contains(QStringLiteral("4 gebieden zwart maken?"))) << t.join('|').toStdString();
