@@ -54,9 +54,12 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
     if (!engine::writable_number(e) || !engine::writable_number(f)) return EngineError::pdf(engine::kInvalidPosition);
     change.placements.push_back(text::Matrix{m.a, m.b, m.c, m.d, e, f});
   }
+  // A carriage return draws nothing: it is not written.
+  std::vector<std::string> shown = lines;
+  for (std::string& line : shown) std::erase(line, '\r');
   auto encoded = encode_in_font(api, doc, page, index, text, covered, replacement,
                                 strip_subset_prefix(style.base_name).first,
-                                [&](pdfium::FPDF_DOCUMENT, pdfium::FPDF_FONT) { return lines; });
+                                [&](pdfium::FPDF_DOCUMENT, pdfium::FPDF_FONT) { return shown; });
   if (!encoded) return encoded.error();
   change.own_font = !encoded->replaced;
   auto cut = write_in_stream(api, doc, change, encoded->lines);

@@ -173,6 +173,12 @@ std::string page_text(const Bytes& pdf, u32 page) {
   return tool_on("pdftotext -f " + n + " -l " + n + " {} -", pdf);
 }
 
+// What poppler says while it draws the page.
+std::string poppler_complaints(const Bytes& pdf, u32 page) {
+  const std::string n = std::to_string(page + 1), path = write_scratch("drawn.pdf", pdf);
+  return run_tool("pdftoppm -r 20 -f " + n + " -l " + n + " '" + path + "' 2>&1 >/dev/null").output;
+}
+
 // The page's first text item whose text holds `needle`, white space apart.
 std::optional<PdfTextItem> item_with(u32 doc, u32 page, const std::string& needle) {
   for (const PdfTextItem& i : items(doc, page)) {
@@ -218,6 +224,7 @@ TEST(ObjectTextEdits, AProducersObjectIsCutOutAndItsLinesWrittenAlone) {
     const Bytes after = saved_bytes(doc);
     EXPECT_EQ(run_tool("qpdf --check '" + write_scratch("checked.pdf", after) + "' >/dev/null 2>&1").status, 0);
     EXPECT_NE(squeezed(page_text(after, c.page)).find(squeezed(text)), std::string::npos) << page_text(after, c.page);
+    EXPECT_EQ(poppler_complaints(after, c.page), poppler_complaints(before, c.page));
     expect_only_the_edit_written(before, after, c.page, 1, edited.flag);
   }
 }
@@ -227,7 +234,9 @@ TEST(ObjectTextEdits, FurtherLinesFollowInObjectsOfTheirOwn) {
   const u32 doc = open_pdf(before);
   const auto item = item_with(doc, 0, "tweede regel");
   ASSERT_TRUE(item);
-  const auto edited = answer<PdfObjectEditResult>(edit_object(doc, 0, item->index, "regel een\n\nregel drie"));
+  // Lines ended as a text from elsewhere ends them: a carriage return draws nothing.
+  const auto edited =
+      answer<PdfObjectEditResult>(edit_object(doc, 0, item->index, "regel een\r\n\r\nregel drie\r"));
   EXPECT_FALSE(edited.flag);
   ASSERT_EQ(edited.objects.size(), 1u);
   std::map<u32, PdfTextItem> by_index;
