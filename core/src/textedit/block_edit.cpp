@@ -228,22 +228,12 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
   const LineMaker maker = [&](pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT font) {
     return set_lines(api, document, font, style.size, k, edit, shape.widths);
   };
-  std::optional<EncodedLines> encoded;
-  bool replaced = false;
-  if (covered) {
-    auto own = encode_lines(api, doc, edit.page, LineFont{shape.dominant, nullptr, edit.text}, maker);
-    if (!own) return own.error();
-    encoded = std::move(own.value());
-  }
-  if (!encoded) {
-    if (!edit.replacement) return EngineError::missing_glyphs(strip_subset_prefix(style.base_name).first);
-    auto other = encode_lines(api, doc, edit.page, LineFont{shape.dominant, &*edit.replacement, edit.text}, maker);
-    if (!other) return other.error();
-    if (!other.value()) return EngineError::pdf(kReplacementCannotShow);
-    encoded = std::move(other.value());
-    replaced = true;
-  }
-  const std::vector<std::string>& lines = encoded->lines;
+  auto chosen = encode_in_font(api, doc, edit.page, shape.dominant, edit.text, covered, edit.replacement,
+                               strip_subset_prefix(style.base_name).first, maker);
+  if (!chosen) return chosen.error();
+  const EncodedLines& encoded = chosen->lines;
+  const bool replaced = chosen->replaced;
+  const std::vector<std::string>& lines = encoded.lines;
 
   // Lines whose text stayed keep their objects where the layout is the block's own.
   const bool own_layout = !edit.layout || edit.layout->origins.empty();
@@ -270,7 +260,7 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
   }
   std::optional<StreamEdited> written;
   if (!unchanged) {
-    auto cut = write_in_stream(api, doc, change, *encoded);
+    auto cut = write_in_stream(api, doc, change, encoded);
     if (!cut) return cut.error();
     if (!cut.value()) return std::optional<BlockEdited>{};
     written = std::move(cut.value());

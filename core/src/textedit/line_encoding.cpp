@@ -203,4 +203,20 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
   return std::optional<EncodedLines>{std::move(out)};
 }
 
+Result<FontEncoded> encode_in_font(const pdfium::Pdfium& api, const engine::EngineDoc& doc, std::uint32_t page,
+                                   std::uint32_t object, std::string_view text, bool covered,
+                                   const std::optional<FontChoice>& replacement, const std::string& stripped,
+                                   const LineMaker& make) {
+  if (covered) {
+    auto own = encode_lines(api, doc, page, LineFont{object, nullptr, text}, make);
+    if (!own) return own.error();
+    if (own.value()) return FontEncoded{std::move(*own.value()), false};
+  }
+  if (!replacement) return EngineError::missing_glyphs(stripped);
+  auto other = encode_lines(api, doc, page, LineFont{object, &*replacement, text}, make);
+  if (!other) return other.error();
+  if (!other.value()) return EngineError::pdf(kReplacementCannotShow);
+  return FontEncoded{std::move(*other.value()), true};
+}
+
 }  // namespace folvane::textedit

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine_doc.h"
@@ -30,6 +31,20 @@ using LineMaker = std::function<engine::Result<std::vector<std::string>>(pdfium:
 engine::Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                          std::uint32_t page, const LineFont& font,
                                                          const LineMaker& make);
+
+// The lines encoded in the text's own font (that of the text object at
+// `font.object`) when `covered` and its words read back, else in
+// `replacement`; `replaced` tells which. Without a usable font:
+// "MISSING_GLYPHS:" + `stripped` when no replacement is given, else
+// kReplacementCannotShow.
+struct FontEncoded {
+  EncodedLines lines;
+  bool replaced = false;
+};
+engine::Result<FontEncoded> encode_in_font(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                           std::uint32_t page, std::uint32_t object, std::string_view text,
+                                           bool covered, const std::optional<FontChoice>& replacement,
+                                           const std::string& stripped, const LineMaker& make);
 
 // The words of a line: split at every space, so that each further space
 // gives an empty word.

@@ -9,6 +9,7 @@
 #include "text/page_text_reader.h"
 #include "textedit/fake_bold.h"
 #include "textedit/glyph_coverage.h"
+#include "textedit/line_encoding.h"
 #include "textedit/line_objects.h"
 #include "textedit/stream_edit.h"
 #include "util/unicode_whitespace.h"
@@ -33,6 +34,54 @@ std::vector<std::string> raw_lines(const std::string& text) {
 }
 
 bool blank(const std::string& s) { return util::trim_whitespace(s).empty(); }
+
+// The edit written into the page's content stream (stream_edit.h): the
+// object's glyphs (and those of its fake-bold copies) are cut out where
+// they stand and line k is written anew at k steps from the object's
+// origin. None when the page cannot be cut so; the page is then rewritten
+// through PDFium.
+Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                   std::uint32_t page, std::uint32_t index, const std::string& text,
+                                                   const std::optional<FontChoice>& replacement,
+                                                   const std::vector<std::string>& lines,
+                                                   const text::PageText& page_text, const ObjectStyle& style,
+                                                   bool covered, text::PointF step) {
+  const text::Matrix& m = style.matrix;
+  StreamEdit change{page, {index}, {}, style.size, true, {}};
+  for (std::uint32_t extra : fake_bold_copies(page_text.objects, {index})) change.removed.push_back(extra);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const float e = m.e + static_cast<float>(k) * step.x, f = m.f + static_cast<float>(k) * step.y;
+    if (!engine::writable_number(e) || !engine::writable_number(f)) return EngineError::pdf(engine::kInvalidPosition);
+    change.placements.push_back(text::Matrix{m.a, m.b, m.c, m.d, e, f});
+  }
+  // A carriage return draws nothing: it is not written.
+  std::vector<std::string> shown = lines;
+  for (std::string& line : shown) std::erase(line, '\r');
+  auto encoded = encode_in_font(api, doc, page, index, text, covered, replacement,
+                                strip_subset_prefix(style.base_name).first,
+                                [&](pdfium::FPDF_DOCUMENT, pdfium::FPDF_FONT) { return shown; });
+  if (!encoded) return encoded.error();
+  change.own_font = !encoded->replaced;
+  auto cut = write_in_stream(api, doc, change, encoded->lines);
+  if (!cut) return cut.error();
+  if (!cut.value()) return std::optional<ObjectEdited>{};
+
+  // The objects of the lines that show text, in line order; a blank first
+  // line has none, so the first of them holds the first line that shows
+  // text. With none at all the object's index is the page's object count.
+  ObjectEdited out;
+  out.font_replaced = encoded->replaced;
+  const std::vector<std::uint32_t>& added = cut.value()->added;
+  if (added.empty()) {
+    auto loaded = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page);
+    if (!loaded) return loaded.error();
+    out.object = static_cast<std::uint32_t>(std::max(api.FPDFPage_CountObjects(loaded.value().get()), 0));
+  } else {
+    out.object = added.front();
+    out.added.assign(added.begin() + 1, added.end());
+  }
+  return std::optional<ObjectEdited>{std::move(out)};
+}
 
 }  // namespace
 
@@ -68,6 +117,11 @@ Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::Eng
       text::next_line_offset(page_text->objects, frame, index, shown, style.size * shown.d);
   const text::PointF step = frame.to_user(shown_step);
   const text::Matrix& m = style.matrix;
+
+  auto streamed = edit_in_stream(api, doc, page, index, text, replacement, lines, page_text.value(), style, covered,
+                                 step);
+  if (!streamed) return streamed.error();
+  if (streamed.value()) return std::move(*streamed.value());
 
   const auto make_change = [&](bool replaced) {
     rewrite::PageChange change;

@@ -11,14 +11,22 @@
 
 namespace folvane::textedit {
 
+// The lines that show text, each in an object of its own (a blank line has
+// none), as the edit wrote them. Where the page is rewritten through PDFium
+// instead, the first line, blank or not, is in the edited object itself
+// (its own font) or in a new object (the replacement).
 struct ObjectEdited {
-  std::uint32_t object = 0;          // the object that holds the first line
+  // The object of the first line that shows text; with none, the page's
+  // object count.
+  std::uint32_t object = 0;
   bool font_replaced = false;
   std::vector<std::uint32_t> added;  // the objects of the further lines
 };
 
-// On the engine thread. Nothing changes unless the edit succeeds on a copy
-// of the page first.
+// On the engine thread. The object is cut out of the page's content stream
+// and its lines written anew (stream_edit.h); a page that cannot be cut so
+// is rewritten through PDFium. Nothing changes unless the edit succeeds on
+// a copy of the page first.
 engine::Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                   std::uint32_t page, std::uint32_t object, const std::string& text,
                                                   const std::optional<FontChoice>& replacement);

@@ -1,8 +1,9 @@
-// What the page rewrite guards: a page whose content PDFium cannot write
-// back (a shading, an inline image, Type3 text) is refused by an edit of one
-// object with nothing changed, while block edits and removals, cut in the
-// content stream, leave all of it as it was; and a heading drawn twice to
-// look bold is edited as one.
+// What the page rewrite guards: on a page whose content PDFium cannot write
+// back (a shading, an inline image, Type3 text), edits and removals cut in
+// the content stream leave all of it as it was, while text that cannot be
+// cut (a font whose widths are not known) goes through the rewrite and is
+// refused with nothing changed; and a heading drawn twice to look bold is
+// edited as one.
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -15,16 +16,17 @@ namespace folvane::test {
 namespace {
 
 // One content stream: Helvetica text (object 0), a clipped axial shading,
-// an inline image and a line of Type3 text.
-Bytes page_with_unwritable_content() {
+// an inline image and a line of Type3 text, its glyphs upright or turned a
+// quarter by the font's matrix.
+Bytes page_with_unwritable_content(const std::string& type3_matrix = "[0.001 0 0 0.001 0 0]") {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle helvetica = pdf.makeIndirectObject(
       QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
   QPDFObjectHandle glyph = pdf.newStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f");
   QPDFObjectHandle type3 = QPDFObjectHandle::parse(
-      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-      "/Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] >>");
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix " + type3_matrix +
+      " /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] >>");
   QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
   procs.replaceKey("/a", glyph);
   type3.replaceKey("/CharProcs", procs);
@@ -68,18 +70,29 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
   const Bytes original = page_with_unwritable_content();
   const u32 doc = open_pdf(original);
   const auto before = answer<bridge::PdfRendered>(call(kRender, doc, u32{0}, u32{298}, u32{421}));
-  const std::string lost = "PDF-fout: deze pagina bevat inhoud die verloren zou gaan bij het wijzigen van tekst";
-  const struct {
-    const char* what;
-    Reply reply;
-  } cases[] = {
-      {"object edit", edit_object(doc, 0, 0, "Gewijzigd")},
-      {"object edit in a replacement", edit_object(doc, 0, 0, "Ω", font_file(kDejaVu))},
+  // The shading, the inline image and the Type3 text render as before.
+  const auto drawn_as_before = [&](const bridge::PdfRendered& now) {
+    for (const auto& [x, y] : {std::pair{100u, 345u}, std::pair{160u, 210u}, std::pair{45u, 166u}}) {
+      const std::size_t at = (static_cast<std::size_t>(y) * now.width + x) * 4;
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(now.pixels[at + k], before.pixels[at + k]) << x << "," << y;
+    }
   };
-  for (const auto& c : cases) EXPECT_EQ(error_of(c.reply), lost) << c.what;
-  const auto after = answer<bridge::PdfRendered>(call(kRender, doc, u32{0}, u32{298}, u32{421}));
-  EXPECT_EQ(after.pixels, before.pixels);
-  EXPECT_EQ(ghostscript_render(saved_bytes(doc), "after"), ghostscript_render(original, "before"));
+
+  // Text in a Type3 font turned by its matrix cannot be cut where it
+  // stands: its edit goes through the rewrite, which refuses it.
+  const Bytes turned_page = page_with_unwritable_content("[0 0.001 -0.001 0 0 0]");
+  const u32 uncut = open_pdf(turned_page);
+  u32 turned = 0;
+  for (const PdfTextItem& i : items(uncut)) {
+    if (i.text == "aaa") turned = i.index;
+  }
+  ASSERT_GT(turned, 0u);
+  const auto uncut_before = answer<bridge::PdfRendered>(call(kRender, uncut, u32{0}, u32{298}, u32{421}));
+  const std::string lost = "PDF-fout: deze pagina bevat inhoud die verloren zou gaan bij het wijzigen van tekst";
+  EXPECT_EQ(error_of(edit_object(uncut, 0, turned, "Ω", font_file(kDejaVu))), lost);
+  const auto uncut_after = answer<bridge::PdfRendered>(call(kRender, uncut, u32{0}, u32{298}, u32{421}));
+  EXPECT_EQ(uncut_after.pixels, uncut_before.pixels);
+  EXPECT_EQ(ghostscript_render(saved_bytes(uncut), "after"), ghostscript_render(turned_page, "before"));
 
   // Added text goes into a stream of its own: the page's own stream is not
   // rewritten, the rehearsal finds everything in place, and the text is added.
@@ -88,18 +101,10 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
   const Bytes added = saved_bytes(doc);
   EXPECT_EQ(squeezed(pdftotext(added)).find("Tewijzigentekst"), 0u) << pdftotext(added);
   EXPECT_NE(squeezed(pdftotext(added)).find("Nieuw"), std::string::npos);
-  const auto with_text = answer<bridge::PdfRendered>(call(kRender, open_pdf(added), u32{0}, u32{298}, u32{421}));
-  // The shading, the inline image and the Type3 text render as before.
-  const auto drawn_as_before = [&](const bridge::PdfRendered& now) {
-    for (const auto& [x, y] : {std::pair{100u, 345u}, std::pair{160u, 210u}, std::pair{45u, 166u}}) {
-      const std::size_t at = (static_cast<std::size_t>(y) * now.width + x) * 4;
-      for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(now.pixels[at + k], before.pixels[at + k]) << x << "," << y;
-    }
-  };
-  drawn_as_before(with_text);
+  drawn_as_before(answer<bridge::PdfRendered>(call(kRender, open_pdf(added), u32{0}, u32{298}, u32{421})));
 
-  // A block edit and a removal cut the text out where it stands: the rest
-  // of the stream is not written anew.
+  // Edits of a block and of one object, and a removal, cut the text out
+  // where it stands: the rest of the stream is not written anew.
   const u32 cut = open_pdf(original);
   const auto edited = answer<PdfBlockEditResult>(edit_block(cut, 0, {0}, "Gewijzigd"));
   EXPECT_EQ(squeezed(pdftotext(saved_bytes(cut))), "Gewijzigdaaa");
@@ -107,6 +112,21 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
   answer<bridge::Unit>(remove_objects(cut, 0, edited.objects));
   EXPECT_EQ(squeezed(pdftotext(saved_bytes(cut))), "aaa");
   drawn_as_before(answer<bridge::PdfRendered>(call(kRender, cut, u32{0}, u32{298}, u32{421})));
+  const struct {
+    const char* what;
+    std::string text;
+    Opt<PdfFallbackFont> fallback;
+  } objects[] = {
+      {"object edit", "Gewijzigd", kNoFallback},
+      {"object edit in a replacement", "Ω", font_file(kDejaVu)},
+  };
+  for (const auto& c : objects) {
+    const u32 one = open_pdf(original);
+    const auto result = answer<PdfObjectEditResult>(edit_object(one, 0, 0, c.text, c.fallback));
+    EXPECT_EQ(result.flag, c.fallback.has_value()) << c.what;
+    EXPECT_EQ(squeezed(pdftotext(saved_bytes(one))), c.text + "aaa") << c.what;
+    drawn_as_before(answer<bridge::PdfRendered>(call(kRender, one, u32{0}, u32{298}, u32{421})));
+  }
 }
 
 TEST(RewriteMends, TextDrawnTwiceToLookBoldIsEditedAsOne) {

@@ -173,18 +173,7 @@ const std::map<std::string, Bytes>& documents() {
     EXPECT_EQ(produced.status, 0) << produced.output;
     out["wordspace"] = read_file(dir + "/wordspace.pdf");
     out["subsets"] = read_file(dir + "/subsets.pdf");
-    const ToolResult man = run_tool("zcat /usr/share/man/man1/qpdf.1.gz | groff -man -Tps 2>/dev/null | ps2pdf - '" +
-                                    dir + "/man.pdf' 2>&1");
-    EXPECT_EQ(man.status, 0) << man.output;
-    out["ps2pdf"] = read_file(dir + "/man.pdf");
-    for (const auto& [name, path] : std::map<std::string, std::string>{
-             {"nettle", "/usr/share/doc/nettle-dev/nettle.pdf.gz"},
-             {"valgrind", "/usr/share/doc/valgrind/valgrind_manual.pdf.gz"}}) {
-      const ToolResult unpacked = run_tool("gunzip -c '" + path + "' > '" + dir + "/" + name + ".pdf'");
-      EXPECT_EQ(unpacked.status, 0) << path;
-      out[name] = read_file(dir + "/" + name + ".pdf");
-    }
-    out["libtasn1"] = read_file("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+    out.merge(manual_pdfs(dir));
     out["mix-fonts"] = read_file(dir + "/mix-fonts.pdf");
     out["cmyk"] = read_file(dir + "/cmyk.pdf");
     out["form"] = form_without_resources();

@@ -169,24 +169,27 @@ TEST(TextEditBridge, TextOutsideTheFontIsRefusedUnlessAReplacementShowsIt) {
   EXPECT_LT(bytes.size(), before + 20 * 1024);
 }
 
-TEST(TextEditBridge, ObjectEditKeepsTheObjectOrAppendsInTheReplacement) {
+TEST(TextEditBridge, ObjectEditCutsTheObjectAndAppendsItsLines) {
   const u32 doc = open_pdf(text_pdf({kParagraphPage}));
+  // Object 0 is cut out, the three above move down; the lines follow them,
+  // nothing for the blank ones.
   const auto kept = answer<PdfObjectEditResult>(edit_object(doc, 0, 0, "Een\n \ndrie\n"));
-  EXPECT_EQ(kept.value, 0u);
+  EXPECT_EQ(kept.value, 3u);
   EXPECT_FALSE(kept.flag);
   EXPECT_EQ(kept.objects, (List<u32>{4}));
-  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"Een", "tweede regel van de alinea", "Kop", "drie"}));
+  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"tweede regel van de alinea", "Kop", "Een", "drie"}));
 
-  const auto single = answer<PdfObjectEditResult>(edit_object(doc, 0, 3, "Kop twee"));
-  EXPECT_EQ(single.value, 3u);
+  const auto single = answer<PdfObjectEditResult>(edit_object(doc, 0, 2, "Kop twee"));
+  EXPECT_EQ(single.value, 4u);
   EXPECT_TRUE(single.objects.empty());
 
+  // A blank first line has no object: the first line that shows text is
+  // the answer's object.
   const auto replaced = answer<PdfObjectEditResult>(edit_object(doc, 0, 0, " \nΩ", font_file(kDejaVu)));
   EXPECT_TRUE(replaced.flag);
-  // Object 0 removed: the four above move down; the blank first line still
-  // has its (empty) object.
   EXPECT_EQ(replaced.value, 4u);
-  EXPECT_EQ(replaced.objects, (List<u32>{5}));
+  EXPECT_TRUE(replaced.objects.empty());
+  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"Een", "drie", "Kop twee", "Ω"}));
 }
 
 TEST(TextEditBridge, RemovalTakesIndicesFromTheTop) {
