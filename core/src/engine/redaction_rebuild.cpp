@@ -49,13 +49,21 @@ Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, br
                             meta::InfoField::Keywords, meta::InfoField::Creator, meta::InfoField::Producer}) {
     kept[f] = metadata_value_without_terms(meta[f], terms);
   }
-  auto written = save::pdfium_save(api, redacted.document(), original.source_bytes().size() + (1 << 16));
-  if (!written) return written.error();
+  // PDFium writes the redacted document out only when it holds more than
+  // the bytes it reads it from (the last rewrite of its pages).
+  bridge::Bytes saved;
+  const bridge::Bytes* written = redacted.current_bytes();
+  if (!written) {
+    auto save = save::pdfium_save(api, redacted.document(), original.source_bytes().size() + (1 << 16));
+    if (!save) return save.error();
+    saved = std::move(save.value());
+    written = &saved;
+  }
   std::optional<redact::KeptProtection> protection;
   if (!meta::has_no_security_handler(api, original.document()) && !original.source_bytes().empty()) {
     protection = redact::KeptProtection{original.source_bytes(), original.password().value_or("")};
   }
-  auto cleaned = redact::clean_rebuilt_file(written.value(), redacted.password(), protection, kept, terms,
+  auto cleaned = redact::clean_rebuilt_file(*written, redacted.password(), protection, kept, terms,
                                             redact::pdf_pages_text(api));
   if (!cleaned) return cleaned.error();
   attachments_gone = cleaned.value().attachments_gone;
