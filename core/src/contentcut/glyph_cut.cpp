@@ -70,7 +70,7 @@ std::string hex_string(const std::string& bytes) {
 // into numbers (thousandths of the font size, as TJ counts them).
 class ShownArray {
  public:
-  void glyph(const std::string& bytes) {
+  void glyph(std::string_view bytes) {
     flush_gap();
     pending_ += bytes;
   }
@@ -559,7 +559,7 @@ class Cutter {
           ++taken;
           ++out_.removed;
         } else {
-          array.glyph(bytes.substr(i, step));
+          array.glyph(std::string_view(bytes).substr(i, step));
         }
         text_ = times(translation(advance, 0), text_);
       }
