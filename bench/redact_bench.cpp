@@ -1,9 +1,11 @@
 // Redaction: one mark on each page of a generated 100-page text document
 // (60 lines a page), the scratch copy, the page work and the rebuild run as
 // the engine runs them, against qpdf rewriting the same document. Goal:
-// ratio at most 1.5. Also the time for one mark over a page whose content is
-// 200,000 "(x) Tj" objects drawn on one spot (a 6 KB file), and for one
-// mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
+// ratio at most 1.5 (printed too: the ratio to qpdf's rewrite plus
+// pdftotext reading the text of every page, the reading a redaction of
+// every page cannot do without). Also the time for one mark over a page
+// whose content is 200,000 "(x) Tj" objects drawn on one spot (a 6 KB
+// file), and for one mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
 // first page of a 20,000-page document against qpdf rewriting that document
 // (the cost of a mark should not grow with the pages beyond reading them).
 #include <unistd.h>
@@ -133,11 +135,14 @@ int main() {
     std::fprintf(stderr, "reportlab could not make the document\n");
     return 1;
   }
-  double qpdf_best = 1e9;
+  double qpdf_best = 1e9, text_best = 1e9;
   for (int i = 0; i < 3; ++i) {
-    const auto t = Clock::now();
+    auto t = Clock::now();
     test::run_tool("qpdf '" + pdf + "' '" + dir + "/qpdf.pdf'");
     qpdf_best = std::min(qpdf_best, seconds_since(t));
+    t = Clock::now();
+    test::run_tool("pdftotext '" + pdf + "' '" + dir + "/tekst.txt'");
+    text_best = std::min(text_best, seconds_since(t));
   }
 
   const pdfium::Pdfium& api = test::pdfium_api();
@@ -170,6 +175,10 @@ int main() {
               1000 * total / kPages);
   std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
   std::printf("ratio %.1f (goal at most 1.5)\n", total / qpdf_best);
+  // qpdf copies the pages' content without reading it; a redaction reads
+  // the text of every marked page, as pdftotext does.
+  std::printf("pdftotext reading the text of every page: %.3f s; ratio to qpdf's rewrite plus that reading %.1f\n",
+              text_best, total / (qpdf_best + text_best));
   constexpr int kManyPageCount = 20000;
   const bridge::PdfNormRect on_name{72.f / 595, 1 - 712.f / 842, 160.f / 595, 16.f / 842};
   const double long_doc =

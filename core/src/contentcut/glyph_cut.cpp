@@ -70,7 +70,7 @@ std::string hex_string(const std::string& bytes) {
 // into numbers (thousandths of the font size, as TJ counts them).
 class ShownArray {
  public:
-  void glyph(const std::string& bytes) {
+  void glyph(std::string_view bytes) {
     flush_gap();
     pending_ += bytes;
   }
@@ -169,6 +169,8 @@ class Cutter {
 
   // The page's glyph ink, which decides for the glyphs at its origins.
   void set_ink(const GlyphInk* ink) { ink_ = ink; }
+  // Where the metrics of fonts that are objects of their own are kept.
+  void set_font_cache(FontMetricsCache* fonts) { shared_fonts_ = fonts; }
   // Only glyphs are cut: drawings, images and forms are left as they are,
   // and the style of each show operator that loses glyphs is kept.
   void set_text_only() { text_only_ = true; }
@@ -467,6 +469,11 @@ class Cutter {
     if (fonts_.isNull() || !fonts_.hasKey(name)) return nullptr;
     QPDFObjectHandle dict = fonts_.getKey(name);
     const QPDFObjGen id = dict.getObjGen();
+    if (shared_fonts_ && dict.isIndirect()) {
+      auto found = shared_fonts_->find(id);
+      if (found == shared_fonts_->end()) found = shared_fonts_->emplace(id, read_font_metrics(dict)).first;
+      return found->second ? &*found->second : nullptr;
+    }
     const std::string key = dict.isIndirect() ? "#" + std::to_string(id.getObj()) + "/" + std::to_string(id.getGen())
                                               : name;
     auto found = metrics_.find(key);
@@ -552,7 +559,7 @@ class Cutter {
           ++taken;
           ++out_.removed;
         } else {
-          array.glyph(bytes.substr(i, step));
+          array.glyph(std::string_view(bytes).substr(i, step));
         }
         text_ = times(translation(advance, 0), text_);
       }
@@ -619,6 +626,7 @@ class Cutter {
     if (!items) return false;
     Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, areas_, inner, nesting_ + 1);
     cutter.set_ink(ink_);
+    cutter.set_font_cache(shared_fonts_);
     auto cut = cutter.run(content, *items);
     unplaced_ = unplaced_ || cutter.unplaced_;
     removed_at_.insert(removed_at_.end(), cutter.removed_at_.begin(), cutter.removed_at_.end());
@@ -843,6 +851,7 @@ class Cutter {
   std::vector<Edit> edits_;
   std::vector<Marked> marked_;
   std::map<std::string, std::optional<FontMetrics>> metrics_;
+  FontMetricsCache* shared_fonts_ = nullptr;  // fonts by object, shared with other cuts in the file
   Placing state_;
   int nesting_ = 0;
   std::vector<Placing> saved_;
@@ -879,11 +888,13 @@ bool glyph_meets(const GlyphBox& g, const RedactArea& area) {
 }
 
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                      const std::vector<RedactArea>& areas, const GlyphInk* ink) {
+                                      const std::vector<RedactArea>& areas, const GlyphInk* ink,
+                                      FontMetricsCache* fonts) {
   auto items = parse_content_items(pdf, content);
   if (!items) return std::nullopt;
   Cutter cutter(pdf, resources, areas);
   cutter.set_ink(ink);
+  cutter.set_font_cache(fonts);
   auto cut = cutter.run(content, *items);
   if (!cut) return std::nullopt;
   // Glyphs left unplaced are safe only when no covered character of the
@@ -923,10 +934,10 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 }
 
 bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
-                   const GlyphInk* ink) {
+                   const GlyphInk* ink, FontMetricsCache* fonts) {
   const auto content = page_content(page);
   if (!content) return false;
-  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas, ink);
+  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas, ink, fonts);
   if (!cut) return false;
   std::string out = "q\n" + cut->content + "\nQ\nq 0 g\n";
   for (const RedactArea& a : areas) {

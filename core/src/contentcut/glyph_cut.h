@@ -11,6 +11,7 @@
 // stands in for them (/ActualText, /Alt, /E).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "contentcut/font_metrics.h"
 #include "redact/glyph_ink.h"
 #include "redact/redact_area.h"
 
@@ -43,6 +45,10 @@ struct CutContent {
   QPDFObjectHandle resources;
 };
 
+// The metrics of the fonts cuts in one file have read, by font object: the
+// cut of the next page there reads a font it shares once only.
+using FontMetricsCache = std::map<QPDFObjGen, std::optional<FontMetrics>>;
+
 // The content cut against the areas (user space of the content), with fonts
 // from `resources`. None when a text-showing operator's glyphs cannot be
 // placed (a font whose widths are unknown, a zero font size where a glyph
@@ -50,7 +56,8 @@ struct CutContent {
 // With `ink`, a glyph at one of its origins goes when its ink is covered
 // (or its box meets an area and the ink is not known there).
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                      const std::vector<RedactArea>& areas, const GlyphInk* ink = nullptr);
+                                      const std::vector<RedactArea>& areas, const GlyphInk* ink = nullptr,
+                                      FontMetricsCache* fonts = nullptr);
 
 // The text state of a show operator that lost glyphs in a text cut.
 struct ShownStyle {
@@ -86,6 +93,6 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 // black box over every area appended, as the page's one content stream.
 // False (the page unchanged) where cut_content gives none.
 bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
-                   const GlyphInk* ink = nullptr);
+                   const GlyphInk* ink = nullptr, FontMetricsCache* fonts = nullptr);
 
 }  // namespace folvane::redact

@@ -4,6 +4,7 @@
 
 #include "meta/info_reading.h"
 #include "redact/pdf_pages_text.h"
+#include "redact/read_pdf.h"
 #include "redact/rebuilt_file.h"
 #include "redact/term_removal.h"
 #include "save/pdfium_save.h"
@@ -41,7 +42,7 @@ std::optional<std::string> metadata_value_without_terms(const std::optional<std:
 Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
                                                            const EngineDoc& original, const EngineDoc& redacted,
                                                            const std::vector<redact::RedactedWord>& words,
-                                                           std::size_t& attachments_gone) {
+                                                           std::size_t& attachments_gone, redact::ReadPdf* read) {
   const meta::InfoRecord meta = meta::current_metadata(handle, api, original.document());
   const std::vector<redact::RedactedTerm> terms = significant_terms(words);
   meta::InfoRecord kept = meta;
@@ -49,14 +50,30 @@ Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, br
                             meta::InfoField::Keywords, meta::InfoField::Creator, meta::InfoField::Producer}) {
     kept[f] = metadata_value_without_terms(meta[f], terms);
   }
-  auto written = save::pdfium_save(api, redacted.document(), original.source_bytes().size() + (1 << 16));
-  if (!written) return written.error();
+  // PDFium writes the redacted document out only when it holds more than
+  // the bytes it reads it from, the last rewrite of its pages; the bytes it
+  // was loaded from (the user's file itself, perhaps) it writes as it read
+  // them.
+  bridge::Bytes saved;
+  const bridge::Bytes* written = redacted.current_bytes();
+  if (written == &redacted.source_bytes()) written = nullptr;
+  if (!written) {
+    auto save = save::pdfium_save(api, redacted.document(), original.source_bytes().size() + (1 << 16));
+    if (!save) return save.error();
+    saved = std::move(save.value());
+    written = &saved;
+  }
   std::optional<redact::KeptProtection> protection;
   if (!meta::has_no_security_handler(api, original.document()) && !original.source_bytes().empty()) {
     protection = redact::KeptProtection{original.source_bytes(), original.password().value_or("")};
   }
-  auto cleaned = redact::clean_rebuilt_file(written.value(), redacted.password(), protection, kept, terms,
-                                            redact::pdf_pages_text(api));
+  // qpdf's reading of those bytes, when the pages' last rewrite handed it
+  // on, is cleaned as it is.
+  redact::QpdfReading reading = read ? read->take(written != &saved ? written : nullptr) : redact::QpdfReading{};
+  auto cleaned = reading.pdf ? redact::clean_read_file(*reading.pdf, written->size(), protection, kept, terms,
+                                                       redact::pdf_pages_text(api))
+                              : redact::clean_rebuilt_file(*written, redacted.password(), protection, kept, terms,
+                                                           redact::pdf_pages_text(api));
   if (!cleaned) return cleaned.error();
   attachments_gone = cleaned.value().attachments_gone;
   auto rebuilt = load_document(api, std::move(cleaned.value().bytes),

@@ -13,6 +13,10 @@
 #include "engine/result.h"
 #include "redact/redacted_word.h"
 
+namespace folvane::redact {
+class ReadPdf;
+}
+
 namespace folvane::engine {
 
 // Each word trimmed of white space and of punctuation at both ends,
@@ -30,9 +34,12 @@ std::optional<std::string> metadata_value_without_terms(const std::optional<std:
 // document `original` whose pages were redacted, giving `words`. Neither is
 // changed; the result is the document to put under the handle, and
 // `attachments_gone` the number of attached files it no longer holds.
+// `read`, when given, may hold qpdf's reading of the bytes `redacted` is
+// read from (ReadPdf); it is cleaned in place of reading them again.
 Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, bridge::u32 handle,
                                                            const EngineDoc& original, const EngineDoc& redacted,
                                                            const std::vector<redact::RedactedWord>& words,
-                                                           std::size_t& attachments_gone);
+                                                           std::size_t& attachments_gone,
+                                                           redact::ReadPdf* read = nullptr);
 
 }  // namespace folvane::engine

@@ -32,14 +32,8 @@ std::vector<QPDFObjectHandle> annotation_lists(QPDFObjectHandle pages) {
 
 }  // namespace
 
-std::optional<std::string> structure_too_large(std::span<const std::uint8_t> file,
-                                               const std::optional<std::string>& password) {
-  if (file.empty()) return std::nullopt;
+std::optional<std::string> structure_too_large(QPDF& pdf) {
   try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("structuur", reinterpret_cast<const char*>(file.data()), file.size(),
-                          password ? password->c_str() : nullptr);
     QPDFObjectHandle root = pdf.getRoot();
     ActionWalk actions;
     actions.actions(root.getKey("/OpenAction"));
@@ -58,6 +52,20 @@ std::optional<std::string> structure_too_large(std::span<const std::uint8_t> fil
     }
   } catch (const StructureTooLarge& e) {
     return std::string(e.what());
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> structure_too_large(std::span<const std::uint8_t> file,
+                                               const std::optional<std::string>& password) {
+  if (file.empty()) return std::nullopt;
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("structuur", reinterpret_cast<const char*>(file.data()), file.size(),
+                          password ? password->c_str() : nullptr);
+    return structure_too_large(pdf);
   } catch (const std::exception&) {
   }
   return std::nullopt;

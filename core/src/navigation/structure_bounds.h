@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+class QPDF;
+
 namespace folvane::navigation {
 
 // The Dutch description of the first bound the file passes; nothing when
@@ -19,5 +21,8 @@ namespace folvane::navigation {
 // `password` opens a protected file.
 std::optional<std::string> structure_too_large(std::span<const std::uint8_t> file,
                                                const std::optional<std::string>& password);
+
+// The same for a file qpdf has read.
+std::optional<std::string> structure_too_large(QPDF& pdf);
 
 }  // namespace folvane::navigation

@@ -9,6 +9,19 @@ namespace {
 // How far apart the stream's and PDFium's origins of one glyph may lie.
 constexpr double kTolerance = 0.3;
 
+// Whether a glyph's ink lies near enough to an area that the cut's own
+// measure of the glyph (its advance and the font's height, about the size
+// of its ink) could meet the area: within four times its size, and never
+// less than an inch. The ink of glyphs farther away is not kept: the cut's
+// measure keeps them too.
+bool near_an_area(const Box& box, const std::vector<RedactArea>& areas) {
+  const float reach = std::max(72.f, 4 * std::max(box.right - box.left, box.top - box.bottom));
+  return std::any_of(areas.begin(), areas.end(), [&](const RedactArea& a) {
+    return box.left - reach < a.right && box.right + reach > a.left && box.bottom - reach < a.top &&
+           box.top + reach > a.bottom;
+  });
+}
+
 }  // namespace
 
 GlyphInk::GlyphInk(std::vector<Glyph> glyphs) : glyphs_(std::move(glyphs)) {
@@ -25,9 +38,17 @@ GlyphInk::GlyphInk(std::vector<Glyph> glyphs) : glyphs_(std::move(glyphs)) {
     }
   }
   glyphs_ = std::move(merged);
+  for (const Glyph& g : glyphs_) {
+    low_ = std::min(low_, g.y);
+    high_ = std::max(high_, g.y);
+  }
 }
 
 GlyphInk::Verdict GlyphInk::at(double x, double y) const {
+  if (glyphs_.empty() || x < glyphs_.front().x - kTolerance || x > glyphs_.back().x + kTolerance ||
+      y < low_ - kTolerance || y > high_ + kTolerance) {
+    return Verdict::unknown;
+  }
   auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), x - kTolerance,
                              [](const Glyph& g, double v) { return g.x < v; });
   Verdict verdict = Verdict::unknown;
@@ -63,7 +84,8 @@ GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_pa
     // glyph in the stream.
     if (api.FPDFText_IsGenerated(text_page, i) == 1 || !api.FPDFText_GetCharOrigin(text_page, i, &x, &y)) continue;
     const std::optional<Box> box = char_box(api, text_page, i);
-    glyphs.push_back({x, y, !box || char_covered(*box, areas)});
+    const bool covered = !box || char_covered(*box, areas);
+    if (covered || near_an_area(*box, areas)) glyphs.push_back({x, y, covered});
   }
   return GlyphInk(std::move(glyphs));
 }

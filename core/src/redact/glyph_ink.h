@@ -6,6 +6,7 @@
 // glyphs.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -36,10 +37,12 @@ class GlyphInk {
 
  private:
   std::vector<Glyph> glyphs_;  // by x
+  double low_ = INFINITY, high_ = -INFINITY;  // the lowest and highest origin
 };
 
 // The text page's characters with their ink boxes (char_box) against the
-// areas.
+// areas: every covered one, and the others near an area (those farther
+// away the cut keeps by its own measure).
 GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                         const std::vector<RedactArea>& areas);
 

@@ -102,11 +102,22 @@ engine::Result<RebuiltFile> clean_rebuilt_file(const bridge::Bytes& redacted,
                                                const std::optional<KeptProtection>& protection,
                                                const meta::InfoRecord& info,
                                                const std::vector<RedactedTerm>& terms, const PdfPagesText& pdf_text) {
+  QPDF pdf;
   try {
-    QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("herbouwd", reinterpret_cast<const char*>(redacted.data()), redacted.size(),
                           password ? password->c_str() : nullptr);
+  } catch (const std::exception&) {
+    return engine::EngineError::pdf(kCleanFailed);
+  }
+  return clean_read_file(pdf, redacted.size(), protection, info, terms, pdf_text);
+}
+
+engine::Result<RebuiltFile> clean_read_file(QPDF& pdf, std::size_t size,
+                                            const std::optional<KeptProtection>& protection,
+                                            const meta::InfoRecord& info, const std::vector<RedactedTerm>& terms,
+                                            const PdfPagesText& pdf_text) {
+  try {
     const TermRemoval removal(terms);
     const AttachmentReading attachments(removal, pdf_text);
     CatalogCleaning cleaning(pdf, removal, attachments);
@@ -146,7 +157,7 @@ engine::Result<RebuiltFile> clean_rebuilt_file(const bridge::Bytes& redacted,
       old->processMemoryFile("bron", reinterpret_cast<const char*>(protection->source.data()), protection->source.size(),
                              protection->password.c_str());
     }
-    bridge::Bytes written = lock::write_pdf(pdf, redacted.size() + 4096, [&](QPDFWriter& w) {
+    bridge::Bytes written = lock::write_pdf(pdf, size + 4096, [&](QPDFWriter& w) {
       if (old) {
         w.copyEncryptionParameters(*old);
       } else {

@@ -14,6 +14,8 @@
 #include "redact/attachment_reading.h"
 #include "redact/redacted_word.h"
 
+class QPDF;
+
 namespace folvane::redact {
 
 // The start of the text a rebuild is refused with.
@@ -54,5 +56,12 @@ engine::Result<RebuiltFile> clean_rebuilt_file(const bridge::Bytes& redacted,
                                                const std::optional<KeptProtection>& protection,
                                                const meta::InfoRecord& info,
                                                const std::vector<RedactedTerm>& terms, const PdfPagesText& pdf_text);
+
+// The same for a file qpdf has read already (of about `size` bytes); `pdf`
+// is cleaned in place.
+engine::Result<RebuiltFile> clean_read_file(QPDF& pdf, std::size_t size,
+                                            const std::optional<KeptProtection>& protection,
+                                            const meta::InfoRecord& info, const std::vector<RedactedTerm>& terms,
+                                            const PdfPagesText& pdf_text);
 
 }  // namespace folvane::redact

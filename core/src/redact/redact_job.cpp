@@ -21,9 +21,9 @@ std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& ma
 }
 
 engine::Result<std::vector<RedactedWord>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
-                                                    const std::vector<PageGroup>& groups) {
+                                                    const std::vector<PageGroup>& groups, ReadPdf* read) {
   if (!doc) return engine::EngineError::unknown_document(handle);
-  return redact_pages(api, *doc, groups);
+  return redact_pages(api, *doc, groups, read);
 }
 
 }  // namespace folvane::redact

@@ -12,6 +12,8 @@
 
 namespace folvane::redact {
 
+class ReadPdf;
+
 // The marks of one page, in the order they were given; `hits` tells for
 // each of `rects` whether it was made from a search hit (missing entries:
 // not).
@@ -26,8 +28,9 @@ std::vector<PageGroup> group_by_page(const std::vector<bridge::PdfRedaction>& ma
 
 // All words blacked out, page after page in group order; the first page
 // that fails ends the job with its error (the pages before it stay redacted
-// in `doc`, which is why it is given a scratch copy).
+// in `doc`, which is why it is given a scratch copy). `read` as for
+// redact_pages.
 engine::Result<std::vector<RedactedWord>> redact_job(const pdfium::Pdfium& api, engine::EngineDoc* doc, bridge::u32 handle,
-                                                    const std::vector<PageGroup>& groups);
+                                                    const std::vector<PageGroup>& groups, ReadPdf* read = nullptr);
 
 }  // namespace folvane::redact

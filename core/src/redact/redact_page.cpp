@@ -16,6 +16,7 @@
 #include "redact/glyph_ink.h"
 #include "redact/hit_rule.h"
 #include "redact/kept_links.h"
+#include "redact/read_pdf.h"
 #include "redact/redact_pixels.h"
 #include "rewrite/page_rewrite.h"
 #include "save/pdfium_save.h"
@@ -345,32 +346,77 @@ struct MarkedPage {
   // Every image under its areas can be blackened in the content stream;
   // else PDFium blackens them first.
   bool images_in_stream = false;
+  // Its page is as it was read (no step before the cut changed the
+  // document): `under` holds.
+  bool as_read = true;
   // The ink of its glyphs. What is done to the page before its text is cut
   // keeps each glyph that stays text at its origin, or takes it out of the
   // stream (a picture), so the ink read first holds for the cut.
   GlyphInk ink;
+  // What lies under its areas, read with the ink, before anything changed
+  // (ObjectsUnder).
+  struct ObjectsUnder {
+    bool image_or_form = false;  // an image or form under an area, or one without bounds
+    bool form = false;           // a form under an area
+    bool image = false;          // an image under an area
+    bool uncut = false;          // an object other than text, image or form the cut leaves alone
+    bool annotations = false;    // the page has annotations
+  } under;
 };
 
-// The document's bytes as they are now: its source, or PDFium's save of it
-// (into `saved`) when it was changed.
-Result<const bridge::Bytes*> current_bytes(const Pdfium& api, engine::EngineDoc& doc, bridge::Bytes& saved) {
-  if (doc.changed() || doc.source_bytes().empty()) {
-    auto written = save::pdfium_save(api, doc);
-    if (!written) return written.error();
-    saved = std::move(written.value());
-    return &saved;
+// What lies under the page's areas (MarkedPage::ObjectsUnder), so that the
+// steps before the cut load only the pages they have work on.
+MarkedPage::ObjectsUnder objects_under(const Pdfium& api, pdfium::FPDF_PAGE page,
+                                       const std::vector<RedactArea>& areas) {
+  MarkedPage::ObjectsUnder under;
+  const int count = api.FPDFPage_CountObjects(page);
+  for (int i = 0; i < count; ++i) {
+    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page, i);
+    if (!object) continue;
+    const int type = api.FPDFPageObj_GetType(object);
+    const std::optional<Box> bounds = object_bounds(api, object);
+    const bool meets = bounds && overlaps_any(*bounds, areas);
+    if (type == pdfium::FPDF_PAGEOBJ_IMAGE || type == pdfium::FPDF_PAGEOBJ_FORM) {
+      under.image_or_form = under.image_or_form || !bounds || meets;
+    }
+    if (!meets) continue;
+    if (type == pdfium::FPDF_PAGEOBJ_FORM) {
+      under.form = true;
+    } else if (type == pdfium::FPDF_PAGEOBJ_IMAGE) {
+      under.image = true;
+    } else if (!cut_in_stream(api, object, false)) {
+      under.uncut = true;
+    }
   }
-  return &doc.source_bytes();
+  under.annotations = api.FPDFPage_GetAnnotCount(page) > 0;
+  return under;
+}
+
+// The document's bytes as they are now: those PDFium reads it from while it
+// holds nothing beyond them, else PDFium's save of it (into `saved`).
+Result<const bridge::Bytes*> current_bytes(const Pdfium& api, engine::EngineDoc& doc, bridge::Bytes& saved) {
+  if (const bridge::Bytes* bytes = doc.current_bytes()) return bytes;
+  auto written = save::pdfium_save(api, doc);
+  if (!written) return written.error();
+  saved = std::move(written.value());
+  return &saved;
 }
 
 // Finds the pages whose images under the areas the cut in the content
 // stream blackens (images_in_stream): those without an image or form under
 // an area, and those whose images images_cut_in_stream accepts. When qpdf
 // cannot read the document as the same pages, PDFium blackens them all.
-Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
-  // Only a page with an image or a form under an area is looked at.
+Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages,
+                                           bool as_read) {
+  // Only a page with an image or a form under an area is looked at; while
+  // the pages are `as_read`, their ObjectsUnder tell which.
   std::vector<MarkedPage*> looked_at;
   for (MarkedPage& marked : pages) {
+    if (as_read) {
+      marked.images_in_stream = !marked.under.image_or_form;
+      if (marked.under.image_or_form) looked_at.push_back(&marked);
+      continue;
+    }
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
     if (!page) return page.error();
     const int count = api.FPDFPage_CountObjects(page.value().get());
@@ -409,31 +455,60 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
 // pages and says whether it changed something; a changed copy then takes
 // the document's place. False when nothing changed: the copy could not be
 // read as the same pages, `change` changed nothing, or the copy could not
-// be written or read back.
+// be written or read back. `read` as for redact_pages.
 template <typename Change>
-Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Change change) {
+Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Change change, ReadPdf* read) {
   bridge::Bytes saved;
   auto current = current_bytes(api, doc, saved);
   if (!current) return current.error();
-  const bridge::Bytes& bytes = **current;
+  const bridge::Bytes* bytes = *current;
+  QpdfReading reading = read ? read->take(doc.current_bytes()) : QpdfReading{};
   bridge::Bytes rewritten;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("redactie", reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                          doc.password() ? doc.password()->c_str() : nullptr);
-    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
-    if (!change(pdf, all)) return false;
-    rewritten = lock::write_pdf(pdf, bytes.size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
-  } catch (const std::exception&) {
-    return false;
+  // The copy read, changed and written; false when nothing changed.
+  const auto rewrite = [&]() -> bool {
+    try {
+      if (!reading.pdf) {
+        // A reading handed on keeps the bytes it reads from, unless they
+        // are the source, which the document keeps.
+        const bridge::Bytes* from = bytes;
+        if (read && from != &doc.source_bytes()) {
+          reading.input = std::make_shared<const bridge::Bytes>(*bytes);
+          from = reading.input.get();
+        }
+        reading.pdf = std::make_unique<QPDF>();
+        reading.pdf->setSuppressWarnings(true);
+        reading.pdf->processMemoryFile("redactie", reinterpret_cast<const char*>(from->data()), from->size(),
+                                       doc.password() ? doc.password()->c_str() : nullptr);
+      }
+      QPDF& pdf = *reading.pdf;
+      std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+      if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
+      if (!change(pdf, all)) return false;
+      rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  bool changed = rewrite();
+  // Bytes PDFium did not write that qpdf read only with warnings (a
+  // damaged file taken as the scratch) may be read otherwise by PDFium: the
+  // rewrite starts again from PDFium's copy of the document.
+  if (bytes != &saved && reading.pdf && reading.pdf->anyWarnings()) {
+    auto written = save::pdfium_save(api, doc);
+    if (!written) return written.error();
+    saved = std::move(written.value());
+    bytes = &saved;
+    reading = {};
+    changed = rewrite();
   }
+  if (!changed) return false;
   pdfium::ScopedDocument loaded(api, api.FPDF_LoadMemDocument64(rewritten.data(), rewritten.size(),
                                                                 doc.password() ? doc.password()->c_str() : nullptr));
   if (!loaded || api.FPDF_GetPageCount(loaded.get()) != doc.page_count()) return false;
   doc.replace_document(loaded.release(), std::move(rewritten));
-  doc.mark_changed();
+  doc.mark_changed_in_bytes();
+  if (read) read->give(std::move(reading), doc.current_bytes());
   return true;
 }
 
@@ -441,15 +516,20 @@ Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Chan
 // a copy of the document that then takes its place. A page whose glyphs
 // cannot all be placed keeps its stream (text_cut stays false), and so does
 // every page when the copy cannot be read as the same pages.
-Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages) {
-  auto cut = rewritten_with_qpdf(api, doc, [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
-    bool any = false;
-    for (MarkedPage& page : pages) {
-      page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &page.ink);
-      any = any || page.text_cut;
-    }
-    return any;
-  });
+Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages,
+                                       ReadPdf* read) {
+  auto cut = rewritten_with_qpdf(
+      api, doc,
+      [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
+        bool any = false;
+        FontMetricsCache fonts;
+        for (MarkedPage& page : pages) {
+          page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts);
+          any = any || page.text_cut;
+        }
+        return any;
+      },
+      read);
   if (!cut) return cut.error();
   // The pages go the other way.
   if (!cut.value()) {
@@ -461,6 +541,10 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // The plan for what the cut in the content stream does not take care of
 // (cut_in_stream, also inside forms), on the page as it is.
 Result<std::vector<RedactWork>> plan_others(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
+  if (marked.as_read && !marked.under.form && !marked.under.uncut &&
+      !(marked.under.image && !marked.images_in_stream)) {
+    return std::vector<RedactWork>{};
+  }
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
   if (!page) return page.error();
   // Only a form, or an object the cut does not take care of, under an area
@@ -510,7 +594,7 @@ using Planner = Result<std::vector<RedactWork>> (*)(const Pdfium&, engine::Engin
 // outside the marks stays text. Forms in forms take a round each, up to a
 // few. Whether a page changed.
 Result<bool> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc,
-                                   const std::vector<const MarkedPage*>& pages, Planner plan) {
+                                   const std::vector<const MarkedPage*>& pages, Planner plan, ReadPdf* read) {
   constexpr int kRounds = 4;
   bool changed_any = false;
   for (int round = 0; round < kRounds; ++round) {
@@ -553,7 +637,7 @@ Result<bool> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc,
         some = inline_forms(pdf, all.at(pages[p]->index), wanted[p].first, wanted[p].second) || some;
       }
       return some;
-    });
+    }, read);
     if (!changed) return changed.error();
     if (!changed.value()) break;
     changed_any = true;
@@ -579,6 +663,7 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
       return applied.error();
     }
   }
+  if (!marked.under.annotations) return bridge::Unit{};
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
   if (!page) return page.error();
   return remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms, &doc);
@@ -603,8 +688,8 @@ Result<bool> hit_text_left_on(const Pdfium& api, engine::EngineDoc& doc, std::ui
 
 // The whole treatment of a page whose text could not be cut in its stream.
 Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked,
-                                            const TermRemoval& terms) {
-  if (auto inlined = inline_pictured_forms(api, doc, {&marked}, plan_all); !inlined) return inlined.error();
+                                            const TermRemoval& terms, ReadPdf* read) {
+  if (auto inlined = inline_pictured_forms(api, doc, {&marked}, plan_all, read); !inlined) return inlined.error();
   if (auto writable = make_page_writable(api, doc, marked.index, marked.box); !writable) return writable.error();
   auto plan = plan_all(api, doc, marked);
   if (!plan) return plan.error();
@@ -623,7 +708,7 @@ Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc
 }  // namespace
 
 Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::EngineDoc& doc,
-                                              const std::vector<PageGroup>& groups) {
+                                              const std::vector<PageGroup>& groups, ReadPdf* read) {
   std::vector<MarkedPage> pages;
   std::vector<RedactedWord> words;
   for (const PageGroup& group : groups) {
@@ -631,33 +716,43 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), group.page);
     if (!page) return page.error();
     const engine::PageFrame frame = engine::page_frame(api, page.value().get());
-    MarkedPage marked{group.page, redact_areas(frame, group.rects, group.hits), frame.box()};
+    MarkedPage marked;
+    marked.index = group.page;
+    marked.areas = redact_areas(frame, group.rects, group.hits);
+    marked.box = frame.box();
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
     std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas);
     marked.ink = read_glyph_ink(api, text_page.get(), marked.areas);
+    marked.under = objects_under(api, page.value().get(), marked.areas);
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }
   if (pages.empty()) return words;
   const TermRemoval terms(engine::significant_terms(words));
-  if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
+  if (auto found = find_images_in_stream(api, doc, pages, true); !found) return found.error();
   {
-    std::vector<const MarkedPage*> all;
-    for (const MarkedPage& marked : pages) all.push_back(&marked);
-    auto inlined = inline_pictured_forms(api, doc, all, plan_others);
+    // Only a page with a form under an area has forms to draw inline.
+    std::vector<const MarkedPage*> with_forms;
+    for (const MarkedPage& marked : pages) {
+      if (marked.under.form) with_forms.push_back(&marked);
+    }
+    auto inlined = inline_pictured_forms(api, doc, with_forms, plan_others, read);
     if (!inlined) return inlined.error();
     if (inlined.value()) {
-      if (auto found = find_images_in_stream(api, doc, pages); !found) return found.error();
+      for (MarkedPage& marked : pages) marked.as_read = false;
+      if (auto found = find_images_in_stream(api, doc, pages, false); !found) return found.error();
     }
   }
-  for (const MarkedPage& marked : pages) {
+  for (MarkedPage& marked : pages) {
+    // A page changed before may share what it draws with this one.
+    marked.as_read = marked.as_read && doc.current_bytes() != nullptr;
     if (auto done = redact_other_objects(api, doc, marked, terms); !done) return done.error();
   }
-  if (auto cut = cut_text_of_pages(api, doc, pages); !cut) return cut.error();
+  if (auto cut = cut_text_of_pages(api, doc, pages, read); !cut) return cut.error();
   for (const MarkedPage& marked : pages) {
     if (marked.text_cut) continue;
-    if (auto done = redact_through_objects(api, doc, marked, terms); !done) return done.error();
+    if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
   }
   // A hit's character that still stands in its area (a font whose widths
   // misplace its glyphs) is taken as by a hand-drawn mark: the page goes
@@ -671,7 +766,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     if (!left) return left.error();
     if (!left.value()) continue;
     for (RedactArea& a : marked.areas) a.hit = false;
-    if (auto done = redact_through_objects(api, doc, marked, terms); !done) return done.error();
+    if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
     left = hit_text_left_on(api, doc, marked.index, hits);
     if (!left) return left.error();
     if (left.value()) {

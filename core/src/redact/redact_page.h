@@ -52,8 +52,12 @@ std::vector<RedactWork> plan_redaction(const pdfium::Pdfium& api, pdfium::FPDF_D
 // under the areas) and the black boxes drawn there, in one rewrite of the
 // document; a page that cannot be cut there goes through its PDFium
 // objects. The first page that fails ends the job with its error.
+// `read`, when given, may hold qpdf's reading of the bytes `doc` is read
+// from (ReadPdf): the rewrite works on it instead of reading them again,
+// and hands its own reading on in it.
 engine::Result<std::vector<RedactedWord>> redact_pages(const pdfium::Pdfium& api, engine::EngineDoc& doc,
-                                                       const std::vector<PageGroup>& groups);
+                                                       const std::vector<PageGroup>& groups,
+                                                       ReadPdf* read = nullptr);
 
 // The same for one page. An empty area list leaves the page untouched.
 engine::Result<std::vector<RedactedWord>> redact_page(const pdfium::Pdfium& api, engine::EngineDoc& doc,
