@@ -68,6 +68,7 @@ SignerCertificate signer_certificate(std::span<const std::uint8_t> contents) {
   }
   CMS_SignerInfo* si = sk_CMS_SignerInfo_value(signers, 0);
   out.signing_time = signing_time_of(si);
+  out.timestamp = signature_timestamp(si);
   // The same search the signature check makes: the first of the carried
   // certificates that matches the SignerInfo's identifier.
   CMS_set1_signers_certs(cms.get(), nullptr, 0);
