@@ -9,6 +9,8 @@
 #include <ctime>
 #include <memory>
 
+#include "lock/certificate_der.h"
+
 namespace folvane::lock {
 namespace {
 
@@ -24,15 +26,6 @@ using Certs = std::unique_ptr<STACK_OF(X509), Freer<STACK_OF(X509), free_certs>>
 // A list that does not own its certificates (CMS_get0_signers).
 void free_list(STACK_OF(X509) * certs) { sk_X509_free(certs); }
 using CertList = std::unique_ptr<STACK_OF(X509), Freer<STACK_OF(X509), free_list>>;
-
-bridge::Bytes der_of(X509* certificate) {
-  unsigned char* out = nullptr;
-  const int n = i2d_X509(certificate, &out);
-  if (n <= 0) return {};
-  bridge::Bytes der(out, out + n);
-  OPENSSL_free(out);
-  return der;
-}
 
 // The imprint is the digest, by its own algorithm, of the signature value.
 bool imprint_matches(TS_TST_INFO* info, const ASN1_OCTET_STRING* signature) {
@@ -74,10 +67,10 @@ std::optional<SignatureTimestamp> token_timestamp(const ASN1_STRING* token, cons
   SignatureTimestamp out;
   out.time = static_cast<std::int64_t>(timegm(&moment));
   X509* authority = sk_X509_value(signers.get(), 0);
-  out.authority = der_of(authority);
+  out.authority = certificate_der(authority);
   Certs carried(CMS_get1_certs(cms.get()));
   for (int i = 0; carried && i < sk_X509_num(carried.get()); ++i) {
-    if (sk_X509_value(carried.get(), i) != authority) out.others.push_back(der_of(sk_X509_value(carried.get(), i)));
+    if (sk_X509_value(carried.get(), i) != authority) out.others.push_back(certificate_der(sk_X509_value(carried.get(), i)));
   }
   return out;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lock/certificate_der.h"
+
 namespace folvane::lock {
 namespace {
 
@@ -98,12 +100,8 @@ struct Chain {
 bool any_distrusted(X509_STORE_CTX* context, const std::set<bridge::Bytes>& distrusted) {
   STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(context);
   for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
-    unsigned char* out = nullptr;
-    const int n = i2d_X509(sk_X509_value(chain, i), &out);
-    if (n <= 0) continue;
-    const bool found = distrusted.count(bridge::Bytes(out, out + n)) > 0;
-    OPENSSL_free(out);
-    if (found) return true;
+    const bridge::Bytes der = certificate_der(sk_X509_value(chain, i));
+    if (!der.empty() && distrusted.count(der) > 0) return true;
   }
   return false;
 }
