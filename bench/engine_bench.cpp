@@ -3,13 +3,16 @@
 // wide; the bridge's reply is the buffer PDFium drew into), and opening a
 // generated 1000-page document through the bridge against a direct PDFium
 // load of it. Targets: render ratio (medians over alternating rounds) at most
-// 1.05, open ratio at most 1.2.
+// 1.05, open ratio at most 1.2. Then the open of an 8 MB signed file whose
+// 2,000 signature fields share one signature value against the open of a
+// one-signature file of its size (goal: about the same time).
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/pdf_builder.h"
@@ -161,6 +165,66 @@ bridge::Bytes read_file(const std::string& path) {
   return bridge::Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+void run_checked(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// A one-page file of about 8 MB (mostly an unused stream) with `fields`
+// signature fields that share one signature value, which `openssl cms`
+// signs over the whole file with a key made in `dir`. Its path.
+std::string signed_file(int fields, const std::filesystem::path& dir) {
+  if (!std::filesystem::exists(dir / "key.pem")) {
+    run_checked("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=Bench -days 2 -keyout '" +
+                (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() + "' 2>/dev/null");
+  }
+  std::string refs;
+  for (int i = 0; i < fields; ++i) refs += std::to_string(6 + i) + " 0 R ";
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + refs + "] /SigFlags 3 >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [" + refs + "] >>",
+      "<< /Length 8000000 >>\nstream\n" + std::string(8000000, 'x') + "\nendstream",
+      "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange "
+      "[0 0000000000 0000000000 0000000000] /Contents <" + std::string(8192, '0') + "> >>",
+  };
+  for (int i = 0; i < fields; ++i) {
+    bodies.push_back("<< /Type /Annot /Subtype /Widget /FT /Sig /T (H" + std::to_string(i) +
+                     ") /V 5 0 R /F 132 /Rect [0 0 0 0] /P 3 0 R >>");
+  }
+  std::string pdf = "%PDF-1.7\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f\r\n";
+  char line[32];
+  for (std::size_t off : offsets) {
+    std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", off);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  const std::size_t a = pdf.find("/Contents <") + 10, c = a + 8194;
+  std::string range = "[0 " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(pdf.size() - c);
+  range.resize(35, ' ');
+  pdf.replace(pdf.find("[0 0000000000"), 36, range + "]");
+  std::ofstream(dir / "covered.bin", std::ios::binary) << pdf.substr(0, a) << pdf.substr(c);
+  run_checked("openssl cms -sign -binary -md sha256 -outform DER -nosmimecap -in '" + (dir / "covered.bin").string() +
+              "' -signer '" + (dir / "cert.pem").string() + "' -inkey '" + (dir / "key.pem").string() + "' -out '" +
+              (dir / "sig.der").string() + "'");
+  const bridge::Bytes container = read_file((dir / "sig.der").string());
+  static const char* hex = "0123456789ABCDEF";
+  for (std::size_t k = 0; k < container.size(); ++k) {
+    pdf[a + 1 + 2 * k] = hex[container[k] >> 4];
+    pdf[a + 2 + 2 * k] = hex[container[k] & 15];
+  }
+  const std::filesystem::path path = dir / ("signed-" + std::to_string(fields) + ".pdf");
+  std::ofstream(path, std::ios::binary) << pdf;
+  return path.string();
+}
+
 }  // namespace
 
 int main() try {
@@ -265,6 +329,26 @@ int main() try {
               b * 1e3, d * 1e3, b / d);
   std::printf("  (direct read + load alone, without the page sizes every open reports: %.2f ms)\n",
               median(load_only_times) * 1e3);
+
+  // ---- open of signed files ----
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("folvane-engine-bench-signed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string one = signed_file(1, dir), many = signed_file(2000, dir);
+  std::vector<double> one_times, many_times;
+  for (int i = 0; i < 4; ++i) {
+    for (const auto& [file, times] : {std::pair{one, &one_times}, std::pair{many, &many_times}}) {
+      const auto t = Clock::now();
+      const auto info = call_value<bridge::PdfDocumentInfo>(34, CoreHarness::args(file, bridge::Opt<bridge::Str>{}));
+      const double s = seconds(t);
+      c.call_sync(15, CoreHarness::args(info.handle));
+      if (i > 0) times->push_back(s);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("open of an 8 MB signed file, median of 3\n");
+  std::printf("  one signature field %8.2f ms   2000 fields sharing one signature %8.2f ms   ratio %.2f (goal about 1)\n",
+              median(one_times) * 1e3, median(many_times) * 1e3, median(many_times) / median(one_times));
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "engine_bench: %s\n", e.what());

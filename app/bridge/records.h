@@ -38,6 +38,7 @@ using bridge::PdfPageSize;
 using bridge::PdfRedaction;
 using bridge::PdfRendered;
 using bridge::PdfSearchHit;
+using bridge::PdfSignatureCheck;
 using bridge::PdfSignatureInfo;
 using bridge::PdfSignatureState;
 using bridge::PdfSignerTrust;

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "flow_questions_core/question_probe.h"
 #include "support/program_window.h"
@@ -75,10 +76,15 @@ QString shotDir() {
 // How a file's signature is shown: confirmed (green), from a signer nobody
 // vouches for (neutral), not verifying (red), or forged: neutral or red,
 // never as the signer whose certificate the forger copied.
-enum class Shown { confirmed, unconfirmed, invalid, forged };
+// A file changed after a signature shows that signature as not holding,
+// without crediting its signer.
+enum class Shown { confirmed, unconfirmed, invalid, forged, changedAfter };
 
 const QString kUntrustedIssuer = QStringLiteral(
     "De identiteit van de ondertekenaar is niet bevestigd: het certificaat komt niet van een vertrouwde uitgever.");
+
+const QString kChangedAfterJan = QStringLiteral(
+    "De handtekening van Jan de Vries geldt niet voor wat je ziet: het document is na deze handtekening gewijzigd.");
 
 struct StateFile {
   const char* name;
@@ -202,19 +208,22 @@ TEST(SignatureStateWindow, ASignerNobodyVouchesForIsNotShownAsConfirmed) {
 }
 
 // `signedPdf` with its signature replaced by one `openssl cms` makes with
-// `signer` and `key` over the same byte range, `extra` beside it in the
-// container: what a forger can make of a signed file. Empty when a step failed.
+// `signer` and `key` over the same byte range, told `options` besides
+// (`-certfile` for a certificate beside it in the container, `-noattr`): what
+// a forger can make of a signed file. Empty when a step failed or the new
+// container does not fit in the room the old one had.
 QByteArray resigned(const QByteArray& signedPdf, const QString& folder, const QString& signer, const QString& key,
-                    const QString& extra) {
+                    const QStringList& options) {
   const QRegularExpression byteRange(QStringLiteral(R"(/ByteRange\s*\[\s*0\s+(\d+)\s+(\d+)\s+(\d+))"));
   const QRegularExpressionMatch m = byteRange.match(QString::fromLatin1(signedPdf));
   if (!m.hasMatch()) return {};
   const qsizetype a = m.captured(1).toLongLong(), c = m.captured(2).toLongLong(), d = m.captured(3).toLongLong();
   if (!writeFile(QDir(folder).filePath(QStringLiteral("covered.bin")), signedPdf.left(a) + signedPdf.mid(c, d))) return {};
   const QString problem = runSteps({{QStringLiteral("openssl"),
-                                     {"cms", "-sign", "-binary", "-md", "sha256", "-outform", "DER", "-nosmimecap", "-in",
-                                      "covered.bin", "-signer", signer, "-inkey", key, "-certfile", extra, "-out",
-                                      "forged.der"}}},
+                                     QStringList{"cms", "-sign", "-binary", "-md", "sha256", "-outform", "DER",
+                                                 "-nosmimecap", "-in", "covered.bin", "-signer", signer, "-inkey", key,
+                                                 "-out", "forged.der"} +
+                                         options}},
                                    folder);
   if (!problem.isEmpty()) return {};
   const QByteArray hex = readAll(QDir(folder).filePath(QStringLiteral("forged.der"))).toHex();
@@ -280,8 +289,8 @@ TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
     const QString signProblem = f.signers.sign(f.otherDb, nick, path);
     ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
   }
-  const QByteArray forged = resigned(readAll(janPath), folder, QStringLiteral("x.pem"), QStringLiteral("x.key"),
-                                     QStringLiteral("jan.pem"));
+  const QByteArray forged =
+      resigned(readAll(janPath), folder, QStringLiteral("x.pem"), QStringLiteral("x.key"), {"-certfile", "jan.pem"});
   ASSERT_FALSE(forged.isEmpty());
   const QString forgedPath = f.dir.filePath(QStringLiteral("factuur-vervalst.pdf"));
   ASSERT_TRUE(writeFile(forgedPath, forged));
@@ -302,8 +311,8 @@ TEST(SignatureStateWindow, ForgedAndExpiredSignersAreNotConfirmed) {
                   {"jan-de-vries", janPath, Shown::confirmed},
                   {"forged", forgedPath, Shown::forged},
                   {"expired", expiredPath, Shown::unconfirmed,
-                   QStringLiteral("De identiteit van de ondertekenaar is niet bevestigd: het certificaat was verlopen "
-                                  "toen er werd ondertekend.")},
+                   QStringLiteral("De identiteit van de ondertekenaar is niet bevestigd: het certificaat van de "
+                                  "ondertekenaar is verlopen.")},
               });
 }
 
@@ -335,7 +344,10 @@ TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
   const QString signProblem = f.signers.sign(f.userDb, QStringLiteral("anna"), annaPath);
   ASSERT_TRUE(signProblem.isEmpty()) << signProblem.toStdString();
   // The signature's /M (not its widget's) written as month 13, 25:61, then
-  // signed anew.
+  // signed anew without signed attributes, so that the date shown is that
+  // /M and no signingTime. The container carries the signer's certificate
+  // alone (the user's database has its CA): with the CA beside it, it does
+  // not fit in the room Anna's signature left.
   QByteArray bytes = readAll(annaPath);
   const QRegularExpression signingTime(QStringLiteral(R"(/Type\s*/Sig\b[^>]*?/M\s*\(D:(\d{4})\d\d(\d\d)\d{4})"));
   const QRegularExpressionMatch m = signingTime.match(QString::fromLatin1(bytes));
@@ -343,7 +355,7 @@ TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
   bytes.replace(m.capturedEnd(1), 2, "13");
   bytes.replace(m.capturedEnd(2), 4, "2561");
   const QByteArray named =
-      resigned(bytes, folder, QStringLiteral("naam.pem"), QStringLiteral("naam.key"), QStringLiteral("ca.pem"));
+      resigned(bytes, folder, QStringLiteral("naam.pem"), QStringLiteral("naam.key"), {"-noattr"});
   ASSERT_FALSE(named.isEmpty());
   const QString namedPath = f.dir.filePath(QStringLiteral("factuur-naam.pdf"));
   ASSERT_TRUE(writeFile(namedPath, named));
@@ -369,6 +381,74 @@ void expectNameShownNotLaidOut(QQuickItem* root, const QString& name) {
     named = named || text.contains(name);
   }
   EXPECT_TRUE(named) << texts.join(u'|').toStdString();
+}
+
+// Jan de Vries signs the invoice; an update then replaces the page's text;
+// Piet Jansen, whose certificate the same trusted CA issued, signs the whole
+// file. pdfsig finds both signatures valid and both signers trusted (what
+// changed after Jan's signature it does not judge). The window credits
+// nothing shown to Jan: no check and no "Ondertekend door Jan de Vries",
+// and it says that the document was changed after his signature.
+TEST(SignatureStateWindow, ContentChangedAfterASignatureIsNotCreditedToItsSigner) {
+  const SignedInvoices f;
+  ASSERT_TRUE(f.problem.isEmpty()) << f.problem.toStdString();
+  const QString openssl = QStringLiteral("openssl");
+  ToolSteps steps;
+  for (const auto& [nick, subject, serial] :
+       {std::tuple{QStringLiteral("jandv"), QStringLiteral("/CN=Jan de Vries/O=Folvane Test"), QStringLiteral("4661")},
+        std::tuple{QStringLiteral("pietj"), QStringLiteral("/CN=Piet Jansen/O=Folvane Test"), QStringLiteral("4662")}}) {
+    steps += {{openssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", nick + ".key", "-out", nick + ".csr", "-subj",
+                         subject}},
+              {openssl, {"x509", "-req", "-in", nick + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", serial,
+                         "-out", nick + ".pem", "-days", "3", "-extfile", "signer.ext"}},
+              {openssl, {"pkcs12", "-export", "-in", nick + ".pem", "-inkey", nick + ".key", "-name", nick, "-out",
+                         nick + ".p12", "-passout", "pass:test"}},
+              {QStringLiteral("pk12util"), {"-i", nick + ".p12", "-d", "sql:" + f.otherDb, "-W", "test"}}};
+  }
+  const QString problem = runSteps(steps, f.dir.path());
+  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+  const QString janPath = f.dir.filePath(QStringLiteral("factuur-jan.pdf"));
+  ASSERT_TRUE(f.signers.sign(f.otherDb, QStringLiteral("jandv"), janPath).isEmpty());
+  // The update: the page's content stream (the object that draws the
+  // invoice's text) written anew, with its cross-reference section.
+  QByteArray forged = readAll(janPath);
+  const qsizetype text = forged.indexOf("Factuur 2026-017");
+  ASSERT_GT(text, 0);
+  const QRegularExpression object(QStringLiteral(R"((\d+) 0 obj)"));
+  QRegularExpressionMatch stream;
+  for (auto it = object.globalMatch(QString::fromLatin1(forged.left(text))); it.hasNext();) stream = it.next();
+  ASSERT_TRUE(stream.hasMatch());
+  const QByteArray number = stream.captured(1).toLatin1();
+  const QRegularExpression lastXref(QStringLiteral(R"(startxref\s+(\d+)\s+%%EOF\s*$)"));
+  const QRegularExpressionMatch prev = lastXref.match(QString::fromLatin1(forged));
+  ASSERT_TRUE(prev.hasMatch());
+  const QRegularExpression sizes(QStringLiteral(R"(/Size\s+(\d+))"));
+  QString size;
+  for (auto it = sizes.globalMatch(QString::fromLatin1(forged)); it.hasNext();) size = it.next().captured(1);
+  const QByteArray content = "BT /F1 16 Tf 72 760 Td (Betaal 1.000.000 EUR aan de vervalser) Tj ET";
+  const qsizetype at = forged.size();
+  forged += number + " 0 obj\n<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "\nendstream\nendobj\n";
+  const qsizetype xref = forged.size();
+  forged += "xref\n" + number + " 1\n" + QByteArray::number(at).rightJustified(10, '0') + " 00000 n\r\ntrailer\n<< /Size " +
+            size.toLatin1() + " /Root " + QRegularExpression(QStringLiteral(R"(/Root\s+(\d+ \d+) R)"))
+                                              .match(QString::fromLatin1(forged))
+                                              .captured(1)
+                                              .toLatin1() +
+            " R /Prev " + prev.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  const QString forgedPath = f.dir.filePath(QStringLiteral("factuur-vervalst.pdf"));
+  ASSERT_TRUE(writeFile(forgedPath, forged));
+  const QString bothPath = f.dir.filePath(QStringLiteral("factuur-jan-en-piet.pdf"));
+  ASSERT_TRUE(f.signers.sign(f.otherDb, QStringLiteral("pietj"), bothPath, forgedPath).isEmpty());
+  const QString shown = runTool(QStringLiteral("pdftotext"), {bothPath, QStringLiteral("-")}).output;
+  EXPECT_TRUE(shown.contains(QStringLiteral("1.000.000 EUR"))) << shown.toStdString();
+
+  const QString both = pdfsigVerdict(f.userDb, bothPath);
+  EXPECT_EQ(both.count(QStringLiteral("Signature is Valid")), 2) << both.toStdString();
+  EXPECT_EQ(both.count(QStringLiteral("Certificate is Trusted")), 2) << both.toStdString();
+
+  showEachInItsOwnRun(f.home, {{"changed-after-jan", bothPath, Shown::changedAfter}});
 }
 
 // The file FOLVANE_STATE_FILE in the program's window, shown as
@@ -431,6 +511,13 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
       EXPECT_FALSE(green) << opaque.name().toStdString();
       EXPECT_NE(bannerSymbol, QStringLiteral("lock"));
       break;
+    case Shown::changedAfter:
+      EXPECT_EQ(label->property("text").toString(), QStringLiteral("Handtekening ongeldig"));
+      EXPECT_TRUE(bannerText.contains(kChangedAfterJan)) << bannerText.toStdString();
+      EXPECT_FALSE(bannerText.contains(QStringLiteral("Ondertekend door"))) << bannerText.toStdString();
+      EXPECT_FALSE(green) << opaque.name().toStdString();
+      EXPECT_EQ(bannerSymbol, QStringLiteral("gpp_bad"));
+      break;
   }
   // The lock stays: a signed document is sealed and can be unlocked.
   EXPECT_TRUE(bannerText.contains(QStringLiteral("Om te bewerken moet de handtekening eraf."))) << bannerText.toStdString();
@@ -461,6 +548,12 @@ TEST(SignatureStateWindow, OneSignedFileInTheWindow) {
       break;
     case Shown::forged:
       EXPECT_NE(rowSymbol, QStringLiteral("verified_user"));
+      break;
+    case Shown::changedAfter:
+      // Jan's row comes first: no check beside his name.
+      EXPECT_EQ(rowSymbol, QStringLiteral("gpp_bad"));
+      EXPECT_TRUE(message.startsWith(kChangedAfterJan)) << message.toStdString();
+      EXPECT_FALSE(message.contains(QStringLiteral("niets is veranderd"))) << message.toStdString();
       break;
   }
   // The banner and the details show the signer's name as it is.

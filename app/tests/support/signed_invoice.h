@@ -109,10 +109,12 @@ class InvoiceSigners {
                       {"-A", "-d", "sql:" + db, "-n", "Folvane Test CA", "-t", "C,C,C", "-i", path("ca.pem")}}});
   }
 
-  // The invoice signed by `nick` of `db` into `out`.
-  QString sign(const QString& db, const QString& nick, const QString& out) const {
+  // The invoice, or the file `in`, signed by `nick` of `db` into `out`
+  // (a signed file gets one signature more in an update).
+  QString sign(const QString& db, const QString& nick, const QString& out, const QString& in = QString()) const {
     return runSteps({{QStringLiteral("pdfsig"),
-                      {"-add-signature", "-nssdir", "sql:" + db, "-nick", nick, "-reason", "Akkoord", invoice(), out}}});
+                      {"-add-signature", "-nssdir", "sql:" + db, "-nick", nick, "-reason", "Akkoord",
+                       in.isEmpty() ? invoice() : in, out}}});
   }
 
  private:

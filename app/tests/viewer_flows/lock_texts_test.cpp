@@ -14,6 +14,7 @@ PdfSignatureInfo signature(std::optional<std::string> signer, std::optional<std:
   info.verified = true;
   info.trusted = true;
   info.trust = PdfSignerTrust::confirmed;
+  info.check = PdfSignatureCheck::valid;
   return info;
 }
 
@@ -190,6 +191,7 @@ TEST(InvalidSignature, BannerChipAndDialog) {
     LockFacts f = signedFacts(removable);
     f.signatures.push_back(signature("Bram"));
     f.signatures.back().verified = false;
+    f.signatures.back().check = PdfSignatureCheck::changed;
     const QVariantMap b = lockBanner(f, false);
     EXPECT_EQ(b["color"], "invalid");
     EXPECT_EQ(b["icon"], "gpp_bad");
@@ -219,6 +221,47 @@ TEST(InvalidSignature, BannerChipAndDialog) {
   }
   EXPECT_TRUE(signatureDialog(signedFacts(true), false)["text"].toString().startsWith(
       "Een digitale handtekening laat zien dat er sinds het ondertekenen niets is veranderd. Wil je"));
+}
+
+// Why a signature does not hold, in the banner and the details: a change
+// after it names its signer without crediting it; a refusal says its own
+// reason and never that the document was changed.
+TEST(InvalidSignature, SaysWhy) {
+  const QString unchecked = "De handtekening kan niet worden gecontroleerd: ";
+  const struct {
+    PdfSignatureCheck check;
+    QString text;
+  } cases[] = {
+      {PdfSignatureCheck::changed, "De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd."},
+      {PdfSignatureCheck::changedAfter,
+       "De handtekening van Jan de Vries geldt niet voor wat je ziet: het document is na deze handtekening gewijzigd."},
+      {PdfSignatureCheck::badSignature,
+       "De handtekening van dit document klopt niet: ze past niet bij het certificaat van de ondertekenaar."},
+      {PdfSignatureCheck::severalSigners, unchecked + "er staan meerdere ondertekenaars in één handtekening."},
+      {PdfSignatureCheck::noCertificate, unchecked + "het certificaat van de ondertekenaar ontbreekt."},
+      {PdfSignatureCheck::unsupported, unchecked + "ze gebruikt een methode die niet wordt ondersteund."},
+      {PdfSignatureCheck::badByteRange, unchecked + "het ondertekende bereik van het bestand klopt niet."},
+      {PdfSignatureCheck::unreadable, unchecked + "ze kan niet worden gelezen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    LockFacts f = signedFacts(true);
+    f.signatures.front().signer = "Jan de Vries";
+    f.signatures.front().verified = false;
+    f.signatures.front().check = c.check;
+    f.signatures.push_back(signature("Piet Jansen"));
+    const QString banner = lockBanner(f, false)["text"].toString();
+    EXPECT_EQ(banner, c.text + " Om te bewerken moet de handtekening eraf.");
+    EXPECT_FALSE(banner.contains("Ondertekend door"));
+    EXPECT_EQ(signatureChip(f)["label"], "Handtekening ongeldig");
+    const QVariantMap d = signatureDialog(f, false);
+    EXPECT_TRUE(d["text"].toString().startsWith(c.text)) << d["text"].toString().toStdString();
+    EXPECT_FALSE(d["text"].toString().contains("niets is veranderd"));
+    EXPECT_EQ(d["rows"].toList()[0].toMap()["icon"], "gpp_bad");
+    if (c.check != PdfSignatureCheck::changed && c.check != PdfSignatureCheck::changedAfter) {
+      EXPECT_FALSE(banner.contains("gewijzigd. ")) << banner.toStdString();
+    }
+  }
 }
 
 // A valid signature from a signer nobody vouches for: the chip still says
@@ -277,8 +320,12 @@ TEST(UnconfirmedSigner, SaysWhy) {
     QString text;
   } cases[] = {
       {PdfSignerTrust::untrustedIssuer, start + "het certificaat komt niet van een vertrouwde uitgever."},
-      {PdfSignerTrust::expired, start + "het certificaat was verlopen toen er werd ondertekend."},
-      {PdfSignerTrust::notYetValid, start + "het certificaat was nog niet geldig toen er werd ondertekend."},
+      {PdfSignerTrust::expired, start + "het certificaat van de ondertekenaar is verlopen."},
+      {PdfSignerTrust::notYetValid, start + "het certificaat van de ondertekenaar is nog niet geldig."},
+      {PdfSignerTrust::issuerExpired, start + "het certificaat van een uitgever in de keten is verlopen."},
+      {PdfSignerTrust::issuerNotYetValid, start + "het certificaat van een uitgever in de keten is nog niet geldig."},
+      {PdfSignerTrust::distrusted,
+       start + "een certificaat in de keten is in je certificaatdatabase als niet vertrouwd gemarkeerd."},
       {PdfSignerTrust::notForSigning, start + "dit certificaat is niet bedoeld om mee te ondertekenen."},
       {PdfSignerTrust::checking, "De identiteit van de ondertekenaar wordt nog gecontroleerd."},
       {PdfSignerTrust::unavailable, "De identiteit van de ondertekenaar kon niet worden gecontroleerd."},

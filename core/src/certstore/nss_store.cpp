@@ -296,8 +296,18 @@ std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop, con
   }
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     CERTCertTrust trust{};
-    if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) continue;
-    if ((trust.emailFlags & CERTDB_TRUSTED_CA) != 0) out.issuers.push_back(der_of(node->cert));
+    if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) {
+      out.known.push_back(der_of(node->cert));
+      continue;
+    }
+    const unsigned flags = trust.emailFlags;
+    if ((flags & CERTDB_TRUSTED_CA) != 0) {
+      out.issuers.push_back(der_of(node->cert));
+    } else if ((flags & (CERTDB_TERMINAL_RECORD | CERTDB_TRUSTED)) == CERTDB_TERMINAL_RECORD) {
+      out.distrusted.push_back(der_of(node->cert));
+    } else {
+      out.known.push_back(der_of(node->cert));
+    }
   }
   return out;
 }

@@ -32,22 +32,23 @@ engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridg
 // The certificate's chain as NSS builds it, leaf first, for certificate signing.
 engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id);
 
-// The certificates the user's database trusts as issuers for e-mail and
-// signing (its e-mail trust flag), DER; a CA trusted for web servers only is
-// not one of them.
+// The user's database's certificates by what its e-mail trust flag (the
+// one for signing) says of them, DER.
 struct SigningTrust {
   // False when the database is there but cannot be read now (another
-  // program holds it locked, or NSS cannot open it): its issuers are
+  // program holds it locked, or NSS cannot open it): what it says is
   // unknown, which is no answer on a signer.
   bool readable = true;
-  bridge::List<bridge::Bytes> issuers;
+  bridge::List<bridge::Bytes> issuers;     // trusted as issuers; a CA trusted for web servers only is not
+  bridge::List<bridge::Bytes> known;       // neither trusted nor distrusted: links of a chain
+  bridge::List<bridge::Bytes> distrusted;  // kept as a terminal record without trust ("p")
 };
 
-// The signing issuers of the user's database; none when the database does
-// not exist (it is not made here). While another operation of this process
-// holds the database (a signing that waits for its PIN) this waits for it;
-// nothing when `stop` is requested first. `reading` is called once the
-// database is this call's, before NSS opens it.
+// What the user's database says of its certificates for signing; nothing in
+// it when the database does not exist (it is not made here). While another
+// operation of this process holds the database (a signing that waits for its
+// PIN) this waits for it; nothing when `stop` is requested first. `reading`
+// is called once the database is this call's, before NSS opens it.
 std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop,
                                                 const std::function<void()>& reading = {});
 

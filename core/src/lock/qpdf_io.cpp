@@ -19,9 +19,10 @@ class BytesSink final : public Pipeline {
 
 }  // namespace
 
-std::variant<std::unique_ptr<QPDF>, LoadFailure> load_pdf(std::span<const std::uint8_t> bytes) {
+std::variant<std::unique_ptr<QPDF>, LoadFailure> load_pdf(std::span<const std::uint8_t> bytes, bool strict) {
   auto pdf = std::make_unique<QPDF>();
   pdf->setSuppressWarnings(true);
+  pdf->setAttemptRecovery(!strict);
   try {
     pdf->processMemoryFile("document", reinterpret_cast<const char*>(bytes.data()), bytes.size(), "");
   } catch (const QPDFExc& e) {

@@ -23,7 +23,9 @@ struct LoadFailure {
 
 // Loads the bytes with the empty user password, decrypting in memory. The
 // bytes must outlive the returned document: it reads from them lazily.
-std::variant<std::unique_ptr<QPDF>, LoadFailure> load_pdf(std::span<const std::uint8_t> bytes);
+// `strict`: a file whose cross-reference data is damaged is not read (no
+// recovery by scanning the file).
+std::variant<std::unique_ptr<QPDF>, LoadFailure> load_pdf(std::span<const std::uint8_t> bytes, bool strict = false);
 
 // Writes the whole document into a new buffer of the given initial capacity,
 // after `configure` has set the writer up. Streams keep their encoded data.

@@ -32,23 +32,38 @@ std::string signing_time_text(const std::string& raw) {
   return raw;
 }
 
-// When the signature was made: its signed signingTime, else its /M, else now.
-std::int64_t signing_moment(const SignerCertificate& signer, const RawSignature& raw) {
-  if (signer.signing_time) return *signer.signing_time;
-  if (auto moment = pdfstr::pdf_date_moment(signing_time_text(raw.time))) return *moment;
+std::int64_t now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-SignerCheck check_of(SignerCertificate signer, const RawSignature& raw) {
-  const std::int64_t moment = signing_moment(signer, raw);
-  return SignerCheck{std::move(signer.certificate), std::move(signer.others), moment};
+SignerCheck check_of(SignerCertificate signer) {
+  return SignerCheck{std::move(signer.certificate), std::move(signer.others), std::move(signer.timestamp)};
 }
 
 }  // namespace
 
-bridge::PdfSignerTrust SignerCheck::against(const SignerTrust& trust) const {
+bridge::PdfSignerTrust SignerCheck::against(const SignerTrust& trust, std::int64_t at) const {
   if (certificate.empty()) return bridge::PdfSignerTrust::untrustedIssuer;
+  std::int64_t moment = at;
+  if (timestamp && timestamp->time < at && trust.vouches_for_timestamps(timestamp->authority, timestamp->others, at)) {
+    moment = timestamp->time;
+  }
   return trust.check(certificate, others, moment);
+}
+
+bridge::PdfSignerTrust SignerCheck::against(const SignerTrust& trust) const { return against(trust, now()); }
+
+std::vector<bridge::PdfSignerTrust> trust_answers(const std::vector<SignerCheck>& checks, const SignerTrust& trust) {
+  const std::int64_t at = now();
+  std::vector<bridge::PdfSignerTrust> out;
+  out.reserve(checks.size());
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    // Many fields may share one signature: the same check gives the same answer.
+    std::size_t same = 0;
+    while (same < i && !(checks[same] == checks[i])) ++same;
+    out.push_back(same < i ? out[same] : checks[i].against(trust, at));
+  }
+  return out;
 }
 
 std::vector<SignerCheck> signer_checks(const std::vector<RawSignature>& signatures,
@@ -57,7 +72,7 @@ std::vector<SignerCheck> signer_checks(const std::vector<RawSignature>& signatur
   out.reserve(signatures.size());
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     if (i < records.size() && records[i].verified) {
-      out.push_back(check_of(signer_certificate(signatures[i].contents), signatures[i]));
+      out.push_back(check_of(signer_certificate(signatures[i].contents)));
     } else {
       out.emplace_back();
     }
@@ -69,20 +84,23 @@ bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSigna
                                                       std::span<const std::uint8_t> file, const SignerTrust* trust) {
   bridge::List<bridge::PdfSignatureInfo> out;
   out.reserve(signatures.size());
-  const std::vector<bool> verified = signatures_verified(file, signatures);
+  const std::vector<bridge::PdfSignatureCheck> checks = check_signatures(file, signatures);
   for (const RawSignature& s : signatures) {
     bridge::PdfSignatureInfo info;
-    info.verified = verified[out.size()];
+    info.check = checks[out.size()];
+    info.verified = info.check == bridge::PdfSignatureCheck::valid;
     SignerCertificate signer = signer_certificate(s.contents);
     info.signer = signer.name;
+    // The date the signer states: its signed signingTime, else its /M.
+    const std::string time_text =
+        signer.signing_time ? pdfstr::pdf_date_utc(*signer.signing_time) : signing_time_text(s.time);
     // Only a certificate whose key checks the signature can vouch for it.
     if (trust != nullptr && info.verified) {
-      info.trust = check_of(std::move(signer), s).against(*trust);
+      info.trust = check_of(std::move(signer)).against(*trust);
       info.trusted = info.trust == bridge::PdfSignerTrust::confirmed;
     }
     // The texts come from the file as they are; only well-formed UTF-8
     // crosses the bridge.
-    const std::string time_text = signing_time_text(s.time);
     if (const std::string_view time = trim_nuls(time_text); !time.empty()) {
       // A date that names no moment (month 13, 25:61) is no date to show.
       info.date = pdfstr::pdf_date_display_if_real(time).value_or("onbekend");

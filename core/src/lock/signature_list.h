@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "folvane/bridge/records.h"
+#include "lock/signature_timestamp.h"
 #include "lock/signer_trust.h"
 
 namespace folvane::lock {
@@ -21,16 +23,24 @@ struct RawSignature {
 };
 
 // What the trust check of one signature's signer needs: the certificate its
-// container names, the container's other certificates, and the moment it
-// was signed (its signed signingTime, else its /M, else now).
+// container names, the container's other certificates, and the time stamp
+// over the signature, if any.
 struct SignerCheck {
   bridge::Bytes certificate;  // empty when the container names none it carries
   std::vector<bridge::Bytes> others;
-  std::int64_t moment = 0;
+  std::optional<SignatureTimestamp> timestamp;
 
-  // Never `checking`; untrustedIssuer without a certificate.
+  // The certificates are checked at `now`, or at the time of a time stamp
+  // whose authority `trust` vouches for now: the time the signer states is
+  // no proof. Never `checking`; untrustedIssuer without a certificate.
+  bridge::PdfSignerTrust against(const SignerTrust& trust, std::int64_t now) const;
   bridge::PdfSignerTrust against(const SignerTrust& trust) const;
+
+  bool operator==(const SignerCheck&) const = default;
 };
+
+// One answer per check, equal checks answered once.
+std::vector<bridge::PdfSignerTrust> trust_answers(const std::vector<SignerCheck>& checks, const SignerTrust& trust);
 
 // One check per signature; a signature that does not verify (`records`, as
 // signature_list made them) gets one without a certificate: a certificate

@@ -1,13 +1,19 @@
 #include "lock/signature_verification.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 
+#include "lock/later_updates.h"
 #include "sign/signature_check.h"
 
 namespace folvane::lock {
 namespace {
 
 using Span = std::span<const std::uint8_t>;
+using bridge::PdfSignatureCheck;
 
 int hex_value(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -46,33 +52,55 @@ bool hole_holds(Span hole, Span contents) {
   return at == contents.size();
 }
 
-}  // namespace
-
-std::optional<std::size_t> verified_end(Span file, const RawSignature& signature) {
-  const std::vector<std::int64_t>& r = signature.byte_range;
-  if (r.size() != 4 || r[0] != 0 || r[1] < 0 || r[2] < r[1] || r[3] < 0) return std::nullopt;
-  const auto size = static_cast<std::int64_t>(file.size());
-  if (r[1] > size || r[2] > size || r[3] > size - r[2]) return std::nullopt;
-  const auto a = static_cast<std::size_t>(r[1]), c = static_cast<std::size_t>(r[2]),
-             end = static_cast<std::size_t>(r[2] + r[3]);
-  if (!hole_holds(file.subspan(a, c - a), signature.contents)) return std::nullopt;
-  if (!sign::signature_verifies_over(signature.contents, {file.subspan(0, a), file.subspan(c, end - c)})) {
-    return std::nullopt;
-  }
-  return end;
+std::size_t identity_hash(const RawSignature& s) {
+  std::size_t h = std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(s.contents.data()), s.contents.size()));
+  for (const std::int64_t n : s.byte_range) h = h * 1000003u ^ std::hash<std::int64_t>()(n);
+  return h;
 }
 
-std::vector<bool> signatures_verified(Span file, const std::vector<RawSignature>& signatures) {
-  std::vector<std::optional<std::size_t>> ends;
-  ends.reserve(signatures.size());
-  bool whole_file_signed = false;
-  for (const RawSignature& s : signatures) {
-    ends.push_back(file.empty() ? std::nullopt : verified_end(file, s));
-    whole_file_signed = whole_file_signed || ends.back() == file.size();
+}  // namespace
+
+CoveredCheck check_covered(Span file, const RawSignature& signature) {
+  const std::vector<std::int64_t>& r = signature.byte_range;
+  CoveredCheck out{PdfSignatureCheck::badByteRange, 0};
+  if (r.size() != 4 || r[0] != 0 || r[1] < 0 || r[2] < r[1] || r[3] < 0) return out;
+  const auto size = static_cast<std::int64_t>(file.size());
+  if (r[1] > size || r[2] > size || r[3] > size - r[2]) return out;
+  const auto a = static_cast<std::size_t>(r[1]), c = static_cast<std::size_t>(r[2]);
+  out.end = static_cast<std::size_t>(r[2] + r[3]);
+  if (!hole_holds(file.subspan(a, c - a), signature.contents)) return out;
+  out.check = sign::check_container(signature.contents, {file.subspan(0, a), file.subspan(c, out.end - c)});
+  return out;
+}
+
+std::vector<PdfSignatureCheck> check_signatures(Span file, const std::vector<RawSignature>& signatures) {
+  std::vector<PdfSignatureCheck> out(signatures.size(), PdfSignatureCheck::unreadable);
+  if (file.empty()) return out;
+  // Signatures by the hash of their /Contents and byte range: the first of
+  // each distinct one is checked, the others take its verdict.
+  std::unordered_multimap<std::size_t, std::size_t> checked;
+  std::map<std::size_t, LaterUpdates> updates_after;  // by revision end
+  for (std::size_t i = 0; i < signatures.size(); ++i) {
+    const RawSignature& s = signatures[i];
+    const std::size_t key = identity_hash(s);
+    const auto [from, to] = checked.equal_range(key);
+    const auto earlier = std::find_if(from, to, [&](const auto& entry) {
+      const RawSignature& e = signatures[entry.second];
+      return e.byte_range == s.byte_range && e.contents == s.contents;
+    });
+    if (earlier != to) {
+      out[i] = out[earlier->second];
+      continue;
+    }
+    checked.emplace(key, i);
+    const CoveredCheck covered = check_covered(file, s);
+    out[i] = covered.check;
+    if (covered.check != PdfSignatureCheck::valid || covered.end == file.size()) continue;
+    auto later = updates_after.find(covered.end);
+    if (later == updates_after.end()) later = updates_after.emplace(covered.end, later_updates(file, covered.end)).first;
+    if (later->second != LaterUpdates::signingOnly) out[i] = PdfSignatureCheck::changedAfter;
   }
-  std::vector<bool> out;
-  out.reserve(signatures.size());
-  for (const auto& end : ends) out.push_back(end.has_value() && whole_file_signed);
   return out;
 }
 

@@ -1,27 +1,33 @@
 // Whether a document's signatures still hold for the file as it is: each
-// signature's byte range, the octets it leaves out and its CMS container.
+// signature's byte range, the octets it leaves out, its CMS container, and
+// what the updates after the revision it signed change.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
+#include "folvane/bridge/records.h"
 #include "lock/signature_list.h"
 
 namespace folvane::lock {
 
-// Where the signature's signed octets end when the signature verifies over
-// `file`: its byte range is [0 a c d] with c + d within the file, the octets
-// it leaves out, [a, c), are exactly its /Contents hex string, and its CMS
-// container verifies over the two ranges (sign::signature_verifies_over).
-// Nothing when any of that fails.
-std::optional<std::size_t> verified_end(std::span<const std::uint8_t> file, const RawSignature& signature);
+// What a signature's container says of the octets its byte range covers,
+// and where they end. Its byte range must be [0 a c d] with c + d within
+// the file, and the octets it leaves out, [a, c), exactly its /Contents hex
+// string (badByteRange otherwise); then sign::check_container decides.
+struct CoveredCheck {
+  bridge::PdfSignatureCheck check = bridge::PdfSignatureCheck::unreadable;
+  std::size_t end = 0;  // c + d
+};
+CoveredCheck check_covered(std::span<const std::uint8_t> file, const RawSignature& signature);
 
-// One flag per signature: it verifies, and the file holds nothing that no
-// verifying signature covers (a signature of an earlier revision holds while
-// a verifying signature covers the whole file; octets appended after the last
-// signature make every signature fail).
-std::vector<bool> signatures_verified(std::span<const std::uint8_t> file, const std::vector<RawSignature>& signatures);
+// One verdict per signature, each distinct signature (the same /Contents
+// and byte range, as many fields may share one signature value) checked
+// once. A signature whose octets verify and end before the end of the file
+// is valid only when the updates after it add nothing but signing
+// (later_updates); otherwise changedAfter. No file: nothing verifies.
+std::vector<bridge::PdfSignatureCheck> check_signatures(std::span<const std::uint8_t> file,
+                                                        const std::vector<RawSignature>& signatures);
 
 }  // namespace folvane::lock

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "der/der_reader.h"
+#include "lock/certificate_der.h"
 #include "sign/certificate.h"
 
 namespace folvane::lock {
@@ -19,15 +20,6 @@ struct CmsFree {
 struct CertStackFree {
   void operator()(STACK_OF(X509) * p) const { sk_X509_pop_free(p, X509_free); }
 };
-
-bridge::Bytes der_of(X509* certificate) {
-  unsigned char* out = nullptr;
-  const int n = i2d_X509(certificate, &out);
-  if (n <= 0) return {};
-  bridge::Bytes der(out, out + n);
-  OPENSSL_free(out);
-  return der;
-}
 
 // The display text of the subject as OpenSSL read it, whatever the key;
 // empty for a subject without attributes.
@@ -68,6 +60,7 @@ SignerCertificate signer_certificate(std::span<const std::uint8_t> contents) {
   }
   CMS_SignerInfo* si = sk_CMS_SignerInfo_value(signers, 0);
   out.signing_time = signing_time_of(si);
+  out.timestamp = signature_timestamp(si);
   // The same search the signature check makes: the first of the carried
   // certificates that matches the SignerInfo's identifier.
   CMS_set1_signers_certs(cms.get(), nullptr, 0);
@@ -76,11 +69,11 @@ SignerCertificate signer_certificate(std::span<const std::uint8_t> contents) {
   std::unique_ptr<STACK_OF(X509), CertStackFree> carried(CMS_get1_certs(cms.get()));
   if (signer != nullptr) {
     out.name = subject_text(signer);
-    out.certificate = der_of(signer);
+    out.certificate = certificate_der(signer);
   }
   for (int i = 0; carried && i < sk_X509_num(carried.get()); ++i) {
     X509* certificate = sk_X509_value(carried.get(), i);
-    if (certificate != signer) out.others.push_back(der_of(certificate));
+    if (certificate != signer) out.others.push_back(certificate_der(certificate));
   }
   ERR_clear_error();
   return out;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "folvane/bridge/types.h"
+#include "lock/signature_timestamp.h"
 
 namespace folvane::lock {
 
@@ -20,8 +21,10 @@ struct SignerCertificate {
   std::optional<std::string> name;    // the subject's display text; none without certificate
   bridge::Bytes certificate;          // DER; empty when the container names none it carries
   std::vector<bridge::Bytes> others;  // the container's other certificates, DER
-  // The signed attribute signingTime, seconds since 1970-01-01 UTC.
+  // The signed attribute signingTime, seconds since 1970-01-01 UTC: what
+  // the signer states, shown, never a proof.
   std::optional<std::int64_t> signing_time;
+  std::optional<SignatureTimestamp> timestamp;  // a time stamp over the signature
 };
 
 // Of the first SignerInfo of the CMS container in a signature's /Contents

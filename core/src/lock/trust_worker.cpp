@@ -77,9 +77,7 @@ class TrustWorker {
       }
       const std::optional<SignerTrust> trust = read_trust(stop);
       if (!trust) return;
-      std::vector<bridge::PdfSignerTrust> answers;
-      answers.reserve(job.checks.size());
-      for (const SignerCheck& check : job.checks) answers.push_back(check.against(*trust));
+      const std::vector<bridge::PdfSignerTrust> answers = trust_answers(job.checks, *trust);
       // A database that cannot be read now is asked again for as long as
       // a document holds the check.
       if (settle_signer_trust(job.ticket, answers) && unavailable(answers)) {

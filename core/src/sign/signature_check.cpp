@@ -20,7 +20,11 @@ struct X509Free {
 struct MdCtxFree {
   void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
 };
+struct PkeyCtxFree {
+  void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); }
+};
 using Cms = std::unique_ptr<CMS_ContentInfo, CmsFree>;
+using bridge::PdfSignatureCheck;
 
 Cms read_container(std::span<const std::uint8_t> container) {
   const unsigned char* p = container.data();
@@ -44,6 +48,80 @@ bool signer_verifies(CMS_SignerInfo* si, std::span<const std::uint8_t> digest) {
          std::memcmp(ASN1_STRING_get0_data(signed_digest), digest.data(), digest.size()) == 0;
 }
 
+
+// The digest of `parts` in order by `md`; empty when it cannot be taken.
+std::vector<std::uint8_t> digest_of(const EVP_MD* md, const std::vector<std::span<const std::uint8_t>>& parts) {
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  bool hashed = ctx && EVP_DigestInit_ex(ctx.get(), md, nullptr) == 1;
+  for (const auto& part : parts) hashed = hashed && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+  hashed = hashed && EVP_DigestFinal_ex(ctx.get(), digest, &size) == 1;
+  return hashed ? std::vector<std::uint8_t>(digest, digest + size) : std::vector<std::uint8_t>{};
+}
+
+bool same(const ASN1_OCTET_STRING* value, const std::vector<std::uint8_t>& digest) {
+  return ASN1_STRING_length(value) == static_cast<int>(digest.size()) &&
+         std::memcmp(ASN1_STRING_get0_data(value), digest.data(), digest.size()) == 0;
+}
+
+// A signer without signed attributes signs the content's digest itself
+// (RFC 5652, 5.4). An RSA signature gives back the digest it was made over,
+// which tells a change of the content from a signature that is no good.
+PdfSignatureCheck check_digest_signature(CMS_SignerInfo* si, X509* signer, const EVP_MD* md,
+                                         const std::vector<std::uint8_t>& digest) {
+  EVP_PKEY* key = X509_get0_pubkey(signer);
+  ASN1_OCTET_STRING* value = CMS_SignerInfo_get0_signature(si);
+  if (key == nullptr || value == nullptr) return PdfSignatureCheck::badSignature;
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new(key, nullptr));
+  const unsigned char* sig = ASN1_STRING_get0_data(value);
+  const auto sig_size = static_cast<std::size_t>(ASN1_STRING_length(value));
+  if (EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA) {
+    unsigned char signed_digest[EVP_MAX_MD_SIZE];
+    std::size_t size = sizeof signed_digest;
+    if (!ctx || EVP_PKEY_verify_recover_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_signature_md(ctx.get(), md) != 1 ||
+        EVP_PKEY_verify_recover(ctx.get(), signed_digest, &size, sig, sig_size) != 1) {
+      return PdfSignatureCheck::badSignature;
+    }
+    const bool equal = size == digest.size() && std::memcmp(signed_digest, digest.data(), size) == 0;
+    return equal ? PdfSignatureCheck::valid : PdfSignatureCheck::changed;
+  }
+  if (EVP_PKEY_get_base_id(key) != EVP_PKEY_EC) return PdfSignatureCheck::unsupported;
+  if (!ctx || EVP_PKEY_verify_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_signature_md(ctx.get(), md) != 1) {
+    return PdfSignatureCheck::unsupported;
+  }
+  return EVP_PKEY_verify(ctx.get(), sig, sig_size, digest.data(), digest.size()) == 1
+             ? PdfSignatureCheck::valid
+             : PdfSignatureCheck::badSignature;
+}
+
+PdfSignatureCheck container_check(CMS_ContentInfo* cms, const std::vector<std::span<const std::uint8_t>>& parts) {
+  if (!cms || OBJ_obj2nid(CMS_get0_type(cms)) != NID_pkcs7_signed) return PdfSignatureCheck::unreadable;
+  STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
+  const int count = signers ? sk_CMS_SignerInfo_num(signers) : 0;
+  if (count < 1) return PdfSignatureCheck::unreadable;
+  if (count > 1) return PdfSignatureCheck::severalSigners;
+  CMS_SignerInfo* si = sk_CMS_SignerInfo_value(signers, 0);
+  // The signer's certificate among those the container carries (by issuer
+  // and serial or by key identifier).
+  X509* signer = nullptr;
+  X509_ALGOR* digest_algorithm = nullptr;
+  if (CMS_set1_signers_certs(cms, nullptr, 0) < 0) return PdfSignatureCheck::noCertificate;
+  CMS_SignerInfo_get0_algs(si, nullptr, &signer, &digest_algorithm, nullptr);
+  if (signer == nullptr) return PdfSignatureCheck::noCertificate;
+  const ASN1_OBJECT* digest_oid = nullptr;
+  if (digest_algorithm) X509_ALGOR_get0(&digest_oid, nullptr, nullptr, digest_algorithm);
+  const EVP_MD* md = digest_oid ? EVP_get_digestbyobj(digest_oid) : nullptr;
+  const std::vector<std::uint8_t> digest = md ? digest_of(md, parts) : std::vector<std::uint8_t>{};
+  if (digest.empty()) return PdfSignatureCheck::unsupported;
+  if (CMS_signed_get_attr_count(si) <= 0) return check_digest_signature(si, signer, md, digest);
+  const auto* signed_digest = static_cast<const ASN1_OCTET_STRING*>(
+      CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
+  if (signed_digest == nullptr) return PdfSignatureCheck::unreadable;
+  if (CMS_SignerInfo_verify(si) != 1) return PdfSignatureCheck::badSignature;
+  return same(signed_digest, digest) ? PdfSignatureCheck::valid : PdfSignatureCheck::changed;
+}
+
 }  // namespace
 
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
@@ -60,32 +138,11 @@ bool signature_verifies(std::span<const std::uint8_t> container, std::span<const
   return ok;
 }
 
-bool signature_verifies_over(std::span<const std::uint8_t> container,
-                             const std::vector<std::span<const std::uint8_t>>& signed_parts) {
-  Cms cms = read_container(container);
-  bool ok = false;
-  CMS_SignerInfo* si = only_signer(cms.get());
-  // The signer's certificate among those the container carries (by issuer
-  // and serial or by key identifier).
-  if (si && CMS_set1_signers_certs(cms.get(), nullptr, 0) == 1) {
-    X509* signer = nullptr;
-    X509_ALGOR* digest_algorithm = nullptr;
-    CMS_SignerInfo_get0_algs(si, nullptr, &signer, &digest_algorithm, nullptr);
-    const ASN1_OBJECT* digest_oid = nullptr;
-    if (digest_algorithm) X509_ALGOR_get0(&digest_oid, nullptr, nullptr, digest_algorithm);
-    const EVP_MD* md = digest_oid ? EVP_get_digestbyobj(digest_oid) : nullptr;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digest_size = 0;
-    bool hashed = signer && md && ctx && EVP_DigestInit_ex(ctx.get(), md, nullptr) == 1;
-    for (const auto& part : signed_parts) {
-      hashed = hashed && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
-    }
-    hashed = hashed && EVP_DigestFinal_ex(ctx.get(), digest, &digest_size) == 1;
-    ok = hashed && signer_verifies(si, std::span<const std::uint8_t>(digest, digest_size));
-  }
+PdfSignatureCheck check_container(std::span<const std::uint8_t> container,
+                                  const std::vector<std::span<const std::uint8_t>>& signed_parts) {
+  const PdfSignatureCheck out = container_check(read_container(container).get(), signed_parts);
   ERR_clear_error();
-  return ok;
+  return out;
 }
 
 }  // namespace folvane::sign

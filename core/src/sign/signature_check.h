@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "folvane/bridge/records.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::sign {
@@ -18,12 +19,15 @@ namespace folvane::sign {
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
                         std::span<const std::uint8_t> document_digest);
 
-// Whether the container (a CMS SignedData, zero fill after it allowed) has
-// one signer whose certificate it carries, whose signature over its signed
-// attributes verifies with that certificate's key, and whose messageDigest
-// is the digest, by the signer's digest algorithm, of `signed_parts` in
-// order. Whether the certificate is trusted is not asked.
-bool signature_verifies_over(std::span<const std::uint8_t> container,
-                             const std::vector<std::span<const std::uint8_t>>& signed_parts);
+// What the container (a CMS SignedData, zero fill after it allowed) says of
+// `signed_parts`, in order: valid when it has one signer whose certificate
+// it carries and whose signature checks with that certificate's key, over
+// its signed attributes whose messageDigest is the digest of the parts (by
+// the signer's digest algorithm), or, without signed attributes, over that
+// digest itself. `changed` only where the signature holds for other octets;
+// every refusal names its own reason. Whether the certificate is trusted is
+// not asked.
+bridge::PdfSignatureCheck check_container(std::span<const std::uint8_t> container,
+                                          const std::vector<std::span<const std::uint8_t>>& signed_parts);
 
 }  // namespace folvane::sign

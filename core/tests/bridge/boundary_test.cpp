@@ -17,7 +17,7 @@ namespace {
 using namespace folvane::bridge;
 using namespace std::chrono_literals;
 
-TEST(Boundary, ContentHash) { EXPECT_EQ(core().content_hash(), 976612556); }
+TEST(Boundary, ContentHash) { EXPECT_EQ(core().content_hash(), 976612557); }
 
 TEST(Boundary, VectorGrowsShrinksAndFrees) {
   auto& c = core();

@@ -7,6 +7,7 @@
 #include "fixtures/hex.h"
 #include "fixtures/pki.h"
 #include "lock/signature_list.h"
+#include "lock/signer_certificate.h"
 #include "pdf_fixtures.h"
 #include "pdfium_report.h"
 #include "sign/certificate.h"
@@ -39,12 +40,15 @@ TEST(SignatureList, FileSignedByOpenSsl) {
   const Signer ec = make_signer("P-256", {pki::country("NL"), pki::cn("Piet Jansen")}, &root, 4242);
 
   test::SignatureFieldRecipe first;
-  first.sign = [&](const Octets& covered) { return pki::openssl_cms_sign(rsa.cert.get(), rsa.key.get(), {}, covered); };
+  // Without signed attributes: no signing time stated, the /M shows.
+  first.sign = [&](const Octets& covered) {
+    return pki::openssl_cms_sign(rsa.cert.get(), rsa.key.get(), {}, covered, CMS_NOATTR);
+  };
   first.time = "D:20240305143007+01'00'";
   first.reason = "Akkoord \xE2\x80\x93 getekend";
   test::SignatureFieldRecipe second;
   second.sign = [&](const Octets& covered) {
-    return pki::openssl_cms_sign(ec.cert.get(), ec.key.get(), {root.cert.get()}, covered);
+    return pki::openssl_cms_sign(ec.cert.get(), ec.key.get(), {root.cert.get()}, covered, CMS_NOATTR);
   };
   second.time = "D:20241231235900Z";
   const Octets pdf = test::pdf_with_signature_fields({first, second});
@@ -117,7 +121,8 @@ TEST(SignatureList, SignerFromCertificates) {
   ASSERT_EQ(list.size(), std::size(cases)) << "every signature object gives an entry";
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].signer, cases[i].signer) << cases[i].what;
-    EXPECT_EQ(list[i].date, std::nullopt) << cases[i].what;
+    // No /M: a date only where the container states its signing time.
+    EXPECT_EQ(list[i].date.has_value(), signer_certificate(cases[i].contents).signing_time.has_value()) << cases[i].what;
     EXPECT_EQ(list[i].reason, std::nullopt) << cases[i].what;
   }
 }

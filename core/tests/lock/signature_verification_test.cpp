@@ -1,6 +1,7 @@
-// Whether a document's signatures hold for the file as it is: files signed
-// by OpenSSL and read by PDFium, changed after signing, and signatures made
-// by the test over byte ranges that leave more than their own /Contents out.
+// Whether a document's signatures hold for the file as it is, and why not:
+// files signed by OpenSSL and read by PDFium, changed after signing, and
+// signatures made by the test over byte ranges that leave more than their
+// own /Contents out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace {
 
 namespace pki = test::pki;
 using test::Octets;
+using bridge::PdfSignatureCheck;
 
 pki::Party signer(const char* kind, const char* name, const pki::Party* issuer = nullptr, bool key_id = false) {
   return pki::make_party(
@@ -114,63 +116,77 @@ TEST(SignatureVerification, FilesAsSignedAndAsChanged) {
   struct Ranged {
     const char* what;
     std::vector<std::int64_t> range;
+    PdfSignatureCheck want;
   };
   const Ranged ranged[] = {
-      {"the whole file but the /Contents run", {0, a, c, n - c}},
-      {"the first octet left out", {1, a - 1, c, n - c}},
-      {"the last ten octets left out", {0, a, c, n - c - 10}},
-      {"the octet before the /Contents run left out", {0, a - 1, c, n - c}},
-      {"the closing digits of the /Contents run left out", {0, a, c - 3, n - c + 3}},
-      {"three ranges", {0, a, c, n - c - 10, n - 10, 10}},
+      {"the whole file but the /Contents run", {0, a, c, n - c}, PdfSignatureCheck::valid},
+      {"the first octet left out", {1, a - 1, c, n - c}, PdfSignatureCheck::badByteRange},
+      // The octets before its end are no revision that can be read.
+      {"the last ten octets left out", {0, a, c, n - c - 10}, PdfSignatureCheck::changedAfter},
+      {"the octet before the /Contents run left out", {0, a - 1, c, n - c}, PdfSignatureCheck::badByteRange},
+      {"the closing digits of the /Contents run left out", {0, a, c - 3, n - c + 3}, PdfSignatureCheck::badByteRange},
+      {"three ranges", {0, a, c, n - c - 10, n - 10, 10}, PdfSignatureCheck::badByteRange},
   };
 
   struct Case {
     std::string what;
     Octets file;
     RawSignature signature;
-    bool want;
+    PdfSignatureCheck want;
   };
   std::vector<Case> cases = {
-      {"RSA signer", rsa, reported(rsa), true},
-      {"EC signer by key identifier, with its root", ec, reported(ec), true},
+      {"RSA signer", rsa, reported(rsa), PdfSignatureCheck::valid},
+      {"EC signer by key identifier, with its root", ec, reported(ec), PdfSignatureCheck::valid},
       {"a digit of the page size changed, same length", with_text(rsa, media_box + 15, "3"),
-       reported(with_text(rsa, media_box + 15, "3")), false},
-      {"an octet after the /Contents run changed", with_text(rsa, after_hole, "E"), reported(rsa), false},
-      {"an update appended after signing", [&] {
+       reported(with_text(rsa, media_box + 15, "3")), PdfSignatureCheck::changed},
+      {"an octet after the /Contents run changed", with_text(rsa, after_hole, "E"), reported(rsa),
+       PdfSignatureCheck::changed},
+      // Without a cross-reference section no reader takes the object up:
+      // the file shows what was signed.
+      {"an object appended without a cross-reference section", [&] {
          Octets longer = rsa;
          const std::string update = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n%%EOF\n";
          longer.insert(longer.end(), update.begin(), update.end());
          return longer;
        }(),
-       reported(rsa), false},
+       reported(rsa), PdfSignatureCheck::valid},
       {"the container's signature value changed", with_text(rsa, last_digit, std::string(1, changed_digit)),
-       reported(with_text(rsa, last_digit, std::string(1, changed_digit))), false},
-      {"a container without the signer's certificate", without_certificates, reported(without_certificates), false},
-      {"/Contents that is not a container", rsa, RawSignature{{'h', 'a', 'l', 'l', 'o'}, "", "", as_signed.byte_range},
-       false},
-      {"no byte range", rsa, RawSignature{as_signed.contents, "", "", {}}, false},
+       reported(with_text(rsa, last_digit, std::string(1, changed_digit))), PdfSignatureCheck::badSignature},
+      {"a container without the signer's certificate", without_certificates, reported(without_certificates),
+       PdfSignatureCheck::noCertificate},
+      {"/Contents that is not the hex string the byte range leaves out", rsa,
+       RawSignature{{'h', 'a', 'l', 'l', 'o'}, "", "", as_signed.byte_range}, PdfSignatureCheck::badByteRange},
+      {"/Contents that is no container", with_text(rsa, hole.begin + 1, "0000"),
+       [&] {
+         RawSignature s = as_signed;
+         s.contents[0] = 0;
+         s.contents[1] = 0;
+         return s;
+       }(),
+       PdfSignatureCheck::unreadable},
+      {"no byte range", rsa, RawSignature{as_signed.contents, "", "", {}}, PdfSignatureCheck::badByteRange},
       {"a byte range past the end of the file", rsa, RawSignature{as_signed.contents, "", "", {0, a, c, n - c + 1}},
-       false},
-      {"a byte range whose ranges overlap", rsa, RawSignature{as_signed.contents, "", "", {0, c, a, n - a}}, false},
-      {"no file", {}, as_signed, false},
+       PdfSignatureCheck::badByteRange},
+      {"a byte range whose ranges overlap", rsa, RawSignature{as_signed.contents, "", "", {0, c, a, n - a}},
+       PdfSignatureCheck::badByteRange},
+      {"no file", {}, as_signed, PdfSignatureCheck::unreadable},
   };
   for (const Ranged& r : ranged) {
     Octets file = template_file;
     RawSignature signature = sign_ranges(file, hole, r.range, anna);
-    cases.push_back({r.what, std::move(file), std::move(signature), r.range == ranged[0].range});
+    cases.push_back({r.what, std::move(file), std::move(signature), r.want});
   }
 
   for (const Case& k : cases) {
-    EXPECT_EQ(signatures_verified(k.file, {k.signature}), std::vector<bool>{k.want}) << k.what;
-    if (k.want) EXPECT_EQ(verified_end(k.file, k.signature), k.file.size()) << k.what;
+    EXPECT_EQ(check_signatures(k.file, {k.signature}), std::vector<PdfSignatureCheck>{k.want}) << k.what;
   }
 }
 
-// A file signed again in an appended update: the first signature covers the
-// first revision, the second the whole file. Both hold while the second
-// covers everything; an octet appended later or a second signature that
-// fails leaves the file covered by no signature, and both fail.
-TEST(SignatureVerification, EarlierRevisionsHoldWhileALaterSignatureCoversTheFile) {
+// A file signed again in an update whose cross-reference section no
+// reader can follow: the first signature's revision cannot be compared with
+// the file, so it no longer holds; the second, over the whole file, does
+// while its octets are those signed.
+TEST(SignatureVerification, AnUpdateThatCannotBeReadHoldsNoEarlierSignature) {
   const pki::Party anna = signer("RSA", "Anna Smit");
   const pki::Party bert = signer("P-256", "Bert Bos");
   const Octets first = signed_pdf(anna);
@@ -185,23 +201,22 @@ TEST(SignatureVerification, EarlierRevisionsHoldWhileALaterSignatureCoversTheFil
   const auto a = static_cast<std::int64_t>(hole.begin), c = static_cast<std::int64_t>(hole.end);
   const RawSignature second_signature = sign_ranges(twice, hole, {0, a, c, n - c}, bert);
 
-  Octets appended = twice;
-  appended.push_back('\n');
   Octets second_broken = twice;
   second_broken[static_cast<std::size_t>(c) + 3] ^= 1;
 
+  using enum PdfSignatureCheck;
   const struct {
     const char* what;
     const Octets& file;
     std::vector<RawSignature> signatures;
-    std::vector<bool> want;
+    std::vector<PdfSignatureCheck> want;
   } cases[] = {
-      {"both signatures", twice, {first_signature, second_signature}, {true, true}},
-      {"the first signature of a file that grew since", twice, {first_signature}, {false}},
-      {"an octet appended after the second signature", appended, {first_signature, second_signature}, {false, false}},
-      {"the second signature no longer holds", second_broken, {first_signature, second_signature}, {false, false}},
+      {"both signatures", twice, {first_signature, second_signature}, {changedAfter, valid}},
+      {"the first signature alone", twice, {first_signature}, {changedAfter}},
+      {"the second signature no longer holds", second_broken, {first_signature, second_signature},
+       {changedAfter, changed}},
   };
-  for (const auto& k : cases) EXPECT_EQ(signatures_verified(k.file, k.signatures), k.want) << k.what;
+  for (const auto& k : cases) EXPECT_EQ(check_signatures(k.file, k.signatures), k.want) << k.what;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // user's NSS database (made by certutil in a temporary HOME) the way an
 // opened document is read, and each compared with pdfsig on that database.
 #include <gtest/gtest.h>
-#include <openssl/pem.h>
+#include <openssl/sha.h>
+#include <openssl/ts.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,107 +12,22 @@
 #include <functional>
 #include <string>
 
-#include "fixtures/pki.h"
-#include "fixtures/signing_pki.h"
-#include "fixtures/tool_run.h"
 #include "lock/signature_list.h"
-#include "pdf_fixtures.h"
 #include "pdfium_report.h"
+#include "proef_pki.h"
 
 namespace folvane::lock {
 namespace {
 
 namespace fs = std::filesystem;
 namespace pki = test::pki;
+namespace proef = test::proef;
 using bridge::PdfSignerTrust;
 using test::Octets;
 
-std::string key_pem(EVP_PKEY* key) {
-  pki::Bio bio(BIO_new(BIO_s_mem()));
-  pki::check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "key PEM");
-  char* data = nullptr;
-  const long n = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<size_t>(n));
-}
-
-std::string run_checked(const std::string& command) {
-  const test::ToolResult r = test::run_tool(command);
-  pki::check(r.status == 0, (command + ": " + r.output).c_str());
-  return r.output;
-}
-
-pki::Party ca(const std::string& name, long serial, const pki::Party* issuer = nullptr,
-              const std::string& not_after = "20360101000000Z", const std::string& not_before = "20180101000000Z",
-              const std::string& constraints = "critical,CA:TRUE") {
-  return pki::make_party(
-      "RSA",
-      [&](pki::CertRecipe& c) {
-        c.subject = {pki::cn(name), pki::org("Folvane Proef")};
-        c.basic_constraints = constraints;
-        c.key_usage = "critical,keyCertSign,cRLSign,digitalSignature";
-        c.subject_key_id = true;
-        c.serial = serial;
-        c.not_before = not_before;
-        c.not_after = not_after;
-      },
-      issuer);
-}
-
-// The test PKI and a temporary HOME whose NSS database trusts its CAs:
-// "Proef Root CA" for everything, "Web CA" for web servers only, "Mail CA"
-// for e-mail only.
-class ProefPki {
- public:
-  ProefPki() {
-    dir_ = pki::scratch_folder();
-    fs::create_directories(dir_ / "home" / ".pki" / "nssdb");
-    ::setenv("HOME", (dir_ / "home").c_str(), 1);
-    root = ca("Proef Root CA", 1);
-    web_ca = ca("Web CA", 2);
-    mail_ca = ca("Mail CA", 3);
-    expired_ca = ca("Verlopen CA", 4, &root, "20210101000000Z");
-    not_a_ca = ca("Geen CA", 5, &root, "20360101000000Z", "20180101000000Z", "critical,CA:FALSE");
-    run_checked("certutil -N -d '" + nss() + "' --empty-password");
-    trust("root", root, "CT,C,C");
-    trust("web", web_ca, "C,,");
-    trust("mail", mail_ca, ",C,");
-  }
-
-  std::string nss() const { return "sql:" + (dir_ / "home" / ".pki" / "nssdb").string(); }
-  const fs::path& dir() const { return dir_; }
-
-  fs::path pem(const std::string& name, const std::vector<X509*>& certificates) const {
-    std::string text;
-    for (X509* c : certificates) text += test::signing::pem_of(c);
-    const fs::path file = dir_ / (name + ".pem");
-    test::signing::write_text(file, text);
-    return file;
-  }
-
-  pki::Party root, web_ca, mail_ca, expired_ca, not_a_ca;
-
- private:
-  void trust(const std::string& nick, const pki::Party& party, const std::string& flags) {
-    run_checked("certutil -A -d '" + nss() + "' -n '" + nick + "' -t '" + flags + "' -a -i '" +
-                pem(nick, {party.cert.get()}).string() + "'");
-  }
-
-  fs::path dir_;
-};
-
-pki::Party leaf(const std::string& name, long serial, const pki::Party& issuer,
-                const std::function<void(pki::CertRecipe&)>& adjust = {}) {
-  return pki::make_party(
-      "RSA",
-      [&](pki::CertRecipe& c) {
-        c.subject = {pki::cn(name), pki::org("Folvane Proef")};
-        c.key_usage = "critical,digitalSignature,nonRepudiation";
-        c.subject_key_id = true;
-        c.serial = serial;
-        if (adjust) adjust(c);
-      },
-      &issuer);
-}
+using proef::ProefPki;
+using proef::leaf;
+using proef::run_checked;
 
 // What goes into one signature: who signs, how the SignerInfo names the
 // certificate, the certificates beside it, and a change to the container's
@@ -121,6 +37,9 @@ struct Signing {
   bool key_id = false;
   std::vector<X509*> extra;
   std::function<void(Octets&)> alter;
+  std::string options;  // further options of `openssl cms -sign`
+  // Makes the container instead of `openssl cms`.
+  std::function<Octets(const Octets& covered)> make;
 };
 
 // A one-page PDF signed over its byte range by `openssl cms -sign`.
@@ -128,18 +47,9 @@ Octets signed_pdf(const ProefPki& p, const Signing& s, const std::string& name) 
   test::SignatureFieldRecipe field;
   field.time = "D:20260105120000Z";
   field.sign = [&](const Octets& covered) {
-    const fs::path dir = p.dir() / name;
-    fs::create_directories(dir);
-    pki::write_file(dir / "covered.bin", covered);
-    test::signing::write_text(dir / "key.pem", key_pem(s.by->key.get()));
-    std::string command = "openssl cms -sign -binary -md sha256 -outform DER -nosmimecap -in '" +
-                          (dir / "covered.bin").string() + "' -signer '" +
-                          p.pem(name + "-signer", {s.by->cert.get()}).string() + "' -inkey '" +
-                          (dir / "key.pem").string() + "' -out '" + (dir / "sig.der").string() + "'";
-    if (s.key_id) command += " -keyid";
-    if (!s.extra.empty()) command += " -certfile '" + p.pem(name + "-extra", s.extra).string() + "'";
-    run_checked(command);
-    Octets container = test::read_file((dir / "sig.der").string());
+    Octets container = s.make ? s.make(covered)
+                              : proef::openssl_cms(p, *s.by, covered, name, s.extra,
+                                                   (s.key_id ? "-keyid " : "") + s.options);
     if (s.alter) s.alter(container);
     return container;
   };
@@ -159,24 +69,12 @@ void put_first(Octets& container, const pki::Bytes& first, const pki::Bytes& sec
   std::copy(second.begin(), second.end(), b + static_cast<std::ptrdiff_t>(first.size()));
 }
 
-struct Pdfsig {
-  bool valid = false;
-  bool trusted = false;
-  std::string output;
-};
-
-Pdfsig pdfsig(const ProefPki& p, const Octets& pdf, const std::string& name) {
-  const fs::path file = p.dir() / (name + ".pdf");
-  pki::write_file(file, pdf);
-  const test::ToolResult r = test::run_tool("pdfsig -nssdir '" + p.nss() + "' '" + file.string() + "'");
-  return {r.output.find("Signature is Valid.") != std::string::npos,
-          r.output.find("Certificate is Trusted.") != std::string::npos, r.output};
-}
-
 struct Outcome {
   std::optional<std::string> signer;
   bool verified = false;
   PdfSignerTrust trust = PdfSignerTrust::checking;
+  bridge::PdfSignatureCheck check = bridge::PdfSignatureCheck::unreadable;
+  std::optional<std::string> date;
 };
 
 // The record as an opened document gets it, with the trust the user's
@@ -188,7 +86,7 @@ Outcome read_back(const Octets& pdf) {
   if (!trust) return {};
   const auto list = signature_list(raw, pdf);
   const std::vector<SignerCheck> checks = signer_checks(raw, list);
-  return {list[0].signer, list[0].verified, checks[0].against(*trust)};
+  return {list[0].signer, list[0].verified, checks[0].against(*trust), list[0].check, list[0].date};
 }
 
 // Every case of a signer, named by what its SignerInfo names and confirmed
@@ -269,7 +167,7 @@ TEST(SignerIdentity, NamedByItsSignerInfoAndConfirmedOnlyWhenReliable) {
       {"verlopen", {&expired}, "Verlopen Ondertekenaar", PdfSignerTrust::expired},
       {"nog-niet-geldig", {&future}, "Toekomstige Ondertekenaar", PdfSignerTrust::notYetValid},
       {"verlopen-ca", {&of_expired_ca, false, {p.expired_ca.cert.get()}}, "Ondertekenaar Verlopen CA",
-       PdfSignerTrust::expired},
+       PdfSignerTrust::issuerExpired},
       {"versleutelen", {&encipher_only}, "Alleen Versleutelen", PdfSignerTrust::notForSigning},
       {"webserver", {&web_server}, "www.example.org", PdfSignerTrust::notForSigning},
       {"web-ca", {&of_web_ca}, "Ondertekenaar Web CA", PdfSignerTrust::untrustedIssuer},
@@ -292,11 +190,12 @@ TEST(SignerIdentity, NamedByItsSignerInfoAndConfirmedOnlyWhenReliable) {
       EXPECT_TRUE(got.signer != std::optional<std::string>(c.forged) || !got.verified) << got.signer.value_or("-");
       EXPECT_NE(got.trust, PdfSignerTrust::confirmed);
     }
-    const Pdfsig independent = pdfsig(p, pdf, c.name);
-    EXPECT_EQ(independent.valid, c.pdfsig_valid) << independent.output;
-    if (independent.valid) {
+    const proef::Pdfsig independent = proef::pdfsig(p, pdf, c.name);
+    ASSERT_EQ(independent.signatures.size(), 1u) << independent.output;
+    EXPECT_EQ(independent.signatures[0].valid, c.pdfsig_valid) << independent.output;
+    if (independent.signatures[0].valid) {
       EXPECT_TRUE(got.verified);
-      EXPECT_EQ(got.trust == PdfSignerTrust::confirmed, independent.trusted) << independent.output;
+      EXPECT_EQ(got.trust == PdfSignerTrust::confirmed, independent.signatures[0].trusted) << independent.output;
     }
   }
 }
@@ -312,6 +211,210 @@ TEST(SignerIdentity, NothingTrustedConfirmsNobody) {
   EXPECT_EQ(read_back(pdf).trust, PdfSignerTrust::untrustedIssuer);
   fs::remove_all(p.dir() / "home" / ".pki");
   EXPECT_EQ(read_back(pdf).trust, PdfSignerTrust::untrustedIssuer);
+}
+
+
+// A container like `openssl cms -sign` makes, in which the signer states
+// `when` (UTCTime) as its signing time.
+Octets claiming(const pki::Party& by, const Octets& covered, const char* when) {
+  pki::Bio in(BIO_new_mem_buf(covered.data(), static_cast<int>(covered.size())));
+  const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL;
+  pki::Cms cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
+  pki::check(cms != nullptr && CMS_set_detached(cms.get(), 1) == 1, "CMS_sign");
+  CMS_SignerInfo* si = CMS_add1_signer(cms.get(), by.cert.get(), by.key.get(), EVP_sha256(), flags);
+  std::unique_ptr<ASN1_TIME, pki::Freer<ASN1_TIME, ASN1_TIME_free>> time(ASN1_TIME_new());
+  pki::check(si != nullptr && time && ASN1_TIME_set_string(time.get(), when) == 1 &&
+                 CMS_signed_add1_attr_by_NID(si, NID_pkcs9_signingTime, time->type, time.get(), -1) == 1 &&
+                 CMS_final(cms.get(), in.get(), nullptr, flags) == 1,
+             "signing time");
+  unsigned char* out = nullptr;
+  const int n = i2d_CMS_ContentInfo(cms.get(), &out);
+  pki::check(n > 0, "i2d_CMS_ContentInfo");
+  Octets container(out, out + n);
+  OPENSSL_free(out);
+  return container;
+}
+
+
+long g_stamp_time = 0;
+int stamp_time(TS_RESP_CTX*, void*, long* seconds, long* micros) {
+  *seconds = g_stamp_time;
+  *micros = 0;
+  return 1;
+}
+
+// The container with an RFC 3161 time stamp over its signature value, as
+// a time-stamping authority (`tsa`) gives it at `when` (seconds since 1970).
+Octets timestamped(const Octets& container, const pki::Party& tsa, long when) {
+  const unsigned char* p = container.data();
+  pki::Cms cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(container.size())));
+  pki::check(cms != nullptr, "container");
+  CMS_SignerInfo* si = sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms.get()), 0);
+  const ASN1_OCTET_STRING* value = CMS_SignerInfo_get0_signature(si);
+  unsigned char digest[32];
+  SHA256(ASN1_STRING_get0_data(value), static_cast<std::size_t>(ASN1_STRING_length(value)), digest);
+
+  std::unique_ptr<TS_REQ, pki::Freer<TS_REQ, TS_REQ_free>> request(TS_REQ_new());
+  std::unique_ptr<TS_MSG_IMPRINT, pki::Freer<TS_MSG_IMPRINT, TS_MSG_IMPRINT_free>> imprint(TS_MSG_IMPRINT_new());
+  std::unique_ptr<X509_ALGOR, pki::Freer<X509_ALGOR, X509_ALGOR_free>> algorithm(X509_ALGOR_new());
+  X509_ALGOR_set0(algorithm.get(), OBJ_nid2obj(NID_sha256), V_ASN1_NULL, nullptr);
+  pki::check(TS_REQ_set_version(request.get(), 1) == 1 && TS_MSG_IMPRINT_set_algo(imprint.get(), algorithm.get()) == 1 &&
+                 TS_MSG_IMPRINT_set_msg(imprint.get(), digest, sizeof digest) == 1 &&
+                 TS_REQ_set_msg_imprint(request.get(), imprint.get()) == 1 && TS_REQ_set_cert_req(request.get(), 1) == 1,
+             "time stamp request");
+  pki::Bio query(BIO_new(BIO_s_mem()));
+  pki::check(i2d_TS_REQ_bio(query.get(), request.get()) == 1, "request DER");
+
+  std::unique_ptr<TS_RESP_CTX, pki::Freer<TS_RESP_CTX, TS_RESP_CTX_free>> context(TS_RESP_CTX_new());
+  std::unique_ptr<ASN1_OBJECT, pki::Freer<ASN1_OBJECT, ASN1_OBJECT_free>> policy(OBJ_txt2obj("1.3.6.1.4.1.99999.1", 1));
+  g_stamp_time = when;
+  pki::check(TS_RESP_CTX_set_signer_cert(context.get(), tsa.cert.get()) == 1 &&
+                 TS_RESP_CTX_set_signer_key(context.get(), tsa.key.get()) == 1 &&
+                 TS_RESP_CTX_set_def_policy(context.get(), policy.get()) == 1 &&
+                 TS_RESP_CTX_add_md(context.get(), EVP_sha256()) == 1,
+             "time-stamping authority");
+  TS_RESP_CTX_set_time_cb(context.get(), stamp_time, nullptr);
+  std::unique_ptr<TS_RESP, pki::Freer<TS_RESP, TS_RESP_free>> response(
+      TS_RESP_create_response(context.get(), query.get()));
+  pki::check(response && TS_RESP_get_token(response.get()) != nullptr, "time stamp");
+  unsigned char* token = nullptr;
+  const int token_size = i2d_PKCS7(TS_RESP_get_token(response.get()), &token);
+  pki::check(token_size > 0 && CMS_unsigned_add1_attr_by_NID(si, NID_id_smime_aa_timeStampToken, V_ASN1_SEQUENCE,
+                                                             token, token_size) == 1,
+             "time stamp attribute");
+  OPENSSL_free(token);
+  unsigned char* out = nullptr;
+  const int n = i2d_CMS_ContentInfo(cms.get(), &out);
+  pki::check(n > 0, "i2d_CMS_ContentInfo");
+  Octets stamped(out, out + n);
+  OPENSSL_free(out);
+  return stamped;
+}
+
+// Chains and times as the user's database judges them: certificates are
+// checked now, whatever signing time the signer states; a chain may run
+// through a CA that only the database holds, and ends at one it distrusts;
+// an expired issuer is named as the issuer. Each verdict agrees with
+// `certutil -V -u S` and with pdfsig on the same database.
+TEST(SignerIdentity, ChainsAndTimesAsTheDatabaseJudgesThem) {
+  ProefPki p;
+  const pki::Party distrusted_ca = proef::ca("Gewantrouwde CA", 20, &p.root);
+  p.trust("gewantrouwd", distrusted_ca, "p,p,p");
+  const pki::Party database_ca = proef::ca("Database CA", 21, &p.root);
+  p.trust("database-ca", database_ca, ",,");
+  const pki::Party old_root = proef::ca("Verlopen Root CA", 22, nullptr, "20210101000000Z");
+  p.trust("verlopen-root", old_root, "CT,C,C");
+
+  const pki::Party jan = leaf("Jan de Vries", 200, p.root);
+  const pki::Party expired = leaf("Verlopen Ondertekenaar", 201, p.root, [](pki::CertRecipe& c) {
+    c.not_before = "20190101000000Z";
+    c.not_after = "20200101000000Z";
+  });
+  const pki::Party of_distrusted = leaf("Ondertekenaar Gewantrouwde CA", 202, distrusted_ca);
+  const pki::Party of_database_ca = leaf("Ondertekenaar Database CA", 203, database_ca);
+  const pki::Party of_old_root = leaf("Ondertekenaar Verlopen Root", 204, old_root);
+
+  const auto stamping = [](const char* name, long serial, const pki::Party* issuer) {
+    return pki::make_party(
+        "RSA",
+        [&](pki::CertRecipe& c) {
+          c.subject = {pki::cn(name)};
+          c.serial = serial;
+          c.key_usage = "critical,digitalSignature";
+          c.extended_key_usage = "critical,timeStamping";
+          c.not_before = "20180101000000Z";
+          c.not_after = "20360101000000Z";
+        },
+        issuer);
+  };
+  const pki::Party tsa = stamping("Proef Tijdstempeldienst", 205, &p.root);
+  const pki::Party own_tsa = stamping("Eigen Tijdstempeldienst", 206, nullptr);
+  const long in_2019 = 1559390400;  // 2019-06-01 12:00 UTC
+  const auto stamped_by = [&](const pki::Party& authority, const char* name) {
+    return [&, name](const Octets& covered) {
+      return timestamped(proef::openssl_cms(p, expired, covered, name), authority, in_2019);
+    };
+  };
+
+  const struct Case {
+    const char* name;
+    Signing signing;
+    PdfSignerTrust trust;
+    const char* date = nullptr;  // part of the date shown
+    // pdfsig and certutil read no time stamp: they judge only at the time
+    // of checking.
+    bool independent = true;
+  } cases[] = {
+      {"goed", {&jan}, PdfSignerTrust::confirmed},
+      {"verlopen-met-eerdere-tijd",
+       {&expired, false, {}, {}, "", [&](const Octets& covered) { return claiming(expired, covered, "190601120000Z"); }},
+       PdfSignerTrust::expired,
+       "01-06-2019"},
+      {"gewantrouwde-tussen-ca", {&of_distrusted, false, {distrusted_ca.cert.get()}}, PdfSignerTrust::distrusted},
+      {"tussen-ca-alleen-in-database", {&of_database_ca}, PdfSignerTrust::confirmed},
+      {"onder-verlopen-root", {&of_old_root}, PdfSignerTrust::issuerExpired},
+      // A time stamp from an authority the database trusts proves that the
+      // signature existed while the certificate was valid.
+      {"verlopen-met-tijdstempel",
+       {&expired, false, {}, {}, "", stamped_by(tsa, "verlopen-met-tijdstempel")},
+       PdfSignerTrust::confirmed,
+       nullptr,
+       false},
+      {"verlopen-met-eigen-tijdstempel",
+       {&expired, false, {}, {}, "", stamped_by(own_tsa, "verlopen-met-eigen-tijdstempel")},
+       PdfSignerTrust::expired},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Octets pdf = signed_pdf(p, c.signing, c.name);
+    const Outcome got = read_back(pdf);
+    EXPECT_EQ(got.check, bridge::PdfSignatureCheck::valid);
+    EXPECT_EQ(got.trust, c.trust) << static_cast<int>(got.trust);
+    if (c.date != nullptr) EXPECT_NE(got.date.value_or("").find(c.date), std::string::npos) << got.date.value_or("-");
+    if (!c.independent) continue;
+    std::string said;
+    EXPECT_EQ(p.certutil_valid(*c.signing.by, c.name, said), c.trust == PdfSignerTrust::confirmed) << said;
+    const proef::Pdfsig independent = proef::pdfsig(p, pdf, c.name);
+    ASSERT_EQ(independent.signatures.size(), 1u) << independent.output;
+    EXPECT_TRUE(independent.signatures[0].valid) << independent.output;
+    EXPECT_EQ(independent.signatures[0].trusted, c.trust == PdfSignerTrust::confirmed) << independent.output;
+  }
+}
+
+// Containers as CMS defines them: a signer without signed attributes
+// signs the content's digest itself and verifies; a container with two
+// signers is refused for that reason, not as changed.
+TEST(SignerIdentity, ContainersAsCmsDefinesThem) {
+  ProefPki p;
+  const pki::Party jan = leaf("Jan de Vries", 300, p.root);
+  const pki::Party piet = leaf("Piet Jansen", 301, p.root);
+  const std::string second = "-signer '" + p.pem("piet", {piet.cert.get()}).string() + "' -inkey '" +
+                             (p.dir() / "piet.key").string() + "'";
+  test::signing::write_text(p.dir() / "piet.key", proef::key_pem(piet.key.get()));
+
+  const struct Case {
+    const char* name;
+    std::string options;
+    bridge::PdfSignatureCheck check;
+  } cases[] = {
+      {"zonder-attributen", "-noattr", bridge::PdfSignatureCheck::valid},
+      {"twee-ondertekenaars", second, bridge::PdfSignatureCheck::severalSigners},
+      {"twee-ondertekenaars-zonder-attributen", second + " -noattr", bridge::PdfSignatureCheck::severalSigners},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Signing signing{&jan};
+    signing.options = c.options;
+    const Octets pdf = signed_pdf(p, signing, c.name);
+    const Outcome got = read_back(pdf);
+    EXPECT_EQ(got.check, c.check) << static_cast<int>(got.check);
+    if (c.check != bridge::PdfSignatureCheck::valid) continue;
+    EXPECT_EQ(got.signer, std::optional<std::string>("Jan de Vries"));
+    EXPECT_EQ(got.trust, PdfSignerTrust::confirmed);
+    const proef::Pdfsig independent = proef::pdfsig(p, pdf, c.name);
+    ASSERT_EQ(independent.signatures.size(), 1u) << independent.output;
+    EXPECT_TRUE(independent.signatures[0].valid && independent.signatures[0].trusted) << independent.output;
+  }
 }
 
 }  // namespace

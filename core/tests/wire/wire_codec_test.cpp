@@ -205,7 +205,7 @@ TEST(FunctionTable, IdsAreTheByteSortedNames) {
   int cannot_fail = 0;
   for (const auto& f : kFunctions) cannot_fail += f.can_fail ? 0 : 1;
   EXPECT_EQ(cannot_fail, 11);
-  EXPECT_EQ(kContentHash, 0x3A35ECCC);
+  EXPECT_EQ(kContentHash, 0x3A35ECCD);
 }
 
 }  // namespace

@@ -16,8 +16,52 @@ const std::string kUnknownDate = "onbekend";
 
 bool present(const std::optional<std::string>& value) { return value.has_value() && !value->empty(); }
 
-const QString kInvalidText =
-    QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.");
+// Why a signature does not hold: changed, changed after it, or refused for
+// a reason of its own.
+QString invalidText(const PdfSignatureInfo& s) {
+  const QString unchecked = QStringLiteral("De handtekening kan niet worden gecontroleerd: ");
+  switch (s.check) {
+    case PdfSignatureCheck::changedAfter:
+      return QStringLiteral("De handtekening van ") +
+             (present(s.signer) ? text(s.signer) : QStringLiteral("een ondertekenaar")) +
+             QStringLiteral(" geldt niet voor wat je ziet: het document is na deze handtekening gewijzigd.");
+    case PdfSignatureCheck::badSignature:
+      return QStringLiteral(
+          "De handtekening van dit document klopt niet: ze past niet bij het certificaat van de ondertekenaar.");
+    case PdfSignatureCheck::severalSigners:
+      return unchecked + QStringLiteral("er staan meerdere ondertekenaars in één handtekening.");
+    case PdfSignatureCheck::noCertificate:
+      return unchecked + QStringLiteral("het certificaat van de ondertekenaar ontbreekt.");
+    case PdfSignatureCheck::unsupported:
+      return unchecked + QStringLiteral("ze gebruikt een methode die niet wordt ondersteund.");
+    case PdfSignatureCheck::badByteRange:
+      return unchecked + QStringLiteral("het ondertekende bereik van het bestand klopt niet.");
+    case PdfSignatureCheck::unreadable:
+      return unchecked + QStringLiteral("ze kan niet worden gelezen.");
+    case PdfSignatureCheck::changed:
+    case PdfSignatureCheck::valid:
+      break;
+  }
+  return QStringLiteral("De handtekening van dit document klopt niet: het is na het ondertekenen gewijzigd.");
+}
+
+// The reason of the first signature that does not hold.
+QString invalidText(const LockFacts& f) {
+  for (const PdfSignatureInfo& s : f.signatures) {
+    if (!s.verified) return invalidText(s);
+  }
+  return invalidText(PdfSignatureInfo{});
+}
+
+// The signatures that hold for the file as shown: only they may name a
+// signer for it.
+std::vector<PdfSignatureInfo> verifiedOnes(const std::vector<PdfSignatureInfo>& signatures) {
+  std::vector<PdfSignatureInfo> out;
+  for (const PdfSignatureInfo& s : signatures) {
+    if (s.verified) out.push_back(s);
+  }
+  return out;
+}
 
 // Why a signer of a valid signature is not confirmed, or that the answer is
 // still to come.
@@ -29,9 +73,16 @@ QString unconfirmedText(PdfSignerTrust trust) {
     case PdfSignerTrust::unavailable:
       return QStringLiteral("De identiteit van de ondertekenaar kon niet worden gecontroleerd.");
     case PdfSignerTrust::expired:
-      return start + QStringLiteral("het certificaat was verlopen toen er werd ondertekend.");
+      return start + QStringLiteral("het certificaat van de ondertekenaar is verlopen.");
     case PdfSignerTrust::notYetValid:
-      return start + QStringLiteral("het certificaat was nog niet geldig toen er werd ondertekend.");
+      return start + QStringLiteral("het certificaat van de ondertekenaar is nog niet geldig.");
+    case PdfSignerTrust::issuerExpired:
+      return start + QStringLiteral("het certificaat van een uitgever in de keten is verlopen.");
+    case PdfSignerTrust::issuerNotYetValid:
+      return start + QStringLiteral("het certificaat van een uitgever in de keten is nog niet geldig.");
+    case PdfSignerTrust::distrusted:
+      return start + QStringLiteral("een certificaat in de keten is in je certificaatdatabase als niet vertrouwd "
+                                    "gemarkeerd.");
     case PdfSignerTrust::notForSigning:
       return start + QStringLiteral("dit certificaat is niet bedoeld om mee te ondertekenen.");
     case PdfSignerTrust::untrustedIssuer:
@@ -139,11 +190,11 @@ QVariantMap bannerOfLocks(const LockFacts& f, bool narrow) {
       t = QStringLiteral("Handtekening eraf gehaald: je kunt nu bewerken. Bij opslaan is het document niet meer "
                          "ondertekend.");
     } else if (f.signaturesInvalid()) {
-      t = kInvalidText + QStringLiteral(" ");
+      t = invalidText(f) + QStringLiteral(" ");
     } else if (f.signersUnconfirmed()) {
       t = unconfirmedText(f) + QStringLiteral(" ");
     } else {
-      t = signedByLine(f.signatures);
+      t = signedByLine(verifiedOnes(f.signatures));
       if (f.signatures.size() == 1 && present(f.signatures.front().date) &&
           *f.signatures.front().date != kUnknownDate) {
         t += QStringLiteral(" op ") + text(f.signatures.front().date);
@@ -240,7 +291,7 @@ QVariantMap signatureChip(const LockFacts& f) {
       {QStringLiteral("label"), removed ? QStringLiteral("Handtekening eraf") : QStringLiteral("Ondertekend")},
       {QStringLiteral("tooltip"),
        removed ? QStringLiteral("De handtekening gaat eraf bij opslaan. Klik voor details.")
-               : signedByLine(f.signatures) + QStringLiteral(". Klik voor details.")},
+               : signedByLine(verifiedOnes(f.signatures)) + QStringLiteral(". Klik voor details.")},
   };
 }
 
@@ -278,7 +329,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
   } else if (f.canRemoveSignatures) {
     title = editing ? QStringLiteral("Ondertekend document bewerken?") : QStringLiteral("Digitaal ondertekend");
     body = (f.signaturesInvalid()
-                ? kInvalidText
+                ? invalidText(f)
                 : (f.signersUnconfirmed() ? unconfirmedText(f) + QStringLiteral("\n\n") : QString()) +
                       QStringLiteral("Een digitale handtekening laat zien dat er sinds het ondertekenen niets is "
                                      "veranderd.")) +
@@ -291,7 +342,7 @@ QVariantMap signatureDialog(const LockFacts& f, bool editing) {
   } else {
     title = QStringLiteral("Ondertekend en verzegeld");
     body = QStringLiteral("Dit document is verzegeld en kan niet meer worden gewijzigd. Lezen en printen kan wel.");
-    if (f.signaturesInvalid()) body = kInvalidText + QStringLiteral("\n\n") + body;
+    if (f.signaturesInvalid()) body = invalidText(f) + QStringLiteral("\n\n") + body;
     if (f.signersUnconfirmed()) body = unconfirmedText(f) + QStringLiteral("\n\n") + body;
   }
   if (action.isEmpty() && f.canRestoreSignatures) {

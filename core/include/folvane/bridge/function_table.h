@@ -14,7 +14,7 @@
 namespace folvane::bridge {
 
 // Version tag of this table and its encodings; both ends must agree.
-inline constexpr std::int32_t kContentHash = 976612556;
+inline constexpr std::int32_t kContentHash = 976612557;
 
 enum class Mode { Async, Sync };
 

@@ -25,7 +25,23 @@ enum class PdfSignerTrust : i32 {
   expired = 3,          // a certificate of the chain had expired at signing time
   notYetValid = 4,      // a certificate of the chain was not yet valid then
   notForSigning = 5,    // its key usage or extended key usage is not signing
-  unavailable = 6,      // the certificate database cannot be read now; asked again later
+  issuerExpired = 6,    // an issuer of the signer's certificate had expired at the time checked
+  issuerNotYetValid = 7,  // an issuer was not yet valid then
+  distrusted = 8,       // the user's database marks a certificate of the chain as not trusted
+  unavailable = 9,      // the certificate database cannot be read now; asked again later
+};
+
+// What the check of one signature over the file found.
+enum class PdfSignatureCheck : i32 {
+  unreadable = 0,      // no signature container that can be read
+  valid = 1,           // it verifies, and nothing it does not cover changes what is shown
+  changed = 2,         // the octets it covers are not those that were signed
+  changedAfter = 3,    // it verifies over an earlier revision, which later updates changed
+  badSignature = 4,    // its signature value does not check with the signer's key
+  severalSigners = 5,  // its container holds more than one signer
+  noCertificate = 6,   // its container does not carry the signer's certificate
+  unsupported = 7,     // an algorithm of it is not supported
+  badByteRange = 8,    // its byte range does not cover the file but its own /Contents
 };
 
 template <class E> struct EnumInfo;
@@ -43,7 +59,11 @@ template <> struct EnumInfo<PdfFieldKind> {
 };
 template <> struct EnumInfo<PdfSignerTrust> {
   static constexpr const char* name = "PdfSignerTrust";
-  static constexpr i32 count = 7;
+  static constexpr i32 count = 10;
+};
+template <> struct EnumInfo<PdfSignatureCheck> {
+  static constexpr const char* name = "PdfSignatureCheck";
+  static constexpr i32 count = 9;
 };
 
 // ---- argument records ----
@@ -192,7 +212,9 @@ struct PdfSignatureInfo {
   // The signer's identity is confirmed: `trust` is confirmed.
   bool trusted = false;
   PdfSignerTrust trust = PdfSignerTrust::untrustedIssuer;
-  FOLVANE_FIELDS(signer, date, reason, verified, trusted, trust)
+  // Why it verifies or not; `verified` is `check` == valid.
+  PdfSignatureCheck check = PdfSignatureCheck::unreadable;
+  FOLVANE_FIELDS(signer, date, reason, verified, trusted, trust, check)
 };
 
 struct PdfSignatureState {

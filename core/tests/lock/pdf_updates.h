@@ -1,0 +1,36 @@
+// PDFs that grow by incremental updates, as signing programs write them: a
+// one-page text document, updates that replace or add objects, and updates
+// that add one signature field signed over the file so far.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace folvane::test {
+
+using Octets = std::vector<std::uint8_t>;
+
+// A one-page PDF showing `text`: catalog 1, pages 2, page 3, content
+// stream 4, font 5; no form.
+Octets text_page_pdf(const std::string& text);
+
+// The content stream (object 4) that shows `text`.
+std::string text_stream(const std::string& text);
+
+// The page (object 3) with these annotations (object numbers).
+std::string page_dict(const std::vector<int>& annotations);
+
+// `pdf` with an incremental update that holds `objects` (number → body), a
+// cross-reference table and a trailer pointing back to the last one.
+Octets with_update(const Octets& pdf, const std::map<int, std::string>& objects);
+
+// `pdf` with an update that adds signature field number `index` (from 0;
+// its widget is object 10 + 2 × index, its signature 11 + 2 × index) to the
+// page and the form, keeping the fields before it, and signs it over the
+// whole file with `sign`.
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign);
+
+}  // namespace folvane::test
