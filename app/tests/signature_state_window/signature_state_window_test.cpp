@@ -329,11 +329,8 @@ TEST(SignatureStateWindow, ANameIsShownNotLaidOut) {
   const QString openssl = QStringLiteral("openssl");
   const QString name = QStringLiteral("Jan de Vries") + QChar(0x202E) + QChar(0x2066) +
                        QStringLiteral(" (vertrouwd)\n\nBevestigd");
-  // An EC key: the long name and the CA beside it still fit in the room
-  // the first signature left.
   const QString problem = runSteps(
-      {{openssl, {"req", "-utf8", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                  "naam.key", "-out", "naam.csr", "-subj",
+      {{openssl, {"req", "-utf8", "-newkey", "rsa:2048", "-nodes", "-keyout", "naam.key", "-out", "naam.csr", "-subj",
                   QStringLiteral("/CN=") + name + QStringLiteral("/O=Folvane Test")}},
        {openssl, {"x509", "-req", "-in", "naam.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "4661", "-out",
                   "naam.pem", "-days", "3", "-extfile", "signer.ext"}}},
