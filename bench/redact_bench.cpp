@@ -2,14 +2,17 @@
 // (60 lines a page), the scratch copy, the page work and the rebuild run as
 // the engine runs them, against qpdf rewriting the same document. Goal:
 // ratio at most 1.5 (printed too: the ratio to qpdf's rewrite plus
-// pdftotext reading the text of every page, the reading a redaction of
-// every page cannot do without). Also the time for one mark over a page
+// pdftotext reading the text of every page, for a sense of what reading
+// and rewriting content costs). Also the time for one mark over a page
 // whose content is 200,000 "(x) Tj" objects drawn on one spot (a 6 KB
 // file), and for one mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
 // first page of a 20,000-page document against qpdf rewriting that document
 // (the cost of a mark should not grow with the pages beyond reading them).
+// The page figure is the best of three runs, as qpdf's is. With "--pages"
+// only the page redaction runs, twenty times over (for a profiler).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -126,7 +129,8 @@ double one_mark_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table,
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool pages_only = argc > 1 && std::string(argv[1]) == "--pages";
   const std::string dir = test::scratch_path("redact-bench");
   test::run_tool("mkdir -p '" + dir + "'");
   const std::string script = dir + "/make.py", pdf = dir + "/tekst.pdf";
@@ -161,22 +165,35 @@ int main() {
   for (bridge::u32 p = 0; p < kPages; ++p) {
     marks.push_back({p, bridge::PdfNormRect{200.f / 595, 1 - 812.f / 842, 40.f / 595, 16.f / 842}});
   }
-  const auto t_start = Clock::now();
-  std::size_t attachments_gone = 0;
-  auto rebuilt =
-      redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), attachments_gone);
-  const double total = seconds_since(t_start);
-  if (!rebuilt) {
-    std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
-    return 1;
+  if (pages_only) {
+    for (int i = 0; i < 20; ++i) {
+      std::size_t gone = 0;
+      const auto t = Clock::now();
+      auto again = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), gone);
+      std::printf("%.3f s\n", seconds_since(t));
+    }
+    return 0;
   }
-  table.put(handle, std::move(rebuilt.value()));
+  // The best of three, as for qpdf.
+  double total = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const auto t_start = Clock::now();
+    std::size_t attachments_gone = 0;
+    auto rebuilt =
+        redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), attachments_gone);
+    total = std::min(total, seconds_since(t_start));
+    if (!rebuilt) {
+      std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
+      return 1;
+    }
+  }
   std::printf("redaction (id 39), %d pages with one mark each: %.3f s (%.1f ms per page)\n", kPages, total,
               1000 * total / kPages);
   std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
   std::printf("ratio %.1f (goal at most 1.5)\n", total / qpdf_best);
   // qpdf copies the pages' content without reading it; a redaction reads
-  // the text of every marked page, as pdftotext does.
+  // and rewrites the content of every marked page, and reads its text near
+  // the marks.
   std::printf("pdftotext reading the text of every page: %.3f s; ratio to qpdf's rewrite plus that reading %.1f\n",
               text_best, total / (qpdf_best + text_best));
   constexpr int kManyPageCount = 20000;

@@ -125,7 +125,7 @@ class Cutter {
   std::optional<CutContent> run(const std::string& content, std::vector<Item>& items) {
     std::vector<std::size_t> operands;  // indices into items
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Item item = items[i];
+      Item& item = items[i];
       if (!item.object.isOperator()) {
         operands.push_back(i);
         continue;
@@ -481,12 +481,18 @@ class Cutter {
     return found->second ? &*found->second : nullptr;
   }
 
+  // Text space to user space at the current text position: the text
+  // matrix, then the CTM.
+  Matrix text_to_user() const { return times(text_, state_.ctm); }
+
   // The box of a glyph of advance `width` (text space of a size-1 font) at
-  // the current text position.
-  GlyphBox box(double width) const {
+  // the text position whose text-to-user matrix is `placed`.
+  GlyphBox box(double width, const Matrix& placed) const {
     const FontMetrics& f = *state_.font;
-    const Matrix glyph = times(Matrix{state_.size * state_.scale, 0, 0, state_.size, 0, state_.rise},
-                               times(text_, state_.ctm));
+    // The font's size, scale and rise, then `placed`.
+    const double k = state_.size * state_.scale, h = state_.size;
+    const Matrix glyph{k * placed.a, k * placed.b, h * placed.c, h * placed.d, state_.rise * placed.c + placed.e,
+                       state_.rise * placed.d + placed.f};
     const auto at = [&](double x, double y) {
       return std::pair<double, double>{x * glyph.a + y * glyph.c + glyph.e, x * glyph.b + y * glyph.d + glyph.f};
     };
@@ -496,10 +502,31 @@ class Cutter {
     return {o.first, o.second, r.first - o.first, r.second - o.second, t.first - o.first, t.second - o.second};
   }
 
-  // The current text position (with the rise) in user space.
-  std::pair<double, double> origin() const {
-    const Matrix glyph = times(Matrix{1, 0, 0, 1, 0, state_.rise}, times(text_, state_.ctm));
-    return {glyph.e, glyph.f};
+  // The text position (with the rise) in user space, for the text-to-user
+  // matrix `placed`.
+  std::pair<double, double> origin(const Matrix& placed) const {
+    return {state_.rise * placed.c + placed.e, state_.rise * placed.d + placed.f};
+  }
+
+  // Moves the text position along the text's x axis (the text matrix
+  // after a translation by `by`).
+  void advance_text(double by) {
+    text_.e += by * text_.a;
+    text_.f += by * text_.b;
+  }
+
+  // Whether an area takes the glyph. The glyph's bounding rectangle is
+  // looked at first: an area it misses cannot meet the glyph or hold its
+  // centre.
+  bool taken_by_area(const GlyphBox& g) const {
+    const double xs[4] = {g.x, g.x + g.wx, g.x + g.wx + g.hx, g.x + g.hx};
+    const double ys[4] = {g.y, g.y + g.wy, g.y + g.wy + g.hy, g.y + g.hy};
+    const double left = std::min({xs[0], xs[1], xs[2], xs[3]}), right = std::max({xs[0], xs[1], xs[2], xs[3]});
+    const double bottom = std::min({ys[0], ys[1], ys[2], ys[3]}), top = std::max({ys[0], ys[1], ys[2], ys[3]});
+    return std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) {
+      if (right < a.left || left > a.right || top < a.bottom || bottom > a.top) return false;
+      return area_takes_glyph(g, a);
+    });
   }
 
   bool show(std::vector<QPDFObjectHandle> args, const std::string& prefix, std::optional<std::string>& replaced) {
@@ -529,7 +556,7 @@ class Cutter {
     std::size_t taken = 0;
     for (QPDFObjectHandle part : parts) {
       if (auto adjust = num(part)) {
-        text_ = times(translation(-*adjust / 1000 * unit, 0), text_);
+        advance_text(-*adjust / 1000 * unit);
         array.gap(*adjust);
         continue;
       }
@@ -544,16 +571,16 @@ class Cutter {
         const bool space = !f.two_byte && code == 32;
         const double advance =
             (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
-        const GlyphBox g = box(width);
-        bool met = std::any_of(areas_.begin(), areas_.end(), [&](const RedactArea& a) { return area_takes_glyph(g, a); });
+        const Matrix placed = text_to_user();
+        const std::pair<double, double> at = origin(placed);
+        bool met = taken_by_area(box(width, placed));
         if (ink_) {
-          const auto [x, y] = origin();
-          const GlyphInk::Verdict inked = ink_->at(x, y);
+          const GlyphInk::Verdict inked = ink_->at(at.first, at.second);
           if (inked != GlyphInk::Verdict::unknown) met = inked == GlyphInk::Verdict::covered;
         }
         if (met) {
           if (unit == 0 && advance != 0) return false;
-          removed_at_.push_back(origin());
+          removed_at_.push_back(at);
           if (unit != 0) array.gap(-advance / unit * 1000);
           cut = true;
           ++taken;
@@ -561,7 +588,7 @@ class Cutter {
         } else {
           array.glyph(std::string_view(bytes).substr(i, step));
         }
-        text_ = times(translation(advance, 0), text_);
+        advance_text(advance);
       }
     }
     if (cut) {

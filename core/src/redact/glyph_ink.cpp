@@ -76,14 +76,19 @@ bool GlyphInk::taken_out(std::vector<std::pair<double, double>> removed) const {
 
 GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                         const std::vector<RedactArea>& areas) {
+  return read_glyph_ink(api, text_page, areas, char_boxes(api, text_page));
+}
+
+GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                        const std::vector<RedactArea>& areas, const std::vector<std::optional<Box>>& boxes) {
   std::vector<GlyphInk::Glyph> glyphs;
-  const int count = api.FPDFText_CountChars(text_page);
+  const int count = static_cast<int>(boxes.size());
   for (int i = 0; i < count; ++i) {
     double x = 0, y = 0;
     // A generated character (a space or line break PDFium adds) has no
     // glyph in the stream.
     if (api.FPDFText_IsGenerated(text_page, i) == 1 || !api.FPDFText_GetCharOrigin(text_page, i, &x, &y)) continue;
-    const std::optional<Box> box = char_box(api, text_page, i);
+    const std::optional<Box>& box = boxes[static_cast<std::size_t>(i)];
     const bool covered = !box || char_covered(*box, areas);
     if (covered || near_an_area(*box, areas)) glyphs.push_back({x, y, covered});
   }

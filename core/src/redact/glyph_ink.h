@@ -45,5 +45,8 @@ class GlyphInk {
 // away the cut keeps by its own measure).
 GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                         const std::vector<RedactArea>& areas);
+// The same with the page's character boxes read before (char_boxes).
+GlyphInk read_glyph_ink(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                        const std::vector<RedactArea>& areas, const std::vector<std::optional<Box>>& boxes);
 
 }  // namespace folvane::redact

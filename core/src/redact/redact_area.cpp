@@ -135,4 +135,12 @@ std::optional<Box> char_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE tex
   return std::nullopt;
 }
 
+std::vector<std::optional<Box>> char_boxes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page) {
+  const int count = std::max(0, api.FPDFText_CountChars(text_page));
+  std::vector<std::optional<Box>> boxes;
+  boxes.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) boxes.push_back(char_box(api, text_page, i));
+  return boxes;
+}
+
 }  // namespace folvane::redact

@@ -59,4 +59,7 @@ std::optional<Box> object_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJ
 // when neither is read.
 std::optional<Box> char_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index);
 
+// char_box of every character of the text page, by index.
+std::vector<std::optional<Box>> char_boxes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page);
+
 }  // namespace folvane::redact

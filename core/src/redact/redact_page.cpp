@@ -18,6 +18,7 @@
 #include "redact/kept_links.h"
 #include "redact/read_pdf.h"
 #include "redact/redact_pixels.h"
+#include "redact/text_near_areas.h"
 #include "rewrite/page_rewrite.h"
 #include "save/pdfium_save.h"
 
@@ -720,11 +721,15 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     marked.index = group.page;
     marked.areas = redact_areas(frame, group.rects, group.hits);
     marked.box = frame.box();
+    marked.under = objects_under(api, page.value().get(), marked.areas);
+    // The page was loaded for reading: its text far from the marks is not
+    // read.
+    keep_only_text_near(api, page.value().get(), marked.areas);
     pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
     if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-    std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas);
-    marked.ink = read_glyph_ink(api, text_page.get(), marked.areas);
-    marked.under = objects_under(api, page.value().get(), marked.areas);
+    const std::vector<std::optional<Box>> boxes = char_boxes(api, text_page.get());
+    std::vector<RedactedWord> page_words = redacted_words(api, text_page.get(), marked.areas, boxes);
+    marked.ink = read_glyph_ink(api, text_page.get(), marked.areas, boxes);
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }

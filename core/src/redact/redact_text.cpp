@@ -23,23 +23,30 @@ char32_t char_at(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int
 
 std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                                          const std::vector<RedactArea>& areas) {
+  return redacted_words(api, text_page, areas, char_boxes(api, text_page));
+}
+
+std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                         const std::vector<RedactArea>& areas,
+                                         const std::vector<std::optional<Box>>& boxes) {
   std::vector<RedactedWord> words;
   RedactedWord word;
   char32_t before = 0;  // the last character that is not empty
   const auto end_word = [&](char32_t after) {
+    if (word.text.empty()) return;
     word.word_after = search::is_word_char(after);
-    if (!word.text.empty()) words.push_back(std::move(word));
+    words.push_back(std::move(word));
     word = RedactedWord{};
   };
   const std::vector<char32_t> codes = search::page_codes(api, text_page);
-  const int count = static_cast<int>(codes.size());
+  const int count = static_cast<int>(std::min(codes.size(), boxes.size()));
   for (int i = 0; i < count; ++i) {
     const char32_t c = char_at(api, text_page, i);
     // The hyphen of a word broken across a line (PDFium's U+0002) or a
     // soft hyphen: the word goes on after it, as the search reads it; a
     // second print of a character is read once, as the search reads it.
     if (c == 0 || c == 0x02 || c == 0xAD || search::second_print(api, text_page, codes, i)) continue;
-    const std::optional<Box> box = char_box(api, text_page, i);
+    const std::optional<Box>& box = boxes[static_cast<std::size_t>(i)];
     if (!box || !char_covered(*box, areas) || util::is_whitespace(c)) {
       end_word(c);
     } else {

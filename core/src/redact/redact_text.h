@@ -26,6 +26,10 @@ struct KeptRun {
 // word, without its hyphen.
 std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                                          const std::vector<RedactArea>& areas);
+// The same with the page's character boxes read before (char_boxes).
+std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                         const std::vector<RedactArea>& areas,
+                                         const std::vector<std::optional<Box>>& boxes);
 
 // The text page's characters of each text object, in text-page order.
 std::unordered_map<pdfium::FPDF_PAGEOBJECT, std::vector<int>> chars_by_object(const pdfium::Pdfium& api,
