@@ -26,6 +26,7 @@
 
 #include "engine/pdf_builder.h"
 #include "harness/core_harness.h"
+#include "pdf_objects.h"
 
 using namespace folvane;
 using namespace folvane::test;
@@ -191,21 +192,9 @@ std::string signed_file(int fields, const std::filesystem::path& dir) {
     bodies.push_back("<< /Type /Annot /Subtype /Widget /FT /Sig /T (H" + std::to_string(i) +
                      ") /V 5 0 R /F 132 /Rect [0 0 0 0] /P 3 0 R >>");
   }
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f\r\n";
-  char line[32];
-  for (std::size_t off : offsets) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", off);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  bench::PdfObjects objects;
+  for (const std::string& body : bodies) objects.add(body);
+  std::string pdf = objects.finish();
   const std::size_t a = pdf.find("/Contents <") + 10, c = a + 8194;
   std::string range = "[0 " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(pdf.size() - c);
   range.resize(35, ' ');

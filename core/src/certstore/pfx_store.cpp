@@ -13,24 +13,22 @@
 
 #include "certstore/certificate_id.h"
 #include "certstore/store_texts.h"
+#include "lock/certificate_der.h"
+#include "util/freed_by.h"
 
 namespace folvane::certstore {
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Freer {
-  void operator()(T* p) const { Free(p); }
-};
-using Pkcs12 = std::unique_ptr<PKCS12, Freer<PKCS12, PKCS12_free>>;
-using PKey = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY, EVP_PKEY_free>>;
-using Cert = std::unique_ptr<X509, Freer<X509, X509_free>>;
-using PKeyCtx = std::unique_ptr<EVP_PKEY_CTX, Freer<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
-using Store = std::unique_ptr<X509_STORE, Freer<X509_STORE, X509_STORE_free>>;
-using StoreCtx = std::unique_ptr<X509_STORE_CTX, Freer<X509_STORE_CTX, X509_STORE_CTX_free>>;
-using Sig = std::unique_ptr<ECDSA_SIG, Freer<ECDSA_SIG, ECDSA_SIG_free>>;
+using Pkcs12 = util::Owned<PKCS12, PKCS12_free>;
+using PKey = util::Owned<EVP_PKEY, EVP_PKEY_free>;
+using Cert = util::Owned<X509, X509_free>;
+using PKeyCtx = util::Owned<EVP_PKEY_CTX, EVP_PKEY_CTX_free>;
+using Store = util::Owned<X509_STORE, X509_STORE_free>;
+using StoreCtx = util::Owned<X509_STORE_CTX, X509_STORE_CTX_free>;
+using Sig = util::Owned<ECDSA_SIG, ECDSA_SIG_free>;
 
 void free_certificates(STACK_OF(X509)* s) { sk_X509_pop_free(s, X509_free); }
-using Certs = std::unique_ptr<STACK_OF(X509), Freer<STACK_OF(X509), free_certificates>>;
+using Certs = util::Owned<STACK_OF(X509), free_certificates>;
 
 struct Imported {
   std::string id;
@@ -63,15 +61,6 @@ struct Providers {
 };
 
 void load_providers() { static const Providers providers; }
-
-bridge::Bytes der_of(X509* x) {
-  unsigned char* out = nullptr;
-  const int n = i2d_X509(x, &out);
-  if (n <= 0) return {};
-  bridge::Bytes b(out, out + n);
-  OPENSSL_free(out);
-  return b;
-}
 
 const Imported* find(const std::string& id) {
   for (const Imported& e : imports().entries) {
@@ -117,7 +106,7 @@ engine::Result<KeyedCertificate> pfx_import(const bridge::Bytes& pfx, const std:
   ERR_clear_error();
   Imported entry{{}, {}, Cert(cert), PKey(key), Certs(others)};
   if (!entry.cert || !entry.key) return store_error(kNoKeyedCertificate);
-  entry.der = der_of(entry.cert.get());
+  entry.der = lock::certificate_der(entry.cert.get());
   entry.id = certificate_id(entry.der);
   KeyedCertificate answer{entry.id, entry.der};
   auto lock = lock_imports();
@@ -181,7 +170,7 @@ std::optional<bridge::List<bridge::Bytes>> pfx_chain(const std::string& id) {
       X509_verify_cert(ctx.get());
       STACK_OF(X509)* built = X509_STORE_CTX_get0_chain(ctx.get());
       for (int i = 0; built && i < sk_X509_num(built); ++i) {
-        bridge::Bytes der = der_of(sk_X509_value(built, i));
+        bridge::Bytes der = lock::certificate_der(sk_X509_value(built, i));
         if (i == 0 || !is_self_issued(der)) chain.push_back(std::move(der));
       }
     }

@@ -10,22 +10,19 @@
 #include <memory>
 
 #include "lock/certificate_der.h"
+#include "util/freed_by.h"
 
 namespace folvane::lock {
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Freer {
-  void operator()(T* p) const { Free(p); }
-};
-using Cms = std::unique_ptr<CMS_ContentInfo, Freer<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using Bio = std::unique_ptr<BIO, Freer<BIO, BIO_free_all>>;
-using TstInfo = std::unique_ptr<TS_TST_INFO, Freer<TS_TST_INFO, TS_TST_INFO_free>>;
+using Cms = util::Owned<CMS_ContentInfo, CMS_ContentInfo_free>;
+using Bio = util::Owned<BIO, BIO_free_all>;
+using TstInfo = util::Owned<TS_TST_INFO, TS_TST_INFO_free>;
 void free_certs(STACK_OF(X509) * certs) { sk_X509_pop_free(certs, X509_free); }
-using Certs = std::unique_ptr<STACK_OF(X509), Freer<STACK_OF(X509), free_certs>>;
+using Certs = util::Owned<STACK_OF(X509), free_certs>;
 // A list that does not own its certificates (CMS_get0_signers).
 void free_list(STACK_OF(X509) * certs) { sk_X509_free(certs); }
-using CertList = std::unique_ptr<STACK_OF(X509), Freer<STACK_OF(X509), free_list>>;
+using CertList = util::Owned<STACK_OF(X509), free_list>;
 
 // The imprint is the digest, by its own algorithm, of the signature value.
 bool imprint_matches(TS_TST_INFO* info, const ASN1_OCTET_STRING* signature) {

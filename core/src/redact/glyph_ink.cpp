@@ -15,11 +15,7 @@ constexpr double kTolerance = 0.3;
 // less than an inch. The ink of glyphs farther away is not kept: the cut's
 // measure keeps them too.
 bool near_an_area(const Box& box, const std::vector<RedactArea>& areas) {
-  const float reach = std::max(72.f, 4 * std::max(box.right - box.left, box.top - box.bottom));
-  return std::any_of(areas.begin(), areas.end(), [&](const RedactArea& a) {
-    return box.left - reach < a.right && box.right + reach > a.left && box.bottom - reach < a.top &&
-           box.top + reach > a.bottom;
-  });
+  return near_any(box, areas, std::max(72.f, 4 * std::max(box.right - box.left, box.top - box.bottom)));
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ Box transformed_box(const Box& box, const pdfium::FS_MATRIX& m) {
   return {static_cast<float>(l), static_cast<float>(b), static_cast<float>(r), static_cast<float>(t)};
 }
 
+bool near_any(const Box& box, const std::vector<RedactArea>& areas, float reach) {
+  return !std::all_of(areas.begin(), areas.end(), [&](const RedactArea& a) {
+    return box.left - reach > a.right || box.right + reach < a.left || box.bottom - reach > a.top ||
+           box.top + reach < a.bottom;
+  });
+}
+
 std::optional<Box> object_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object) {
   const int kind = api.FPDFPageObj_GetType(object);
   if (kind == pdfium::FPDF_PAGEOBJ_TEXT || kind == pdfium::FPDF_PAGEOBJ_IMAGE) {

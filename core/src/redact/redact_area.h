@@ -38,6 +38,10 @@ bool char_covered(const Box& box, const std::vector<RedactArea>& areas);
 bool overlaps(const Box& box, const RedactArea& area);
 bool overlaps_any(const Box& box, const std::vector<RedactArea>& areas);
 
+// Whether the box lies within `reach` of an area on both axes. A box that
+// cannot be measured (not a number) counts as near.
+bool near_any(const Box& box, const std::vector<RedactArea>& areas, float reach);
+
 // The box lies inside the area grown by 0.5 pt.
 bool contained_in_any(const Box& box, const std::vector<RedactArea>& areas);
 

@@ -413,21 +413,11 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
   // the pages are `as_read`, their ObjectsUnder tell which.
   std::vector<MarkedPage*> looked_at;
   for (MarkedPage& marked : pages) {
-    if (as_read) {
-      marked.images_in_stream = !marked.under.image_or_form;
-      if (marked.under.image_or_form) looked_at.push_back(&marked);
-      continue;
-    }
-    auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
-    if (!page) return page.error();
-    const int count = api.FPDFPage_CountObjects(page.value().get());
-    bool found = false;
-    for (int i = 0; i < count && !found; ++i) {
-      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
-      const int type = object ? api.FPDFPageObj_GetType(object) : -1;
-      if (type != pdfium::FPDF_PAGEOBJ_IMAGE && type != pdfium::FPDF_PAGEOBJ_FORM) continue;
-      const std::optional<Box> bounds = object_bounds(api, object);
-      found = !bounds || overlaps_any(*bounds, marked.areas);
+    bool found = marked.under.image_or_form;
+    if (!as_read) {
+      auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+      if (!page) return page.error();
+      found = objects_under(api, page.value().get(), marked.areas).image_or_form;
     }
     marked.images_in_stream = !found;
     if (found) looked_at.push_back(&marked);
@@ -542,26 +532,16 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
 // The plan for what the cut in the content stream does not take care of
 // (cut_in_stream, also inside forms), on the page as it is.
 Result<std::vector<RedactWork>> plan_others(const Pdfium& api, engine::EngineDoc& doc, const MarkedPage& marked) {
-  if (marked.as_read && !marked.under.form && !marked.under.uncut &&
-      !(marked.under.image && !marked.images_in_stream)) {
-    return std::vector<RedactWork>{};
-  }
-  auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
-  if (!page) return page.error();
   // Only a form, or an object the cut does not take care of, under an area
   // is planned; a page without one (most pages: text and rules) needs no
   // text page.
-  bool any = false;
-  const int count = api.FPDFPage_CountObjects(page.value().get());
-  for (int i = 0; i < count && !any; ++i) {
-    pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
-    if (!object) continue;
-    const std::optional<Box> bounds = object_bounds(api, object);
-    if (!bounds || !overlaps_any(*bounds, marked.areas)) continue;
-    any = api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_FORM ||
-          !cut_in_stream(api, object, marked.images_in_stream);
-  }
-  if (!any) return std::vector<RedactWork>{};
+  const auto planned = [&](const MarkedPage::ObjectsUnder& under) {
+    return under.form || under.uncut || (under.image && !marked.images_in_stream);
+  };
+  if (marked.as_read && !planned(marked.under)) return std::vector<RedactWork>{};
+  auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), marked.index);
+  if (!page) return page.error();
+  if (!planned(objects_under(api, page.value().get(), marked.areas))) return std::vector<RedactWork>{};
   pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
   if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
   std::vector<RedactWork> plan;

@@ -12,13 +12,9 @@ void keep_only_text_near(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page, cons
     if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT) continue;
     const std::optional<Box> box = object_bounds(api, object);
     if (!box) continue;
-    const float reach = std::max(72.f, 4 * (box->top - box->bottom));
-    // A box that cannot be measured (not a number) is near.
-    const bool apart = std::all_of(areas.begin(), areas.end(), [&](const RedactArea& a) {
-      return box->left - reach > a.right || box->right + reach < a.left || box->bottom - reach > a.top ||
-             box->top + reach < a.bottom;
-    });
-    if (apart && !areas.empty()) far.push_back(object);
+    if (!areas.empty() && !near_any(*box, areas, std::max(72.f, 4 * (box->top - box->bottom)))) {
+      far.push_back(object);
+    }
   }
   for (pdfium::FPDF_PAGEOBJECT object : far) {
     if (api.FPDFPage_RemoveObject(page, object)) api.FPDFPageObj_Destroy(object);

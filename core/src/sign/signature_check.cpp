@@ -38,16 +38,19 @@ CMS_SignerInfo* only_signer(CMS_ContentInfo* cms) {
   return (signers && sk_CMS_SignerInfo_num(signers) == 1) ? sk_CMS_SignerInfo_value(signers, 0) : nullptr;
 }
 
+bool same(const ASN1_OCTET_STRING* value, std::span<const std::uint8_t> digest) {
+  return ASN1_STRING_length(value) == static_cast<int>(digest.size()) &&
+         std::memcmp(ASN1_STRING_get0_data(value), digest.data(), digest.size()) == 0;
+}
+
 // The signer's signature over its signed attributes verifies with the key
 // of the certificate set on it, and its messageDigest equals `digest`.
 bool signer_verifies(CMS_SignerInfo* si, std::span<const std::uint8_t> digest) {
   const ASN1_OCTET_STRING* signed_digest = static_cast<const ASN1_OCTET_STRING*>(
       CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
   if (signed_digest == nullptr || CMS_SignerInfo_verify(si) != 1) return false;
-  return !digest.empty() && ASN1_STRING_length(signed_digest) == static_cast<int>(digest.size()) &&
-         std::memcmp(ASN1_STRING_get0_data(signed_digest), digest.data(), digest.size()) == 0;
+  return !digest.empty() && same(signed_digest, digest);
 }
-
 
 // The digest of `parts` in order by `md`; empty when it cannot be taken.
 std::vector<std::uint8_t> digest_of(const EVP_MD* md, const std::vector<std::span<const std::uint8_t>>& parts) {
@@ -58,11 +61,6 @@ std::vector<std::uint8_t> digest_of(const EVP_MD* md, const std::vector<std::spa
   for (const auto& part : parts) hashed = hashed && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
   hashed = hashed && EVP_DigestFinal_ex(ctx.get(), digest, &size) == 1;
   return hashed ? std::vector<std::uint8_t>(digest, digest + size) : std::vector<std::uint8_t>{};
-}
-
-bool same(const ASN1_OCTET_STRING* value, const std::vector<std::uint8_t>& digest) {
-  return ASN1_STRING_length(value) == static_cast<int>(digest.size()) &&
-         std::memcmp(ASN1_STRING_get0_data(value), digest.data(), digest.size()) == 0;
 }
 
 // A signer without signed attributes signs the content's digest itself

@@ -43,14 +43,6 @@ Answer<T> call(int id, const A&... args) {
   return a;
 }
 
-inline std::string key_pem(EVP_PKEY* key) {
-  pki::Bio bio(BIO_new(BIO_s_mem()));
-  pki::check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "key PEM");
-  char* data = nullptr;
-  const long n = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<size_t>(n));
-}
-
 // The HOME of this test process, its NSS database folder, and a bin folder
 // first on PATH for the fake pinentry.
 class StoreHome {
@@ -91,7 +83,7 @@ class StoreHome {
                          const std::string& password, bool legacy = false, bool with_key = true) {
     const fs::path dir = root_ / ("p12-" + name);
     fs::create_directories(dir);
-    signing::write_text(dir / "key.pem", key_pem(key));
+    signing::write_text(dir / "key.pem", pki::key_pem(key));
     signing::write_text(dir / "cert.pem", signing::pem_of(cert));
     std::string cas_pem;
     for (X509* ca : cas) cas_pem += signing::pem_of(ca);

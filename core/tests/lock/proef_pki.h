@@ -22,14 +22,6 @@ namespace folvane::test::proef {
 
 namespace fs = std::filesystem;
 
-inline std::string key_pem(EVP_PKEY* key) {
-  pki::Bio bio(BIO_new(BIO_s_mem()));
-  pki::check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "key PEM");
-  char* data = nullptr;
-  const long n = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<size_t>(n));
-}
-
 inline std::string run_checked(const std::string& command) {
   const ToolResult r = run_tool(command);
   pki::check(r.status == 0, (command + ": " + r.output).c_str());
@@ -131,7 +123,7 @@ inline Octets openssl_cms(const ProefPki& p, const pki::Party& by, const Octets&
   const fs::path dir = p.dir() / name;
   fs::create_directories(dir);
   pki::write_file(dir / "covered.bin", covered);
-  signing::write_text(dir / "key.pem", key_pem(by.key.get()));
+  signing::write_text(dir / "key.pem", pki::key_pem(by.key.get()));
   std::string command = "openssl cms -sign -binary -md sha256 -outform DER -nosmimecap -in '" +
                         (dir / "covered.bin").string() + "' -signer '" + p.pem(name + "-signer", {by.cert.get()}).string() +
                         "' -inkey '" + (dir / "key.pem").string() + "' -out '" + (dir / "sig.der").string() + "' " +

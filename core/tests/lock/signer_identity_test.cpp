@@ -227,12 +227,7 @@ Octets claiming(const pki::Party& by, const Octets& covered, const char* when) {
                  CMS_signed_add1_attr_by_NID(si, NID_pkcs9_signingTime, time->type, time.get(), -1) == 1 &&
                  CMS_final(cms.get(), in.get(), nullptr, flags) == 1,
              "signing time");
-  unsigned char* out = nullptr;
-  const int n = i2d_CMS_ContentInfo(cms.get(), &out);
-  pki::check(n > 0, "i2d_CMS_ContentInfo");
-  Octets container(out, out + n);
-  OPENSSL_free(out);
-  return container;
+  return pki::cms_der(cms.get());
 }
 
 
@@ -283,12 +278,7 @@ Octets timestamped(const Octets& container, const pki::Party& tsa, long when) {
                                                              token, token_size) == 1,
              "time stamp attribute");
   OPENSSL_free(token);
-  unsigned char* out = nullptr;
-  const int n = i2d_CMS_ContentInfo(cms.get(), &out);
-  pki::check(n > 0, "i2d_CMS_ContentInfo");
-  Octets stamped(out, out + n);
-  OPENSSL_free(out);
-  return stamped;
+  return pki::cms_der(cms.get());
 }
 
 // Chains and times as the user's database judges them: certificates are
@@ -390,7 +380,7 @@ TEST(SignerIdentity, ContainersAsCmsDefinesThem) {
   const pki::Party piet = leaf("Piet Jansen", 301, p.root);
   const std::string second = "-signer '" + p.pem("piet", {piet.cert.get()}).string() + "' -inkey '" +
                              (p.dir() / "piet.key").string() + "'";
-  test::signing::write_text(p.dir() / "piet.key", proef::key_pem(piet.key.get()));
+  test::signing::write_text(p.dir() / "piet.key", pki::key_pem(piet.key.get()));
 
   const struct Case {
     const char* name;
