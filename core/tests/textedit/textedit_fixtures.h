@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/debian_manuals.h"
 #include "fixtures/tool_run.h"
 #include "folvane/bridge/records.h"
 #include "text_fixtures/bridge_calls.h"
@@ -72,26 +73,6 @@ inline std::string tool_on(const std::string& command, const Bytes& pdf, const s
   const auto at = line.find("{}");
   if (at != std::string::npos) line.replace(at, 2, "'" + path + "'");
   return run_tool("(" + line + " 2>/dev/null)").output;
-}
-
-// Debian's manuals and a Ghostscript man page, unpacked or made into the
-// folder: "nettle" and "libtasn1" (pdfTeX), "valgrind" (Apache FOP) and
-// "ps2pdf" (qpdf's man page through groff and ps2pdf).
-inline std::map<std::string, Bytes> manual_pdfs(const std::string& dir) {
-  std::map<std::string, Bytes> out;
-  const ToolResult man = run_tool("zcat /usr/share/man/man1/qpdf.1.gz | groff -man -Tps 2>/dev/null | ps2pdf - '" +
-                                  dir + "/man.pdf' 2>&1");
-  EXPECT_EQ(man.status, 0) << man.output;
-  out["ps2pdf"] = read_file(dir + "/man.pdf");
-  for (const auto& [name, path] : std::map<std::string, std::string>{
-           {"nettle", "/usr/share/doc/nettle-dev/nettle.pdf.gz"},
-           {"valgrind", "/usr/share/doc/valgrind/valgrind_manual.pdf.gz"}}) {
-    const ToolResult unpacked = run_tool("gunzip -c '" + path + "' > '" + dir + "/" + name + ".pdf'");
-    EXPECT_EQ(unpacked.status, 0) << path;
-    out[name] = read_file(dir + "/" + name + ".pdf");
-  }
-  out["libtasn1"] = read_file("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
-  return out;
 }
 
 inline std::string pdftotext(const Bytes& pdf) { return tool_on("pdftotext {} -", pdf); }
