@@ -2,6 +2,9 @@
 
 #include <qpdf/Buffer.hh>
 
+#include <algorithm>
+#include <thread>
+
 namespace folvane::redact {
 namespace {
 
@@ -25,6 +28,33 @@ std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std
     return std::nullopt;
   }
   return std::move(collector.items);
+}
+
+ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& contents)
+    : items_(contents.size()) {
+  const std::size_t threads =
+      std::min<std::size_t>({contents.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+  hosts_.resize(threads);
+  const auto parse = [&](std::size_t t) {
+    try {
+      hosts_[t] = std::make_unique<QPDF>();
+      hosts_[t]->setSuppressWarnings(true);
+      hosts_[t]->emptyPDF();
+      for (std::size_t i = t; i < contents.size(); i += threads) {
+        if (contents[i]) items_[i] = parse_content_items(*hosts_[t], *contents[i]);
+      }
+    } catch (...) {
+      // What was not parsed stays none.
+    }
+  };
+  // One content is parsed here: a thread of its own would only add the cost
+  // of freeing its objects from another thread's memory.
+  if (threads == 1) {
+    parse(0);
+    return;
+  }
+  std::vector<std::jthread> running;
+  for (std::size_t t = 0; t < threads; ++t) running.emplace_back(parse, t);
 }
 
 std::optional<std::string> page_content(QPDFPageObjectHelper& page) {

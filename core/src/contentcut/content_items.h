@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,20 @@ struct ContentItem {
 // The content's objects and operators, with where each lies; none when it
 // cannot be parsed.
 std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content);
+
+// Contents parsed before they are cut, several at once: each thread parses
+// on a QPDF of its own, which is kept while the items live (the objects
+// parsed name it in their messages). An item list is none where its
+// content is none or cannot be parsed.
+class ParsedContents {
+ public:
+  explicit ParsedContents(const std::vector<std::optional<std::string>>& contents);
+  std::optional<std::vector<ContentItem>>& items(std::size_t index) { return items_.at(index); }
+
+ private:
+  std::vector<std::unique_ptr<QPDF>> hosts_;  // let go after the items
+  std::vector<std::optional<std::vector<ContentItem>>> items_;
+};
 
 // The page's content streams joined, a line break after each; none when one
 // cannot be read.

@@ -914,15 +914,16 @@ bool glyph_meets(const GlyphBox& g, const RedactArea& area) {
   return true;
 }
 
-std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                      const std::vector<RedactArea>& areas, const GlyphInk* ink,
-                                      FontMetricsCache* fonts) {
-  auto items = parse_content_items(pdf, content);
-  if (!items) return std::nullopt;
+namespace {
+
+// cut_content of content whose items are parsed.
+std::optional<CutContent> cut_parsed(QPDF& pdf, const std::string& content, std::vector<ContentItem>& items,
+                                     QPDFObjectHandle resources, const std::vector<RedactArea>& areas,
+                                     const GlyphInk* ink, FontMetricsCache* fonts) {
   Cutter cutter(pdf, resources, areas);
   cutter.set_ink(ink);
   cutter.set_font_cache(fonts);
-  auto cut = cutter.run(content, *items);
+  auto cut = cutter.run(content, items);
   if (!cut) return std::nullopt;
   // Glyphs left unplaced are safe only when no covered character of the
   // page is left.
@@ -931,6 +932,16 @@ std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPD
   for (int i = 0; i < cutter.depth(); ++i) cut->content += "\nQ";
   cut->resources = cutter.resources();
   return cut;
+}
+
+}  // namespace
+
+std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
+                                      const std::vector<RedactArea>& areas, const GlyphInk* ink,
+                                      FontMetricsCache* fonts) {
+  auto items = parse_content_items(pdf, content);
+  if (!items) return std::nullopt;
+  return cut_parsed(pdf, content, *items, resources, areas, ink, fonts);
 }
 
 std::optional<ShownTextCut> cut_text_only(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
@@ -961,10 +972,15 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 }
 
 bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
-                   const GlyphInk* ink, FontMetricsCache* fonts) {
-  const auto content = page_content(page);
-  if (!content) return false;
-  auto cut = cut_content(pdf, *content, page.getAttribute("/Resources", false), areas, ink, fonts);
+                   const GlyphInk* ink, FontMetricsCache* fonts, const std::string* content,
+                   std::vector<ContentItem>* items) {
+  const QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+  std::optional<CutContent> cut;
+  if (content && items) {
+    cut = cut_parsed(pdf, *content, *items, resources, areas, ink, fonts);
+  } else if (const auto read = page_content(page)) {
+    cut = cut_content(pdf, *read, resources, areas, ink, fonts);
+  }
   if (!cut) return false;
   std::string out = "q\n" + cut->content + "\nQ\nq 0 g\n";
   for (const RedactArea& a : areas) {

@@ -19,6 +19,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "contentcut/content_items.h"
 #include "contentcut/font_metrics.h"
 #include "redact/glyph_ink.h"
 #include "redact/redact_area.h"
@@ -92,7 +93,10 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 // The page's content streams joined and cut, every q closed again, and a
 // black box over every area appended, as the page's one content stream.
 // False (the page unchanged) where cut_content gives none.
+// With `content` and its `items` (parsed before, as by ParsedContents), the
+// page's content is not read and parsed again.
 bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
-                   const GlyphInk* ink = nullptr, FontMetricsCache* fonts = nullptr);
+                   const GlyphInk* ink = nullptr, FontMetricsCache* fonts = nullptr,
+                   const std::string* content = nullptr, std::vector<ContentItem>* items = nullptr);
 
 }  // namespace folvane::redact

@@ -512,10 +512,18 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
   auto cut = rewritten_with_qpdf(
       api, doc,
       [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
+        // The pages' contents are read here and parsed all at once before
+        // they are cut one by one.
+        std::vector<std::optional<std::string>> contents;
+        for (const MarkedPage& page : pages) contents.push_back(page_content(all.at(page.index)));
+        ParsedContents parsed(contents);
         bool any = false;
         FontMetricsCache fonts;
-        for (MarkedPage& page : pages) {
-          page.text_cut = cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+          MarkedPage& page = pages[p];
+          page.text_cut = contents[p] && parsed.items(p) &&
+                          cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts, &*contents[p],
+                                        &*parsed.items(p));
           any = any || page.text_cut;
         }
         return any;
