@@ -1,8 +1,10 @@
 #include "contentcut/content_items.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace folvane::redact {
@@ -54,7 +56,13 @@ ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& co
     return;
   }
   std::vector<std::jthread> running;
-  for (std::size_t t = 0; t < threads; ++t) running.emplace_back(parse, t);
+  for (std::size_t t = 0; t < threads; ++t) {
+    try {
+      running.emplace_back(parse, t);
+    } catch (const std::system_error&) {
+      parse(t);  // no thread to be had: parsed here
+    }
+  }
 }
 
 std::optional<std::string> page_content(QPDFPageObjectHelper& page) {
@@ -70,6 +78,21 @@ std::optional<std::string> page_content(QPDFPageObjectHelper& page) {
     return std::nullopt;
   }
   return content;
+}
+
+std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages) {
+  auto parsed = std::make_unique<PagesParsed>();
+  parsed->pages = pages;
+  try {
+    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+    for (std::uint32_t index : pages) {
+      parsed->contents.push_back(index < all.size() ? page_content(all[index]) : std::nullopt);
+    }
+  } catch (const std::exception&) {
+    parsed->contents.assign(pages.size(), std::nullopt);
+  }
+  parsed->parsed = std::make_unique<ParsedContents>(parsed->contents);
+  return parsed;
 }
 
 }  // namespace folvane::redact

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,5 +42,15 @@ class ParsedContents {
 // The page's content streams joined, a line break after each; none when one
 // cannot be read.
 std::optional<std::string> page_content(QPDFPageObjectHelper& page);
+
+// Some pages of a document, their contents read (page_content) and parsed
+// (ParsedContents), by their place in `pages`. A content is none where its
+// page is not in the document or cannot be read.
+struct PagesParsed {
+  std::vector<std::uint32_t> pages;
+  std::vector<std::optional<std::string>> contents;
+  std::unique_ptr<ParsedContents> parsed;
+};
+std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages);
 
 }  // namespace folvane::redact

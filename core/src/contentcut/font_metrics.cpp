@@ -232,9 +232,7 @@ bool read_cid_widths(QPDFObjectHandle cid_font, FontMetrics& m) {
   return true;
 }
 
-}  // namespace
-
-std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
+std::optional<FontMetrics> read_metrics(QPDFObjectHandle font) {
   if (!font.isDictionary()) return std::nullopt;
   FontMetrics m;
   const std::string subtype = name_of(font.getKey("/Subtype"));
@@ -273,6 +271,16 @@ std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
   }
   if (!read_simple_widths(font, m)) return std::nullopt;
   read_height(font.getKey("/FontDescriptor"), 0.001, m);
+  return m;
+}
+
+}  // namespace
+
+std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
+  std::optional<FontMetrics> m = read_metrics(font);
+  if (m && !m->two_byte) {
+    for (unsigned code = 0; code < 256; ++code) m->byte_advances.push_back(m->advance(code));
+  }
   return m;
 }
 

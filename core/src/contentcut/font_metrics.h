@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -20,7 +21,12 @@ struct FontMetrics {
   // The glyph box from the baseline, in text space units of a size-1 font.
   double ascent = 0.8, descent = -0.2;
 
+  // The advances of the one-byte codes, by code, when read_font_metrics
+  // has listed them (a width changed afterwards is not seen there).
+  std::vector<double> byte_advances;
+
   double advance(unsigned code) const {
+    if (code < byte_advances.size()) return byte_advances[code];
     const auto found = widths.find(code);
     return (found == widths.end() ? default_width : found->second) * scale;
   }

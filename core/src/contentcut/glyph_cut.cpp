@@ -529,15 +529,89 @@ class Cutter {
     });
   }
 
-  bool show(std::vector<QPDFObjectHandle> args, const std::string& prefix, std::optional<std::string>& replaced) {
-    std::vector<QPDFObjectHandle> parts;
-    if (args[0].isArray()) {
-      parts = args[0].getArrayAsVector();
-    } else {
-      parts.push_back(args[0]);
+  // A show operator's string or number (a TJ offset in thousandths).
+  struct ShownPart {
+    bool number = false;
+    double thousandths = 0;
+    std::string bytes;
+  };
+
+  // Calls `adjust(thousandths)` for each number of the parts and
+  // `glyph(code, bytes)` for each character code of their strings, in
+  // order.
+  template <typename Adjust, typename Glyph>
+  static void each_part(const std::vector<ShownPart>& parts, const FontMetrics& f, Adjust adjust, Glyph glyph) {
+    const std::size_t step = f.two_byte ? 2 : 1;
+    for (const ShownPart& part : parts) {
+      if (part.number) {
+        adjust(part.thousandths);
+        continue;
+      }
+      const std::string& bytes = part.bytes;
+      for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
+        const unsigned code =
+            f.two_byte ? (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])
+                       : static_cast<unsigned char>(bytes[i]);
+        glyph(code, std::string_view(bytes).substr(i, step));
+      }
     }
-    const bool shows = std::any_of(parts.begin(), parts.end(),
-                                   [](QPDFObjectHandle p) { return p.isString() && !p.getStringValue().empty(); });
+  }
+
+  // How far the text position moves after a glyph of advance `width`.
+  double glyph_advance(const FontMetrics& f, unsigned code, double width) const {
+    const bool space = !f.two_byte && code == 32;
+    return (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
+  }
+
+  // Whether no glyph of the show operator can go: the rectangle around
+  // every glyph box and origin it draws meets no area, and no covered
+  // character of the page's ink lies in it. Most operators of a page are
+  // far from its marks; they are only followed.
+  bool run_clear(const std::vector<ShownPart>& parts, const FontMetrics& f) const {
+    const double unit = state_.size * state_.scale;
+    double pen = 0, low = 0, high = 0;
+    each_part(
+        parts, f, [&](double thousandths) { pen -= thousandths / 1000 * unit; },
+        [&](unsigned code, std::string_view) {
+          const double width = f.advance(code);
+          // As box() measures it: a glyph without width still has a sliver.
+          const double reach = std::max(width, 1e-3) * unit;
+          low = std::min({low, pen, pen + reach});
+          high = std::max({high, pen, pen + reach});
+          pen += glyph_advance(f, code, width);
+        });
+    const double y0 = state_.rise + state_.size * f.descent, y1 = state_.rise + state_.size * f.ascent;
+    const double bottom_text = std::min({y0, y1, state_.rise}), top_text = std::max({y0, y1, state_.rise});
+    const Matrix m = text_to_user();
+    double l = INFINITY, b = INFINITY, r = -INFINITY, t = -INFINITY;
+    for (double x : {low, high}) {
+      for (double y : {bottom_text, top_text}) {
+        const double ux = x * m.a + y * m.c + m.e, uy = x * m.b + y * m.d + m.f;
+        l = std::min(l, ux), r = std::max(r, ux), b = std::min(b, uy), t = std::max(t, uy);
+      }
+    }
+    if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(b) || !std::isfinite(t)) return false;
+    // A margin for the rounding in which each glyph's own box is worked out.
+    constexpr double kMargin = 1e-3;
+    l -= kMargin, b -= kMargin, r += kMargin, t += kMargin;
+    for (const RedactArea& a : areas_) {
+      if (!(r < a.left || l > a.right || t < a.bottom || b > a.top)) return false;
+    }
+    return !ink_ || !ink_->covered_within(l, b, r, t);
+  }
+
+  bool show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
+            std::optional<std::string>& replaced) {
+    std::vector<ShownPart> parts;
+    bool shows = false;
+    for (QPDFObjectHandle part : args[0].isArray() ? args[0].getArrayAsVector() : args) {
+      if (auto thousandths = num(part)) {
+        parts.push_back({true, *thousandths, {}});
+      } else if (part.isString()) {
+        parts.push_back({false, 0, part.getStringValue()});
+        shows = shows || !parts.back().bytes.empty();
+      }
+    }
     if (!state_.font) {
       // Nothing can be placed. With the page's ink the glyphs stay as they
       // are, as long as every covered character is found taken out in the
@@ -551,46 +625,48 @@ class Cutter {
     if (lost_position_ && shows) return false;
     const FontMetrics& f = *state_.font;
     const double unit = state_.size * state_.scale;  // text space per TJ thousandth × 1000
-    ShownArray array;
-    bool cut = false;
-    std::size_t taken = 0;
-    for (QPDFObjectHandle part : parts) {
-      if (auto adjust = num(part)) {
-        advance_text(-*adjust / 1000 * unit);
-        array.gap(*adjust);
-        continue;
-      }
-      if (!part.isString()) continue;
-      const std::string bytes = part.getStringValue();
-      const std::size_t step = f.two_byte ? 2 : 1;
-      for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
-        const unsigned code =
-            f.two_byte ? (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])
-                       : static_cast<unsigned char>(bytes[i]);
-        const double width = f.advance(code);
-        const bool space = !f.two_byte && code == 32;
-        const double advance =
-            (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
-        const Matrix placed = text_to_user();
-        const std::pair<double, double> at = origin(placed);
-        bool met = taken_by_area(box(width, placed));
-        if (ink_) {
-          const GlyphInk::Verdict inked = ink_->at(at.first, at.second);
-          if (inked != GlyphInk::Verdict::unknown) met = inked == GlyphInk::Verdict::covered;
-        }
-        if (met) {
-          if (unit == 0 && advance != 0) return false;
-          removed_at_.push_back(at);
-          if (unit != 0) array.gap(-advance / unit * 1000);
-          cut = true;
-          ++taken;
-          ++out_.removed;
-        } else {
-          array.glyph(std::string_view(bytes).substr(i, step));
-        }
-        advance_text(advance);
-      }
+    if (run_clear(parts, f)) {
+      each_part(
+          parts, f, [&](double thousandths) { advance_text(-thousandths / 1000 * unit); },
+          [&](unsigned code, std::string_view) { advance_text(glyph_advance(f, code, f.advance(code))); });
+      return true;
     }
+    ShownArray array;
+    bool cut = false, unplaceable = false;
+    std::size_t taken = 0;
+    each_part(
+        parts, f,
+        [&](double thousandths) {
+          advance_text(-thousandths / 1000 * unit);
+          array.gap(thousandths);
+        },
+        [&](unsigned code, std::string_view bytes) {
+          if (unplaceable) return;
+          const double width = f.advance(code);
+          const double advance = glyph_advance(f, code, width);
+          const Matrix placed = text_to_user();
+          const std::pair<double, double> at = origin(placed);
+          bool met = taken_by_area(box(width, placed));
+          if (ink_) {
+            const GlyphInk::Verdict inked = ink_->at(at.first, at.second);
+            if (inked != GlyphInk::Verdict::unknown) met = inked == GlyphInk::Verdict::covered;
+          }
+          if (met) {
+            if (unit == 0 && advance != 0) {
+              unplaceable = true;
+              return;
+            }
+            removed_at_.push_back(at);
+            if (unit != 0) array.gap(-advance / unit * 1000);
+            cut = true;
+            ++taken;
+            ++out_.removed;
+          } else {
+            array.glyph(bytes);
+          }
+          advance_text(advance);
+        });
+    if (unplaceable) return false;
     if (cut) {
       replaced = prefix + array.finish();
       if (text_only_) {

@@ -37,7 +37,15 @@ GlyphInk::GlyphInk(std::vector<Glyph> glyphs) : glyphs_(std::move(glyphs)) {
   for (const Glyph& g : glyphs_) {
     low_ = std::min(low_, g.y);
     high_ = std::max(high_, g.y);
+    if (g.covered) covered_.push_back(g);
   }
+}
+
+bool GlyphInk::covered_within(double left, double bottom, double right, double top) const {
+  return std::any_of(covered_.begin(), covered_.end(), [&](const Glyph& g) {
+    return g.x >= left - kTolerance && g.x <= right + kTolerance && g.y >= bottom - kTolerance &&
+           g.y <= top + kTolerance;
+  });
 }
 
 GlyphInk::Verdict GlyphInk::at(double x, double y) const {

@@ -31,12 +31,17 @@ class GlyphInk {
   // when none lies within a small tolerance.
   Verdict at(double x, double y) const;
 
+  // Whether a covered character's origin lies within the rectangle, or
+  // within the small tolerance of `at` around it.
+  bool covered_within(double left, double bottom, double right, double top) const;
+
   // Whether a glyph was taken out (`removed`: their origins) at every
   // character whose ink is covered.
   bool taken_out(std::vector<std::pair<double, double>> removed) const;
 
  private:
   std::vector<Glyph> glyphs_;  // by x
+  std::vector<Glyph> covered_;  // those covered
   double low_ = INFINITY, high_ = -INFINITY;  // the lowest and highest origin
 };
 

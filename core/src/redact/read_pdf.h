@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "contentcut/content_items.h"
 #include "folvane/bridge/types.h"
 
 namespace folvane::redact {
@@ -15,6 +16,9 @@ namespace folvane::redact {
 struct QpdfReading {
   std::shared_ptr<const bridge::Bytes> input;  // null: the bytes outlive the reading
   std::unique_ptr<QPDF> pdf;                   // let go before `input`
+  // Pages of `pdf` parsed before, as they are in it; let go when a rewrite
+  // changes it.
+  std::unique_ptr<PagesParsed> parsed;
 };
 
 // Every rewrite of the scratch document's pages takes the reading and gives

@@ -1,8 +1,10 @@
 #include "redact/redact_page.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <unordered_map>
 
 #include <qpdf/QPDF.hh>
@@ -442,8 +444,9 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
   return bridge::Unit{};
 }
 
-// The document rewritten with qpdf: `change` is given the copy and its
-// pages and says whether it changed something; a changed copy then takes
+// The document rewritten with qpdf: `change` is given the copy, its pages
+// and those of its pages parsed before (none when there are none), and says
+// whether it changed something; a changed copy then takes
 // the document's place. False when nothing changed: the copy could not be
 // read as the same pages, `change` changed nothing, or the copy could not
 // be written or read back. `read` as for redact_pages.
@@ -474,7 +477,8 @@ Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Chan
       QPDF& pdf = *reading.pdf;
       std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
       if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
-      if (!change(pdf, all)) return false;
+      if (!change(pdf, all, reading.parsed.get())) return false;
+      reading.parsed.reset();
       rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
       return true;
     } catch (const std::exception&) {
@@ -511,19 +515,30 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
                                        ReadPdf* read) {
   auto cut = rewritten_with_qpdf(
       api, doc,
-      [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
-        // The pages' contents are read here and parsed all at once before
-        // they are cut one by one.
-        std::vector<std::optional<std::string>> contents;
-        for (const MarkedPage& page : pages) contents.push_back(page_content(all.at(page.index)));
-        ParsedContents parsed(contents);
+      [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all, PagesParsed* ahead) {
+        // The pages' contents, unless they were parsed ahead, are read here
+        // and parsed all at once before they are cut one by one.
+        std::vector<std::uint32_t> indices;
+        for (const MarkedPage& page : pages) indices.push_back(page.index);
+        // What was parsed ahead is used where it is the pages' content as
+        // it is now.
+        bool as_now = ahead && ahead->pages == indices;
+        for (std::size_t p = 0; as_now && p < pages.size(); ++p) {
+          as_now = page_content(all.at(indices[p])) == ahead->contents[p];
+        }
+        std::unique_ptr<PagesParsed> here;
+        if (!as_now) {
+          here = parse_pages(pdf, indices);
+          ahead = here.get();
+        }
         bool any = false;
         FontMetricsCache fonts;
         for (std::size_t p = 0; p < pages.size(); ++p) {
           MarkedPage& page = pages[p];
-          page.text_cut = contents[p] && parsed.items(p) &&
-                          cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts, &*contents[p],
-                                        &*parsed.items(p));
+          std::optional<std::string>& content = ahead->contents[p];
+          std::optional<std::vector<ContentItem>>& items = ahead->parsed->items(p);
+          page.text_cut = content && items &&
+                          cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts, &*content, &*items);
           any = any || page.text_cut;
         }
         return any;
@@ -619,7 +634,7 @@ Result<bool> inline_pictured_forms(const Pdfium& api, engine::EngineDoc& doc,
       any = any || !wanted[p].first.empty();
     }
     if (!any) break;
-    auto changed = rewritten_with_qpdf(api, doc, [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all) {
+    auto changed = rewritten_with_qpdf(api, doc, [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all, PagesParsed*) {
       bool some = false;
       for (std::size_t p = 0; p < pages.size(); ++p) {
         if (wanted[p].first.empty()) continue;
@@ -694,12 +709,41 @@ Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc
   return draw_black_boxes(api, page.value().get(), marked.areas);
 }
 
+// qpdf's reading of `of` taken from `read`, when it holds one, with the
+// contents of the marked pages read and parsed (QpdfReading::parsed) on a
+// thread of its own; none without a reading.
+std::future<QpdfReading> parse_ahead(ReadPdf* read, const bridge::Bytes* of, const std::vector<PageGroup>& groups) {
+  QpdfReading reading = read ? read->take(of) : QpdfReading{};
+  if (!reading.pdf) return {};
+  std::vector<std::uint32_t> indices;
+  for (const PageGroup& group : groups) {
+    if (!group.rects.empty()) indices.push_back(group.page);
+  }
+  try {
+    return std::async(std::launch::async, [reading = std::move(reading), indices]() mutable {
+      try {
+        reading.parsed = parse_pages(*reading.pdf, indices);
+      } catch (const std::exception&) {
+        // The cut parses them itself.
+      }
+      return std::move(reading);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the rewrite reads the file again.
+    return {};
+  }
+}
+
 }  // namespace
 
 Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::EngineDoc& doc,
                                               const std::vector<PageGroup>& groups, ReadPdf* read) {
   std::vector<MarkedPage> pages;
   std::vector<RedactedWord> words;
+  // The pages' contents are parsed for their cut while PDFium reads them
+  // here; the reading goes back to `read` before anything else uses it.
+  const bridge::Bytes* read_of = doc.current_bytes();
+  std::future<QpdfReading> ahead = parse_ahead(read, read_of, groups);
   for (const PageGroup& group : groups) {
     if (group.rects.empty()) continue;
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), group.page);
@@ -721,6 +765,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }
+  if (ahead.valid()) read->give(ahead.get(), read_of);
   if (pages.empty()) return words;
   const TermRemoval terms(engine::significant_terms(words));
   if (auto found = find_images_in_stream(api, doc, pages, true); !found) return found.error();

@@ -91,6 +91,14 @@ TEST(GlyphCut, TheTextStateDecidesWhereGlyphsAre) {
        {{108, 699, 109, 701}}, {"BT /F1 10 Tf 12 TL 100 712 Td 0 Tw 1 Tc T* [<61> -700] TJ ET", 1}},
       {"a rise lifts the box off the line", "BT /F1 10 Tf 5 Ts 100 700 Td (a) Tj ET", {{99, 699, 107, 702.9f}},
        {"BT /F1 10 Tf 5 Ts 100 700 Td (a) Tj ET", 0}},
+      {"a positive TJ offset moves the b back over the start, to 90-96",
+       "BT /F1 10 Tf 100 700 Td [(a) 1600 (b)] TJ ET", {{91, 699, 92, 701}},
+       {"BT /F1 10 Tf 100 700 Td [<61> 1000] TJ ET", 1}},
+      {"a rise lifts the glyph into an area above the line", "BT /F1 10 Tf 10 Ts 100 700 Td (a) Tj ET",
+       {{102, 716, 103, 717}}, {"BT /F1 10 Tf 10 Ts 100 700 Td [-600] TJ ET", 1}},
+      {"a negative size draws the glyphs leftwards and upside down: b at 88-94",
+       "BT /F1 -10 Tf 100 700 Td (ab) Tj ET", {{90, 701, 91, 702}},
+       {"BT /F1 -10 Tf 100 700 Td [<61> -600] TJ ET", 1}},
       {"a font without widths where nothing is met still fails the cut",
        "BT /F2 10 Tf 100 700 Td (a) Tj ET", {{0, 0, 1, 1}}, {"(none)", 0}},
   };
@@ -218,6 +226,20 @@ TEST(GlyphCut, GlyphBoxesMeetAreasByAPartOfPositiveSize) {
       {"a sliver of width across the area", {105, 90, 0.001, 0, 0, 30}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(glyph_meets(c.glyph, area), c.meets) << c.what;
+}
+
+TEST(GlyphCut, TheInkTakesAGlyphWhoseBoxMissesTheArea) {
+  // PDFium's ink of "a" at (100, 700) is covered, though the area lies
+  // above the glyph's box (up to 708): the ink decides, and the b stays.
+  const std::string line = "BT /F1 10 Tf 100 700 Td (ab) Tj ET";
+  QPDF pdf;
+  pdf.emptyPDF();
+  const GlyphInk ink({{100, 700, true}, {106, 700, false}});
+  const std::vector<RedactArea> above = {{100, 709, 101, 710}};
+  auto result = cut_content(pdf, line, QPDFObjectHandle::parse(kFonts), above, &ink);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->content, "BT /F1 10 Tf 100 700 Td [-600 <62>] TJ ET");
+  EXPECT_EQ(cut(line, above), (Cut{line, 0})) << "without the ink nothing is met";
 }
 
 }  // namespace
