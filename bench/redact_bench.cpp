@@ -8,7 +8,9 @@
 // file), and for one mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
 // first page of a 20,000-page document against qpdf rewriting that document
 // (the cost of a mark should not grow with the pages beyond reading them).
-// The page figure is the best of three runs, as qpdf's is. With "--pages"
+// The page figure is the best of three runs, as qpdf's is. Printed beside
+// them: the time PDFium alone takes to parse the 100 pages, and to read
+// their text. With "--pages"
 // only the page redaction runs, twenty times over (for a profiler).
 #include <unistd.h>
 
@@ -196,6 +198,25 @@ int main(int argc, char** argv) {
   // the marks.
   std::printf("pdftotext reading the text of every page: %.3f s; ratio to qpdf's rewrite plus that reading %.1f\n",
               text_best, total / (qpdf_best + text_best));
+  // What PDFium alone takes to read the marked pages (each page parsed,
+  // then also its text page as a whole), a part no redaction that reads
+  // the pages' text through PDFium can go below.
+  double load_best = 1e9, text_best_pdfium = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    pdfium::FPDF_DOCUMENT document = table.find(handle)->document();
+    for (const bool with_text : {false, true}) {
+      const auto t = Clock::now();
+      for (int p = 0; p < kPages; ++p) {
+        pdfium::Scoped<pdfium::FPDF_PAGE, &pdfium::Pdfium::FPDF_ClosePage> page(api, api.FPDF_LoadPage(document, p));
+        if (with_text) pdfium::ScopedTextPage text(api, api.FPDFText_LoadPage(page.get()));
+      }
+      double& best = with_text ? text_best_pdfium : load_best;
+      best = std::min(best, seconds_since(t));
+    }
+  }
+  std::printf("PDFium parsing the %d pages: %.3f s (ratio %.1f to qpdf's rewrite); with their whole text pages: "
+              "%.3f s (ratio %.1f)\n",
+              kPages, load_best, load_best / qpdf_best, text_best_pdfium, text_best_pdfium / qpdf_best);
   constexpr int kManyPageCount = 20000;
   const bridge::PdfNormRect on_name{72.f / 595, 1 - 712.f / 842, 160.f / 595, 16.f / 842};
   const double long_doc =
