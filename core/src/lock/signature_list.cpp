@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "folvane/bridge/utf8.h"
 #include "lock/signer_certificate.h"
@@ -40,6 +41,20 @@ SignerCheck check_of(SignerCertificate signer) {
   return SignerCheck{std::move(signer.certificate), std::move(signer.others), std::move(signer.timestamp)};
 }
 
+// The signer certificate of each signature; many fields may share one
+// signature value, whose container is read once.
+std::vector<SignerCertificate> signer_certificates(const std::vector<RawSignature>& signatures) {
+  std::vector<SignerCertificate> out;
+  out.reserve(signatures.size());
+  std::unordered_map<std::string_view, std::size_t> first;  // by /Contents
+  for (const RawSignature& s : signatures) {
+    const std::string_view contents(reinterpret_cast<const char*>(s.contents.data()), s.contents.size());
+    const auto [found, added] = first.try_emplace(contents, out.size());
+    out.push_back(added ? signer_certificate(s.contents) : out[found->second]);
+  }
+  return out;
+}
+
 }  // namespace
 
 bridge::PdfSignerTrust SignerCheck::against(const SignerTrust& trust, std::int64_t at) const {
@@ -70,9 +85,10 @@ std::vector<SignerCheck> signer_checks(const std::vector<RawSignature>& signatur
                                        const bridge::List<bridge::PdfSignatureInfo>& records) {
   std::vector<SignerCheck> out;
   out.reserve(signatures.size());
+  std::vector<SignerCertificate> signers = signer_certificates(signatures);
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     if (i < records.size() && records[i].verified) {
-      out.push_back(check_of(signer_certificate(signatures[i].contents)));
+      out.push_back(check_of(std::move(signers[i])));
     } else {
       out.emplace_back();
     }
@@ -85,11 +101,12 @@ bridge::List<bridge::PdfSignatureInfo> signature_list(const std::vector<RawSigna
   bridge::List<bridge::PdfSignatureInfo> out;
   out.reserve(signatures.size());
   const std::vector<bridge::PdfSignatureCheck> checks = check_signatures(file, signatures);
+  std::vector<SignerCertificate> signers = signer_certificates(signatures);
   for (const RawSignature& s : signatures) {
     bridge::PdfSignatureInfo info;
     info.check = checks[out.size()];
     info.verified = info.check == bridge::PdfSignatureCheck::valid;
-    SignerCertificate signer = signer_certificate(s.contents);
+    SignerCertificate signer = std::move(signers[out.size()]);
     info.signer = signer.name;
     // The date the signer states: its signed signingTime, else its /M.
     const std::string time_text =
