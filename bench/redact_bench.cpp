@@ -8,11 +8,17 @@
 // file), and for one mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
 // first page of a 20,000-page document against qpdf rewriting that document
 // (the cost of a mark should not grow with the pages beyond reading them).
-// The page figure is the best of three runs, as qpdf's is. Printed beside
-// them: the time PDFium alone takes to parse the 100 pages, and to read
+// The page figure is the best of three runs, as qpdf's is. qpdf's figure
+// is the command a user would run, so it holds the system's cost of
+// starting it and of its file calls; the same rewrite by qpdf's library in
+// this process, from memory to memory, is printed beside it, with the
+// ratio to that. Printed beside them: the time PDFium alone takes to parse the 100 pages, and to read
 // their text. With "--pages"
 // only the page redaction runs, twenty times over (for a profiler).
 #include <unistd.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cstdio>
@@ -193,6 +199,19 @@ int main(int argc, char** argv) {
               1000 * total / kPages);
   std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
   std::printf("ratio %.1f (goal at most 1.5)\n", total / qpdf_best);
+  const bridge::Bytes source = test::read_file(pdf);
+  double library_best = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const auto t = Clock::now();
+    QPDF read;
+    read.processMemoryFile("tekst.pdf", reinterpret_cast<const char*>(source.data()), source.size());
+    QPDFWriter writer(read);
+    writer.setOutputMemory();
+    writer.write();
+    library_best = std::min(library_best, seconds_since(t));
+  }
+  std::printf("qpdf's library rewriting it in memory in this process: %.3f s; ratio to that %.1f\n", library_best,
+              total / library_best);
   // qpdf copies the pages' content without reading it; a redaction reads
   // and rewrites the content of every marked page, and reads its text near
   // the marks.

@@ -12,27 +12,39 @@ namespace {
 
 class Collector : public QPDFObjectHandle::ParserCallbacks {
  public:
+  explicit Collector(const std::atomic<bool>* stop) : stop_(stop) {}
   std::vector<ContentItem> items;
+  bool stopped = false;
   void handleObject(QPDFObjectHandle o, size_t offset, size_t length) override {
+    if (stop_ && (items.size() & 1023) == 0 && stop_->load(std::memory_order_relaxed)) {
+      stopped = true;
+      terminateParsing();
+    }
     items.push_back({o, offset, length});
   }
   void handleEOF() override {}
+
+ private:
+  const std::atomic<bool>* stop_;
 };
 
 }  // namespace
 
-std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content) {
-  Collector collector;
+std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content,
+                                                            const std::atomic<bool>* stop) {
+  Collector collector(stop);
   try {
     QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
     QPDFObjectHandle::parseContentStream(stream, &collector);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  if (collector.stopped) return std::nullopt;
   return std::move(collector.items);
 }
 
-ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& contents)
+ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& contents,
+                               const std::atomic<bool>* stop)
     : items_(contents.size()) {
   const std::size_t threads =
       std::min<std::size_t>({contents.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
@@ -43,7 +55,8 @@ ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& co
       hosts_[t]->setSuppressWarnings(true);
       hosts_[t]->emptyPDF();
       for (std::size_t i = t; i < contents.size(); i += threads) {
-        if (contents[i]) items_[i] = parse_content_items(*hosts_[t], *contents[i]);
+        if (stop && stop->load(std::memory_order_relaxed)) return;
+        if (contents[i]) items_[i] = parse_content_items(*hosts_[t], *contents[i], stop);
       }
     } catch (...) {
       // What was not parsed stays none.
@@ -80,7 +93,8 @@ std::optional<std::string> page_content(QPDFPageObjectHelper& page) {
   return content;
 }
 
-std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages) {
+std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages,
+                                         const std::atomic<bool>* stop) {
   auto parsed = std::make_unique<PagesParsed>();
   parsed->pages = pages;
   try {
@@ -91,7 +105,7 @@ std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint3
   } catch (const std::exception&) {
     parsed->contents.assign(pages.size(), std::nullopt);
   }
-  parsed->parsed = std::make_unique<ParsedContents>(parsed->contents);
+  parsed->parsed = std::make_unique<ParsedContents>(parsed->contents, stop);
   return parsed;
 }
 

@@ -3,6 +3,7 @@
 // it does not change byte for byte.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,16 +23,19 @@ struct ContentItem {
 };
 
 // The content's objects and operators, with where each lies; none when it
-// cannot be parsed.
-std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content);
+// cannot be parsed, or when `stop` (if given) is set before it is parsed.
+std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content,
+                                                            const std::atomic<bool>* stop = nullptr);
 
 // Contents parsed before they are cut, several at once: each thread parses
 // on a QPDF of its own, which is kept while the items live (the objects
 // parsed name it in their messages). An item list is none where its
-// content is none or cannot be parsed.
+// content is none or cannot be parsed, or was not parsed when `stop` was
+// set.
 class ParsedContents {
  public:
-  explicit ParsedContents(const std::vector<std::optional<std::string>>& contents);
+  explicit ParsedContents(const std::vector<std::optional<std::string>>& contents,
+                          const std::atomic<bool>* stop = nullptr);
   std::optional<std::vector<ContentItem>>& items(std::size_t index) { return items_.at(index); }
 
  private:
@@ -51,6 +55,7 @@ struct PagesParsed {
   std::vector<std::optional<std::string>> contents;
   std::unique_ptr<ParsedContents> parsed;
 };
-std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages);
+std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages,
+                                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace folvane::redact

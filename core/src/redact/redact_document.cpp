@@ -77,7 +77,7 @@ engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium:
   // the rewrite's to the rebuild: each is used while PDFium reads the
   // scratch from the bytes it was read from.
   ReadPdf read;
-  if (from_source) read.give({nullptr, std::move(look.read_clean)}, &scratch.value()->source_bytes());
+  if (from_source) read.give({nullptr, std::move(look.read_clean), nullptr}, &scratch.value()->source_bytes());
   auto words = redact_job(api, scratch.value().get(), handle, groups, &read);
   if (!words) return words.error();
   auto rebuilt = engine::rebuild_after_redaction(api, handle, current, *scratch.value(), words.value(),

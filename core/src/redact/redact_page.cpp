@@ -709,28 +709,37 @@ Result<bridge::Unit> redact_through_objects(const Pdfium& api, engine::EngineDoc
   return draw_black_boxes(api, page.value().get(), marked.areas);
 }
 
-// qpdf's reading of `of` taken from `read`, when it holds one, with the
-// contents of the marked pages read and parsed (QpdfReading::parsed) on a
-// thread of its own; none without a reading.
-std::future<QpdfReading> parse_ahead(ReadPdf* read, const bridge::Bytes* of, const std::vector<PageGroup>& groups) {
-  QpdfReading reading = read ? read->take(of) : QpdfReading{};
-  if (!reading.pdf) return {};
+// When `read` holds qpdf's reading of `of` and several pages are marked,
+// their contents are read and parsed from it (QpdfReading::parsed) on a
+// thread of their own, and `read` holds the reading in the making. One page
+// is parsed when it is cut, on this thread: parsed beside PDFium's reading
+// of it, it slowed that down more than it saved.
+void parse_ahead(ReadPdf* read, const bridge::Bytes* of, const std::vector<PageGroup>& groups) {
   std::vector<std::uint32_t> indices;
   for (const PageGroup& group : groups) {
     if (!group.rects.empty()) indices.push_back(group.page);
   }
+  if (!read || indices.size() < 2) return;
+  QpdfReading reading = read->take(of);
+  if (!reading.pdf) return;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  // The reading stays here until the thread has it.
+  auto held = std::make_shared<QpdfReading>(std::move(reading));
   try {
-    return std::async(std::launch::async, [reading = std::move(reading), indices]() mutable {
-      try {
-        reading.parsed = parse_pages(*reading.pdf, indices);
-      } catch (const std::exception&) {
-        // The cut parses them itself.
-      }
-      return std::move(reading);
-    });
+    read->give_pending(std::async(std::launch::async,
+                                  [held, indices, stop] {
+                                    QpdfReading own = std::move(*held);
+                                    try {
+                                      own.parsed = parse_pages(*own.pdf, indices, stop.get());
+                                    } catch (const std::exception&) {
+                                      // The cut parses them itself.
+                                    }
+                                    return own;
+                                  }),
+                       stop, of);
   } catch (const std::system_error&) {
-    // No thread to be had: the rewrite reads the file again.
-    return {};
+    // No thread to be had: the reading is given back as it is.
+    read->give(std::move(*held), of);
   }
 }
 
@@ -741,9 +750,8 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
   std::vector<MarkedPage> pages;
   std::vector<RedactedWord> words;
   // The pages' contents are parsed for their cut while PDFium reads them
-  // here; the reading goes back to `read` before anything else uses it.
-  const bridge::Bytes* read_of = doc.current_bytes();
-  std::future<QpdfReading> ahead = parse_ahead(read, read_of, groups);
+  // here.
+  parse_ahead(read, doc.current_bytes(), groups);
   for (const PageGroup& group : groups) {
     if (group.rects.empty()) continue;
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), group.page);
@@ -765,7 +773,6 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     words.insert(words.end(), std::make_move_iterator(page_words.begin()), std::make_move_iterator(page_words.end()));
     pages.push_back(std::move(marked));
   }
-  if (ahead.valid()) read->give(ahead.get(), read_of);
   if (pages.empty()) return words;
   const TermRemoval terms(engine::significant_terms(words));
   if (auto found = find_images_in_stream(api, doc, pages, true); !found) return found.error();
