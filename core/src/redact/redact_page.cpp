@@ -520,14 +520,10 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
         // and parsed all at once before they are cut one by one.
         std::vector<std::uint32_t> indices;
         for (const MarkedPage& page : pages) indices.push_back(page.index);
-        // What was parsed ahead is used where it is the pages' content as
-        // it is now.
-        bool as_now = ahead && ahead->pages == indices;
-        for (std::size_t p = 0; as_now && p < pages.size(); ++p) {
-          as_now = page_content(all.at(indices[p])) == ahead->contents[p];
-        }
+        // What was parsed ahead is of this reading, which nothing changed
+        // since (a rewrite lets it go).
         std::unique_ptr<PagesParsed> here;
-        if (!as_now) {
+        if (!ahead || ahead->pages != indices) {
           here = parse_pages(pdf, indices);
           ahead = here.get();
         }

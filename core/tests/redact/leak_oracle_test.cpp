@@ -212,14 +212,8 @@ void check_case(const Case& c, const Bytes& original) {
   const std::string before_path = write_scratch(std::string(c.name) + "-before.pdf", original);
   const Reply done = redact(doc, marks);
   ASSERT_EQ(done.action, 0) << done.text();
-  const std::string path = scratch_path(std::string(c.name) + "-redacted.pdf");
-  const Reply saved = call(kSave, doc, Str(path));
-  ASSERT_EQ(saved.action, 0) << saved.text();
-  const std::string pw = c.password.empty() ? "" : " --password='" + c.password + "'";
-
-  // qpdf accepts the file.
-  const ToolResult check = run_tool("qpdf --check" + pw + " '" + path + "'");
-  EXPECT_EQ(check.status, 0) << check.output;
+  // qpdf accepts the file, a protected one with its password only.
+  const std::string path = saved_and_checked(doc, std::string(c.name) + "-redacted.pdf", c.password);
 
   // No object in the cross-reference table holds the word, decoded.
   {
@@ -369,7 +363,6 @@ void check_case(const Case& c, const Bytes& original) {
   }
 
   if (!c.password.empty()) {
-    EXPECT_NE(run_tool("qpdf --check '" + path + "'").status, 0) << "opens without its password";
     const std::string was = run_tool("qpdf --show-encryption --password='" + c.password + "' '" + before_path + "'").output;
     const std::string now = run_tool("qpdf --show-encryption --password='" + c.password + "' '" + path + "'").output;
     const auto line = [](const std::string& s, const std::string& key) {

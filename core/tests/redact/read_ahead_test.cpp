@@ -38,7 +38,8 @@ bridge::Bytes document(int pages, int lines) {
 }
 
 // The reading of `bytes`, its pages `pages` parsed on a thread, given to
-// `read` in the making; `started` is set once the thread runs.
+// `read` in the making; with `release`, the thread waits for it before it
+// parses.
 void give_parsing(ReadPdf& read, const bridge::Bytes& bytes, std::vector<std::uint32_t> pages,
                   std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<std::promise<void>> release = {}) {
   auto pdf = std::make_shared<std::unique_ptr<QPDF>>(std::make_unique<QPDF>());

@@ -123,15 +123,7 @@ TEST(RealDocuments, EveryHitOfAWordGoesAndNothingElse) {
     ASSERT_FALSE(marks.empty());
     const Reply done = redact(doc, marks);
     ASSERT_EQ(done.action, 0) << done.text();
-    const std::string after = scratch_path(std::string(c.document) + "-after.pdf");
-    const Reply saved = call(kSave, doc, Str(after));
-    ASSERT_EQ(saved.action, 0) << saved.text();
-    const std::string pw = c.password.empty() ? "" : " --password='" + c.password + "'";
-    const ToolResult check = run_tool("qpdf --check" + pw + " '" + after + "'");
-    EXPECT_EQ(check.status, 0) << check.output;
-    if (!c.password.empty()) {
-      EXPECT_NE(run_tool("qpdf --check '" + after + "'").status, 0) << "opens without its password";
-    }
+    const std::string after = saved_and_checked(doc, std::string(c.document) + "-after.pdf", c.password);
 
     const Read kept = read_without(after, c.pages, c.term, c.password);
     EXPECT_EQ(kept.occurrences, 0u) << c.term << " is still read";

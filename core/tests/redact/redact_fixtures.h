@@ -76,13 +76,18 @@ inline const std::string& fixture_dir() {
 
 inline Bytes fixture(const std::string& name) { return read_file(fixture_dir() + "/" + name + ".pdf"); }
 
-// Saves the open document to the scratch file `name`, checked by qpdf; its path.
-inline std::string saved_and_checked(u32 doc, const std::string& name) {
+// Saves the open document to the scratch file `name`, checked by qpdf (a
+// protected one with `password`, and refused without it); its path.
+inline std::string saved_and_checked(u32 doc, const std::string& name, const std::string& password = "") {
   const std::string path = scratch_path(name);
   const Reply saved = call(kSave, doc, Str(path));
   EXPECT_EQ(saved.action, 0) << saved.text();
-  const ToolResult check = run_tool("qpdf --check '" + path + "'");
+  const std::string pw = password.empty() ? "" : " --password='" + password + "'";
+  const ToolResult check = run_tool("qpdf --check" + pw + " '" + path + "'");
   EXPECT_EQ(check.status, 0) << check.output;
+  if (!password.empty()) {
+    EXPECT_NE(run_tool("qpdf --check '" + path + "'").status, 0) << "opens without its password";
+  }
   return path;
 }
 
