@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "der/ber_reader.h"
 #include "engine/pdf_builder.h"
@@ -44,7 +46,9 @@ bridge::Bytes nss_signed_pdf(bool twice = false) {
   builder.page({"BT /F1 24 Tf 72 700 Td (Offerte) Tj ET"});
   const std::string unsigned_path = test::write_scratch("unsigned.pdf", builder.build());
   const std::string signed_path = test::scratch_path("signed.pdf");
-  if (!step("mkdir -p '" + db + "'") || !step("certutil -N -d 'sql:" + db + "' --empty-password") ||
+  // A fresh database each time: certutil -N on an existing one asks for its
+  // password.
+  if (!step("rm -rf '" + db + "' && mkdir -p '" + db + "'") || !step("certutil -N -d 'sql:" + db + "' --empty-password") ||
       !step("certutil -S -d 'sql:" + db + "' -n jan -s 'CN=" + kSigner + ",O=Folvane Test' -x -t 'CTu,Cu,Cu' " +
             "-k rsa -g 2048 -Z SHA256 -v 12 -z '" + noise_path + "'") ||
       !step("pdfsig -add-signature -nssdir 'sql:" + db + "' -nick jan -reason '" + kReason + "' '" + unsigned_path +
@@ -58,6 +62,26 @@ bridge::Bytes nss_signed_pdf(bool twice = false) {
     return {};
   }
   return test::read_file(twice_path);
+}
+
+// The signature state of an opened document once the check of its signers
+// against the user's certificate database has settled (it runs off the
+// engine's thread after the open); fails the test when it does not settle
+// within a minute.
+bridge::PdfSignatureState settled_state(u32 doc) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (;;) {
+    auto state = core().call_sync(kSignatureState, CoreHarness::args(doc)).value<bridge::PdfSignatureState>();
+    const bool checking = std::any_of(state.signatures.begin(), state.signatures.end(), [](const auto& s) {
+      return s.trust == bridge::PdfSignerTrust::checking;
+    });
+    if (!checking) return state;
+    if (std::chrono::steady_clock::now() > until) {
+      ADD_FAILURE() << "the signer check did not settle";
+      return state;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 // The signature's /Contents up to the end of its container (without the
@@ -86,7 +110,7 @@ TEST(NssSignedFile, SignerDateAndReasonThroughTheBoundary) {
   const test::Reply opened = core().call_async(kOpenBytes, CoreHarness::args(pdf, Opt<Str>{}));
   ASSERT_EQ(opened.action, 0) << opened.text();
   const u32 doc = opened.value<bridge::PdfDocumentInfo>().handle;
-  const auto state = core().call_sync(kSignatureState, CoreHarness::args(doc)).value<bridge::PdfSignatureState>();
+  const auto state = settled_state(doc);
   ASSERT_EQ(state.signatures.size(), 1u);
   const bridge::PdfSignatureInfo& info = state.signatures[0];
   EXPECT_EQ(info.signer, Opt<Str>(kSigner));
@@ -95,6 +119,7 @@ TEST(NssSignedFile, SignerDateAndReasonThroughTheBoundary) {
   EXPECT_TRUE(std::regex_match(*info.date, std::regex(R"(\d\d-\d\d-20\d\d \d\d:\d\d( UTC| \(UTC[+-]\d\d:\d\d\))?)")))
       << *info.date;
   EXPECT_TRUE(info.verified);
+  EXPECT_FALSE(info.trusted) << "a certificate made for this test is in no database the user trusts";
 }
 
 // Opened through the boundary: a file signed twice (the second signature in
@@ -115,7 +140,7 @@ TEST(NssSignedFile, VerifiedAtOpenUnlessChangedAfterSigning) {
     const test::Reply opened = core().call_async(kOpenBytes, CoreHarness::args(pdf, Opt<Str>{}));
     EXPECT_EQ(opened.action, 0) << opened.text();
     const u32 doc = opened.value<bridge::PdfDocumentInfo>().handle;
-    return core().call_sync(kSignatureState, CoreHarness::args(doc)).value<bridge::PdfSignatureState>();
+    return settled_state(doc);
   };
   const auto as_signed = state_of(twice);
   ASSERT_EQ(as_signed.signatures.size(), 2u);
