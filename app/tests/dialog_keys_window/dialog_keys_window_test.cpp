@@ -2,7 +2,7 @@
 // presses it as Space does ("Bestand vervangen?": "Vervangen" and
 // "Annuleren"), Enter in a dialog's text field presses no button, and every
 // choice of the missing-font dialog is reached with Tab and taken with
-// Space or Enter.
+// Space or Enter, and the choice it opens on is taken by a key alone.
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -126,6 +126,32 @@ TEST_F(DialogKeys, TheMissingFontDialogsChoicesAreReachedWithTabAndTakenWithSpac
   ASSERT_TRUE(app::test::awaitFinished(answer));
   ASSERT_TRUE(answer.result());
   EXPECT_EQ(answer.result()->builtin, std::optional<std::string>("times"));
+}
+
+// The dialog opens with the focus on the choice it shows as chosen: Enter,
+// keypad Enter or Space alone takes it, without a Tab first.
+TEST_F(DialogKeys, TheMissingFontDialogsFirstChoiceIsTakenByAKeyAlone) {
+  app::test::SettingsSandbox sandbox;
+  app::test::TestServicesFile services(QMap<QString, QString>{{"webFonts", QString()}});
+  show("Item { objectName: \"screen\"; anchors.fill: parent }");
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto answer = app::showMissingFontDialog(
+        shownItem(window, "screen"),
+        app::MissingFontException(QStringLiteral("ABCDEF+Georgia"), QStringLiteral("Georgia"), false, false, true,
+                                  true, QStringLiteral("Prijs"), QStringLiteral("times")));
+    ASSERT_TRUE(spinUntil([&] { return shownItem(window, "choice-builtin") != nullptr; }, 30000));
+    EXPECT_TRUE(spinUntil([&] { return focused() == QStringLiteral("choice-builtin"); }, 2000));
+    QTest::keyClick(window, c.key, c.modifiers);
+    ASSERT_TRUE(app::test::awaitFinished(answer));
+    ASSERT_TRUE(answer.result());
+    EXPECT_EQ(answer.result()->builtin, std::optional<std::string>("times"));
+    settle();
+  }
 }
 
 }  // namespace

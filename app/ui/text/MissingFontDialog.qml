@@ -19,6 +19,29 @@ ThemedDialog {
     focus: true
     title: fontState.title
     onClosed: fontState.cancel()
+    // The choice that looks chosen is the one Enter and Space take: the
+    // recommended one, else the first that can be taken. Choices that come
+    // in after the dialog opened get the focus until one has had it.
+    property bool choiceFocused: false
+    onAboutToShow: choiceFocused = false
+    onOpened: focusChoice()
+
+    function focusChoice() {
+        if (!opened || choiceFocused) return
+        let pick = null
+        for (let i = 0; i < choiceCards.count; ++i) {
+            const card = choiceCards.itemAt(i)
+            if (!card || !card.enabled) continue
+            if (card.modelData.recommended) {
+                pick = card
+                break
+            }
+            if (!pick) pick = card
+        }
+        if (!pick) return
+        pick.forceActiveFocus(Qt.TabFocusReason)
+        choiceFocused = true
+    }
 
     ColumnLayout {
         width: parent.width
@@ -37,7 +60,9 @@ ThemedDialog {
             Layout.alignment: Qt.AlignHCenter
         }
         Repeater {
+            id: choiceCards
             model: dialog.fontState.choices
+            onItemAdded: Qt.callLater(dialog.focusChoice)
             // Each choice is a button: Tab reaches it, Space and Enter take it.
             delegate: AbstractButton {
                 id: card
