@@ -419,7 +419,9 @@ class Cutter {
     if (!path_.plain || path_.clips || path_.subpaths.empty()) return;
     for (const auto& points : path_.subpaths) {
       if (points.size() < 2) return;
-      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      // A line in another direction only alone: the join of two such lines
+      // may reach farther than their ends.
+      for (std::size_t i = 0; i + 1 < points.size() && points.size() > 2; ++i) {
         if (points[i].first != points[i + 1].first && points[i].second != points[i + 1].second) return;
       }
     }
@@ -478,6 +480,7 @@ class Cutter {
   std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> line_pieces(
       std::pair<double, double> from, std::pair<double, double> to, bool& cut) {
     const Matrix& m = state_.ctm;
+    if (from.first != to.first && from.second != to.second) return slanted_pieces(from, to, cut);
     const bool across = from.second == to.second;  // a horizontal line
     const double half = std::max(state_.line_width, 0.0) * std::fabs(across ? m.d : m.a) / 2;
     const double start = across ? from.first : from.second, end = across ? to.first : to.second;
@@ -519,6 +522,59 @@ class Cutter {
       // at its corners.
       out.emplace_back(f == start ? from : point(f), t == end ? to : point(t));
     }
+    return out;
+  }
+
+  // line_pieces of a line along neither axis. The part of it within the
+  // areas grown by its half width (and as much again for a square cap) goes,
+  // so that nothing of the stroke of what stays reaches into an area.
+  std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> slanted_pieces(
+      std::pair<double, double> from, std::pair<double, double> to, bool& cut) {
+    const Matrix& m = state_.ctm;
+    const double half = std::max(std::max(state_.line_width, 0.0) * std::max(std::fabs(m.a), std::fabs(m.d)) / 2, 0.5);
+    const double reach = half * 1.5;
+    const double dx = to.first - from.first, dy = to.second - from.second;
+    std::vector<std::pair<double, double>> kept = {{0.0, 1.0}};  // along the line
+    for (const RedactArea& a : areas_) {
+      // Where the line runs inside the grown area (Liang-Barsky).
+      double t0 = 0, t1 = 1;
+      const double p[4] = {-dx, dx, -dy, dy};
+      const double q[4] = {from.first - (a.left - reach), (a.right + reach) - from.first,
+                           from.second - (a.bottom - reach), (a.top + reach) - from.second};
+      bool inside = true;
+      for (int k = 0; k < 4 && inside; ++k) {
+        if (p[k] == 0) {
+          inside = q[k] >= 0;
+        } else if (p[k] < 0) {
+          t0 = std::max(t0, q[k] / p[k]);
+        } else {
+          t1 = std::min(t1, q[k] / p[k]);
+        }
+      }
+      if (!inside || t1 <= t0) continue;
+      if (state_.dashed) {
+        failed_ = true;
+        return {};
+      }
+      std::vector<std::pair<double, double>> next;
+      for (const auto& [f, t] : kept) {
+        if (t <= t0 || f >= t1) {
+          next.emplace_back(f, t);
+          continue;
+        }
+        cut = true;
+        if (f < t0) next.emplace_back(f, t0);
+        if (t1 < t) next.emplace_back(t1, t);
+      }
+      kept = std::move(next);
+    }
+    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> out;
+    const auto point = [&](double t) {
+      if (t == 0) return from;
+      if (t == 1) return to;
+      return std::pair<double, double>{from.first + t * dx, from.second + t * dy};
+    };
+    for (const auto& [f, t] : kept) out.emplace_back(point(f), point(t));
     return out;
   }
 

@@ -189,10 +189,10 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
 }
 
 // Whether a path is a fill of axis-parallel rectangles, without a stroke
-// (a rule, a table's lines), or a stroke of lines along the axes without a
-// fill (an underline, a table's lines, a box's outline): the cut in the
-// content stream keeps its pieces outside the areas. Even-odd fills count
-// with one rectangle only.
+// (a rule, a table's lines), or a stroke without a fill of lines along the
+// axes (an underline, a table's lines, a box's outline) or of single
+// straight lines (hatching): the cut in the content stream keeps its
+// pieces outside the areas. Even-odd fills count with one rectangle only.
 bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   int fill_mode = 0;
   pdfium::FPDF_BOOL stroke = 0;
@@ -223,7 +223,7 @@ bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   for (auto& points : subpaths) {
     if (stroke) {
       if (points.size() < 2) return false;
-      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      for (std::size_t i = 0; i + 1 < points.size() && points.size() > 2; ++i) {
         if (points[i].first != points[i + 1].first && points[i].second != points[i + 1].second) return false;
       }
       continue;

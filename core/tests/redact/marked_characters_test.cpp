@@ -25,11 +25,15 @@ std::string lower(std::string text) {
   return text;
 }
 
-// pdftotext's words, lower case.
+// pdftotext's words, each as it finds it on the page (not in its reading
+// order, which a gap may change), lower case.
 std::vector<std::string> words_of(const std::string& path) {
-  std::istringstream in(lower(run_tool("pdftotext '" + path + "' - 2>/dev/null").output));
+  const std::string html = lower(run_tool("pdftotext -bbox '" + path + "' - 2>/dev/null").output);
   std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
+  for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    const std::size_t open = html.find('>', at) + 1;
+    out.push_back(html.substr(open, html.find("</word>", open) - open));
+  }
   return out;
 }
 
