@@ -11,6 +11,7 @@
 
 #include "contentcut/content_items.h"
 #include "contentcut/font_metrics.h"
+#include "contentcut/stroke_pieces.h"
 #include "redact/hit_rule.h"
 
 namespace folvane::redact {
@@ -429,6 +430,8 @@ class Cutter {
     const auto local = [&](const std::pair<double, double>& p) {
       return number_text((p.first - m.e) / m.a) + " " + number_text((p.second - m.f) / m.d);
     };
+    const StrokeFacts stroke{std::max(state_.line_width, 0.0) * std::fabs(m.a),
+                             std::max(state_.line_width, 0.0) * std::fabs(m.d), state_.dashed};
     std::string text;
     bool met = false;
     for (const auto& points : path_.subpaths) {
@@ -436,9 +439,12 @@ class Cutter {
       std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> pieces;
       bool cut_here = false;
       for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const auto kept = line_pieces(points[i], points[i + 1], cut_here);
-        if (failed_) return;
-        pieces.insert(pieces.end(), kept.begin(), kept.end());
+        const auto kept = stroke_pieces(points[i], points[i + 1], stroke, areas_, cut_here);
+        if (!kept) {
+          failed_ = true;
+          return;
+        }
+        pieces.insert(pieces.end(), kept->begin(), kept->end());
       }
       met = met || cut_here;
       const bool closed = points.size() > 2 && points.front() == points.back();
@@ -472,110 +478,6 @@ class Cutter {
     if (!met) return;
     ++out_.cut_drawings;
     replaced = text.empty() ? "" : text + "S";
-  }
-
-  // The pieces of the line from `from` to `to` (along an axis, in user
-  // space) outside the areas, in its direction; `cut` set when an area
-  // took a part of it. Sets failed_ where the line cannot be cut here.
-  std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> line_pieces(
-      std::pair<double, double> from, std::pair<double, double> to, bool& cut) {
-    const Matrix& m = state_.ctm;
-    if (from.first != to.first && from.second != to.second) return slanted_pieces(from, to, cut);
-    const bool across = from.second == to.second;  // a horizontal line
-    const double half = std::max(state_.line_width, 0.0) * std::fabs(across ? m.d : m.a) / 2;
-    const double start = across ? from.first : from.second, end = across ? to.first : to.second;
-    const bool forward = start <= end;
-    const double lo = std::min(start, end), hi = std::max(start, end);
-    const double at = across ? from.second : from.first;
-    std::vector<std::pair<double, double>> kept = {{lo, hi}};
-    for (const RedactArea& a : areas_) {
-      const double a_lo = across ? a.left : a.bottom, a_hi = across ? a.right : a.top;
-      const double b_lo = across ? a.bottom : a.left, b_hi = across ? a.top : a.right;
-      if (std::min(b_hi, at + half) - std::max(b_lo, at - half) <= 1e-3 && half > 0) continue;
-      if (half == 0 && !(b_lo < at && at < b_hi)) continue;
-      std::vector<std::pair<double, double>> next;
-      for (const auto& [f, t] : kept) {
-        if (std::min(t, a_hi) - std::max(f, a_lo) <= 1e-3) {
-          next.emplace_back(f, t);
-          continue;
-        }
-        if (state_.dashed || b_lo > at - half || b_hi < at + half) {
-          failed_ = true;
-          return {};
-        }
-        cut = true;
-        if (a_lo > f) next.emplace_back(f, a_lo);
-        if (a_hi < t) next.emplace_back(a_hi, t);
-      }
-      kept = std::move(next);
-    }
-    if (!forward) {
-      std::reverse(kept.begin(), kept.end());
-      for (auto& k : kept) std::swap(k.first, k.second);
-    }
-    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> out;
-    const auto point = [&](double along) {
-      return across ? std::pair<double, double>{along, at} : std::pair<double, double>{at, along};
-    };
-    for (const auto& [f, t] : kept) {
-      // A line's own ends stay exactly where they were, so that pieces meet
-      // at its corners.
-      out.emplace_back(f == start ? from : point(f), t == end ? to : point(t));
-    }
-    return out;
-  }
-
-  // line_pieces of a line along neither axis. The part of it within the
-  // areas grown by its half width (and as much again for a square cap) goes,
-  // so that nothing of the stroke of what stays reaches into an area.
-  std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> slanted_pieces(
-      std::pair<double, double> from, std::pair<double, double> to, bool& cut) {
-    const Matrix& m = state_.ctm;
-    const double half = std::max(std::max(state_.line_width, 0.0) * std::max(std::fabs(m.a), std::fabs(m.d)) / 2, 0.5);
-    const double reach = half * 1.5;
-    const double dx = to.first - from.first, dy = to.second - from.second;
-    std::vector<std::pair<double, double>> kept = {{0.0, 1.0}};  // along the line
-    for (const RedactArea& a : areas_) {
-      // Where the line runs inside the grown area (Liang-Barsky).
-      double t0 = 0, t1 = 1;
-      const double p[4] = {-dx, dx, -dy, dy};
-      const double q[4] = {from.first - (a.left - reach), (a.right + reach) - from.first,
-                           from.second - (a.bottom - reach), (a.top + reach) - from.second};
-      bool inside = true;
-      for (int k = 0; k < 4 && inside; ++k) {
-        if (p[k] == 0) {
-          inside = q[k] >= 0;
-        } else if (p[k] < 0) {
-          t0 = std::max(t0, q[k] / p[k]);
-        } else {
-          t1 = std::min(t1, q[k] / p[k]);
-        }
-      }
-      if (!inside || t1 <= t0) continue;
-      if (state_.dashed) {
-        failed_ = true;
-        return {};
-      }
-      std::vector<std::pair<double, double>> next;
-      for (const auto& [f, t] : kept) {
-        if (t <= t0 || f >= t1) {
-          next.emplace_back(f, t);
-          continue;
-        }
-        cut = true;
-        if (f < t0) next.emplace_back(f, t0);
-        if (t1 < t) next.emplace_back(t1, t);
-      }
-      kept = std::move(next);
-    }
-    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> out;
-    const auto point = [&](double t) {
-      if (t == 0) return from;
-      if (t == 1) return to;
-      return std::pair<double, double>{from.first + t * dx, from.second + t * dy};
-    };
-    for (const auto& [f, t] : kept) out.emplace_back(point(f), point(t));
-    return out;
   }
 
   void move_line(double x, double y) {
