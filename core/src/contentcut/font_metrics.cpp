@@ -4,6 +4,7 @@
 
 #include <qpdf/Buffer.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -237,12 +238,17 @@ std::optional<FontMetrics> read_metrics(QPDFObjectHandle font) {
   FontMetrics m;
   const std::string subtype = name_of(font.getKey("/Subtype"));
   if (subtype == "/Type0") {
-    if (name_of(font.getKey("/Encoding")) != "/Identity-H") return std::nullopt;
+    m.cmap = read_code_map(font.getKey("/Encoding"));
+    if (!m.cmap || m.cmap->vertical) return std::nullopt;
     QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
     if (!descendants.isArray() || descendants.getArrayNItems() < 1) return std::nullopt;
     QPDFObjectHandle cid_font = descendants.getArrayItem(0);
     if (!cid_font.isDictionary() || !read_cid_widths(cid_font, m)) return std::nullopt;
-    m.two_byte = true;
+    // Without the CMap's CIDs every code must have the same width.
+    if (!m.cmap->identity && !m.cmap->knows_cids &&
+        std::any_of(m.widths.begin(), m.widths.end(), [&](const auto& w) { return w.second != m.default_width; })) {
+      return std::nullopt;
+    }
     read_height(cid_font.getKey("/FontDescriptor"), 0.001, m);
     return m;
   }
@@ -278,7 +284,7 @@ std::optional<FontMetrics> read_metrics(QPDFObjectHandle font) {
 
 std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
   std::optional<FontMetrics> m = read_metrics(font);
-  if (m && !m->two_byte) {
+  if (m && !m->cmap) {
     for (unsigned code = 0; code < 256; ++code) m->byte_advances.push_back(m->advance(code));
   }
   return m;

@@ -11,6 +11,7 @@
 
 #include "contentcut/content_items.h"
 #include "contentcut/font_metrics.h"
+#include "contentcut/stroke_pieces.h"
 #include "redact/hit_rule.h"
 
 namespace folvane::redact {
@@ -308,9 +309,13 @@ class Cutter {
       path_.subpaths.back().push_back(at(*n(0), *n(1)));
     } else if (op == "re" && n(0) && n(1) && n(2) && n(3)) {
       const double x = *n(0), y = *n(1), w = *n(2), h = *n(3);
-      path_.subpaths.push_back({at(x, y), at(x + w, y), at(x + w, y + h), at(x, y + h)});
+      path_.subpaths.push_back({at(x, y), at(x + w, y), at(x + w, y + h), at(x, y + h), at(x, y)});
     } else if (op == "h") {
-      // Closing changes nothing of a fill.
+      // The subpath goes back to its start (a stroke draws that side too).
+      if (!path_.subpaths.empty() && path_.subpaths.back().size() > 1 &&
+          path_.subpaths.back().back() != path_.subpaths.back().front()) {
+        path_.subpaths.back().push_back(path_.subpaths.back().front());
+      }
     } else if (op == "W" || op == "W*") {
       path_.clips = true;
     } else if (op == "c" || op == "v" || op == "y" || op == "m" || op == "l" || op == "re") {
@@ -404,55 +409,71 @@ class Cutter {
   }
 
   // A stroke of straight lines along the axes (a table's lines, an
-  // underline) that meets an area across its whole width keeps the pieces
-  // of each line outside the areas. A dashed one, or one an area meets
-  // along part of its width only, cannot be cut here: the page then goes
-  // through its objects (failed_).
+  // underline, a box's outline) that an area meets across its whole width
+  // keeps the pieces of each line outside the areas; the pieces that met
+  // at a corner stay one line through it, so that its join is drawn as
+  // before. A dashed one, or one an area meets along part of its width
+  // only, cannot be cut here: the page then goes through its objects
+  // (failed_).
   void cut_stroke(std::optional<std::string>& replaced) {
     const Matrix& m = state_.ctm;
     if (!path_.plain || path_.clips || path_.subpaths.empty()) return;
     for (const auto& points : path_.subpaths) {
-      if (points.size() != 2 || (points[0].first != points[1].first && points[0].second != points[1].second)) return;
+      if (points.size() < 2) return;
+      // A line in another direction only alone: the join of two such lines
+      // may reach farther than their ends.
+      for (std::size_t i = 0; i + 1 < points.size() && points.size() > 2; ++i) {
+        if (points[i].first != points[i + 1].first && points[i].second != points[i + 1].second) return;
+      }
     }
     if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0) return;
+    const auto local = [&](const std::pair<double, double>& p) {
+      return number_text((p.first - m.e) / m.a) + " " + number_text((p.second - m.f) / m.d);
+    };
+    const StrokeFacts stroke{std::max(state_.line_width, 0.0) * std::fabs(m.a),
+                             std::max(state_.line_width, 0.0) * std::fabs(m.d), state_.dashed};
     std::string text;
     bool met = false;
     for (const auto& points : path_.subpaths) {
-      const bool across = points[0].second == points[1].second;  // a horizontal line
-      const double half = std::max(state_.line_width, 0.0) * std::fabs(across ? m.d : m.a) / 2;
-      // Along the line: from lo to hi at `at` across it.
-      double lo = across ? points[0].first : points[0].second, hi = across ? points[1].first : points[1].second;
-      if (lo > hi) std::swap(lo, hi);
-      const double at = across ? points[0].second : points[0].first;
-      std::vector<std::pair<double, double>> kept = {{lo, hi}};
-      for (const RedactArea& a : areas_) {
-        const double a_lo = across ? a.left : a.bottom, a_hi = across ? a.right : a.top;
-        const double b_lo = across ? a.bottom : a.left, b_hi = across ? a.top : a.right;
-        if (std::min(b_hi, at + half) - std::max(b_lo, at - half) <= 1e-3 && half > 0) continue;
-        if (half == 0 && !(b_lo < at && at < b_hi)) continue;
-        std::vector<std::pair<double, double>> next;
-        for (const auto& [from, to] : kept) {
-          if (std::min(to, a_hi) - std::max(from, a_lo) <= 1e-3) {
-            next.emplace_back(from, to);
-            continue;
-          }
-          if (state_.dashed || b_lo > at - half || b_hi < at + half) {
-            failed_ = true;
-            return;
-          }
-          met = true;
-          if (a_lo > from) next.emplace_back(from, a_lo);
-          if (a_hi < to) next.emplace_back(a_hi, to);
+      // The pieces of the subpath's lines, in order; each piece's ends.
+      std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> pieces;
+      bool cut_here = false;
+      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const auto kept = stroke_pieces(points[i], points[i + 1], stroke, areas_, cut_here);
+        if (!kept) {
+          failed_ = true;
+          return;
         }
-        kept = std::move(next);
+        pieces.insert(pieces.end(), kept->begin(), kept->end());
       }
-      for (const auto& [from, to] : kept) {
-        const auto local = [&](double along) {
-          const double x = across ? along : at, y = across ? at : along;
-          return number_text((x - m.e) / m.a) + " " + number_text((y - m.f) / m.d);
-        };
-        text += local(from) + " m " + local(to) + " l\n";
+      met = met || cut_here;
+      const bool closed = points.size() > 2 && points.front() == points.back();
+      if (!cut_here) {
+        text += local(points[0]) + " m";
+        for (std::size_t i = 1; i < points.size(); ++i) {
+          text += closed && i + 1 == points.size() ? " h" : " " + local(points[i]) + " l";
+        }
+        text += "\n";
+        continue;
       }
+      // A closed outline that lost a piece starts where its first cut is,
+      // so that no corner is left as two line ends.
+      std::size_t first = 0;
+      if (closed) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+          if (pieces[k].first != pieces[(k + pieces.size() - 1) % pieces.size()].second) {
+            first = k;
+            break;
+          }
+        }
+      }
+      for (std::size_t j = 0; j < pieces.size(); ++j) {
+        const auto& piece = pieces[(first + j) % pieces.size()];
+        const bool joined = j > 0 && pieces[(first + j - 1) % pieces.size()].second == piece.first;
+        if (!joined) text += (j ? "\n" : "") + local(piece.first) + " m";
+        text += " " + local(piece.second) + " l";
+      }
+      if (!pieces.empty()) text += "\n";
     }
     if (!met) return;
     ++out_.cut_drawings;
@@ -541,25 +562,24 @@ class Cutter {
   // order.
   template <typename Adjust, typename Glyph>
   static void each_part(const std::vector<ShownPart>& parts, const FontMetrics& f, Adjust adjust, Glyph glyph) {
-    const std::size_t step = f.two_byte ? 2 : 1;
     for (const ShownPart& part : parts) {
       if (part.number) {
         adjust(part.thousandths);
         continue;
       }
-      const std::string& bytes = part.bytes;
-      for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
-        const unsigned code =
-            f.two_byte ? (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])
-                       : static_cast<unsigned char>(bytes[i]);
-        glyph(code, std::string_view(bytes).substr(i, step));
+      const std::string_view bytes = part.bytes;
+      for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = std::max<std::size_t>(f.code_length(bytes.substr(i)), 1);
+        glyph(code_value(bytes.substr(i, n)), bytes.substr(i, n));
+        i += n;
       }
     }
   }
 
-  // How far the text position moves after a glyph of advance `width`.
-  double glyph_advance(const FontMetrics& f, unsigned code, double width) const {
-    const bool space = !f.two_byte && code == 32;
+  // How far the text position moves after a glyph of advance `width`
+  // shown by `bytes`.
+  double glyph_advance(const FontMetrics& f, unsigned code, std::size_t length, double width) const {
+    const bool space = f.word_space(code, length);
     return (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
   }
 
@@ -572,13 +592,13 @@ class Cutter {
     double pen = 0, low = 0, high = 0;
     each_part(
         parts, f, [&](double thousandths) { pen -= thousandths / 1000 * unit; },
-        [&](unsigned code, std::string_view) {
-          const double width = f.advance(code);
+        [&](unsigned code, std::string_view bytes) {
+          const double width = f.advance(code, bytes.size());
           // As box() measures it: a glyph without width still has a sliver.
           const double reach = std::max(width, 1e-3) * unit;
           low = std::min({low, pen, pen + reach});
           high = std::max({high, pen, pen + reach});
-          pen += glyph_advance(f, code, width);
+          pen += glyph_advance(f, code, bytes.size(), width);
         });
     const double y0 = state_.rise + state_.size * f.descent, y1 = state_.rise + state_.size * f.ascent;
     const double bottom_text = std::min({y0, y1, state_.rise}), top_text = std::max({y0, y1, state_.rise});
@@ -628,7 +648,9 @@ class Cutter {
     if (run_clear(parts, f)) {
       each_part(
           parts, f, [&](double thousandths) { advance_text(-thousandths / 1000 * unit); },
-          [&](unsigned code, std::string_view) { advance_text(glyph_advance(f, code, f.advance(code))); });
+          [&](unsigned code, std::string_view bytes) {
+            advance_text(glyph_advance(f, code, bytes.size(), f.advance(code, bytes.size())));
+          });
       return true;
     }
     ShownArray array;
@@ -642,8 +664,8 @@ class Cutter {
         },
         [&](unsigned code, std::string_view bytes) {
           if (unplaceable) return;
-          const double width = f.advance(code);
-          const double advance = glyph_advance(f, code, width);
+          const double width = f.advance(code, bytes.size());
+          const double advance = glyph_advance(f, code, bytes.size(), width);
           const Matrix placed = text_to_user();
           const std::pair<double, double> at = origin(placed);
           bool met = taken_by_area(box(width, placed));

@@ -36,21 +36,22 @@ std::vector<RedactArea> drawn_areas(const std::vector<RedactArea>& areas) {
   return drawn;
 }
 
-bool hit_text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas) {
-  if (std::none_of(areas.begin(), areas.end(), [](const RedactArea& a) { return a.hit; })) return false;
+TextLeft text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas) {
+  if (areas.empty()) return TextLeft::none;
   const int count = api.FPDFText_CountChars(text_page);
   for (int i = 0; i < count; ++i) {
     const unsigned c = api.FPDFText_GetUnicode(text_page, i);
-    if (c == 0 || c == 0x02 || c == 0xAD || util::is_whitespace(static_cast<char32_t>(c))) continue;
-    double l = 0, r = 0, b = 0, t = 0;
-    if (!api.FPDFText_GetCharBox(text_page, i, &l, &r, &b, &t)) continue;
-    const Box box{static_cast<float>(std::min(l, r)), static_cast<float>(std::min(b, t)),
-                  static_cast<float>(std::max(l, r)), static_cast<float>(std::max(b, t))};
+    if (c == 0 || c == 0x02 || c == 0xAD || util::is_whitespace(static_cast<char32_t>(c)) ||
+        api.FPDFText_IsGenerated(text_page, i) == 1) {
+      continue;
+    }
+    const std::optional<Box> box = char_box(api, text_page, i);
+    if (!box) return TextLeft::unplaced;
     for (const RedactArea& a : areas) {
-      if (a.hit && hit_takes(box, a)) return true;
+      if (a.hit ? hit_takes(*box, a) : char_covered(*box, {a})) return a.hit ? TextLeft::under_hit : TextLeft::under_drawn;
     }
   }
-  return false;
+  return TextLeft::none;
 }
 
 }  // namespace folvane::redact

@@ -7,6 +7,7 @@
 // beyond the rectangle (an italic overhang, an accent) included.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "pdfium/pdfium_api.h"
@@ -32,11 +33,19 @@ bool area_takes_glyph(const GlyphBox& glyph, const RedactArea& area);
 // they hold whole.
 std::vector<RedactArea> drawn_areas(const std::vector<RedactArea>& areas);
 
-// Whether a character of the text page, other than white space, still
-// stands where a hit's area is: the centre of its tight box (of the boxes
-// the hit's rectangle was made from) lies in one. Checked after the cut, so
-// that a font whose widths misplace its glyphs cannot keep a hit's
-// character; an empty box counts as hit_takes says.
-bool hit_text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas);
+// What the check after the cut finds of the text page's characters (other
+// than white space and characters PDFium adds) under the marks.
+enum class TextLeft : std::uint8_t {
+  none,
+  under_hit,    // a character a hit's area takes (hit_takes)
+  under_drawn,  // a character whose box meets a drawn area (char_covered)
+  unplaced,     // a character PDFium cannot place: where it stands is unknown
+};
+
+// Every character is looked at by its placed box (char_box): a glyph
+// without ink (an empty box) by its loose box or its origin and advance, so
+// that a font whose widths misplace its glyphs, or whose glyphs have no
+// outline, cannot keep a character under a mark. The first kind found.
+TextLeft text_left(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas);
 
 }  // namespace folvane::redact

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "redact/hit_rule.h"
+#include "search/char_place.h"
 
 namespace folvane::redact {
 namespace {
@@ -129,17 +130,9 @@ std::optional<Box> object_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJ
 }
 
 std::optional<Box> char_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index) {
-  double l = 0, rt = 0, b = 0, t = 0;
-  if (api.FPDFText_GetCharBox(text_page, index, &l, &rt, &b, &t)) {
-    return Box{static_cast<float>(std::min(l, rt)), static_cast<float>(std::min(b, t)),
-               static_cast<float>(std::max(l, rt)), static_cast<float>(std::max(b, t))};
-  }
-  pdfium::FS_RECTF r{};
-  if (api.FPDFText_GetLooseCharBox(text_page, index, &r)) {
-    return Box{std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
-               std::max(r.bottom, r.top)};
-  }
-  return std::nullopt;
+  const std::optional<text::BoxF> placed = search::placed_char_box(api, text_page, index);
+  if (!placed) return std::nullopt;
+  return Box{placed->left, placed->bottom, placed->right, placed->top};
 }
 
 std::vector<std::optional<Box>> char_boxes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page) {

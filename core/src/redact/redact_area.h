@@ -59,8 +59,9 @@ Box transformed_box(const Box& box, const pdfium::FS_MATRIX& m);
 std::optional<Box> object_bounds(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
 
 // A character's box as its glyph is drawn (its ink, not the font's whole
-// height, so that solid-set lines do not overlap), else its loose box; none
-// when neither is read.
+// height, so that solid-set lines do not overlap); for a glyph without ink
+// of any size its loose box, else the box its origin and advance give
+// (search::placed_char_box); none when PDFium cannot place it.
 std::optional<Box> char_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index);
 
 // char_box of every character of the text page, by index.

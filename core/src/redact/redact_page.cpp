@@ -189,10 +189,10 @@ Result<bridge::Unit> draw_black_boxes(const Pdfium& api, pdfium::FPDF_PAGE page,
 }
 
 // Whether a path is a fill of axis-parallel rectangles, without a stroke
-// (a rule, a table's lines), or a stroke of lines along the axes without a
-// fill (an underline, a table's lines): the cut in the content stream keeps
-// its pieces outside the areas. Even-odd fills count with one rectangle
-// only.
+// (a rule, a table's lines), or a stroke without a fill of lines along the
+// axes (an underline, a table's lines, a box's outline) or of single
+// straight lines (hatching): the cut in the content stream keeps its
+// pieces outside the areas. Even-odd fills count with one rectangle only.
 bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
   int fill_mode = 0;
   pdfium::FPDF_BOOL stroke = 0;
@@ -208,19 +208,23 @@ bool axis_drawing(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path) {
     float x = 0, y = 0;
     if (!segment || !api.FPDFPathSegment_GetPoint(segment, &x, &y)) return false;
     const int type = api.FPDFPathSegment_GetType(segment);
-    if (stroke && api.FPDFPathSegment_GetClose(segment)) return false;
     if (type == pdfium::FPDF_SEGMENT_MOVETO) {
       subpaths.emplace_back();
     } else if (type != pdfium::FPDF_SEGMENT_LINETO || subpaths.empty()) {
       return false;
     }
     subpaths.back().emplace_back(x, y);
+    // A stroke's closed outline draws its way back to its start as well.
+    if (stroke && api.FPDFPathSegment_GetClose(segment) && subpaths.back().front() != subpaths.back().back()) {
+      subpaths.back().push_back(subpaths.back().front());
+    }
   }
   if (subpaths.empty() || (fill_mode != pdfium::FPDF_FILLMODE_WINDING && subpaths.size() != 1)) return false;
   for (auto& points : subpaths) {
     if (stroke) {
-      if (points.size() != 2 || (points[0].first != points[1].first && points[0].second != points[1].second)) {
-        return false;
+      if (points.size() < 2) return false;
+      for (std::size_t i = 0; i + 1 < points.size() && points.size() > 2; ++i) {
+        if (points[i].first != points[i + 1].first && points[i].second != points[i + 1].second) return false;
       }
       continue;
     }
@@ -669,21 +673,14 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
   return remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms, &doc);
 }
 
-// The marks made from hits.
-std::vector<RedactArea> hit_areas(const std::vector<RedactArea>& areas) {
-  std::vector<RedactArea> hits;
-  std::copy_if(areas.begin(), areas.end(), std::back_inserter(hits), [](const RedactArea& a) { return a.hit; });
-  return hits;
-}
-
-// hit_text_left on the page as it is now.
-Result<bool> hit_text_left_on(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t index,
-                              const std::vector<RedactArea>& hits) {
+// text_left on the page as it is now.
+Result<TextLeft> text_left_on(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t index,
+                              const std::vector<RedactArea>& areas) {
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), index);
   if (!page) return page.error();
   pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
   if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
-  return hit_text_left(api, text_page.get(), hits);
+  return text_left(api, text_page.get(), areas);
 }
 
 // The whole treatment of a page whose text could not be cut in its stream.
@@ -795,24 +792,27 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     if (marked.text_cut) continue;
     if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
   }
-  // A hit's character that still stands in its area (a font whose widths
-  // misplace its glyphs) is taken as by a hand-drawn mark: the page goes
-  // through its objects once more, every area taking whatever it touches.
-  // What still stands then fails the redaction: it is never done with a
-  // hit's character left.
+  // A character that still stands under a mark (a font whose widths
+  // misplace its glyphs, a code the cut could not place) is taken as by a
+  // hand-drawn mark: the page goes through its objects once more, every
+  // area taking whatever it touches. What still stands then, or what cannot
+  // be placed, fails the redaction: it is never done with a character left
+  // under a mark, drawn or found.
   for (MarkedPage& marked : pages) {
-    const std::vector<RedactArea> hits = hit_areas(marked.areas);
-    if (hits.empty()) continue;
-    auto left = hit_text_left_on(api, doc, marked.index, hits);
+    const std::vector<RedactArea> areas = marked.areas;
+    auto left = text_left_on(api, doc, marked.index, areas);
     if (!left) return left.error();
-    if (!left.value()) continue;
+    if (left.value() == TextLeft::none) continue;
     for (RedactArea& a : marked.areas) a.hit = false;
     if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
-    left = hit_text_left_on(api, doc, marked.index, hits);
+    left = text_left_on(api, doc, marked.index, areas);
     if (!left) return left.error();
-    if (left.value()) {
-      return EngineError::pdf("de gevonden tekst op pagina " + std::to_string(marked.index + 1) +
-                              " kan niet worden verwijderd");
+    const std::string page = std::to_string(marked.index + 1);
+    if (left.value() == TextLeft::under_hit) {
+      return EngineError::pdf("de gevonden tekst op pagina " + page + " kan niet worden verwijderd");
+    }
+    if (left.value() != TextLeft::none) {
+      return EngineError::pdf("de tekst onder de markering op pagina " + page + " kan niet worden verwijderd");
     }
   }
   return words;

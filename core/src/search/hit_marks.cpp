@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "search/char_place.h"
+
 namespace folvane::search {
 
 std::vector<ImageCell> page_images(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page) {
@@ -28,9 +30,10 @@ BoxF hit_mark_box(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, in
   BoxF out = rect;
   float margin = 0;
   for (int i = first; i < first + count; ++i) {
-    double l = 0, r = 0, b = 0, t = 0;
-    if (!api.FPDFText_GetCharBox(text_page, i, &l, &r, &b, &t)) continue;
-    const double cx = (l + r) / 2, cy = (b + t) / 2;
+    const std::optional<BoxF> placed = placed_char_box(api, text_page, i);
+    if (!placed) continue;
+    const double cx = (static_cast<double>(placed->left) + placed->right) / 2;
+    const double cy = (static_cast<double>(placed->bottom) + placed->top) / 2;
     if (cx < rect.left || cx > rect.right || cy < rect.bottom || cy > rect.top) continue;
     pdfium::FS_RECTF loose{};
     if (api.FPDFText_GetLooseCharBox(text_page, i, &loose)) {

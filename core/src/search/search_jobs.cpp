@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "search/char_place.h"
 #include "search/hit_marks.h"
 #include "search/page_chars_reader.h"
 #include "search/page_search.h"
@@ -36,18 +37,26 @@ Result<PageCharacters> read_characters(const Pdfium& api, const engine::EngineDo
 
 // The rectangles of one found occurrence on the page: the characters
 // first .. first + count - 1. Each is grown to cover its glyphs whole
-// (hit_mark_box).
+// (hit_mark_box). Where PDFium gives them without area (characters whose
+// glyphs have no outline, invisible text), they come from the characters'
+// placed boxes (placed_line_rects).
 void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int first, int count,
                    const DisplayFrame& frame, bridge::u32 page, const std::vector<ImageCell>& images,
                    std::vector<bridge::PdfTextHit>& hits) {
-  const int rects = api.FPDFText_CountRects(text_page, first, count);
-  for (int k = 0; k < rects; ++k) {
+  std::vector<BoxF> rects;
+  bool without_area = false;
+  const int given = api.FPDFText_CountRects(text_page, first, count);
+  for (int k = 0; k < given; ++k) {
     double left = 0, top = 0, right = 0, bottom = 0;
     if (!api.FPDFText_GetRect(text_page, k, &left, &top, &right, &bottom)) break;
     const auto l = static_cast<float>(left), t = static_cast<float>(top);
     const auto r = static_cast<float>(right), b = static_cast<float>(bottom);
-    const BoxF box = hit_mark_box(api, text_page, first, count,
-                                  {std::min(l, r), std::min(b, t), std::max(l, r), std::max(b, t)}, images);
+    rects.push_back({std::min(l, r), std::min(b, t), std::max(l, r), std::max(b, t)});
+    without_area = without_area || !has_area(rects.back());
+  }
+  if (rects.empty() || without_area) rects = placed_line_rects(api, text_page, first, count);
+  for (const BoxF& rect : rects) {
+    const BoxF box = hit_mark_box(api, text_page, first, count, rect, images);
     hits.push_back({page, frame.norm_rect(frame.to_display(box))});
   }
 }

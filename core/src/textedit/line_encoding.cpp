@@ -190,12 +190,10 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     QPDFObjectHandle dict = fonts.isDictionary() ? fonts.getKey(out.font_resource) : QPDFObjectHandle::newNull();
     const auto metrics = dict.isDictionary() ? redact::read_font_metrics(dict) : std::nullopt;
     if (!metrics) return std::optional<EncodedLines>{};
-    const std::size_t step = metrics->two_byte ? 2 : 1;
-    if (space.size() == step) {
-      const unsigned code = metrics->two_byte
-                                ? (static_cast<unsigned char>(space[0]) << 8) | static_cast<unsigned char>(space[1])
-                                : static_cast<unsigned char>(space[0]);
-      if (metrics->widths.count(code) && metrics->advance(code) > 0) out.space = space;
+    if (!space.empty() && metrics->code_length(space) == space.size()) {
+      const unsigned code = redact::code_value(space);
+      const unsigned key = metrics->cmap ? metrics->cmap->cid(code, space.size()).value_or(0) : code;
+      if (metrics->widths.count(key) && metrics->advance(code, space.size()) > 0) out.space = space;
     }
   } catch (const std::exception&) {
     return std::optional<EncodedLines>{};
