@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -75,10 +76,19 @@ std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::u
     std::vector<RawSignature> out;
     Handle fields = key_of(key_of(pdf.getRoot(), "/AcroForm"), "/Fields");
     if (!fields.isArray()) return out;
+    // Many fields may share one signature value, which is read once.
+    std::map<QPDFObjGen, std::size_t> read;
     for (Handle field : fields.getArrayAsVector()) {
       if (field.isStream()) field = field.getDict();
       Handle type = key_of(field, "/FT");
-      if (type.isName() && type.getName() == "/Sig") out.push_back(raw_of(key_of(field, "/V")));
+      if (!type.isName() || type.getName() != "/Sig") continue;
+      Handle value = key_of(field, "/V");
+      if (!value.isIndirect()) {
+        out.push_back(raw_of(value));
+        continue;
+      }
+      const auto [at, added] = read.try_emplace(value.getObjGen(), out.size());
+      out.push_back(added ? raw_of(value) : out[at->second]);
     }
     return out;
   } catch (const std::exception&) {
