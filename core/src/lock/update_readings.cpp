@@ -206,11 +206,12 @@ class Reader {
       if (!v.isInteger() || v.getIntValue() < 0 || v.getIntValue() > 8) return false;
       w[i] = static_cast<int>(v.getIntValue());
     }
+    if (size.getIntValue() < 0 || size.getIntValue() > INT32_MAX) return false;
     std::vector<long long> index = {0, size.getIntValue()};
     if (Handle given = dict.getKey("/Index"); given.isArray()) {
       index.clear();
       for (Handle v : given.getArrayAsVector()) {
-        if (!v.isInteger() || v.getIntValue() < 0) return false;
+        if (!v.isInteger() || v.getIntValue() < 0 || v.getIntValue() > INT32_MAX) return false;
         index.push_back(v.getIntValue());
       }
     } else if (!given.isNull()) {

@@ -8,12 +8,16 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "forged_updates.h"
 #include "lock/later_updates.h"
+#include "lock/qpdf_io.h"
 #include "lock/signature_fields.h"
+#include "lock/update_readings.h"
 #include "lock/signature_list.h"
 #include "lock/signature_verification.h"
 #include "pdf_updates.h"
@@ -241,6 +245,53 @@ TEST_F(SignatureRevisions, LaterUpdatesMayAddOnlySigning) {
   const test::proef::Pdfsig sha1 = test::proef::pdfsig(p, sha1_signed, "sha1");
   ASSERT_EQ(sha1.signatures.size(), 1u) << sha1.output;
   EXPECT_TRUE(sha1.signatures[0].valid && sha1.signatures[0].whole_file) << sha1.output;
+}
+
+// Cross-reference data in an update that no reader can take at its word.
+// A reader that repairs the file reads each of them somehow; read from the
+// update's own bytes, each is refused, without a crash and within bounds,
+// and Jan's signature does not hold over it.
+TEST_F(SignatureRevisions, MalformedCrossReferenceUpdatesNeverPass) {
+  const Octets jan_signed = signed_by(test::text_page_pdf(kInvoice), 0, jan);
+  const auto xref_stream = [&](const std::string& dict, const std::string& rows) {
+    return test::with_raw_update(jan_signed, {}, [&](const auto&, std::size_t previous) {
+      return "43 0 obj\n<< /Type /XRef /Size 44 /Root 1 0 R /Prev " + std::to_string(previous) + " " + dict +
+             " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\n";
+    });
+  };
+  const auto table = [&](const std::string& section) {
+    return test::with_raw_update(jan_signed, {}, [&](const auto&, std::size_t previous) {
+      return section + "trailer\n<< /Size 44 /Root 1 0 R /Prev " + std::to_string(previous) + " >>\n";
+    });
+  };
+  const struct {
+    const char* what;
+    Octets file;
+  } cases[] = {
+      {"fields wider than eight octets", xref_stream("/W [9 9 9]", std::string(27, '\x01'))},
+      {"fewer rows than its /Index names", xref_stream("/W [1 4 2] /Index [4 1000000]", std::string(7, '\x01'))},
+      {"an /Index past the largest object number",
+       xref_stream("/W [1 4 2] /Index [9223372036854775807 1]", std::string("\x01\0\0\0\0\0\0", 7))},
+      {"a filter that does not decode", xref_stream("/W [1 4 2] /Filter /FlateDecode", "geen zlib")},
+      {"a table that names more entries than it holds", table("xref\n4 999999999999\n0000000010 00000 n\r\n")},
+      {"a table whose entry points nowhere", table("xref\n4 1\n9999999999 00000 n\r\n")},
+      {"a table whose /Prev leads to itself",
+       test::with_raw_update(jan_signed, {}, [&](const auto&, std::size_t) {
+         return "xref\n40 1\n0000000010 00000 n\r\ntrailer\n<< /Size 44 /Root 1 0 R /Prev " +
+                std::to_string(jan_signed.size()) + " >>\n";
+       })},
+  };
+  auto before = load_pdf(jan_signed, true);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<QPDF>>(before));
+  for (const auto& c : cases) {
+    auto after = load_pdf(c.file);  // repaired where it must be
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<QPDF>>(after)) << c.what;
+    EXPECT_FALSE(updates_read_one_way(c.file, jan_signed.size(), *std::get<std::unique_ptr<QPDF>>(before),
+                                      *std::get<std::unique_ptr<QPDF>>(after)))
+        << c.what;
+    EXPECT_NE(later_updates(c.file, jan_signed.size()), LaterUpdates::signingOnly) << c.what;
+    EXPECT_EQ(read_back(c.file).at(0).check, PdfSignatureCheck::changedAfter) << c.what;
+  }
 }
 
 // Many fields that share one signature value are one signature: each gets
