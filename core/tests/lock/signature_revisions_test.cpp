@@ -8,6 +8,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,6 +178,29 @@ TEST_F(SignatureRevisions, LaterUpdatesMayAddOnlySigning) {
        signed_by(signed_by(jan_signed, 1, piet, "-noattr"), 2, klaas), LaterUpdates::signingOnly},
       {"an untouched adbe.pkcs7.sha1 signature", sha1_signed, sha1_signed, LaterUpdates::signingOnly},
       {"an object nothing refers to", jan_signed, test::with_update(jan_signed, {{40, "(los)"}}), LaterUpdates::signingOnly},
+      {"a font added to the form's default resources", jan_signed,
+       test::with_update(jan_signed, {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R] /SigFlags 3 "
+                                          "/DR << /Font << /Helv 45 0 R >> >> >> >>"},
+                                      {45, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}}),
+       LaterUpdates::signingOnly},
+      {"the document information given a producer and a modification date", jan_signed,
+       test::with_raw_update(jan_signed,
+                             {"46 0 obj\n<< /Producer (Ander programma) /ModDate (D:20260106120000Z) >>\nendobj\n"},
+                             [](const auto& offsets, std::size_t previous) {
+                               char entry[32];
+                               std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offsets[0]);
+                               return "xref\n46 1\n" + std::string(entry) +
+                                      "trailer\n<< /Size 47 /Root 1 0 R /Info 46 0 R /Prev " +
+                                      std::to_string(previous) + " >>\n";
+                             }),
+       LaterUpdates::signingOnly},
+      {"an empty signature field that shows nothing", jan_signed,
+       test::with_update(jan_signed, {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 14 0 R] "
+                                          "/SigFlags 3 >> >>"},
+                                      {3, test::page_dict({10, 14})},
+                                      {14, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Leeg) /F 4 "
+                                           "/Rect [0 0 0 0] /P 3 0 R >>"}}),
+       LaterUpdates::signingOnly},
       {"the page's text replaced", jan_signed, test::with_update(jan_signed, {{4, test::text_stream(kForged)}}),
        LaterUpdates::changed},
       {"the font replaced", jan_signed,
@@ -238,6 +262,7 @@ TEST_F(SignatureRevisions, LaterUpdatesMayAddOnlySigning) {
       continue;
     }
     for (std::size_t i = 0; i < got.size(); ++i) {
+      if (listed[i].contents.empty()) continue;  // an empty field signs nothing
       EXPECT_EQ(got[i].check, PdfSignatureCheck::valid) << c.what << " " << i;
       EXPECT_EQ(got[i].trust, PdfSignerTrust::confirmed) << c.what << " " << i;
     }
