@@ -1,7 +1,10 @@
 #include "engine/document_signatures.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
+
+#include "lock/signature_fields.h"
 
 #include "util/utf16le_text.h"
 
@@ -21,9 +24,15 @@ bridge::Bytes read_buffer(Getter&& get) {
 
 }  // namespace
 
-std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document) {
+std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                               std::span<const std::uint8_t> file) {
   std::vector<lock::RawSignature> out;
   const int count = api.FPDF_GetSignatureCount(document);
+  if (count <= 0) return out;
+  if (!file.empty()) {
+    std::optional<std::vector<lock::RawSignature>> fields = lock::signature_fields(file);
+    if (fields && fields->size() == static_cast<std::size_t>(count)) return std::move(*fields);
+  }
   for (int i = 0; i < count; ++i) {
     lock::RawSignature raw;
     pdfium::FPDF_SIGNATURE signature = api.FPDF_GetSignatureObject(document, i);
@@ -40,6 +49,11 @@ std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium
         return api.FPDFSignatureObj_GetReason(signature, buf, len);
       });
       raw.reason = util::pdfium_text_to_utf8(reason.data(), reason.size());
+      const bridge::Bytes sub_filter = read_buffer([&](void* buf, unsigned long len) {
+        return api.FPDFSignatureObj_GetSubFilter(signature, static_cast<char*>(buf), len);
+      });
+      raw.sub_filter.assign(sub_filter.begin(), sub_filter.end());
+      if (!raw.sub_filter.empty() && raw.sub_filter.back() == '\0') raw.sub_filter.pop_back();
       // A byte range of another length than two ranges stays empty, which
       // the check refuses.
       int range[4] = {};

@@ -2,6 +2,8 @@
 // signature list.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lock/signature_list.h"
@@ -9,9 +11,13 @@
 
 namespace folvane::engine {
 
-// One RawSignature per signature object (FPDF_GetSignatureCount,
-// FPDF_GetSignatureObject), in PDFium's order: /Contents octets, /M and
-// /Reason texts without their terminating NUL, and the /ByteRange numbers.
-std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document);
+// One RawSignature per signature object PDFium counts, in PDFium's order:
+// /Contents octets, /M and /Reason texts without their terminating NUL, the
+// /ByteRange numbers and the /SubFilter. Read in one pass over the form's
+// fields from `file`, the bytes the document was loaded from, when they
+// give as many signatures as PDFium counts; else PDFium is asked for each
+// (FPDF_GetSignatureObject), which walks all the fields each time.
+std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                               std::span<const std::uint8_t> file);
 
 }  // namespace folvane::engine

@@ -43,8 +43,12 @@ class FileDescriptor {
 }  // namespace
 
 lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document) {
+  return probe_loaded(api, document, api.FPDF_GetSignatureCount(document));
+}
+
+lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document, int signature_count) {
   return lock::probe_from(api.FPDF_GetSecurityHandlerRevision(document), api.FPDF_GetDocPermissions(document),
-                          api.FPDF_GetSignatureCount(document));
+                          signature_count);
 }
 
 lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
@@ -59,6 +63,14 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe) {
+  const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document(), doc->source_bytes());
+  return register_document(api, table, std::move(doc), probe, raw);
+}
+
+Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
+                                                  std::unique_ptr<EngineDoc> doc,
+                                                  const std::optional<lock::LockProbe>& probe,
+                                                  const std::vector<lock::RawSignature>& raw) {
   bridge::PdfDocumentInfo info;
   const int count = std::max(doc->page_count(), 0);
   info.pages.reserve(static_cast<std::size_t>(count));
@@ -80,7 +92,6 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   // (a merge result has none). Whether the user's issuers vouch for each
   // signer follows from a check off this thread: the certificate database
   // may be held by a signing that waits for its PIN.
-  const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document());
   auto signatures = lock::signature_list(raw, doc->source_bytes());
   if (probe) {
     const std::uint64_t ticket = raw.empty() ? 0 : lock::new_trust_ticket();
@@ -106,9 +117,12 @@ Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& tab
   auto doc = load_document(api, std::move(bytes), password);
   if (!doc) return doc.error();
   // The probe reads the document just loaded: the same bytes with the same
-  // password, so a second load would read the same answers.
-  const lock::LockProbe probe = probe_loaded(api, doc.value()->document());
-  auto info = register_document(api, table, std::move(doc.value()), probe);
+  // password, so a second load would read the same answers. The signatures
+  // are read once, for the probe's count and the list.
+  std::vector<lock::RawSignature> raw =
+      raw_signatures(api, doc.value()->document(), doc.value()->source_bytes());
+  const lock::LockProbe probe = probe_loaded(api, doc.value()->document(), static_cast<int>(raw.size()));
+  auto info = register_document(api, table, std::move(doc.value()), probe, raw);
   if (info) info->pdfa = std::move(pdfa);
   return info;
 }

@@ -7,17 +7,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/document_table.h"
 #include "engine/engine_doc.h"
 #include "engine/result.h"
 #include "folvane/bridge/records.h"
 #include "lock/lock_registry.h"
+#include "lock/signature_list.h"
 
 namespace folvane::engine {
 
 // The lock probe of a loaded document.
 lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document);
+// The same with the signature count already read.
+lock::LockProbe probe_loaded(const Pdfium& api, pdfium::FPDF_DOCUMENT document, int signature_count);
 // The lock probe of bytes, loaded with the password when given; all zero
 // when PDFium cannot load them.
 lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
@@ -30,6 +34,11 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe);
+// The same with the document's signatures already read (raw_signatures).
+Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
+                                                  std::unique_ptr<EngineDoc> doc,
+                                                  const std::optional<lock::LockProbe>& probe,
+                                                  const std::vector<lock::RawSignature>& raw);
 
 Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
                                            const std::optional<std::string>& password);

@@ -20,6 +20,9 @@ struct RawSignature {
   std::string time;        // /M text as reported
   std::string reason;      // /Reason text as reported
   std::vector<std::int64_t> byte_range;  // /ByteRange numbers as reported
+  std::string sub_filter;  // /SubFilter name without its slash
+
+  bool operator==(const RawSignature&) const = default;
 };
 
 // What the trust check of one signature's signer needs: the certificate its

@@ -70,7 +70,10 @@ CoveredCheck check_covered(Span file, const RawSignature& signature) {
   const auto a = static_cast<std::size_t>(r[1]), c = static_cast<std::size_t>(r[2]);
   out.end = static_cast<std::size_t>(r[2] + r[3]);
   if (!hole_holds(file.subspan(a, c - a), signature.contents)) return out;
-  out.check = sign::check_container(signature.contents, {file.subspan(0, a), file.subspan(c, out.end - c)});
+  const std::vector<Span> parts = {file.subspan(0, a), file.subspan(c, out.end - c)};
+  // adbe.pkcs7.sha1 carries the digest of the byte range inside its container.
+  out.check = signature.sub_filter == "adbe.pkcs7.sha1" ? sign::check_sha1_container(signature.contents, parts)
+                                                          : sign::check_container(signature.contents, parts);
   return out;
 }
 
@@ -87,7 +90,7 @@ std::vector<PdfSignatureCheck> check_signatures(Span file, const std::vector<Raw
     const auto [from, to] = checked.equal_range(key);
     const auto earlier = std::find_if(from, to, [&](const auto& entry) {
       const RawSignature& e = signatures[entry.second];
-      return e.byte_range == s.byte_range && e.contents == s.contents;
+      return e.byte_range == s.byte_range && e.contents == s.contents && e.sub_filter == s.sub_filter;
     });
     if (earlier != to) {
       out[i] = out[earlier->second];

@@ -15,7 +15,8 @@ namespace folvane::lock {
 // What a signature's container says of the octets its byte range covers,
 // and where they end. Its byte range must be [0 a c d] with c + d within
 // the file, and the octets it leaves out, [a, c), exactly its /Contents hex
-// string (badByteRange otherwise); then sign::check_container decides.
+// string (badByteRange otherwise); then sign::check_container decides, or
+// for an adbe.pkcs7.sha1 signature sign::check_sha1_container.
 struct CoveredCheck {
   bridge::PdfSignatureCheck check = bridge::PdfSignatureCheck::unreadable;
   std::size_t end = 0;  // c + d

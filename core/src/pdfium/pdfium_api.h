@@ -38,6 +38,7 @@ namespace folvane::pdfium {
   X(FPDFSignatureObj_GetReason,      unsigned long,   (FPDF_SIGNATURE signature, void* buffer, unsigned long length)) \
   X(FPDFSignatureObj_GetTime,        unsigned long,   (FPDF_SIGNATURE signature, char* buffer, unsigned long length)) \
   X(FPDFSignatureObj_GetByteRange,   unsigned long,   (FPDF_SIGNATURE signature, int* buffer, unsigned long length)) \
+  X(FPDFSignatureObj_GetSubFilter,   unsigned long,   (FPDF_SIGNATURE signature, char* buffer, unsigned long length)) \
   X(FPDF_ImportPagesByIndex,         FPDF_BOOL,       (FPDF_DOCUMENT dest_doc, FPDF_DOCUMENT src_doc, const int* page_indices, unsigned long length, int index)) \
   X(FPDF_GetFormType,                int,             (FPDF_DOCUMENT document)) \
   X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE, (FPDF_DOCUMENT document, FPDF_FORMFILLINFO* form_info)) \

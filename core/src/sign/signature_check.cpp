@@ -120,6 +120,24 @@ PdfSignatureCheck container_check(CMS_ContentInfo* cms, const std::vector<std::s
   return same(signed_digest, digest) ? PdfSignatureCheck::valid : PdfSignatureCheck::changed;
 }
 
+// The content a container carries inside it; empty when it carries none.
+std::span<const std::uint8_t> carried_content(CMS_ContentInfo* cms) {
+  ASN1_OCTET_STRING** content = cms ? CMS_get0_content(cms) : nullptr;
+  if (content == nullptr || *content == nullptr) return {};
+  return {ASN1_STRING_get0_data(*content), static_cast<std::size_t>(ASN1_STRING_length(*content))};
+}
+
+PdfSignatureCheck sha1_container_check(CMS_ContentInfo* cms, const std::vector<std::span<const std::uint8_t>>& parts) {
+  const std::span<const std::uint8_t> carried = carried_content(cms);
+  if (carried.empty()) return container_check(cms, parts);
+  const std::vector<std::uint8_t> digest = digest_of(EVP_sha1(), parts);
+  if (digest.empty()) return PdfSignatureCheck::unsupported;
+  const PdfSignatureCheck over_content = container_check(cms, {carried});
+  const bool same_digest = carried.size() == digest.size() && std::memcmp(carried.data(), digest.data(), digest.size()) == 0;
+  if (over_content == PdfSignatureCheck::valid && !same_digest) return PdfSignatureCheck::changed;
+  return over_content;
+}
+
 }  // namespace
 
 bool signature_verifies(std::span<const std::uint8_t> container, std::span<const std::uint8_t> signer_certificate,
@@ -139,6 +157,13 @@ bool signature_verifies(std::span<const std::uint8_t> container, std::span<const
 PdfSignatureCheck check_container(std::span<const std::uint8_t> container,
                                   const std::vector<std::span<const std::uint8_t>>& signed_parts) {
   const PdfSignatureCheck out = container_check(read_container(container).get(), signed_parts);
+  ERR_clear_error();
+  return out;
+}
+
+PdfSignatureCheck check_sha1_container(std::span<const std::uint8_t> container,
+                                       const std::vector<std::span<const std::uint8_t>>& signed_parts) {
+  const PdfSignatureCheck out = sha1_container_check(read_container(container).get(), signed_parts);
   ERR_clear_error();
   return out;
 }

@@ -30,4 +30,12 @@ bool signature_verifies(std::span<const std::uint8_t> container, std::span<const
 bridge::PdfSignatureCheck check_container(std::span<const std::uint8_t> container,
                                           const std::vector<std::span<const std::uint8_t>>& signed_parts);
 
+// The same for a container that carries the SHA-1 digest of `signed_parts`
+// as its content (adbe.pkcs7.sha1): the carried content must be that
+// digest, and the signer's signature is checked over the content as above.
+// `changed` where the signature holds for a content that is another digest.
+// A container that carries no content is checked as a detached one.
+bridge::PdfSignatureCheck check_sha1_container(std::span<const std::uint8_t> container,
+                                               const std::vector<std::span<const std::uint8_t>>& signed_parts);
+
 }  // namespace folvane::sign

@@ -94,17 +94,39 @@ Octets with_update(const Octets& pdf, const std::map<int, std::string>& objects)
   return out;
 }
 
-Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign) {
+std::size_t offset_of(const Octets& pdf, int number) {
+  return find_last(pdf, "\n" + std::to_string(number) + " 0 obj") + 1;
+}
+
+Octets with_raw_update(const Octets& pdf, const std::vector<std::string>& bodies,
+                       const std::function<std::string(const std::vector<std::size_t>& offsets, std::size_t previous)>& section) {
+  const std::size_t at = find_last(pdf, "startxref") + 9;
+  const std::size_t previous = std::stoull(std::string(pdf.begin() + static_cast<std::ptrdiff_t>(at), pdf.end()));
+  Octets out = pdf;
+  std::vector<std::size_t> offsets;
+  for (const std::string& body : bodies) {
+    offsets.push_back(out.size());
+    append(out, body);
+  }
+  const std::size_t xref = out.size();
+  append(out, section(offsets, previous) + "startxref\n" + std::to_string(xref) + "\n%%EOF\n");
+  return out;
+}
+
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& sub_filter, const std::vector<int>& annotations) {
   const int widget = 10 + 2 * index;
   const std::vector<int> widgets = widgets_up_to(index);
+  std::vector<int> on_page = annotations;
+  on_page.insert(on_page.end(), widgets.begin(), widgets.end());
   Octets out = with_update(
       pdf, {
                {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + references(widgets) +
                        "] /SigFlags 3 >> >>"},
-               {3, page_dict(widgets)},
+               {3, page_dict(on_page)},
                {widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Handtekening " + std::to_string(index + 1) +
                             ") /V " + std::to_string(widget + 1) + " 0 R /F 132 /Rect [0 0 0 0] /P 3 0 R >>"},
-               {widget + 1, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange "
+               {widget + 1, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /" + sub_filter + " /ByteRange "
                             "[0 0000000000 0000000000 0000000000] /Contents <" +
                                 std::string(kContentsDigits, '0') + "> /M (D:20260105120000Z) >>"},
            });

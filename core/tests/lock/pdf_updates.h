@@ -30,7 +30,20 @@ Octets with_update(const Octets& pdf, const std::map<int, std::string>& objects)
 // `pdf` with an update that adds signature field number `index` (from 0;
 // its widget is object 10 + 2 × index, its signature 11 + 2 × index) to the
 // page and the form, keeping the fields before it, and signs it over the
-// whole file with `sign`.
-Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign);
+// whole file with `sign`. The page's annotations are `annotations`, then
+// the widgets; the signature's /SubFilter is `sub_filter`.
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& sub_filter = "adbe.pkcs7.detached", const std::vector<int>& annotations = {});
+
+// The offset of the object with this number in the newest update of `pdf`
+// that defines it.
+std::size_t offset_of(const Octets& pdf, int number);
+
+// `pdf` with an update of raw bodies, appended as they are, and the
+// cross-reference section that `section` writes once it knows where each
+// body begins and where the previous section is. It ends the update with
+// its own "startxref" and "%%EOF".
+Octets with_raw_update(const Octets& pdf, const std::vector<std::string>& bodies,
+                       const std::function<std::string(const std::vector<std::size_t>& offsets, std::size_t previous)>& section);
 
 }  // namespace folvane::test

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,7 @@ struct Pdfium {
   unsigned long (*reason)(Sig, void*, unsigned long);
   unsigned long (*time)(Sig, char*, unsigned long);
   unsigned long (*byte_range)(Sig, int*, unsigned long);
+  unsigned long (*sub_filter)(Sig, char*, unsigned long);
 
   static const Pdfium& get() {
     static const Pdfium* p = [] {
@@ -44,6 +46,7 @@ struct Pdfium {
       bind(h, "FPDFSignatureObj_GetReason", f->reason);
       bind(h, "FPDFSignatureObj_GetTime", f->time);
       bind(h, "FPDFSignatureObj_GetByteRange", f->byte_range);
+      bind(h, "FPDFSignatureObj_GetSubFilter", f->sub_filter);
       f->init();
       return f;
     }();
@@ -97,8 +100,13 @@ PdfiumReport pdfium_report(const std::vector<std::uint8_t>& pdf) {
     lock::RawSignature raw;
     raw.contents = read_buffer<std::uint8_t>([&](void* b, unsigned long n) { return f.contents(s, b, n); });
     const auto time = read_buffer<char>([&](void* b, unsigned long n) { return f.time(s, static_cast<char*>(b), n); });
+    // The texts without their terminating NUL, as the engine keeps them.
     raw.time.assign(time.begin(), time.end());
+    if (!raw.time.empty() && raw.time.back() == '\0') raw.time.pop_back();
+    const auto sub = read_buffer<char>([&](void* b, unsigned long n) { return f.sub_filter(s, static_cast<char*>(b), n); });
+    raw.sub_filter.assign(sub.begin(), std::find(sub.begin(), sub.end(), '\0'));
     raw.reason = utf8_of_utf16le(read_buffer<std::uint8_t>([&](void* b, unsigned long n) { return f.reason(s, b, n); }));
+    while (!raw.reason.empty() && raw.reason.back() == '\0') raw.reason.pop_back();
     const unsigned long numbers = f.byte_range(s, nullptr, 0);
     std::vector<int> range(numbers);
     if (numbers != 0 && f.byte_range(s, range.data(), numbers) == numbers) {

@@ -1,6 +1,6 @@
 // What PDFium reports of a PDF's lock and signatures, read the way the
 // engine reads it: the security handler revision, the permission word and,
-// per signature object, its /Contents, /M, /Reason and /ByteRange.
+// per signature object, its /Contents, /M, /Reason, /ByteRange and /SubFilter.
 #pragma once
 
 #include <vector>

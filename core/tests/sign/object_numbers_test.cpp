@@ -44,7 +44,7 @@ std::size_t signatures_pdfium_finds(const Bytes& pdf) {
   std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
   auto doc = engine::load_document(api, pdf, std::nullopt);
   if (!doc) return 0;
-  return engine::raw_signatures(api, doc.value()->document()).size();
+  return engine::raw_signatures(api, doc.value()->document(), {}).size();
 }
 
 TEST(SignObjectNumbers, SignedWhereReadersFindItOrRefused) {

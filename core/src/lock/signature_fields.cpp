@@ -1,0 +1,99 @@
+#include "lock/signature_fields.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+#include <variant>
+
+#include "lock/qpdf_io.h"
+
+namespace folvane::lock {
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+Handle key_of(Handle dict, const char* key) { return dict.isDictionary() ? dict.getKey(key) : Handle::newNull(); }
+
+std::string string_of(Handle dict, const char* key) {
+  Handle v = key_of(dict, key);
+  return v.isString() ? v.getStringValue() : std::string();
+}
+
+// A /ByteRange number as PDFium reads it: a real is cut to its integer, any
+// other object is 0; nothing when it does not fit PDFium's int.
+std::optional<std::int64_t> range_number(Handle n) {
+  if (n.isInteger()) {
+    const long long v = n.getIntValue();
+    if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+    return v;
+  }
+  if (n.isReal()) {
+    const double v = n.getNumericValue();
+    if (!(v >= INT_MIN && v <= INT_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(v));
+  }
+  return 0;
+}
+
+RawSignature raw_of(Handle value) {
+  RawSignature raw;
+  if (!value.isDictionary()) return raw;
+  if (Handle contents = key_of(value, "/Contents"); contents.isString()) {
+    const std::string octets = contents.getStringValue();
+    raw.contents.assign(octets.begin(), octets.end());
+  }
+  raw.time = string_of(value, "/M");
+  if (Handle reason = key_of(value, "/Reason"); reason.isString()) raw.reason = reason.getUTF8Value();
+  if (Handle sub = key_of(value, "/SubFilter"); sub.isName()) raw.sub_filter = sub.getName().substr(1);
+  // A byte range of another length than two ranges stays empty, which the
+  // check refuses.
+  if (Handle range = key_of(value, "/ByteRange"); range.isArray() && range.getArrayNItems() == 4) {
+    for (Handle n : range.getArrayAsVector()) {
+      const std::optional<std::int64_t> v = range_number(n);
+      if (!v) {
+        raw.byte_range.clear();
+        break;
+      }
+      raw.byte_range.push_back(*v);
+    }
+  }
+  return raw;
+}
+
+}  // namespace
+
+std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::uint8_t> file) {
+  auto loaded = load_pdf(file);
+  if (!std::holds_alternative<std::unique_ptr<QPDF>>(loaded)) return std::nullopt;
+  QPDF& pdf = *std::get<std::unique_ptr<QPDF>>(loaded);
+  try {
+    if (pdf.isEncrypted()) return std::nullopt;
+    std::vector<RawSignature> out;
+    Handle fields = key_of(key_of(pdf.getRoot(), "/AcroForm"), "/Fields");
+    if (!fields.isArray()) return out;
+    // Many fields may share one signature value, which is read once.
+    std::map<QPDFObjGen, std::size_t> read;
+    for (Handle field : fields.getArrayAsVector()) {
+      if (field.isStream()) field = field.getDict();
+      Handle type = key_of(field, "/FT");
+      if (!type.isName() || type.getName() != "/Sig") continue;
+      Handle value = key_of(field, "/V");
+      if (!value.isIndirect()) {
+        out.push_back(raw_of(value));
+        continue;
+      }
+      const auto [at, added] = read.try_emplace(value.getObjGen(), out.size());
+      out.push_back(added ? raw_of(value) : out[at->second]);
+    }
+    return out;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace folvane::lock

@@ -1,0 +1,22 @@
+// The signature objects of a file read in one pass over its form's fields:
+// asking PDFium for signature i walks every field again, which makes a file
+// with thousands of fields slow to open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "lock/signature_list.h"
+
+namespace folvane::lock {
+
+// One RawSignature per entry of the catalog's /AcroForm /Fields whose own
+// /FT is /Sig, in the list's order, read from its /V dictionary (empty when
+// it has none): the fields PDFium lists as signatures, as PDFium reports
+// them. Nothing when qpdf cannot read the file or the file is encrypted
+// (its strings would need the password the document was opened with).
+std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::uint8_t> file);
+
+}  // namespace folvane::lock
