@@ -401,6 +401,21 @@ class Cutter {
     QPDFObjectHandle state = states.isDictionary() ? states.getKey(name) : QPDFObjectHandle::newNull();
     if (!state.isDictionary()) return;
     if (auto width = num(state.getKey("/LW"))) state_.line_width = *width;
+    // A font and size set here are those of the text shown after it, as
+    // Tf sets them. PDFium, which reads and shows the page (and so places
+    // the marks made from hits), takes the size and lays the text out in
+    // its stock Helvetica: the glyphs are placed as it places them, and
+    // other readers see the gaps of the glyphs taken out in the font named
+    // here. It has no resource name a text edit could write.
+    QPDFObjectHandle font = state.getKey("/Font");
+    if (font.isArray() && font.getArrayNItems() == 2) {
+      if (auto size = num(font.getArrayItem(1))) {
+        state_.size = *size;
+        state_.font =
+            font_of(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"), " gs Helvetica");
+        state_.font_name.clear();
+      }
+    }
     QPDFObjectHandle dash = state.getKey("/D");
     if (dash.isArray() && dash.getArrayNItems() > 0) {
       QPDFObjectHandle pattern = dash.getArrayItem(0);
@@ -488,7 +503,13 @@ class Cutter {
 
   const FontMetrics* font(const std::string& name) {
     if (fonts_.isNull() || !fonts_.hasKey(name)) return nullptr;
-    QPDFObjectHandle dict = fonts_.getKey(name);
+    return font_of(fonts_.getKey(name), name);
+  }
+
+  // The metrics of a font dictionary; `name` tells a direct one from
+  // others.
+  const FontMetrics* font_of(QPDFObjectHandle dict, const std::string& name) {
+    if (!dict.isDictionary()) return nullptr;
     const QPDFObjGen id = dict.getObjGen();
     if (shared_fonts_ && dict.isIndirect()) {
       auto found = shared_fonts_->find(id);
@@ -689,6 +710,8 @@ class Cutter {
           advance_text(advance);
         });
     if (unplaceable) return false;
+    // A text edit writes the kept style by the font's resource name.
+    if (cut && text_only_ && state_.font_name.empty()) return false;
     if (cut) {
       replaced = prefix + array.finish();
       if (text_only_) {

@@ -2,7 +2,7 @@
 // an area is taken out of the text-showing operator that drew it, and the
 // glyphs around it stay text, drawn where they were (the gap becomes a TJ
 // offset). The stream is read with qpdf's content parser and the state that
-// places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf, Ts, Td, TD, Tm,
+// places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf and gs /Font, Ts, Td, TD, Tm,
 // T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
 // for byte. A fill of axis-parallel rectangles (a rule, a table's lines)
 // or a stroke of lines along the axes that meets an area keeps its pieces

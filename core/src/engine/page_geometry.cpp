@@ -79,12 +79,17 @@ bool writable_number(double v) { return std::isfinite(v) && std::fabs(v) < 21474
 
 PageBox page_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page) {
   float left = 0, bottom = 0, right = 0, top = 0;
-  if (api.FPDFPage_GetCropBox(page, &left, &bottom, &right, &top)) return normalised_box(left, bottom, right, top);
-  // A media box without area is passed over: PDFium lays the page out in a
-  // box of its own then.
+  // A crop or media box without area is passed over, as PDFium passes it
+  // over when it lays the page out: in the media box for such a crop box,
+  // in a box of its own for such a media box.
+  const auto with_area = [](const PageBox& box) { return box.width > 0 && box.height > 0; };
+  if (api.FPDFPage_GetCropBox(page, &left, &bottom, &right, &top)) {
+    const PageBox box = normalised_box(left, bottom, right, top);
+    if (with_area(box)) return box;
+  }
   if (api.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top)) {
     const PageBox box = normalised_box(left, bottom, right, top);
-    if (box.width > 0 && box.height > 0) return box;
+    if (with_area(box)) return box;
   }
   // Boxes the page inherits from the page tree are not the page's own, so
   // the two calls above miss them. PDFium lays the page out in its bounding

@@ -18,7 +18,7 @@
 namespace folvane::engine {
 
 // The rectangle a page's coordinates refer to, in user-space points: the
-// crop box when the page has one, else the media box (one without area
+// crop box when the page has one, else the media box (a box without area
 // counts as none), else the box PDFium
 // lays the page out in (which takes boxes inherited from the page tree);
 // x and y are the lower-left corner, width and height never

@@ -102,6 +102,7 @@ namespace folvane::pdfium {
   X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \
   X(FPDFText_GetUnicode,             unsigned int,    (FPDF_TEXTPAGE text_page, int index)) \
   X(FPDFText_IsGenerated,            int,             (FPDF_TEXTPAGE text_page, int index)) \
+  X(FPDFText_HasUnicodeMapError,     int,             (FPDF_TEXTPAGE text_page, int index)) \
   X(FPDFText_GetLooseCharBox,        FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, FS_RECTF* rect)) \
   X(FPDFText_GetCharOrigin,          FPDF_BOOL,       (FPDF_TEXTPAGE text_page, int index, double* x, double* y)) \
   X(FPDFText_GetCharAngle,           float,           (FPDF_TEXTPAGE text_page, int index)) \

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "util/packed_file.h"
+#include "util/plain_text.h"
+#include "util/rtf_text.h"
 #include "util/utf16le_text.h"
 #include "util/zip_archive.h"
 
@@ -13,7 +16,7 @@ namespace {
 
 // Files inside files (a PDF in an archive in a PDF) are read this deep.
 constexpr int kMaxDepth = 4;
-// What one archive may unpack to.
+// What one archive or packed file may unpack to.
 constexpr std::uint64_t kMaxUnpacked = std::uint64_t{256} << 20;
 // Text is searched in pieces of this many bytes, each reaching this far
 // into the next.
@@ -55,16 +58,32 @@ std::string without_tags(std::string_view text) {
 AttachmentReading::AttachmentReading(const TermRemoval& terms, PdfPagesText pdf_text)
     : terms_(&terms), pdf_text_(std::move(pdf_text)) {}
 
-bool AttachmentReading::must_go(std::span<const std::uint8_t> data, int depth) const {
+bool AttachmentReading::must_go(std::span<const std::uint8_t> data, int depth, bool archived) const {
   if (terms_->empty()) return false;
   if (depth > kMaxDepth) return true;
   if (is_pdf(data)) return pdf_must_go(data, depth);
   if (util::looks_like_zip(data)) return zip_must_go(data, depth);
+  if (const util::Packing packing = util::packing_of(data); packing != util::Packing::none) {
+    // A packed file that does not unpack, or would unpack to more than
+    // an archive may, cannot be read.
+    const std::optional<std::string> inner = util::unpacked(data, packing, kMaxUnpacked);
+    return !inner || must_go(bytes_of(*inner), depth + 1, archived);
+  }
   if (text_holds(text_of(data))) return true;
+  if (util::looks_like_rtf(data)) return text_holds(util::rtf_text(text_of(data)));
   // UTF-16 in either byte order; a byte order mark reads as a character
   // that holds nothing.
-  return text_holds(util::utf16le_to_utf8(data.data(), data.size())) ||
-         text_holds(util::utf16be_to_utf8(data.data(), data.size()));
+  if (text_holds(util::utf16le_to_utf8(data.data(), data.size())) ||
+      text_holds(util::utf16be_to_utf8(data.data(), data.size()))) {
+    return true;
+  }
+  // Text in a single-byte code page. A file that is no text at all is
+  // one whose words cannot be read here: it goes, unless it is a part of
+  // an archive read here (a picture in an office document), which is
+  // searched by its bytes only.
+  if (!util::reads_as_text(data)) return !archived;
+  const bool high = std::any_of(data.begin(), data.end(), [](std::uint8_t b) { return b >= 0x80; });
+  return high && text_holds(util::windows1252_to_utf8(text_of(data)));
 }
 
 bool AttachmentReading::text_holds(std::string_view text) const {
@@ -88,7 +107,7 @@ bool AttachmentReading::zip_must_go(std::span<const std::uint8_t> data, int dept
   const auto entries = util::zip_entries(data, kMaxUnpacked);
   if (!entries) return true;
   return std::any_of(entries->begin(), entries->end(), [&](const util::ZipEntry& entry) {
-    return terms_->bytes_hold(entry.name) || must_go(bytes_of(entry.data), depth + 1);
+    return terms_->bytes_hold(entry.name) || must_go(bytes_of(entry.data), depth + 1, true);
   });
 }
 
@@ -129,7 +148,7 @@ bool AttachmentReading::pdf_must_go(std::span<const std::uint8_t> data, int dept
       }
       const std::span<const std::uint8_t> content(decoded->getBuffer(), decoded->getSize());
       const bool attached = object.getDict().getKey("/Type").isNameAndEquals("/EmbeddedFile");
-      if (attached ? must_go(content, depth + 1) : terms_->bytes_hold(text_of(content))) return true;
+      if (attached ? must_go(content, depth + 1, false) : terms_->bytes_hold(text_of(content))) return true;
     }
   } catch (const std::exception&) {
     return true;

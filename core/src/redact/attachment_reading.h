@@ -2,11 +2,15 @@
 // redacted document: a PDF by its pages' text (through the engine) and by
 // every string and stream qpdf reads in it, its own attached files
 // included; a zip archive (office and ODF files) by each file in it, XML
-// also without its tags (a word split over runs); any file by its bytes,
-// as UTF-8 and as UTF-16 in both byte orders, with or without a byte order
-// mark. A file that holds a redacted word goes, and so does one that
-// claims a form it does not have: a PDF that cannot be opened, a zip that
-// cannot be unpacked, files nested deeper than a few levels.
+// also without its tags (a word split over runs); a file packed by gzip,
+// bzip2 or xz unpacked; RTF by its text; any file by its bytes, as UTF-8,
+// as UTF-16 in both byte orders, with or without a byte order mark, and in
+// a single-byte code page. A file that holds a redacted word goes, and so
+// does one that cannot be read: a PDF that cannot be opened, a zip or a
+// packed file that cannot be unpacked (or would unpack to too much), bytes
+// that are neither text nor a format read here, files nested deeper than a
+// few levels. A picture in an office document's archive is searched by its
+// bytes and kept.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +33,11 @@ class AttachmentReading {
   AttachmentReading(const TermRemoval& terms, PdfPagesText pdf_text);
 
   // Whether the file's data must go from the document.
-  bool must_go(std::span<const std::uint8_t> data) const { return must_go(data, 0); }
+  bool must_go(std::span<const std::uint8_t> data) const { return must_go(data, 0, false); }
 
  private:
-  bool must_go(std::span<const std::uint8_t> data, int depth) const;
+  // `archived`: a part of a zip archive.
+  bool must_go(std::span<const std::uint8_t> data, int depth, bool archived) const;
   bool text_holds(std::string_view text) const;
   // TermRemoval::holds, a piece at a time.
   bool searched_text_holds(std::string_view text) const;

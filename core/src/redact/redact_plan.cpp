@@ -90,6 +90,23 @@ bool path_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT path, const pdfium::F
   return false;
 }
 
+// The areas as they meet drawings: a hit's area covers its line's loose
+// boxes and a pixel more, and a drawing that reaches no further than a point
+// into it (the rule or box around the line) is not under its word; the
+// black box over the area covers that edge. Other areas as they are.
+std::vector<RedactArea> drawing_areas(const std::vector<RedactArea>& areas) {
+  constexpr float kHitEdge = 1;
+  std::vector<RedactArea> out;
+  for (const RedactArea& a : areas) {
+    if (!a.hit) {
+      out.push_back(a);
+    } else if (a.right - a.left > 2 * kHitEdge && a.top - a.bottom > 2 * kHitEdge) {
+      out.push_back(grown(a, -kHitEdge));
+    }
+  }
+  return out;
+}
+
 // First m, then n.
 pdfium::FS_MATRIX then(const pdfium::FS_MATRIX& m, const pdfium::FS_MATRIX& n) {
   return {m.a * n.a + m.b * n.c,       m.a * n.b + m.b * n.d,       m.c * n.a + m.d * n.c,
@@ -123,7 +140,9 @@ bool form_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, const pdfium::F
     if (!overlaps_any(transformed_box(*bounds, m), areas)) continue;
     if (type == pdfium::FPDF_PAGEOBJ_PATH) {
       pdfium::FS_MATRIX path{};
-      if (!api.FPDFPageObj_GetMatrix(child, &path) || path_meets(api, child, then(path, m), areas)) return true;
+      if (!api.FPDFPageObj_GetMatrix(child, &path) || path_meets(api, child, then(path, m), drawing_areas(areas))) {
+        return true;
+      }
       continue;
     }
     if (type == pdfium::FPDF_PAGEOBJ_TEXT) {
@@ -194,7 +213,7 @@ std::vector<RedactWork> plan_redaction(const Pdfium& api, pdfium::FPDF_DOCUMENT 
       }
       case pdfium::FPDF_PAGEOBJ_PATH: {
         pdfium::FS_MATRIX m{};
-        if (!api.FPDFPageObj_GetMatrix(object, &m) || path_meets(api, object, m, areas)) {
+        if (!api.FPDFPageObj_GetMatrix(object, &m) || path_meets(api, object, m, drawing_areas(areas))) {
           plan.push_back({index, Action::Rasterise, {}});
         }
         break;

@@ -7,6 +7,7 @@
 #include "save/kept_resources.h"
 #include "save/opentype_fonts.h"
 #include "save/pdfium_save.h"
+#include "save/written_size.h"
 
 namespace folvane::save {
 
@@ -21,6 +22,7 @@ engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engin
   if (signatures_stand(doc, handle)) return doc.source_bytes();
   auto bytes = pdfium_save(api, doc);
   if (!bytes) return bytes.error();
+  if (auto sized = with_size_after_highest_object(bytes.value())) bytes.value() = std::move(*sized);
   if (doc.page_content_changed()) {
     if (auto kept = with_page_resources_kept(bytes.value(), doc.read_from_bytes())) bytes.value() = std::move(*kept);
   }

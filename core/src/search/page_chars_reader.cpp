@@ -1,13 +1,38 @@
 #include "search/page_chars_reader.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace folvane::search {
 namespace {
 
-// What PDFium reports for every character index, surrogate pairs joined.
+// Whether a character PDFium reports as a control character is a glyph
+// the font does not map to Unicode (PDFium then reports its code) that
+// leaves a gap wider than a tenth of the font's height: pdftotext reads such
+// a gap as a word break, and a space glyph without a mapping is one.
+// Measured on the loose box, the glyph's advance by the font's height
+// (either way round, for turned text).
+bool unmapped_gap(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int index) {
+  if (api.FPDFText_HasUnicodeMapError(text_page, index) != 1 || api.FPDFText_IsGenerated(text_page, index) == 1) {
+    return false;
+  }
+  pdfium::FS_RECTF r{};
+  if (!api.FPDFText_GetLooseCharBox(text_page, index, &r)) return false;
+  const float width = std::fabs(r.right - r.left), height = std::fabs(r.top - r.bottom);
+  constexpr float kWordBreak = 0.1f;
+  return std::min(width, height) > kWordBreak * std::max(width, height);
+}
+
+// What PDFium reports for every character index, surrogate pairs joined;
+// a glyph without a mapping that leaves a gap (unmapped_gap) as a space.
 std::vector<std::uint32_t> page_unicodes(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page) {
   const int count = std::max(api.FPDFText_CountChars(text_page), 0);
   std::vector<std::uint32_t> unicodes(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) unicodes[static_cast<std::size_t>(i)] = api.FPDFText_GetUnicode(text_page, i);
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t& unicode = unicodes[static_cast<std::size_t>(i)];
+    unicode = api.FPDFText_GetUnicode(text_page, i);
+    if (unicode < 0x20 && unmapped_gap(api, text_page, i)) unicode = ' ';
+  }
   join_surrogate_pairs(unicodes);
   return unicodes;
 }

@@ -2,7 +2,9 @@
 // readers take as it is: qpdf --check finds nothing to warn about (the
 // trailer's /Size is one more than its highest object number) and pdfinfo
 // counts every page. A manual of pdfTeX's with a page tree of several
-// levels loses objects on the way, which the /Size must follow.
+// levels loses objects on the way, which the /Size must follow; so does a
+// file whose classic table names a cross-reference stream (/XRefStm), whose
+// streams of objects are not written again.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -38,6 +40,8 @@ TEST(ReorderedFile, QpdfFindsNothingToWarnAbout) {
   const Case cases[] = {
       {"three pages of one level", coloured_pages_pdf({"1 0 0", "0 1 0", "0 0 1"}), 3},
       {"a pdfTeX manual with a nested page tree", debian_manual("/usr/share/doc/zlib1g-dev/crc-doc.1.0.pdf.gz"), 29},
+      {"a file with both a classic table and a cross-reference stream",
+       read_file(std::string(FOLVANE_CORE_TESTS_DIR) + "/reproducers/reorder-hybrid-size.pdf"), 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

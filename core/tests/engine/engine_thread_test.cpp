@@ -259,7 +259,9 @@ TEST(EngineThread, PageBoxOfLoadedPages) {
   } cases[] = {
       {"crop box written upside down", {"", "[0 0 700 900]", "[612 792 0 0]"}, {0, 0, 612, 792}, 0},
       {"media box only", {"", "[0 0 595 842]"}, {0, 0, 595, 842}, 0},
-      {"crop box of zero width", {"", "[0 0 595 842]", "[10 10 10 500]"}, {10, 10, 0, 490}, 0},
+      {"crop box of zero width: the media box PDFium lays the page out in", {"", "[0 0 595 842]", "[10 10 10 500]"},
+       {0, 0, 595, 842}, 0},
+      {"crop box and media box without area: PDFium's page size", {"", "[0 0 0 0]", "[0 0 0 0]"}, {0, 0, 612, 792}, 0},
       {"crop box away from the origin", {"", "[0 0 600 400]", "[100 50 500 350]"}, {100, 50, 400, 300}, 0},
       {"crop box beyond the media box", {"", "[0 0 100 100]", "[-50 -50 200 200]"}, {-50, -50, 250, 250}, 0},
       {"rotated page: the box is not turned", {"", "[0 0 595 842]", std::nullopt, 90}, {0, 0, 595, 842}, 1},

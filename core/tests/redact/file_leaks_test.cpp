@@ -2,10 +2,12 @@
 // names the page's old content stream writes nothing of it. Attached files
 // are read as what they are: a PDF by its text and its objects, UTF-16
 // text with or without a byte order mark, the XML of office and ODF
-// archives (a word split over runs too); one that holds the redacted word,
-// or claims a form it does not have, goes, and the others stay. After the
-// redaction no object decoded by qpdf, no attached PDF read by pdftotext
-// and no attachment read as UTF-16 holds the word.
+// archives (a word split over runs too), files packed by gzip, bzip2 or xz,
+// RTF with its escapes; one that holds the redacted word, claims a form it
+// does not have, unpacks to too much or is no text at all goes, and the
+// others stay. After the redaction no object decoded by qpdf, no attached
+// PDF read by pdftotext and no attachment read as UTF-16 or unpacked holds
+// the word.
 #include <qpdf/QPDFEFStreamObjectHelper.hh>
 #include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
 #include <qpdf/QPDFFileSpecObjectHelper.hh>
@@ -64,7 +66,9 @@ struct Attached {
 constexpr Attached kAttached[] = {
     {"intern.pdf", true},     {"auteur.pdf", true},  {"notitie.txt", true}, {"notitie-be.txt", true},
     {"brief.docx", true},     {"kapot.docx", true},  {"schoon.pdf", false}, {"tabel.ods", false},
-    {"tabel.csv", false},
+    {"tabel.csv", false},     {"notes.txt.gz", true}, {"notes.txt.bz2", true}, {"notes.txt.xz", true},
+    {"schoon.txt.gz", false}, {"bom.txt.gz", true},  {"notes.rtf", true},    {"groepen.rtf", true},
+    {"schoon.rtf", false},    {"foto.bin", true},
 };
 
 Bytes document_with_attachments(const std::string& folder) {
@@ -95,7 +99,7 @@ TEST(RedactionFileLeaks, AttachmentsAreReadAsWhatTheyAre) {
   const Reply done = redact(doc, marks);
   ASSERT_EQ(done.action, 0) << done.text();
   // The redaction answers how many attached files went.
-  EXPECT_EQ(answer<u32>(done), 6u);
+  EXPECT_EQ(answer<u32>(done), 13u);
   const std::string after = saved_and_checked(doc, "bijlagen-na.pdf");
   expect_no_word_in_objects(after);
 
@@ -108,6 +112,7 @@ TEST(RedactionFileLeaks, AttachmentsAreReadAsWhatTheyAre) {
     EXPECT_FALSE(holds_word(run_tool(shown + " | pdftotext - -").output)) << name;
     EXPECT_FALSE(holds_word(run_tool(shown + " | iconv -f utf-16le -t utf-8").output)) << name;
     EXPECT_FALSE(holds_word(run_tool(shown + " | iconv -f utf-16be -t utf-8").output)) << name;
+    EXPECT_FALSE(holds_word(run_tool(shown + " | zcat -f").output)) << name;
   }
   EXPECT_NE(listed.find("schoon.pdf -> "), std::string::npos);
   EXPECT_NE(run_tool("qpdf --show-attachment=schoon.pdf '" + after + "' | pdftotext - -").output.find("Verslag zonder"),
