@@ -220,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(All, LongStructureWrites,
                              Case{Structure::action_chain, 1'000'000, Write::edit_text, kTooManyActions},
                              // qpdf lists the pages by recursion.
                              Case{Structure::deep_page_tree, 30'000, Write::sign, kUnreadable},
+                             Case{Structure::action_chain, 70'000, Write::sign, ""},
                              Case{Structure::outline, 1'000'000, Write::compress, kTooManyItems},
                              Case{Structure::outline, 1'000'000, Write::edit_text, kTooManyItems},
                              Case{Structure::outline, 1'000'000, Write::add_text, kTooManyItems},
