@@ -19,6 +19,7 @@
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
 #include "engine/page_tree_check.h"
+#include "navigation/structure_bounds.h"
 
 namespace folvane::compress {
 namespace {
@@ -112,6 +113,8 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
     }
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
     if (engine::page_tree_loops(pdf)) return EngineError::pdf(engine::kUnreadableDocument);
+    // Refused now rather than once the whole file has been read and written.
+    if (auto why = navigation::structure_too_large(pdf)) return failed(*why);
     compressible = stream_ids(pdf);
     pages = pdf.getAllPages().size();
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "edit/text_layout.h"
 #include "edit/upright_placement.h"
 #include "engine/open_document.h"
+#include "engine/page_tree_check.h"
 #include "engine/page_geometry.h"
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
@@ -170,6 +171,7 @@ Result<std::vector<rewrite::NewObject>> text_objects(const pdfium::Pdfium& api, 
 }  // namespace
 
 Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r) {
+  if (auto refused = engine::structure_refusal(api, doc, kAddTextRefused)) return *refused;
   engine::PageFrame frame({}, 0);
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), r.page);

@@ -27,6 +27,10 @@ struct TextRequest {
   std::optional<std::string> builtin;
 };
 
+// The refusal of a document whose structures pass their bounds, before any
+// work: "<this>: <the bound passed>".
+inline constexpr const char* kAddTextRefused = "de tekst kan niet worden toegevoegd";
+
 engine::Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& request);
 
 }  // namespace folvane::edit

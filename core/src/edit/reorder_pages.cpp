@@ -1,6 +1,7 @@
 #include "edit/reorder_pages.h"
 
 #include "edit/page_order.h"
+#include "engine/page_tree_check.h"
 
 namespace folvane::edit {
 
@@ -11,6 +12,9 @@ engine::Result<bridge::Unit> reorder_pages(const pdfium::Pdfium& api, engine::En
     case PageOrderCheck::unchanged: return bridge::Unit{};
     case PageOrderCheck::move: break;
   }
+  // Refused before the move as a save or a merge of the moved pages would
+  // refuse it, instead of after their work.
+  if (auto refused = engine::structure_refusal(api, doc, "de pagina's kunnen niet worden verplaatst")) return *refused;
   // Moving the listed pages, in the listed order, to the front makes the
   // new page i the old page order[i].
   const std::vector<int> indices(order.begin(), order.end());

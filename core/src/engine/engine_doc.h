@@ -122,6 +122,13 @@ class EngineDoc {
   const std::optional<bool>& page_tree_loops() const { return page_tree_loops_; }
   void keep_page_tree_loops(bool loops) const { page_tree_loops_ = loops; }
 
+  // Whether the outline, the actions or a name tree of source_bytes() pass
+  // their bounds (navigation/walk_limits), once a command has looked
+  // (structure_refusal): outer nothing until then, inner nothing when none
+  // does, else the Dutch description. The source bytes never change.
+  const std::optional<std::optional<std::string>>& structure_too_large() const { return structure_too_large_; }
+  void keep_structure_too_large(std::optional<std::string> why) const { structure_too_large_ = std::move(why); }
+
  private:
   void open_form();
   void close_document();
@@ -141,6 +148,7 @@ class EngineDoc {
   std::optional<std::string> password_;
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;
   mutable std::optional<bool> page_tree_loops_;
+  mutable std::optional<std::optional<std::string>> structure_too_large_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

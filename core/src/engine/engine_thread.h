@@ -10,8 +10,12 @@
 
 namespace folvane::engine {
 
-// The stack of the engine thread: PDFium recurses deeply on complex pages.
-inline constexpr std::size_t kEngineStackBytes = std::size_t{16} << 20;
+// The stack of the engine thread: PDFium recurses deeply on complex pages,
+// and its page copy once or twice per object along a chain of references
+// (about 300 bytes a level): a /Next chain of actions as long as the bound
+// of navigation/walk_limits (100,000) takes some 30 MB. Only the part of
+// the stack in use takes memory.
+inline constexpr std::size_t kEngineStackBytes = std::size_t{256} << 20;
 
 // Starts the engine once per process: binds PDFium (from `pdfium_folder`,
 // the program folder, then the system's search), starts "pdf-engine" and

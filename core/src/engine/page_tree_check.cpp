@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "navigation/structure_bounds.h"
 #include "save/pdfium_save.h"
 
 namespace folvane::engine {
@@ -26,13 +27,18 @@ bool parent_chain_loops(QPDFObjectHandle node, std::set<QPDFObjGen>& sound) {
 
 enum class TreeCheck { sound, loops, unreadable };
 
-TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password) {
+// The page tree of `file`; with `doc`, its structure's bounds read from
+// the same reading are kept there too.
+TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
+                     const EngineDoc* doc = nullptr) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
                           password ? password->c_str() : nullptr);
-    return page_tree_loops(pdf) ? TreeCheck::loops : TreeCheck::sound;
+    if (page_tree_loops(pdf)) return TreeCheck::loops;
+    if (doc && !doc->structure_too_large()) doc->keep_structure_too_large(navigation::structure_too_large(pdf));
+    return TreeCheck::sound;
   } catch (const std::exception&) {
     return TreeCheck::unreadable;
   }
@@ -68,7 +74,7 @@ std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,
 std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& doc) {
   if (!doc.page_tree_loops()) {
     TreeCheck check = doc.source_bytes().empty() ? TreeCheck::unreadable
-                                                 : check_file(doc.source_bytes(), doc.password());
+                                                 : check_file(doc.source_bytes(), doc.password(), &doc);
     if (check == TreeCheck::unreadable) {
       // PDFium read what qpdf could not: the tree PDFium holds is checked as
       // PDFium writes it.
@@ -79,6 +85,15 @@ std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& do
   }
   if (!*doc.page_tree_loops()) return std::nullopt;
   return EngineError::pdf(kUnreadableDocument);
+}
+
+std::optional<EngineError> structure_refusal(const Pdfium& api, const EngineDoc& doc, const std::string& refused_as) {
+  if (auto loop = page_tree_loop(api, doc)) return loop;
+  if (!doc.structure_too_large()) {
+    doc.keep_structure_too_large(navigation::structure_too_large(doc.source_bytes(), doc.password()));
+  }
+  if (const std::optional<std::string>& why = *doc.structure_too_large()) return EngineError::pdf(refused_as + ": " + *why);
+  return std::nullopt;
 }
 
 }  // namespace folvane::engine

@@ -40,4 +40,14 @@ bool page_tree_loops(QPDF& pdf);
 // cannot read that file. Checked once per document: the answer is kept.
 std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& doc);
 
+// The checks before a command walks, copies or writes a document whole:
+// its page tree (page_tree_loop), then its outline, the actions its links,
+// outline items and open action start, and its name trees against their
+// bounds (navigation/walk_limits), as merge and redaction apply them; past
+// one, the error "<refused_as>: <the bound passed>". PDFium's page copy and
+// qpdf's page walks recurse along these structures: none is handed one
+// past its bound. Looked at once per document, in the same reading of its
+// file as the page tree when that has not been checked yet.
+std::optional<EngineError> structure_refusal(const Pdfium& api, const EngineDoc& doc, const std::string& refused_as);
+
 }  // namespace folvane::engine

@@ -70,9 +70,10 @@ engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium:
   }
   auto scratch = engine::load_document(api, std::move(copy), current.password());
   if (!scratch) return scratch.error();
-  // The scratch has the document's page tree: the page work on it does not
-  // read the whole file again to check its tree.
+  // The scratch has the document's page tree and structures: the page work
+  // on it does not read the whole file again to check them.
   scratch.value()->keep_page_tree_loops(false);
+  scratch.value()->keep_structure_too_large(std::nullopt);
   // qpdf's reading of the source goes on to the rewrite of the pages, and
   // the rewrite's to the rebuild: each is used while PDFium reads the
   // scratch from the bytes it was read from.

@@ -132,7 +132,9 @@ struct ScratchStep {
 
 Result<RoundTrip> round_trip(const Pdfium& api, const engine::EngineDoc& doc, std::uint32_t page_index,
                              const ScratchStep& step) {
-  if (auto loop = engine::page_tree_loop(api, doc)) return *loop;
+  // PDFium's page copy recurses along what the page refers to, a /Next
+  // chain of actions among it: no structure past its bound reaches it.
+  if (auto refused = engine::structure_refusal(api, doc, kPageNotChanged)) return *refused;
   RoundTrip trip;
   bridge::Bytes written;
   {

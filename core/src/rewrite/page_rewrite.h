@@ -79,6 +79,9 @@ struct Rewritten {
   std::vector<std::uint32_t> added;
 };
 
+// The refusal of a page whose document has a structure past its bound.
+inline constexpr const char* kPageNotChanged = "deze pagina kan niet worden gewijzigd";
+
 inline constexpr const char* kContentWouldBeLost =
     "deze pagina bevat inhoud die verloren zou gaan bij het wijzigen van tekst";
 

@@ -11,6 +11,7 @@
 
 #include "crypto/sha256.h"
 #include "der/cms_signed_attributes.h"
+#include "engine/page_tree_check.h"
 #include "incremental/byte_scan.h"
 #include "incremental/trailer_scan.h"
 #include "incremental/update_writer.h"
@@ -224,6 +225,10 @@ engine::Result<bridge::PdfSignRequest> sign_prepare_document(std::span<const std
   auto document = std::move(std::get<std::unique_ptr<QPDF>>(loaded));
   try {
     if (document->isEncrypted() || document->getTrailer().hasKey("/Encrypt")) return refusal(encrypted);
+    // qpdf lists the pages (here and when it writes) by recursion, one call
+    // per level of the tree: a tree past the depth PDFium reads is refused
+    // as every other command refuses it.
+    if (engine::page_tree_loops(*document)) return refusal(engine::kUnreadableDocument);
   } catch (const std::exception&) {
     return refusal(kUnreadable);
   }

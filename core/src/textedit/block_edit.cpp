@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/page_geometry.h"
+#include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
 #include "text/block_placement.h"
 #include "text/line_grouping.h"
@@ -306,6 +307,7 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
 
 Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::EngineDoc& doc, const BlockEdit& edit) {
   if (edit.objects.empty()) return EngineError::pdf("geen tekst om te wijzigen");
+  if (auto refused = engine::structure_refusal(api, doc, kTextEditRefused)) return *refused;
   std::vector<std::uint32_t> indices = edit.objects;
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());

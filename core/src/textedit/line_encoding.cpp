@@ -85,7 +85,7 @@ std::vector<std::string> line_words(const std::string& line) {
 Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                  std::uint32_t page_index, const LineFont& font,
                                                  const LineMaker& make) {
-  if (auto loop = engine::page_tree_loop(api, doc)) return *loop;
+  if (auto refused = engine::structure_refusal(api, doc, kTextEditRefused)) return *refused;
   EncodedLines out;
   std::vector<std::string> pieces;  // the words written, then the space
   {

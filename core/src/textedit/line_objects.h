@@ -46,6 +46,9 @@ struct LineFont {
 engine::Result<pdfium::FPDF_FONT> resolve_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
                                                const LineFont& font);
 
+// The refusal of a text edit on a document whose structures pass their
+// bounds, before any work: "<this>: <the bound passed>".
+inline constexpr const char* kTextEditRefused = "de tekst kan niet worden gewijzigd";
 inline constexpr const char* kReplacementCannotShow = "het vervangende lettertype kan deze tekens niet tonen";
 
 // Rewrites the page with the change `make` builds for a font: the text's own

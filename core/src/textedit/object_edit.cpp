@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/page_geometry.h"
+#include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
 #include "rewrite/page_rewrite.h"
 #include "text/block_placement.h"
@@ -88,6 +89,7 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
 Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
                                           std::uint32_t index, const std::string& text,
                                           const std::optional<FontChoice>& replacement) {
+  if (auto refused = engine::structure_refusal(api, doc, kTextEditRefused)) return *refused;
   const std::vector<std::string> lines = raw_lines(text);
   auto page_text = text::read_page_text(api, doc, page);
   if (!page_text) return page_text.error();
@@ -172,6 +174,7 @@ Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::Eng
 
 Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
                                              std::vector<std::uint32_t> objects) {
+  if (auto refused = engine::structure_refusal(api, doc, kTextEditRefused)) return *refused;
   std::sort(objects.begin(), objects.end());
   objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
   auto page_text = text::read_page_text(api, doc, page);
