@@ -122,6 +122,14 @@ class EngineDoc {
   const std::optional<bool>& page_tree_loops() const { return page_tree_loops_; }
   void keep_page_tree_loops(bool loops) const { page_tree_loops_ = loops; }
 
+  // The refusal PDFium's rewrite of the document met, or none, once a save
+  // has held the rewrite against read_from_bytes() (save/page_reading.h):
+  // every page has been read by then, and no command makes PDFium read a
+  // page otherwise. A document that takes another's place is checked anew.
+  using PageReading = std::optional<std::optional<EngineError>>;
+  const PageReading& page_reading() const { return page_reading_; }
+  void keep_page_reading(std::optional<EngineError> refusal) const { page_reading_ = std::move(refusal); }
+
  private:
   void open_form();
   void close_document();
@@ -141,6 +149,7 @@ class EngineDoc {
   std::optional<std::string> password_;
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;
   mutable std::optional<bool> page_tree_loops_;
+  mutable PageReading page_reading_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or
