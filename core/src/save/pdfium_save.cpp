@@ -35,10 +35,12 @@ engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engin
 
 engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                           std::size_t expected) {
+  // A refusal once met stands: PDFium reads the pages as it did.
   if (doc.page_reading() && *doc.page_reading()) return **doc.page_reading();
   auto out = pdfium_save(api, doc.document(), expected);
+  // A document built in memory (a merge) has no file to hold it against:
+  // it was made of documents whose own rewrites were checked so.
   if (!out || doc.page_reading() || doc.read_from_bytes().empty()) return out;
-  // A document built in memory (a merge) was made of documents checked so.
   std::optional<engine::EngineError> refusal =
       pages_lost_in_rewrite(doc.read_from_bytes(), out.value(), doc.password());
   doc.keep_page_reading(refusal);
