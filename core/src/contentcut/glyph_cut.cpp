@@ -12,6 +12,7 @@
 #include "contentcut/content_items.h"
 #include "contentcut/font_metrics.h"
 #include "contentcut/stroke_pieces.h"
+#include "merge/name_spelling.h"
 #include "redact/hit_rule.h"
 
 namespace folvane::redact {
@@ -806,7 +807,7 @@ class Cutter {
     for (int n = 1; fresh.empty() || xobjects().hasKey(fresh); ++n) fresh = name + "_r" + std::to_string(n);
     xobjects().replaceKey(fresh, copy);
     ++form_draws_[name].second;
-    return fresh + " Do";
+    return merge::name_token(fresh) + " Do";
   }
 
   // Whether the unit square, where the current matrix draws an image, meets
@@ -956,7 +957,8 @@ class Cutter {
         kept.replaceKey(key, value);
       }
     }
-    edits_.push_back({m.start, m.end, m.args[0].unparse() + " " + kept.unparseResolved() + " BDC"});
+    const std::string tag = merge::name_token(m.args[0].getName());
+    edits_.push_back({m.start, m.end, tag + " " + kept.unparseResolved() + " BDC"});
   }
 
   static constexpr const char* kSpokenKeys[] = {"/ActualText", "/Alt", "/E"};

@@ -128,6 +128,13 @@ class EngineDoc {
   // does, else the Dutch description. The source bytes never change.
   const std::optional<std::optional<std::string>>& structure_too_large() const { return structure_too_large_; }
   void keep_structure_too_large(std::optional<std::string> why) const { structure_too_large_ = std::move(why); }
+  // The refusal PDFium's rewrite of the document met, or none, once a save
+  // has held the rewrite against read_from_bytes() (save/page_reading.h):
+  // every page has been read by then, and no command makes PDFium read a
+  // page otherwise. A document that takes another's place is checked anew.
+  using PageReading = std::optional<std::optional<EngineError>>;
+  const PageReading& page_reading() const { return page_reading_; }
+  void keep_page_reading(std::optional<EngineError> refusal) const { page_reading_ = std::move(refusal); }
 
  private:
   void open_form();
@@ -149,6 +156,7 @@ class EngineDoc {
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;
   mutable std::optional<bool> page_tree_loops_;
   mutable std::optional<std::optional<std::string>> structure_too_large_;
+  mutable PageReading page_reading_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

@@ -58,7 +58,7 @@ Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, br
   const bridge::Bytes* written = redacted.current_bytes();
   if (written == &redacted.source_bytes()) written = nullptr;
   if (!written) {
-    auto save = save::pdfium_save(api, redacted.document(), original.source_bytes().size() + (1 << 16));
+    auto save = save::pdfium_save(api, redacted, original.source_bytes().size() + (1 << 16));
     if (!save) return save.error();
     saved = std::move(save.value());
     written = &saved;

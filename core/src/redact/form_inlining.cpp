@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contentcut/content_items.h"
+#include "merge/name_spelling.h"
 
 namespace folvane::redact {
 namespace {
@@ -206,7 +207,7 @@ std::optional<std::string> renamed_content(QPDF& pdf, QPDFObjectHandle form, con
       const auto found = of_kind->second.find(now);
       if (found != of_kind->second.end()) {
         now = found->second;
-        replaced[index] = QPDFObjectHandle::newName(now).unparse();
+        replaced[index] = merge::name_token(now);
       }
     }
     if (std::string(kind) == "/XObject") drawn.insert(now);
@@ -343,7 +344,7 @@ bool inline_forms(QPDF& pdf, QPDFPageObjectHelper page, const std::set<std::size
       auto text = drawn_inline(pdf, parts->second, merged.enter(form.getDict().getKey("/Resources")), still_drawn);
       if (!text) return;
       const std::string drawing = merged.add("/XObject", name.getName(), parts->first);
-      replaced[operands.back()] = QPDFObjectHandle::newName(drawing).unparse();
+      replaced[operands.back()] = merge::name_token(drawing);
       replaced[at] = "Do\n" + *text;
       --draws_left[name.getName()];
       inlined.insert(name.getName());

@@ -64,7 +64,7 @@ engine::Result<std::unique_ptr<engine::EngineDoc>> redact_document(const pdfium:
   if (from_source) {
     copy = current.source_bytes();
   } else {
-    auto saved = save::pdfium_save(api, current.document(), current.source_bytes().size() + (1 << 16));
+    auto saved = save::pdfium_save(api, current, current.source_bytes().size() + (1 << 16));
     if (!saved) return saved.error();
     copy = std::move(saved.value());
   }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "save/page_reading.h"
+
 namespace folvane::save {
 namespace {
 
@@ -28,7 +30,22 @@ engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engin
   // PDFium's rewrite is about as long as the loaded file; room for a little
   // more saves a copy of the whole buffer on the way.
   const std::size_t loaded = doc.source_bytes().size();
-  return pdfium_save(api, doc.document(), loaded + loaded / 8 + 65536);
+  return pdfium_save(api, doc, loaded + loaded / 8 + 65536);
+}
+
+engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
+                                          std::size_t expected) {
+  // A refusal once met stands: PDFium reads the pages as it did.
+  if (doc.page_reading() && *doc.page_reading()) return **doc.page_reading();
+  auto out = pdfium_save(api, doc.document(), expected);
+  // A document built in memory (a merge) has no file to hold it against:
+  // it was made of documents whose own rewrites were checked so.
+  if (!out || doc.page_reading() || doc.read_from_bytes().empty()) return out;
+  std::optional<engine::EngineError> refusal =
+      pages_lost_in_rewrite(doc.read_from_bytes(), out.value(), doc.password());
+  doc.keep_page_reading(refusal);
+  if (refusal) return *refusal;
+  return out;
 }
 
 engine::Result<bridge::Bytes> pdfium_save(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,

@@ -12,6 +12,7 @@
 #include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
 #include "lock/qpdf_io.h"
+#include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
 #include "save/pdfium_save.h"
 
@@ -34,7 +35,7 @@ std::string line_object(const redact::ShownStyle& style, const std::string& font
   std::string out = "q\nBT\n";
   if (!style.fill.empty()) out += style.fill + "\n";
   if (style.render_mode != 0) out += std::to_string(style.render_mode) + " Tr\n";
-  out += font + " " + number(size) + " Tf\n";
+  out += merge::name_token(font) + " " + number(size) + " Tf\n";
   out += number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d) + " " + number(m.e) + " " +
          number(m.f) + " Tm\n[";
   std::string run;
