@@ -87,6 +87,14 @@ class SettingsLinkWindow : public ::testing::Test {
     return seen;
   }
 
+  // settings.ini as a link another user owns, to his file `planted`.
+  void plantAnothersLink(const QString& planted) {
+    ASSERT_NO_FATAL_FAILURE(writeIni(planted, "[General]\nprofile.name=Ander\n"));
+    const QString link = folder_ + QStringLiteral("/settings.ini");
+    ASSERT_TRUE(QFile::link(planted, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+  }
+
   QStringList setAside() const {
     return QDir(folder_).entryList({QStringLiteral("*vreemd*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
   }
@@ -118,10 +126,7 @@ TEST_F(SettingsLinkWindow, TheUsersOwnLinkIsFollowedOverTwoStarts) {
 TEST_F(SettingsLinkWindow, ALinkAnotherUserOwnsIsSetAsideAndSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root to arrange";
   const QString planted = home_.filePath(QStringLiteral("ander/settings.ini"));
-  ASSERT_NO_FATAL_FAILURE(writeIni(planted, "[General]\nprofile.name=Ander\n"));
-  const QString link = folder_ + QStringLiteral("/settings.ini");
-  ASSERT_TRUE(QFile::link(planted, link));
-  ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+  ASSERT_NO_FATAL_FAILURE(plantAnothersLink(planted));
 
   const QStringList said = start({}, true);
   const QStringList aside = setAside();
@@ -138,11 +143,7 @@ TEST_F(SettingsLinkWindow, ALinkAnotherUserOwnsIsSetAsideAndSaid) {
 // and stays its full four seconds over the viewer.
 TEST_F(SettingsLinkWindow, TheSetAsideNoticeStaysItsFullTimeOverTheOpeningViewer) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root to arrange";
-  const QString planted = home_.filePath(QStringLiteral("ander/settings.ini"));
-  ASSERT_NO_FATAL_FAILURE(writeIni(planted, "[General]\nprofile.name=Ander\n"));
-  const QString link = folder_ + QStringLiteral("/settings.ini");
-  ASSERT_TRUE(QFile::link(planted, link));
-  ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+  ASSERT_NO_FATAL_FAILURE(plantAnothersLink(home_.filePath(QStringLiteral("ander/settings.ini"))));
   const QString document = home_.filePath(QStringLiteral("offerte.pdf"));
   writePages(document, 1);
 
