@@ -49,12 +49,28 @@ Pane {
         popExit: Transition {
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 160; easing.type: Easing.OutCubic }
         }
+        // A notice shown over the screen that goes stays its full time over
+        // the one that comes (a document opened at start).
+        onCurrentItemChanged: noticeQueue.restartShown()
+    }
+
+    // Whether the window has drawn the application since it showed.
+    property bool drawn: false
+    Connections {
+        target: app.Window.window
+        enabled: app.visible && !app.drawn
+        function onFrameSwapped() { app.drawn = true }
     }
 
     NoticeQueue {
         id: noticeQueue
-        // What the program set aside in its own folders is said once, when
-        // the application shows: while start-up still runs it is built but
+        // A notice's time runs only while the window shows it: not before
+        // the window has drawn the application, nor while it is hidden or
+        // minimised.
+        inView: app.visible && app.drawn && app.Window.visibility !== Window.Hidden
+                && app.Window.visibility !== Window.Minimized
+        // What the program has to say once of its own folders, when the
+        // application shows: while start-up still runs it is built but
         // hidden, and a notice would run out unseen.
         function showSetAside() {
             if (!app.visible)

@@ -230,6 +230,12 @@ QVariantMap FileChooserFiles::saveTarget(const QUrl& chosen, const QUrl& folder)
   result.insert(QStringLiteral("path"), QFile::decodeName(localPathBytes(*file)));
   insertReplaced(result, *file);
   result.remove(QStringLiteral("exists"));
+  // The file replaced is the one of that name itself, not another a link of
+  // that name leads to (links among the folders above it change nothing).
+  struct stat st {};
+  result.insert(QStringLiteral("replacesNamed"), result.contains(QStringLiteral("replacedUrl")) &&
+                                                     ::lstat(localPathBytes(*file).constData(), &st) == 0 &&
+                                                     S_ISREG(st.st_mode));
   return result;
 }
 

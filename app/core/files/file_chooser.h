@@ -66,7 +66,10 @@ class FileChooserFiles : public QObject {
   Q_INVOKABLE QVariantMap resolve(const QString& typed, const QUrl& folder, const QString& suffix) const;
   // What any save chooser's answer stands for (save_target.h): `file` and
   // `path`, the file that will be written, and `replaced` and
-  // `replacedUrl`, the file a save there replaces, when there is one. Empty when the answer names no file.
+  // `replacedUrl`, the file a save there replaces, when there is one, and
+  // `replacesNamed`, whether that is the file of the chosen name itself
+  // rather than one a link of that name leads to. Empty when the answer
+  // names no file.
   Q_INVOKABLE QVariantMap saveTarget(const QUrl& chosen, const QUrl& folder) const;
   // The file a save of `path` replaces; empty when it replaces none.
   Q_INVOKABLE QString replacedFile(const QString& path) const;

@@ -119,7 +119,11 @@ void keepFile(const QString& path) {
                         O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  // A file the user made read-only keeps its mode: narrowed to 0600 it
+  // would be writable again.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && (st.st_mode & S_IWUSR) != 0) {
+    ::fchmod(fd, 0600);
+  }
   ::close(fd);
 }
 

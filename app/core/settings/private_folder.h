@@ -37,8 +37,9 @@ bool trusted(const QString& path);
 void narrow(const QString& path);
 
 // Creates the file `path` empty with mode 0600 when it is missing, and
-// narrows it to 0600 when group or others have a right on it; a link or
-// anything but a regular file is left alone.
+// narrows it to 0600 when group or others have a right on it; a file the
+// user made read-only (no write right for its owner), a link or anything but
+// a regular file is left alone.
 void keepFile(const QString& path);
 
 }  // namespace folvane::app::private_folder

@@ -1,6 +1,7 @@
 #pragma once
-// What the program set aside in its own folders (private_folder), to be
-// said once: each text is handed out once, to the window's notices.
+// What the program has to say once of its own folders: what it set aside
+// there (private_folder), a settings file it may not write (SettingsStore).
+// Each text is handed out once, to the window's notices.
 #include <QMutex>
 #include <QObject>
 #include <QStringList>

@@ -1,11 +1,17 @@
 #include "core/settings/settings_store.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #include "core/settings/private_folder.h"
+#include "core/settings/set_aside_notices.h"
 
 namespace folvane::app {
 namespace {
@@ -25,6 +31,27 @@ bool flushed(QSettings& settings, Check reached) {
   if (settings.status() != QSettings::FormatError) return false;
   QSettings again(settings.fileName(), QSettings::IniFormat);
   return reached(again);
+}
+
+// Says once for each settings file that it cannot be written.
+void sayReadOnly(const QString& path) {
+  static QMutex mutex;
+  static QSet<QString> told;
+  {
+    QMutexLocker lock(&mutex);
+    if (told.contains(path)) return;
+    told.insert(path);
+  }
+  SetAsideNotices::instance().add(
+      QStringLiteral("De instellingen kunnen niet worden opgeslagen: %1 is alleen-lezen.").arg(path));
+}
+
+// Whether a change may not be written: the user made the file read-only
+// (the program does not rewrite it, and says so once).
+bool refusedAsReadOnly() {
+  if (!SettingsStore::readOnly()) return false;
+  sayReadOnly(SettingsStore::filePath());
+  return true;
 }
 
 }  // namespace
@@ -57,6 +84,12 @@ std::unique_ptr<QSettings> SettingsStore::open() {
   return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
 }
 
+bool SettingsStore::readOnly() {
+  struct stat st {};
+  return ::stat(QFile::encodeName(filePath()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & S_IWUSR) == 0;
+}
+
 std::optional<QString> SettingsStore::read(const QString& key) {
   const auto settings = open();
   const QVariant value = settings->value(key);
@@ -66,12 +99,16 @@ std::optional<QString> SettingsStore::read(const QString& key) {
 
 bool SettingsStore::write(const QString& key, const QString& value) {
   const auto settings = open();
+  if (settings->value(key) == QVariant(value)) return true;
+  if (refusedAsReadOnly()) return false;
   settings->setValue(key, value);
   return flushed(*settings, [&](QSettings& again) { return again.value(key) == QVariant(value); });
 }
 
 bool SettingsStore::remove(const QString& key) {
   const auto settings = open();
+  if (!settings->contains(key)) return true;
+  if (refusedAsReadOnly()) return false;
   settings->remove(key);
   return flushed(*settings, [&](QSettings& again) { return !again.contains(key); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The per-user settings store: one INI file of string values under the
-// user's application data folder, written out on every change.
+// user's application data folder, written out on every change, unless the
+// user made it read-only.
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -24,8 +25,12 @@ class SettingsStore {
   static std::unique_ptr<QSettings> open();
   // The text under `key`; absent when there is none or it is not a text.
   static std::optional<QString> read(const QString& key);
-  // Stores `value` under `key` and writes the file; false when the store
-  // refused (unwritable folder or file).
+  // Whether the user made the settings file read-only: it is read, never
+  // rewritten, and the first change refused says so once (SetAsideNotices).
+  static bool readOnly();
+  // Stores `value` under `key` and writes the file (nothing is written when
+  // it holds that value already); false when the store refused (a read-only
+  // file, an unwritable folder or file).
   static bool write(const QString& key, const QString& value);
   static bool remove(const QString& key);
 };

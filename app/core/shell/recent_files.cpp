@@ -17,7 +17,9 @@ void store(const QList<RecentFile>& files) {
     text += files[i].toJson();
   }
   text += ']';
-  if (!SettingsStore::write(RecentFiles::kKey, QString::fromUtf8(text))) {
+  // A settings file the user made read-only is no failure of the open or
+  // save that adds to the list; the store says once that it is not kept.
+  if (!SettingsStore::write(RecentFiles::kKey, QString::fromUtf8(text)) && !SettingsStore::readOnly()) {
     throw UserError(QStringLiteral("Recente bestanden konden niet worden bewaard."));
   }
 }

@@ -24,17 +24,23 @@ struct SizeText {
   double shown = 0;
 };
 
-SizeText sizeText(quint64 n, int decimals) {
-  if (n < 1024) return {QStringLiteral("%1 bytes").arg(n), static_cast<double>(n)};
-  const bool kilo = n < 1048576;
-  const double unit = kilo ? 1024.0 : 1048576.0;
-  const int places = (kilo ? 0 : 1) + decimals;
+// `n` in `unit` bytes with `places` decimals, named `name`.
+SizeText inUnit(quint64 n, double unit, int places, const QString& name) {
   const double scale = std::pow(10.0, places);
   // Halves away from zero, as std::round.
   const double value = std::round(static_cast<double>(n) / unit * scale) / scale;
   QString number = QString::number(value, 'f', places);
   number.replace(QLatin1Char('.'), QLatin1Char(','));
-  return {number + (kilo ? QStringLiteral(" kB") : QStringLiteral(" MB")), value * unit};
+  return {number + name, value * unit};
+}
+
+// Bytes below a kilobyte; kilobytes of 1000 bytes (as the desktop's file
+// managers count them) while they read below 1000; megabytes of 1000 kB.
+SizeText sizeText(quint64 n, int decimals) {
+  if (n < 1000) return {QStringLiteral("%1 bytes").arg(n), static_cast<double>(n)};
+  const SizeText kilo = inUnit(n, 1000.0, decimals, QStringLiteral(" kB"));
+  if (kilo.shown < 1000000.0) return kilo;
+  return inUnit(n, 1000000.0, 1 + decimals, QStringLiteral(" MB"));
 }
 
 qint64 percentSmaller(double from, double to) { return static_cast<qint64>(std::round(100.0 - to * 100.0 / from)); }

@@ -19,7 +19,8 @@ class QQuickItem;
 
 namespace folvane::app {
 
-// A byte count as the result line shows it: "1023 bytes", "1 kB", "1,5 MB".
+// A byte count as the result line and the file chooser show it: "999 bytes",
+// "2 kB" (of 1000 bytes), "1,5 MB".
 QString formatBytes(quint64 n);
 // The result line of a compression; its sizes are given as precisely as
 // it takes for them to bear out its percentage ("Van 2,2 kB naar 1,9 kB").

@@ -150,10 +150,9 @@ Async<void> ViewerFlows::recognizeTextTask() {
     if (!words || disposed()) co_return;
     emit selectionDropped();
     if (services_.refreshSearch) services_.refreshSearch();
-    toast(*words != 0 ? QStringLiteral("%1 woorden herkend: het document is nu doorzoekbaar. Sla het op om dit te "
-                                       "bewaren.")
-                            .arg(*words)
-                      : QStringLiteral("Geen tekst gevonden op de gekozen pagina's."));
+    toast(*words == 0 ? QStringLiteral("Geen tekst gevonden op de gekozen pagina's.")
+                      : (*words == 1 ? QStringLiteral("1 woord") : QStringLiteral("%1 woorden").arg(*words)) +
+                            QStringLiteral(" herkend: het document is nu doorzoekbaar. Sla het op om dit te bewaren."));
   } catch (...) {
     toast(QStringLiteral("Tekst herkennen mislukt: ") + failureText(std::current_exception()));
   }
@@ -170,8 +169,9 @@ Async<void> ViewerFlows::mergeTask() {
   try {
     const std::shared_ptr<PdfDocument> merged = co_await dialogs_.merge();
     if (!merged || disposed()) co_return;
-    toast(QStringLiteral("Samengevoegd tot %1 pagina's. Sla het document op om het te bewaren.")
-              .arg(merged->pageCount()));
+    toast(QStringLiteral("Samengevoegd tot ") +
+          (merged->pageCount() == 1 ? QStringLiteral("1 pagina") : QStringLiteral("%1 pagina's").arg(merged->pageCount())) +
+          QStringLiteral(". Sla het document op om het te bewaren."));
     // The new viewer takes the document over; until then it is this one's.
     auto* opened = new OpenedDocument({merged, std::nullopt, merged->name(), merged->pageCount(),
                                        [merged] { merged->close(); }, true});

@@ -81,7 +81,8 @@ void ViewerLeaveGuard::finishQuestion(bool mayGo) {
 QString ViewerLeaveGuard::discardMessage(int pending, const QString& documentName) {
   QString text = QStringLiteral("Je hebt ");
   if (pending >= 1) text += QString::number(pending) + u' ';
-  return text + QStringLiteral("niet-opgeslagen wijzigingen in ") + documentName + u'.';
+  text += pending == 1 ? QStringLiteral("niet-opgeslagen wijziging in ") : QStringLiteral("niet-opgeslagen wijzigingen in ");
+  return text + documentName + u'.';
 }
 
 void ViewerLeaveGuard::dispose() {

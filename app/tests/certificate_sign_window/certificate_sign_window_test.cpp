@@ -3,11 +3,14 @@
 // certificate from the user's NSS database (made by the test in a temporary
 // HOME with certutil, openssl and pk12util), a reason, "Ondertekenen", and the
 // save dialog. The written file is checked with pdfsig and qpdf; the dialog is
-// photographed (FOLVANE_SCREENSHOT_DIR, else ./screenshots/certificate).
+// photographed (FOLVANE_SCREENSHOT_DIR, else ./screenshots/certificate). On a
+// home without a database the dialog says so and makes none. Each case runs
+// in a process of its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/each_case_alone.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
 #include "support/window_tools.h"
@@ -85,27 +89,24 @@ class SignerHome {
   QByteArray oldHome_;
 };
 
-TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
-  SignerHome signer;
-  const QString made = signer.make();
-  ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+// A one-page PDF to sign at `path`.
+void writeContract(const QString& path) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setResolution(72);
+  QPainter p(&pdf);
+  p.drawText(QPointF(60, 160), QStringLiteral("Een overeenkomst om te ondertekenen"));
+}
 
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString pdfPath = home.filePath(QStringLiteral("contract.pdf"));
-  {
-    QPdfWriter pdf(pdfPath);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(72);
-    QPainter p(&pdf);
-    p.drawText(QPointF(60, 160), QStringLiteral("Een overeenkomst om te ondertekenen"));
-  }
-
-  QQmlEngine engine;
+// The program's window on `pdfPath`, with "Ondertekenen met certificaat…"
+// chosen from the tools menu once the page is drawn: the dialog's model once
+// it has read the user's store.
+void openCertificateDialog(QQmlEngine& engine, const QTemporaryDir& home, const QString& pdfPath,
+                           std::unique_ptr<QQuickWindow>& owned, QObject*& model) {
   QString error;
   QPointer<QQuickWindow> window = openProgramWindow(engine, home, {pdfPath}, 1360, error);
   ASSERT_NE(window, nullptr) << error.toStdString();
-  std::unique_ptr<QQuickWindow> owned(window.data());
+  owned.reset(window.data());
   ASSERT_TRUE(spinUntil(
       [&] {
         QQuickItem* page = shownItem(window, QStringLiteral("pageImage-0"));
@@ -131,16 +132,33 @@ TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
   QTest::qWait(200);  // the menu's opening transition
   click(window, entry);
 
-  // The certificate dialog lists the certificate, chosen; sign with it.
   QObject* dialog = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (dialog = shownObject(window, QStringLiteral("certificateSignDialog"))) != nullptr; },
                         10000))
       << "the certificate dialog did not open";
-  QObject* model = qvariant_cast<QObject*>(dialog->property("model"));
+  model = qvariant_cast<QObject*>(dialog->property("model"));
   ASSERT_NE(model, nullptr);
-  ASSERT_TRUE(spinUntil(
-      [&] { return !model->property("loading").toBool() && !model->property("tiles").toList().isEmpty(); },
-      kCoreTimeoutMs))
+  ASSERT_TRUE(spinUntil([&] { return !model->property("loading").toBool(); }, kCoreTimeoutMs))
+      << "the store was not read";
+}
+
+TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
+  SignerHome signer;
+  const QString made = signer.make();
+  ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString pdfPath = home.filePath(QStringLiteral("contract.pdf"));
+  writeContract(pdfPath);
+
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> owned;
+  QObject* model = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openCertificateDialog(engine, home, pdfPath, owned, model));
+  QQuickWindow* window = owned.get();
+  // The dialog lists the certificate, chosen; sign with it.
+  ASSERT_FALSE(model->property("tiles").toList().isEmpty())
       << "no certificate listed: " << model->property("errorText").toString().toStdString();
   QTest::qWait(200);  // the dialog's opening transition
   QQuickItem* reason = shownItem(window, QStringLiteral("reasonField"));
@@ -202,5 +220,30 @@ TEST(CertificateSignWindow, SignsTheOpenDocumentFromTheToolsMenu) {
   EXPECT_FALSE(runTool(QStringLiteral("pdfsig"), {pdfPath}).output.contains(QStringLiteral("Signature #1")));
 }
 
+// Looking at the list writes nothing: on a home without a certificate
+// database the dialog says there are no certificates, and no .pki is made.
+TEST(CertificateSignWindow, AnEmptyHomeListsNothingAndGetsNoDatabase) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const QString pdfPath = home.filePath(QStringLiteral("contract.pdf"));
+  writeContract(pdfPath);
+
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> owned;
+  QObject* model = nullptr;
+  openCertificateDialog(engine, home, pdfPath, owned, model);
+  if (model) {
+    EXPECT_TRUE(model->property("emptyStore").toBool()) << model->property("errorText").toString().toStdString();
+    EXPECT_NE(shownItem(owned.get(), QStringLiteral("emptyStoreText")), nullptr);
+  }
+  owned.reset();
+  qputenv("HOME", oldHome);
+  EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".pki")))) << "the look at the list made a database";
+}
+
 }  // namespace
 }  // namespace folvane::test
+
+int main(int argc, char** argv) { return folvane::test::runEachCaseAlone(argc, argv); }

@@ -16,7 +16,7 @@ TEST(EditSessionWindow, OneMarkPlacedMakesCtrlWAskAboutOneChange) {
   QObject* dialog = askToLeave(v);
   ASSERT_NE(dialog, nullptr) << "left without asking";
   EXPECT_EQ(dialog->property("title").toString(), "Wijzigingen opslaan?");
-  EXPECT_EQ(dialog->property("message").toString(), "Je hebt 1 niet-opgeslagen wijzigingen in document.pdf.");
+  EXPECT_EQ(dialog->property("message").toString(), "Je hebt 1 niet-opgeslagen wijziging in document.pdf.");
   EXPECT_NE(v.item("viewer"), nullptr) << "the viewer stays while the question is open";
 
   QMetaObject::invokeMethod(v.item("dontSave"), "clicked");

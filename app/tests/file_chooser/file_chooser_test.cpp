@@ -269,9 +269,11 @@ TEST(FileChooser, TheWindowItAsksForStaysWithTheProgram) {
 
 TEST(FileChooser, SizesReadAsElsewhereInTheProgram) {
   FileChooserFiles& files = FileChooserFiles::instance();
-  EXPECT_EQ(files.sizeText(900), QStringLiteral("900 bytes"));
+  // Kilobytes of 1000 bytes, as GTK's chooser and the file managers count.
+  EXPECT_EQ(files.sizeText(999), QStringLiteral("999 bytes"));
+  EXPECT_EQ(files.sizeText(1000), QStringLiteral("1 kB"));
   EXPECT_EQ(files.sizeText(4096), QStringLiteral("4 kB"));
-  EXPECT_EQ(files.sizeText(3 * 1048576 / 2), QStringLiteral("1,5 MB"));
+  EXPECT_EQ(files.sizeText(1500000), QStringLiteral("1,5 MB"));
 }
 
 }  // namespace

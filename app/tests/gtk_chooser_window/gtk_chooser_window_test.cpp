@@ -4,7 +4,8 @@
 // about the very name typed: with "rapport" typed where rapport.pdf exists,
 // the program asks before it adds ".pdf" and writes. Closing its question
 // ("Annuleren") brings GTK's chooser back and leaves the file byte for
-// byte; "Vervangen" writes it. Keys reach the windows through the X server
+// byte; "Vervangen" writes it. Where GTK asked about the very file, the
+// program does not ask again. Keys reach the windows through the X server
 // (xdotool), as a user's would.
 #include <gtest/gtest.h>
 
@@ -132,6 +133,59 @@ TEST_F(GtkChooserWindow, PrintToFileAsksBeforeItAddsPdfToATypedName) {
         QThread::msleep(1500);
         inProgram(QStringLiteral("space"));
       });
+}
+
+// The name typed in full where that file is: GTK's chooser asks whether to
+// replace it, and once it was told "Replace" (its default, Enter) the
+// program asks nothing more: one question, and the file is written. Also
+// where the document's folder is reached through a link (a documents folder
+// kept on another disk): the file GTK asked about is the one written.
+TEST_F(GtkChooserWindow, SaveAsAsksOnceWhenGtkAskedAboutThatFile) {
+  // The same in a folder reached through a link, by a second start.
+  const QString real = home_.filePath(QStringLiteral("schijf"));
+  ASSERT_TRUE(QDir().mkpath(real));
+  ASSERT_TRUE(QFile::link(real, home_.filePath(QStringLiteral("documenten"))));
+  writePages(real + QStringLiteral("/stuk.pdf"), 1);
+  writePages(real + QStringLiteral("/rapport.pdf"), 2);
+  XProgram linked;
+  struct Case {
+    const char* name;
+    XProgram* program;
+    QString document;
+    QString rapport;
+  } cases[] = {
+      {"a plain folder", &program_, home_.filePath(QStringLiteral("stuk.pdf")), rapport_},
+      {"a folder through a link", &linked, home_.filePath(QStringLiteral("documenten/stuk.pdf")),
+       real + QStringLiteral("/rapport.pdf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.program != &program_) {
+      program_.stop();
+      ASSERT_TRUE(c.program->start(home_, {c.document}, "frame viewer", [&](QProcessEnvironment& environment) {
+        environment.insert("QT_QPA_PLATFORMTHEME", "gtk3");
+      }, QStringLiteral("stuk.pdf - Folvane")));
+      QThread::msleep(1000);
+    }
+    const QByteArray before = contents(c.rapport);
+    focusWindow(c.program->window());
+    pressKeys(QStringLiteral("ctrl+shift+s"));
+    const QString chooser = windowNamed(QStringLiteral("Opslaan als"), 20000);
+    ASSERT_FALSE(chooser.isEmpty()) << c.program->log().toStdString();
+    QThread::msleep(1500);  // it may still be setting itself up
+    focusWindow(chooser);
+    pressKeys(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("rapport.pdf"));
+    pressKeys(QStringLiteral("Return"));
+    QThread::msleep(1500);  // GTK's question, which takes the keyboard
+    EXPECT_EQ(contents(c.rapport), before) << "written before GTK's question";
+    ASSERT_FALSE(windowNamed(QStringLiteral("Opslaan als"), 0).isEmpty()) << "GTK's chooser did not ask";
+    pressKeys(QStringLiteral("Return"));
+    ASSERT_TRUE(spinUntil([&] { return windowNamed(QStringLiteral("Opslaan als"), 0).isEmpty(); }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return contents(c.rapport) != before; }, 30000))
+        << "not written: the program asked again after GTK's question";
+    EXPECT_EQ(pdfinfoPages(c.rapport), 1) << "rapport.pdf is not the document";
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // under umask 000, the settings (profile and recent list), the secure store
 // with its key file and the font folder come out as folders 0700 and files
 // 0600; folders and a settings file found open to others are narrowed when
-// the program starts.
+// the program starts, and one the user made read-only keeps its mode.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +214,52 @@ TEST_F(PrivateFiles, WhereTheFolderReadsAsAnothersNothingIsSetAside) {
   EXPECT_EQ(QDir(data("Folvane/Folvane")).entryList({QStringLiteral("*vreemd*")}, QDir::AllEntries | QDir::System),
             QStringList());
   EXPECT_EQ(SetAsideNotices::instance().take(), QStringList());
+}
+
+// The settings file keeps the mode the user gave it. One made read-only is
+// read and never rewritten: its mode and bytes stay, opening a document
+// still works, and the program says once that settings cannot be stored. A
+// writable one open to others is narrowed and written as before.
+TEST_F(PrivateFiles, ASettingsFileKeepsTheModeTheUserGaveIt) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    mode_t after;
+    bool written;
+  } cases[] = {
+      {"read-only for all", 0444, 0444, false},
+      {"read-only for the user alone", 0400, 0400, false},
+      {"writable and open to others", 0644, 0600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = home.filePath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SettingsStore::setFolderForTesting(folder);
+    LocalProfile::setName(QStringLiteral("Anna"));
+    const QString ini = SettingsStore::filePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), c.mode), 0);
+    const QByteArray before = contentsOf(ini);
+    SetAsideNotices::instance().take();
+
+    LocalProfile::load();
+    EXPECT_EQ(LocalProfile::name().value_or(QString()), QStringLiteral("Anna"));
+    EXPECT_NO_THROW(RecentFiles::add({QStringLiteral("/home/anna/offerte.pdf"), QStringLiteral("offerte.pdf"),
+                                      QDateTime::currentDateTime(), 3}));
+    LocalProfile::setName(QStringLiteral("Bert"));
+
+    EXPECT_EQ(modeOf(ini), c.after);
+    const QByteArray after = contentsOf(ini);
+    if (c.written) {
+      EXPECT_TRUE(after.contains("Bert") && after.contains("offerte.pdf")) << after.toStdString();
+      EXPECT_EQ(SetAsideNotices::instance().take(), QStringList());
+    } else {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(SetAsideNotices::instance().take(),
+                QStringList{QStringLiteral("De instellingen kunnen niet worden opgeslagen: %1 is alleen-lezen.").arg(ini)});
+    }
+  }
+  SettingsStore::setFolderForTesting({});
 }
 
 }  // namespace

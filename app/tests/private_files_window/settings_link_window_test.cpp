@@ -3,12 +3,13 @@
 // home: the program follows it and writes through it (the link stays, the
 // user's line stays, the recent list is added), and sets nothing aside. A
 // link another user owns is still set aside, and the window says what and
-// where. Each case runs in a process of its own.
+// where, long enough to be read. Each case runs in a process of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -86,6 +87,14 @@ class SettingsLinkWindow : public ::testing::Test {
     return seen;
   }
 
+  // settings.ini as a link another user owns, to his file `planted`.
+  void plantAnothersLink(const QString& planted) {
+    ASSERT_NO_FATAL_FAILURE(writeIni(planted, "[General]\nprofile.name=Ander\n"));
+    const QString link = folder_ + QStringLiteral("/settings.ini");
+    ASSERT_TRUE(QFile::link(planted, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+  }
+
   QStringList setAside() const {
     return QDir(folder_).entryList({QStringLiteral("*vreemd*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
   }
@@ -117,10 +126,7 @@ TEST_F(SettingsLinkWindow, TheUsersOwnLinkIsFollowedOverTwoStarts) {
 TEST_F(SettingsLinkWindow, ALinkAnotherUserOwnsIsSetAsideAndSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root to arrange";
   const QString planted = home_.filePath(QStringLiteral("ander/settings.ini"));
-  ASSERT_NO_FATAL_FAILURE(writeIni(planted, "[General]\nprofile.name=Ander\n"));
-  const QString link = folder_ + QStringLiteral("/settings.ini");
-  ASSERT_TRUE(QFile::link(planted, link));
-  ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+  ASSERT_NO_FATAL_FAILURE(plantAnothersLink(planted));
 
   const QStringList said = start({}, true);
   const QStringList aside = setAside();
@@ -130,6 +136,36 @@ TEST_F(SettingsLinkWindow, ALinkAnotherUserOwnsIsSetAsideAndSaid) {
                                   .arg(folder_, aside[0])});
   EXPECT_EQ(contents(planted), QByteArray("[General]\nprofile.name=Ander\n"));
   EXPECT_FALSE(isLink(folder_ + QStringLiteral("/settings.ini")));
+}
+
+// Started with a document, the program says what it set aside while it
+// opens the document: the notice is still there when the viewer shows it,
+// and stays its full four seconds over the viewer.
+TEST_F(SettingsLinkWindow, TheSetAsideNoticeStaysItsFullTimeOverTheOpeningViewer) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root to arrange";
+  ASSERT_NO_FATAL_FAILURE(plantAnothersLink(home_.filePath(QStringLiteral("ander/settings.ini"))));
+  const QString document = home_.filePath(QStringLiteral("offerte.pdf"));
+  writePages(document, 1);
+
+  QQmlEngine engine;
+  QString error;
+  std::unique_ptr<QQuickWindow> window(openProgramWindow(engine, home_, {document}, 1000, error));
+  ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
+  const auto noticeShown = [&] {
+    return findWhere(window->contentItem(), [](QQuickItem* i) {
+             return i->isVisible() && i->property("text").toString().contains(QStringLiteral("opzijgezet"));
+           }) != nullptr;
+  };
+  const auto viewerShown = [&] {
+    QQuickItem* page = findIn(window->contentItem(), QStringLiteral("pageImage-0"));
+    return page && page->isVisible() && page->property("hasImage").toBool();
+  };
+  ASSERT_TRUE(spinUntil(viewerShown, 30000)) << "the document did not show";
+  ASSERT_TRUE(noticeShown()) << "the notice was gone when the viewer showed";
+  QElapsedTimer overViewer;
+  overViewer.start();
+  ASSERT_TRUE(spinUntil([&] { return !noticeShown(); }, 15000)) << "the notice did not go";
+  EXPECT_GE(overViewer.elapsed(), 3500) << "the notice did not stay its time over the viewer";
 }
 
 }  // namespace

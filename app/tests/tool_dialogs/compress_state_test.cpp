@@ -19,24 +19,27 @@ PdfCompressed compressed(quint64 from, quint64 to, quint32 images) {
   return result;
 }
 
+// Kilobytes of 1000 bytes and megabytes of 1000 kB, as the desktop's file
+// managers and GTK's chooser count them.
 TEST(FormatBytes, BytesKilobytesAndMegabytes) {
   const std::pair<quint64, QString> cases[] = {
-      {0, "0 bytes"},           {1023, "1023 bytes"},       {1024, "1 kB"},
-      {1535, "1 kB"},           {1536, "2 kB"},             {1048575, "1024 kB"},
-      {1048576, "1,0 MB"},      {1572864, "1,5 MB"},        {10 * 1048576ull + 104858, "10,1 MB"},
+      {0, "0 bytes"},          {999, "999 bytes"},         {1000, "1 kB"},
+      {1499, "1 kB"},          {1500, "2 kB"},             {2492, "2 kB"},
+      {999499, "999 kB"},      {999500, "1,0 MB"},         {1000000, "1,0 MB"},
+      {1500000, "1,5 MB"},     {10100000, "10,1 MB"},      {1048576, "1,0 MB"},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(formatBytes(n), text) << n;
 }
 
 TEST(CompressResultText, PercentImagesAndNotSmaller) {
   const std::pair<PdfCompressed, QString> cases[] = {
-      {compressed(1000, 995, 0), "Van 1000 bytes naar 995 bytes (1 % kleiner)."},
-      {compressed(1048576, 524288, 1), "Van 1,0 MB naar 512 kB (50 % kleiner, 1 afbeelding verkleind)."},
-      {compressed(3000, 1000, 2), "Van 3 kB naar 1000 bytes (67 % kleiner, 2 afbeeldingen verkleind)."},
+      {compressed(1000, 995, 0), "Van 1 kB naar 995 bytes (1 % kleiner)."},
+      {compressed(1000000, 500000, 1), "Van 1,0 MB naar 500 kB (50 % kleiner, 1 afbeelding verkleind)."},
+      {compressed(3000, 999, 2), "Van 3 kB naar 999 bytes (67 % kleiner, 2 afbeeldingen verkleind)."},
       // Sizes that read the same in whole kilobytes get the decimals it
       // takes for them to bear out the percentage.
-      {compressed(2300, 1980, 0), "Van 2,2 kB naar 1,9 kB (14 % kleiner)."},
-      {compressed(2355, 2025, 0), "Van 2,30 kB naar 1,98 kB (14 % kleiner)."},
+      {compressed(2492, 2100, 0), "Van 2,5 kB naar 2,1 kB (16 % kleiner)."},
+      {compressed(2492, 2430, 0), "Van 2,49 kB naar 2,43 kB (2 % kleiner)."},
       {compressed(2048, 2048, 0), "Dit document is al zo klein als het kan worden (2 kB)."},
       {compressed(2048, 4096, 3), "Dit document is al zo klein als het kan worden (2 kB)."},
   };

@@ -144,7 +144,7 @@ TEST(ViewerLeaveGuard, QuestionText) {
     const char* text;
   } cases[] = {
       {0, "Je hebt niet-opgeslagen wijzigingen in rapport.pdf."},
-      {1, "Je hebt 1 niet-opgeslagen wijzigingen in rapport.pdf."},
+      {1, "Je hebt 1 niet-opgeslagen wijziging in rapport.pdf."},
       {3, "Je hebt 3 niet-opgeslagen wijzigingen in rapport.pdf."},
   };
   for (const auto& c : cases) {

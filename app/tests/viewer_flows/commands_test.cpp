@@ -152,6 +152,7 @@ TEST(RecognizeText, ReportsWords) {
   };
   const Case cases[] = {
       {5, {"5 woorden herkend: het document is nu doorzoekbaar. Sla het op om dit te bewaren."}},
+      {1, {"1 woord herkend: het document is nu doorzoekbaar. Sla het op om dit te bewaren."}},
       {0, {"Geen tekst gevonden op de gekozen pagina's."}},
       {std::nullopt, {}},
   };
@@ -181,7 +182,7 @@ TEST(Merge, TheResultIsHandedOverUnsavedAndClosedWithItsHolder) {
   EXPECT_FALSE(handed->path().has_value());
   EXPECT_EQ(handed->document(), merged.get());
   EXPECT_EQ(handed->parent(), f.flows());
-  EXPECT_EQ(f.notices, QStringList{"Samengevoegd tot 1 pagina's. Sla het document op om het te bewaren."});
+  EXPECT_EQ(f.notices, QStringList{"Samengevoegd tot 1 pagina. Sla het document op om het te bewaren."});
   merged.reset();
   EXPECT_FALSE(watch.expired()) << "the handed-over document keeps it";
   delete handed;

@@ -302,7 +302,7 @@ TEST(PrepareUpdate, Answers) {
   QSignalSpy questions(dirty.viewer->leaveGuard(), &ViewerLeaveGuard::discardQuestion);
   answer = dirty.flows()->prepareUpdate();
   ASSERT_EQ(questions.size(), 1);
-  EXPECT_EQ(questions[0][0].toString(), "Je hebt 1 niet-opgeslagen wijzigingen in document.pdf.");
+  EXPECT_EQ(questions[0][0].toString(), "Je hebt 1 niet-opgeslagen wijziging in document.pdf.");
   dirty.viewer->leaveGuard()->answerDiscard(ViewerLeaveGuard::Save);
   ASSERT_TRUE(awaitFinished(answer));
   EXPECT_TRUE(answer.result());

@@ -158,7 +158,8 @@ QtObject {
     // The desktop's chooser was accepted. Saving, it asked only about the
     // very name it returns (GTK's: only when that file is there): the
     // program asks about the file that will be written when that is
-    // another, ".pdf" added or a link followed.
+    // another, ".pdf" added or a link of that name followed; a folder on
+    // the way that is a link leaves it the file the chooser asked about.
     function desktopChose(files, folder) {
         if (!chooser.saving) {
             finish(files, folder, "")
@@ -173,9 +174,9 @@ QtObject {
             openDesktop()
             return
         }
-        const asked = target.file.toString() === files[0].toString()
-                      && target.replacedUrl !== undefined && target.replacedUrl.toString() === target.file.toString()
-                      ? target.file.toString() : ""
+        const asked = target.file.toString() === files[0].toString() && target.replacedUrl !== undefined
+                      && (target.replacedUrl.toString() === target.file.toString() || target.replacesNamed)
+                      ? target.replacedUrl.toString() : ""
         confirmReplace(target, asked, folder)
     }
 

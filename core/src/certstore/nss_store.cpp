@@ -70,19 +70,13 @@ std::timed_mutex& database_mutex() {
 // The open database for the length of one operation.
 class Database {
  public:
+  // The user's database opened for reading (a signing only reads its keys),
+  // or null when there is none: nothing is made for a look at the list.
   static engine::Result<std::unique_ptr<Database>> open() {
     std::unique_lock lock(database_mutex());
     const std::filesystem::path folder = database_folder();
-    std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) {
-      std::filesystem::create_directories(folder, ec);
-      std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all, ec);
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-    }
-    NSSInitParameters parameters{};
-    parameters.length = sizeof parameters;
-    const std::string dir = "sql:" + folder.string();
-    NSSInitContext* context = NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT);
+    if (!exists_at(folder)) return std::unique_ptr<Database>();
+    NSSInitContext* context = init_read_only(folder);
     if (context == nullptr) return store_open_failed(PORT_GetError());
     PK11_SetPasswordFunc(ask_token_pin);
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
@@ -105,13 +99,8 @@ class Database {
     if (reading) reading();
     found = Found::missing;
     const std::filesystem::path folder = database_folder();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec) || !std::filesystem::exists(folder / "cert9.db", ec)) return nullptr;
-    NSSInitParameters parameters{};
-    parameters.length = sizeof parameters;
-    const std::string dir = "sql:" + folder.string();
-    NSSInitContext* context =
-        NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
+    if (!exists_at(folder)) return nullptr;
+    NSSInitContext* context = init_read_only(folder);
     found = Found::unreadable;
     if (context == nullptr) return nullptr;
     found = Found::open;
@@ -123,6 +112,20 @@ class Database {
   PinContext pins;
 
  private:
+  // Whether the folder holds a database (its cert9.db).
+  static bool exists_at(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(folder, ec) && std::filesystem::exists(folder / "cert9.db", ec);
+  }
+
+  // NSS on the database in `folder`, read-only: it writes nothing there.
+  static NSSInitContext* init_read_only(const std::filesystem::path& folder) {
+    NSSInitParameters parameters{};
+    parameters.length = sizeof parameters;
+    const std::string dir = "sql:" + folder.string();
+    return NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
+  }
+
   Database(NSSInitContext* context, std::unique_lock<std::timed_mutex> lock)
       : lock_(std::move(lock)), context_(context) {}
   std::unique_lock<std::timed_mutex> lock_;  // released after the shutdown
@@ -271,12 +274,14 @@ bridge::List<bridge::Bytes> chain_of(CERTCertificate* cert) {
 engine::Result<KeyedCertificates> nss_keyed_certificates() {
   auto db = Database::open();
   if (!db) return db.error();
+  if (!db.value()) return KeyedCertificates{};
   return keyed_certificates(*db.value());
 }
 
 engine::Result<Found<bridge::Bytes>> nss_sign(const std::string& id, const bridge::Bytes& data, bool is_ec) {
   auto db = Database::open();
   if (!db) return db.error();
+  if (!db.value()) return Found<bridge::Bytes>{};
   Cert cert = find_certificate(*db.value(), id);
   if (!cert) return Found<bridge::Bytes>{};
   return Found<bridge::Bytes>{sign_with(*db.value(), cert.get(), data, is_ec)};
@@ -315,6 +320,7 @@ std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop, con
 engine::Result<Found<bridge::List<bridge::Bytes>>> nss_chain(const std::string& id) {
   auto db = Database::open();
   if (!db) return db.error();
+  if (!db.value()) return Found<bridge::List<bridge::Bytes>>{};
   Cert cert = find_certificate(*db.value(), id);
   if (!cert) return Found<bridge::List<bridge::Bytes>>{};
   return Found<bridge::List<bridge::Bytes>>{engine::Result<bridge::List<bridge::Bytes>>(chain_of(cert.get()))};

@@ -108,12 +108,27 @@ TEST(CertStore, ListsKeyedDatabaseCertificatesThenImportsEachOnce) {
   EXPECT_EQ(names_of(listed()), (std::vector<std::string>{"A in de database", "C uit een bestand"}));
 }
 
-TEST(CertStore, MissingDatabaseFolderIsCreatedEmpty) {
-  StoreHome home;
-  ASSERT_FALSE(fs::exists(home.database()));
-  EXPECT_TRUE(listed().empty());
-  EXPECT_TRUE(fs::exists(home.database() / "cert9.db"));
-  EXPECT_TRUE(fs::exists(home.database() / "key4.db"));
+// Without a database the list is empty and a certificate is not found, and
+// nothing is written in the home: no .pki, no database in an empty folder.
+TEST(CertStore, MissingDatabaseListsNothingAndIsNotMade) {
+  struct Case {
+    const char* name;
+    bool empty_folder;
+  } cases[] = {{"no .pki at all", false}, {"an empty nssdb folder", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreHome home;
+    if (c.empty_folder) fs::create_directories(home.database());
+    EXPECT_TRUE(listed().empty());
+    const Str id(64, 'a');
+    EXPECT_EQ(call<List<Bytes>>(kChain, id).error, "PDF-fout: het certificaat is niet meer gevonden");
+    EXPECT_EQ(call<Bytes>(kSign, id, Bytes(32, 1), false).error, "PDF-fout: het certificaat is niet meer gevonden");
+    if (c.empty_folder) {
+      EXPECT_TRUE(fs::is_empty(home.database()));
+    } else {
+      EXPECT_FALSE(fs::exists(home.database().parent_path()));
+    }
+  }
 }
 
 TEST(CertStore, ImportRefusalsAndDescribe) {
