@@ -172,7 +172,7 @@ CompareDialogState::CompareDialogState(QObject* parent) : QObject(parent), qmlPi
   // The QML picker belongs to this object; the shared pointer must not delete it.
   picker_ = std::shared_ptr<FilePicker>(qmlPicker_, [](FilePicker*) {});
   askPassword_ = [this](bool retry) { return askPasswordInQml(retry); };
-  qmlPicker_->setDocumentPath([this] { return session_ && session_->doc() ? session_->doc()->path() : QString(); });
+  qmlPicker_->setDocumentPath([this] { return session_ && session_->doc() ? session_->doc()->pathInFolder() : QString(); });
 }
 
 CompareDialogState::~CompareDialogState() { close(); }

@@ -13,7 +13,17 @@ namespace folvane::app {
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openFile(const QString& path,
                                                             const std::optional<QString>& password) {
-  return adoptWhenOpened(api::pdfOpenFile(path, password), path, basename(path), password);
+  return openSeen(api::pdfOpenFile(path, password), LocalFile(path), basename(path), password, FileFingerprint::of(path));
+}
+
+QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openSeen(QFuture<PdfDocumentInfo> opened, LocalFile file,
+                                                            QString name, std::optional<QString> password,
+                                                            std::optional<FileFingerprint> seen) {
+  return adoptWhenOpened(std::move(opened), std::move(file), std::move(name), std::move(password))
+      .then([seen](std::shared_ptr<PdfDocument> doc) {
+        doc->seenAtOpening_ = seen;
+        return doc;
+      });
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openLocal(const LocalFile& file,
@@ -28,11 +38,12 @@ QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openLocal(const LocalFile& fi
     failed.finish();
     return failed.future();
   }
-  // The descriptor is held (`file` kept) until the core has read the file.
+  // The descriptor is held (`file` kept) while the document is open.
+  std::optional<FileFingerprint> seen = FileFingerprint::of(file.path());
   auto opened = api::pdfOpenFile(file.path(), password).onFailed([file](const BridgeError& e) -> PdfDocumentInfo {
     throw BridgeError(e.kind(), file.shown(e.detail()));
   });
-  return adoptWhenOpened(std::move(opened), std::nullopt, file.name(), password);
+  return openSeen(std::move(opened), file, file.name(), password, std::move(seen));
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::openBytes(const QByteArray& bytes, const QString& name,
@@ -45,21 +56,21 @@ QFuture<std::shared_ptr<PdfDocument>> PdfDocument::merge(const QList<quint32>& h
 }
 
 QFuture<std::shared_ptr<PdfDocument>> PdfDocument::adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
-                                                                   std::optional<QString> path, QString name,
+                                                                   std::optional<LocalFile> file, QString name,
                                                                    std::optional<QString> password) {
   // The reply completes the future on the GUI thread, and the continuation
   // runs there too.
-  return opened.then([path = std::move(path), name = std::move(name),
+  return opened.then([file = std::move(file), name = std::move(name),
                       password = std::move(password)](PdfDocumentInfo info) {
-    return adopt(std::move(info), path, name, password);
+    return adopt(std::move(info), file, name, password);
   });
 }
 
-std::shared_ptr<PdfDocument> PdfDocument::adopt(PdfDocumentInfo info, std::optional<QString> path, QString name,
+std::shared_ptr<PdfDocument> PdfDocument::adopt(PdfDocumentInfo info, std::optional<LocalFile> file, QString name,
                                                 std::optional<QString> password) {
   const quint32 handle = info.handle;
   try {
-    std::shared_ptr<PdfDocument> doc(new PdfDocument(std::move(info), std::move(path), std::move(name)));
+    std::shared_ptr<PdfDocument> doc(new PdfDocument(std::move(info), std::move(file), std::move(name)));
     doc->password_ = std::move(password);
     return doc;
   } catch (...) {
@@ -72,8 +83,8 @@ std::shared_ptr<PdfDocument> PdfDocument::adopt(PdfDocumentInfo info, std::optio
   }
 }
 
-PdfDocument::PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QString name)
-    : info_(std::move(info)), path_(std::move(path)), name_(std::move(name)) {
+PdfDocument::PdfDocument(PdfDocumentInfo info, std::optional<LocalFile> file, QString name)
+    : info_(std::move(info)), file_(std::move(file)), name_(std::move(name)) {
   // Owned by the C++ side; QML only borrows it.
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
   readInfo();
@@ -131,15 +142,23 @@ void PdfDocument::setMetaTitle(const std::optional<QString>& title) {
   emit titleChanged();
 }
 
-void PdfDocument::setLocation(const QString& path) {
-  path_ = path;
-  name_ = basename(path);
+void PdfDocument::setLocation(const QString& path) { setLocation(LocalFile(path)); }
+
+void PdfDocument::setLocation(const LocalFile& file) {
+  file_ = file;
+  name_ = file.name();
   emit locationChanged();
   emit titleChanged();
 }
 
+void PdfDocument::followFile() {
+  if (!file_ || !file_->held()) return;
+  file_ = LocalFile::fromBytes(file_->bytes());
+  emit locationChanged();
+}
+
 void PdfDocument::setNameWithoutPath(const QString& name) {
-  path_.reset();
+  file_.reset();
   name_ = name;
   emit locationChanged();
   emit titleChanged();

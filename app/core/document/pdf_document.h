@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "bridge/records.h"
 #include "core/document/page_renderer.h"
+#include "core/files/file_fingerprint.h"
 #include "core/files/local_file.h"
 
 namespace folvane::app {
@@ -42,8 +44,8 @@ class PdfDocument : public QObject {
   static QFuture<std::shared_ptr<PdfDocument>> openFile(const QString& path,
                                                         const std::optional<QString>& password = std::nullopt);
   // Open a chosen file: as openFile, or, for one reached through a held
-  // descriptor, under its shown name and without a path; its failures name
-  // it by its shown path.
+  // descriptor, under its shown name, the descriptor held while the
+  // document is open; its failures name it by its shown path.
   static QFuture<std::shared_ptr<PdfDocument>> openLocal(const LocalFile& file,
                                                          const std::optional<QString>& password = std::nullopt);
   // Open bytes under the caller's name, without a path.
@@ -70,11 +72,29 @@ class PdfDocument : public QObject {
   void setMetaTitle(const std::optional<QString>& title);
 
   QString name() const { return name_; }
-  // Empty for a document opened from bytes and for a merge result.
-  QString path() const { return path_.value_or(QString()); }
-  bool hasPath() const { return path_.has_value(); }
+  // A path that reaches the document's file (for a name that is no UTF-8,
+  // a held descriptor's); empty for a document opened from bytes and for a
+  // merge result.
+  QString path() const { return file_ ? file_->path() : QString(); }
+  bool hasPath() const { return file_.has_value(); }
+  // The document's file as the system named it: its path's bytes, kept
+  // from opening to saving.
+  const std::optional<LocalFile>& file() const { return file_; }
+  // The folder the file lies in, as text; empty without a file or when
+  // that folder's path is no UTF-8.
+  QString folder() const { return file_ ? file_->folder() : QString(); }
+  // A path in the document's folder for a chooser to start from: the path
+  // as shown; empty when the folder's path is no UTF-8.
+  QString pathInFolder() const { return folder().isEmpty() ? QString() : file_->shownPath(); }
   // After saving under a new location: the path and its last component.
   void setLocation(const QString& path);
+  void setLocation(const LocalFile& file);
+  // After writing the file in place: a file held by its descriptor is held
+  // anew by its path's bytes (the written file is another one).
+  void followFile();
+  // What the file held when the document was read from it, taken before
+  // the core read it; handed out once, to the session that edits it.
+  std::optional<FileFingerprint> takeSeenAtOpening() { return std::exchange(seenAtOpening_, std::nullopt); }
   // After saving to a file reached through a held descriptor (a folder's
   // name that is no UTF-8): named after it, with no path to keep.
   void setNameWithoutPath(const QString& name);
@@ -139,22 +159,27 @@ class PdfDocument : public QObject {
   void handleChanged();
 
  private:
-  PdfDocument(PdfDocumentInfo info, std::optional<QString> path, QString name);
+  PdfDocument(PdfDocumentInfo info, std::optional<LocalFile> file, QString name);
   // Builds the document for a handle the core has just opened; closes the
   // handle again should that fail.
-  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<QString> path, QString name,
+  static std::shared_ptr<PdfDocument> adopt(PdfDocumentInfo info, std::optional<LocalFile> file, QString name,
                                             std::optional<QString> password = std::nullopt);
   void followTrustCheck();
   void fetchTrustAnswers();
   static QFuture<std::shared_ptr<PdfDocument>> adoptWhenOpened(QFuture<PdfDocumentInfo> opened,
-                                                               std::optional<QString> path, QString name,
+                                                               std::optional<LocalFile> file, QString name,
                                                                std::optional<QString> password = std::nullopt);
+  // As adoptWhenOpened, remembering what the file held before it was read.
+  static QFuture<std::shared_ptr<PdfDocument>> openSeen(QFuture<PdfDocumentInfo> opened, LocalFile file, QString name,
+                                                        std::optional<QString> password,
+                                                        std::optional<FileFingerprint> seen);
   // Reads what the core reports for the handle in info_.
   void readInfo();
   void wipePassword();
 
   PdfDocumentInfo info_;
-  std::optional<QString> path_;
+  std::optional<LocalFile> file_;
+  std::optional<FileFingerprint> seenAtOpening_;
   QString name_;
   PdfLock lock_ = PdfLock::none;
   PdfSignatureState signatureState_;

@@ -35,7 +35,9 @@ EditSession::Services EditSession::Services::standard() {
 EditSession::EditSession(PdfDocument* doc, bool changed, QObject* parent, Services services)
     : QObject(parent), doc_(doc), changed_(changed), services_(std::move(services)) {
   QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-  noteFileSeen();
+  // What the document read from its file, else the file as it is now.
+  if (doc_) fileSeen_ = doc_->takeSeenAtOpening();
+  if (!fileSeen_) noteFileSeen();
 }
 
 EditSession::~EditSession() = default;

@@ -228,7 +228,14 @@ class EditSession : public QObject {
   // open document holds, the items are written into the open document
   // itself, once; should the file not be written, the document is read back
   // from that file and the items stay pending.
-  QFuture<void> save(bool seal = false);
+  // Nothing is written over a file that another program changed or
+  // replaced since the document read it (or last wrote it): the save fails
+  // with FileChangedElsewhereError, unless `overwrite` says the user wants
+  // it written all the same.
+  QFuture<void> save(bool seal = false, bool overwrite = false);
+  // Another program changed or replaced the document's file since the
+  // document read it (or last wrote it).
+  bool fileChangedOnDisk() const { return fileChangedElsewhere(); }
   // The document's bytes with the pending items (sealed with seal); the
   // items stay pending and the change flag stays set until savedAs reports
   // where the bytes went.
@@ -241,7 +248,7 @@ class EditSession : public QObject {
   QFuture<QByteArray> sealedBytes();
   // sealedBytes() written over the document's file; the session then holds
   // the sealed document.
-  QFuture<void> saveSealed();
+  QFuture<void> saveSealed(bool overwrite = false);
   // A handle holding the pending work (for print, merge and compare); the
   // pending items stay pending.
   QFuture<DocSnapshot> snapshot();
@@ -382,11 +389,19 @@ class EditSession : public QObject {
   // The document's file as it is now is the one the document was opened
   // from (after a save, a save as or an open).
   void noteFileSeen();
+  // The document's file as the save is to write it: held from this check
+  // on, so that the core writes it only while its name still bears that
+  // very file. Throws FileChangedElsewhereError, unless `overwrite`, when
+  // it is not the file seen.
+  LocalFile checkedTarget(bool overwrite) const;
+  // The file is written: the document follows it (a name held by its
+  // descriptor is held anew) and remembers it as seen.
+  void noteWritten();
   // Writes the pending items into the open document and saves it to its
   // file; on failure the document is read back from the file, and the
   // items stay pending. Should another program have changed the file
   // meanwhile, it is not read back: the open document stays as it is.
-  Async<void> saveInPlace(PdfLock level);
+  Async<void> saveInPlace(PdfLock level, bool overwrite);
   // The open document's handle replaced by its file opened anew.
   Async<void> readBackFromFile();
   void commentsChanged(int page);
@@ -427,11 +442,11 @@ class EditSession : public QObject {
   Async<void> reorderTask(QList<int> order);
   Async<int> recognizeTask(QList<int> pages, std::function<QFuture<int>(int)> recognize,
                            std::function<bool()> isCancelled, std::function<void(int)> onProgress);
-  Async<void> saveTask(bool seal);
+  Async<void> saveTask(bool seal, bool overwrite);
   Async<QByteArray> saveBytesTask(bool seal);
   Async<QByteArray> sealedBytesTask();
   Async<QByteArray> sealedCopy(quint64& requestedAt);
-  Async<void> saveSealedTask();
+  Async<void> saveSealedTask(bool overwrite);
   Async<DocSnapshot> snapshotTask();
   // Pending placements that write something, or redaction marks.
   bool hasPendingWork() const;

@@ -17,30 +17,50 @@ bool EditSession::fileHoldsDocument() const {
 }
 
 bool EditSession::fileUnchanged() const {
-  return doc_ && doc_->hasPath() && FileFingerprint::of(doc_->path()) == fileSeen_;
+  return doc_ && doc_->hasPath() && FileFingerprint::ofBytes(doc_->file()->bytes()) == fileSeen_;
 }
 
 bool EditSession::fileChangedElsewhere() const {
   if (!doc_ || !doc_->hasPath()) return false;
-  const std::optional<FileFingerprint> now = FileFingerprint::of(doc_->path());
+  const std::optional<FileFingerprint> now = FileFingerprint::ofBytes(doc_->file()->bytes());
   return now && now != fileSeen_;
 }
 
 void EditSession::noteFileSeen() {
-  fileSeen_ = doc_ && doc_->hasPath() ? FileFingerprint::of(doc_->path()) : std::nullopt;
+  fileSeen_ = doc_ && doc_->hasPath() ? FileFingerprint::ofBytes(doc_->file()->bytes()) : std::nullopt;
 }
 
-Async<void> EditSession::saveInPlace(PdfLock level) {
+LocalFile EditSession::checkedTarget(bool overwrite) const {
+  if (!doc_ || !doc_->hasPath()) throw SessionStateError(QStringLiteral("geen document"));
+  // Held by its descriptor: what is compared is what the core replaces.
+  const LocalFile target = doc_->file()->heldNow();
+  if (!overwrite && target.held()) {
+    // A file that is gone, or that cannot be read, has nothing to lose
+    // here; the write says what it finds.
+    const std::optional<FileFingerprint> now = FileFingerprint::of(target.path());
+    if (now && now != fileSeen_) throw FileChangedElsewhereError();
+  }
+  return target;
+}
+
+void EditSession::noteWritten() {
+  if (!doc_) return;
+  doc_->followFile();
+  noteFileSeen();
+}
+
+Async<void> EditSession::saveInPlace(PdfLock level, bool overwrite) {
   if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
   const quint32 handle = doc_->handle();
-  const QString path = doc_->path();
   const PendingWork work = pendingWork();
   std::exception_ptr failure;
   try {
     // Called apart from the wait (GCC 12 and by-value coroutine arguments).
     Async<int> writing = writePendingInto(handle, work);
     attachmentsGone_ = co_await writing;
-    co_await api::pdfSaveLocked(handle, path, level);
+    if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
+    const LocalFile target = checkedTarget(overwrite);
+    co_await api::pdfSaveLocked(handle, target.path(), level);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -58,7 +78,7 @@ Async<void> EditSession::saveInPlace(PdfLock level) {
     std::rethrow_exception(failure);
   }
   if (!doc_) co_return;
-  noteFileSeen();
+  noteWritten();
   settleWork(work);
   if (!work.marks.isEmpty()) {
     try {

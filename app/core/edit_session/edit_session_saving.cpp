@@ -180,40 +180,46 @@ void EditSession::settleMarks(const QList<RedactionMark>& marks) {
 
 // --- save
 
-QFuture<void> EditSession::save(bool seal) {
+QFuture<void> EditSession::save(bool seal, bool overwrite) {
   if (disposed_ || !doc_ || !doc_->hasPath()) return refusedWith<void>(SessionStateError(kNoLocation));
   if (const auto refusal = busyRefusal()) return refusedWith<void>(SessionStateError(*refusal));
   if (lock() == PdfLock::sealed) return refusedWith<void>(DocumentLockedException(PdfLock::sealed, false));
-  return saveTask(seal);
+  return saveTask(seal, overwrite);
 }
 
-Async<void> EditSession::saveTask(bool seal) {
+Async<void> EditSession::saveTask(bool seal, bool overwrite) {
   beginRun();
   std::exception_ptr failure;
   std::optional<quint64> requestedAt;
   try {
     const PdfLock level = seal ? PdfLock::sealed : lock();
+    // The file is compared with what was seen right before it is written.
+    // (A file changed meanwhile does not hold the document: the items then
+    // go into a copy, not into the open document.)
     if (!hasPendingWork()) {
       co_await applyPending();  // drops blank text boxes
       if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
       const quint64 commitsAtRequest = commits_;
-      co_await api::pdfSaveLocked(doc_->handle(), doc_->path(), level);
+      const LocalFile target = checkedTarget(overwrite);
+      co_await api::pdfSaveLocked(doc_->handle(), target.path(), level);
+      noteWritten();
       requestedAt = commitsAtRequest;
     } else if (fileHoldsDocument()) {
       // Nothing to ask any more and the file can give the document back:
       // the items are written once, into the open document.
-      co_await saveInPlace(level);
+      co_await saveInPlace(level, overwrite);
       requestedAt = commits_;
     } else {
       const std::optional<quint32> copy = co_await pendingCopy();
       CopyCloser closer{copy};
       if (!doc_ || !copy) throw SessionStateError(QStringLiteral("geen document"));
-      co_await api::pdfSaveLocked(*copy, doc_->path(), level);
+      const LocalFile target = checkedTarget(overwrite);
+      co_await api::pdfSaveLocked(*copy, target.path(), level);
       // The file is written: the open document follows it.
+      noteWritten();
       co_await applyPending();
       requestedAt = commits_;
     }
-    noteFileSeen();
     signatureUnsaved_ = false;
     writtenWithoutSignatures();
     if (seal) sealedNow();
@@ -348,24 +354,27 @@ Async<QByteArray> EditSession::sealedCopy(quint64& requestedAt) {
   co_return sealed;
 }
 
-QFuture<void> EditSession::saveSealed() {
+QFuture<void> EditSession::saveSealed(bool overwrite) {
   if (disposed_ || !doc_ || !doc_->hasPath()) return refusedWith<void>(SessionStateError(kNoLocation));
   if (const auto refusal = busyRefusal()) return refusedWith<void>(SessionStateError(*refusal));
   if (lock() == PdfLock::sealed) return refusedWith<void>(DocumentLockedException(PdfLock::sealed, false));
-  return saveSealedTask();
+  return saveSealedTask(overwrite);
 }
 
-Async<void> EditSession::saveSealedTask() {
+Async<void> EditSession::saveSealedTask(bool overwrite) {
   beginRun();
   std::exception_ptr failure;
   std::optional<quint64> clearIf;
   try {
+    // Asked before the server seals, and again right before the file is written.
+    checkedTarget(overwrite);
     quint64 requestedAt = 0;
     const QByteArray sealed = co_await sealedCopy(requestedAt);
     if (!doc_) throw SessionStateError(QStringLiteral("geen document"));
     const quint32 handle = doc_->handle();
-    co_await api::pdfWriteFile(doc_->path(), sealed);
-    noteFileSeen();
+    const LocalFile target = checkedTarget(overwrite);
+    co_await api::pdfWriteFile(target.path(), sealed);
+    noteWritten();
     // The file holds the pending items now: the open document takes them
     // before it takes the sealed bytes' signature.
     const quint64 before = commits_;

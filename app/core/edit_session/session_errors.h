@@ -12,6 +12,16 @@ inline const QString kChangedElsewhere = QStringLiteral(
     "Het bestand is intussen door een ander programma gewijzigd; het document blijft hier open zoals het was, "
     "met je wijzigingen.");
 
+// A save that wrote nothing: another program changed or replaced the
+// document's file since the document read it (or last wrote it).
+class FileChangedElsewhereError : public UserError {
+ public:
+  FileChangedElsewhereError()
+      : UserError(QStringLiteral("Het bestand is intussen door een ander programma gewijzigd.")) {}
+  void raise() const override { throw *this; }
+  FileChangedElsewhereError* clone() const override { return new FileChangedElsewhereError(*this); }
+};
+
 // The server's sealed copy was not acceptable.
 class SealException : public UserError {
  public:

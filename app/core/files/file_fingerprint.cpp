@@ -10,9 +10,11 @@
 
 namespace folvane::app {
 
-std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
+std::optional<FileFingerprint> FileFingerprint::of(const QString& path) { return ofBytes(QFile::encodeName(path)); }
+
+std::optional<FileFingerprint> FileFingerprint::ofBytes(const QByteArray& path) {
   if (path.isEmpty()) return std::nullopt;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<FileFingerprint> seen;
   struct stat st {};
@@ -28,7 +30,8 @@ std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
       hash.addData(QByteArrayView(buffer, n));
     }
     if (read) {
-      seen = FileFingerprint{static_cast<qint64>(st.st_size),
+      seen = FileFingerprint{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                             static_cast<qint64>(st.st_size),
                              static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, hash.result()};
     }
   }

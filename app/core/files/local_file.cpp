@@ -44,7 +44,45 @@ std::runtime_error systemFailure(const QString& path, int error) {
 
 }  // namespace
 
-LocalFile::LocalFile(const QString& path) : path_(path), shownPath_(path) {}
+LocalFile::LocalFile(const QString& path) : path_(path), shownPath_(path), bytes_(QFile::encodeName(path)) {}
+
+LocalFile LocalFile::fromBytes(const QByteArray& bytes) {
+  return fromUrl(fileUrlOfBytes(bytes)).value_or(LocalFile(QString::fromUtf8(bytes)));
+}
+
+LocalFile LocalFile::fromStored(const QString& stored) {
+  if (stored.startsWith(QLatin1String("file:///"))) {
+    if (auto file = fromUrl(QUrl(stored))) return *file;
+  }
+  return LocalFile(stored);
+}
+
+QString LocalFile::shownOfStored(const QString& stored) {
+  if (!stored.startsWith(QLatin1String("file:///"))) return stored;
+  return QFile::decodeName(localPathBytes(QUrl(stored)));
+}
+
+LocalFile LocalFile::heldNow() const {
+  if (bytes_.isEmpty() || bytes_.startsWith("/proc/self/fd/")) return *this;
+  auto held = std::make_shared<const Held>(bytes_, 0);
+  if (held->fd < 0) return *this;
+  LocalFile file = *this;
+  file.path_ = QStringLiteral("/proc/self/fd/%1").arg(held->fd);
+  file.held_ = std::move(held);
+  return file;
+}
+
+QString LocalFile::stored() const {
+  if (isUtf8(bytes_)) return QString::fromUtf8(bytes_);
+  return fileUrlOfBytes(bytes_).toString(QUrl::FullyEncoded);
+}
+
+QString LocalFile::folder() const {
+  const qsizetype slash = bytes_.lastIndexOf('/');
+  if (slash < 0) return QStringLiteral(".");
+  const QByteArray folder = slash == 0 ? QByteArrayLiteral("/") : bytes_.left(slash);
+  return isUtf8(folder) ? QString::fromUtf8(folder) : QString();
+}
 
 std::optional<LocalFile> LocalFile::fromUrl(const QUrl& url) {
   if (!url.isLocalFile()) return std::nullopt;
@@ -52,6 +90,7 @@ std::optional<LocalFile> LocalFile::fromUrl(const QUrl& url) {
   if (isUtf8(bytes)) return LocalFile(QString::fromUtf8(bytes));
   LocalFile file;
   file.shownPath_ = QFile::decodeName(bytes);
+  file.bytes_ = bytes;
   // A name that is text in a folder whose path is not: the folder is held,
   // so that a file that is not there yet (a save) is reached too.
   const qsizetype slash = bytes.lastIndexOf('/');
@@ -73,6 +112,7 @@ std::optional<LocalFile> LocalFile::heldFile(const QUrl& url) {
   const QByteArray bytes = localPathBytes(url);
   LocalFile file;
   file.shownPath_ = QFile::decodeName(bytes);
+  file.bytes_ = bytes;
   auto held = std::make_shared<const Held>(bytes, O_NOFOLLOW);
   if (held->error == 0) file.path_ = QStringLiteral("/proc/self/fd/%1").arg(held->fd);
   file.held_ = std::move(held);

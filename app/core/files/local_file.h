@@ -5,8 +5,9 @@
 // only locates it), and reached through that descriptor's path,
 // /proc/self/fd/N, for as long as any copy of its LocalFile lives. When only
 // its folder's path is no UTF-8 the folder is held (/proc/self/fd/N/name),
-// so that a file yet to be written there is reached too. Such a file has no
-// path of its own to keep: no recent entry, no save in place.
+// so that a file yet to be written there is reached too. The bytes are kept
+// with it: a document saved in place is written under them again, and the
+// recent list keeps them (stored()).
 #pragma once
 
 #include <QByteArray>
@@ -31,6 +32,19 @@ class LocalFile {
   // found at the name is not followed: check() fails. Nothing for any other
   // URL.
   static std::optional<LocalFile> heldFile(const QUrl& url);
+  // The file at the path `bytes`, as fromUrl() reaches it.
+  static LocalFile fromBytes(const QByteArray& bytes);
+  // The file a stored() text names: a path, or the file URL of a path that
+  // is no UTF-8.
+  static LocalFile fromStored(const QString& stored);
+  // The path of a stored() text as shown (replacement characters).
+  static QString shownOfStored(const QString& stored);
+
+  // The file that bears this file's path now, held by a descriptor (links
+  // followed) so that a write reaches that very file and no other; itself
+  // when nothing bears the path, or when it has no bytes (a descriptor's
+  // path given as text).
+  LocalFile heldNow() const;
 
   // A path that reaches the file: its own, or the held descriptor's.
   QString path() const { return path_; }
@@ -38,6 +52,13 @@ class LocalFile {
   // replacement characters).
   QString shownPath() const { return shownPath_; }
   QString name() const;
+  // The path as the system gave it.
+  QByteArray bytes() const { return bytes_; }
+  // The path as text that keeps its bytes: the path itself when it is
+  // UTF-8, else its file URL (percent escapes).
+  QString stored() const;
+  // The folder's path as text; empty when its bytes are no UTF-8.
+  QString folder() const;
   // Reached through a held descriptor.
   bool held() const { return held_ != nullptr; }
   // Whether nothing is there any more (a link whose file is gone counts).
@@ -57,6 +78,7 @@ class LocalFile {
   std::shared_ptr<const Held> held_;
   QString path_;
   QString shownPath_;
+  QByteArray bytes_;
 };
 
 }  // namespace folvane::app

@@ -92,7 +92,7 @@ MergeDialogState::MergeDialogState(EditSession* session, QObject* parent)
   // The QML picker belongs to this object; the shared pointer must not delete it.
   picker_ = std::shared_ptr<FilePicker>(qmlPicker_, [](FilePicker*) {});
   askPassword_ = [this](bool retry) { return askPasswordInQml(retry); };
-  qmlPicker_->setDocumentPath([this] { return session_ && session_->doc() ? session_->doc()->path() : QString(); });
+  qmlPicker_->setDocumentPath([this] { return session_ && session_->doc() ? session_->doc()->pathInFolder() : QString(); });
   if (session_ && session_->doc()) sources_.append({session_->doc(), nullptr, true, nextKey_++});
   if (session_) connect(session_, &EditSession::changed, this, [this] {
     if (!sources_.isEmpty()) emit dataChanged(index(0), index(count() - 1), {PagesTextRole});

@@ -15,8 +15,9 @@ namespace folvane::app {
 DocumentOpener engineDocumentOpener() {
   return [](const FileToOpen& file, const std::optional<QString>& password) {
     return PdfDocument::openLocal(file, password).then([](std::shared_ptr<PdfDocument> document) {
+      // What the recent list keeps: the path's bytes, as text that keeps them.
       std::optional<QString> location;
-      if (!document->path().isEmpty()) location = document->path();
+      if (document->file() && !document->path().isEmpty()) location = document->file()->stored();
       OpenedDocument::Parts parts{document, location, document->name(), document->pageCount(),
                                   [document] { document->close(); }};
       return std::make_shared<OpenedDocument>(std::move(parts));

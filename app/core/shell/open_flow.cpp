@@ -56,7 +56,7 @@ void FlowRun::open(const LocalFile& file) {
   if (file.gone()) {
     if (shown()) _host->showNotice(QStringLiteral("Bestand niet gevonden:\n") + file.shownPath());
     try {
-      if (!file.held()) RecentFiles::remove(file.path());
+      RecentFiles::remove(file.stored());
     } catch (const std::exception& e) {
       qDebug().noquote() << QStringLiteral("recent bestand niet verwijderd: ") + QString::fromUtf8(e.what());
     }
@@ -126,11 +126,8 @@ QFuture<void> OpenFlow::pick(OpenFlowHost* host, DocumentOpener opener) {
 
 QFuture<void> OpenFlow::openPath(OpenFlowHost* host, DocumentOpener opener, const QString& path) {
   // A name on the command line that is no UTF-8 arrives as its file://
-  // address, which keeps its bytes.
-  if (path.startsWith(QLatin1String("file:///"))) {
-    if (auto file = LocalFile::fromUrl(QUrl(path))) return openFile(host, std::move(opener), *file);
-  }
-  return openFile(host, std::move(opener), LocalFile(path));
+  // address, which keeps its bytes; the recent list keeps such a path so.
+  return openFile(host, std::move(opener), LocalFile::fromStored(path));
 }
 
 QFuture<void> OpenFlow::openFile(OpenFlowHost* host, DocumentOpener opener, const LocalFile& file) {

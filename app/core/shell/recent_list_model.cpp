@@ -1,6 +1,7 @@
 #include "core/shell/recent_list_model.h"
 
 #include "core/async/user_error.h"
+#include "core/files/local_file.h"
 #include "core/shell/recent_files.h"
 #include "core/shell/recent_texts.h"
 
@@ -16,7 +17,7 @@ QVariant RecentListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case PathRole: return file.path;
     case NameRole: return file.name;
-    case FolderRole: return folderOf(file.path);
+    case FolderRole: return folderOf(LocalFile::shownOfStored(file.path));
     case WhenRole: return openedAtText(file.openedAt, _now);
     case PagesRole: return pageCountText(file.pageCount);
     default: return {};

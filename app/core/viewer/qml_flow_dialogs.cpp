@@ -21,6 +21,18 @@
 
 namespace folvane::app {
 
+namespace {
+
+// The answer of a question whose buttons say "copy" or "overwrite".
+template <class Choice>
+std::optional<Choice> copyOrOverwrite(const QVariant& v) {
+  if (v.toString() == QLatin1String("copy")) return Choice::copy;
+  if (v.toString() == QLatin1String("overwrite")) return Choice::overwrite;
+  return std::nullopt;
+}
+
+}  // namespace
+
 QmlFlowDialogs::QmlFlowDialogs(ViewerFlows* flows)
     : QObject(flows), flows_(flows), redactSave_(new RedactSaveQuestion(this)) {}
 
@@ -78,13 +90,14 @@ ViewerFlowDialogs QmlFlowDialogs::dialogs() {
                            [](const QVariant& v) { return v.isValid() && v.toBool(); });
   };
   d.confirmOverwriteSigned = [self](const QString& name) {
-    return self->ask<std::optional<OverwriteSignedChoice>>(
-        QStringLiteral("overwriteSigned"), {{QStringLiteral("name"), name}},
-        [](const QVariant& v) -> std::optional<OverwriteSignedChoice> {
-          if (v.toString() == QLatin1String("copy")) return OverwriteSignedChoice::copy;
-          if (v.toString() == QLatin1String("overwrite")) return OverwriteSignedChoice::overwrite;
-          return std::nullopt;
-        });
+    return self->ask<std::optional<OverwriteSignedChoice>>(QStringLiteral("overwriteSigned"),
+                                                           {{QStringLiteral("name"), name}},
+                                                           copyOrOverwrite<OverwriteSignedChoice>);
+  };
+  d.confirmOverwriteChanged = [self](const QString& name) {
+    return self->ask<std::optional<ChangedFileChoice>>(QStringLiteral("changedElsewhere"),
+                                                       {{QStringLiteral("name"), name}},
+                                                       copyOrOverwrite<ChangedFileChoice>);
   };
   d.confirmRedactionSave = [self](bool overwriteOffered) -> QFuture<std::optional<RedactSaveChoice>> {
     if (!self || !self->flows_ || !self->flows_->viewerSession())

@@ -5,6 +5,7 @@
 //   "signature" {editing}            -> "unlock" | "restore"
 //   "pdfa" {text}                    -> true
 //   "overwriteSigned" {name}         -> "copy" | "overwrite"
+//   "changedElsewhere" {name}        -> "copy" | "overwrite"
 //   "seal" {signOnly}                -> true | false
 //   "sealFailed" {message}           -> true
 //   "saveLocation" {title, folder, name, reason} -> {file, folder, agreed}:

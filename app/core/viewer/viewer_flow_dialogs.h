@@ -27,6 +27,9 @@ class PdfDocument;
 class MissingFontException;
 
 enum class OverwriteSignedChoice { copy, overwrite };
+// The answer when another program changed the document's file since it was
+// read: a copy saved elsewhere, or the file written all the same.
+enum class ChangedFileChoice { copy, overwrite };
 
 // What the sending dialog gets to know of the document.
 struct SendForSigningRequest {
@@ -54,6 +57,7 @@ struct ViewerFlowDialogs {
   // Saving.
   std::function<QFuture<std::optional<OverwriteSignedChoice>>(const QString& name)> confirmOverwriteSigned;
   std::function<QFuture<std::optional<RedactSaveChoice>>(bool overwriteOffered)> confirmRedactionSave;
+  std::function<QFuture<std::optional<ChangedFileChoice>>(const QString& name)> confirmOverwriteChanged;
   std::function<QFuture<std::optional<bool>>(bool signOnly)> seal;
   std::function<QFuture<bool>(const QString& message)> sealFailed;
   // The save dialog: the chosen location, or nothing when cancelled.

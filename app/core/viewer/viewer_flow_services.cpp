@@ -22,7 +22,7 @@ ViewerFlows::Services ViewerFlows::Services::standard() {
     // Printing to a file starts the chooser in the document's folder.
     if (session.doc()) {
       PrintDialogService::instance().noteDocumentFolder(
-          session.doc()->name(), session.doc()->hasPath() ? QFileInfo(session.doc()->path()).absolutePath() : QString());
+          session.doc()->name(), session.doc()->folder().isEmpty() ? QString() : QFileInfo(session.doc()->folder()).absoluteFilePath());
       PrintDialogService::instance().noteDocumentProtected(session.doc()->name(), session.doc()->isProtected());
     }
     QFuture<std::optional<quint32>> run = session.printDocument();

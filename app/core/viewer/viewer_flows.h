@@ -197,6 +197,9 @@ class ViewerFlows : public QObject {
   Async<bool> ensureEditableTask();
   Async<bool> unlockSignedTask(bool editing);
   Async<void> saveTask();
+  // Another program changed the document's file: write it all the same,
+  // save a copy, or nothing (cancelled).
+  Async<std::optional<ChangedFileChoice>> askOverwriteChanged();
   Async<void> saveAsTask(bool confirmed);
   Async<std::optional<bool>> askSeal();
   Async<std::optional<SealOutcome>> sealing(Step server, Step fallback);

@@ -51,7 +51,7 @@ QString ViewerFlows::proposedName(const QString& name, bool unsavedWithoutPath, 
 
 std::optional<QString> ViewerFlows::documentFolder() const {
   EditSession* s = session();
-  if (s && s->doc() && s->doc()->hasPath()) return QFileInfo(s->doc()->path()).absolutePath();
+  if (s && s->doc() && !s->doc()->folder().isEmpty()) return QFileInfo(s->doc()->folder()).absoluteFilePath();
   return std::nullopt;
 }
 
@@ -65,6 +65,20 @@ Async<void> ViewerFlows::saveTask() {
   if (!s->doc() || !s->doc()->hasPath()) {
     co_await saveAsFlow();
     co_return;
+  }
+  // Nothing is written over another program's work unasked: asked first,
+  // and again should the file change while the save runs.
+  bool overwrite = false;
+  if (s->fileChangedOnDisk()) {
+    const std::optional<ChangedFileChoice> choice = co_await askOverwriteChanged();
+    if (!choice || disposed()) co_return;
+    if (*choice == ChangedFileChoice::copy) {
+      co_await saveAsFlow();
+      co_return;
+    }
+    overwrite = true;
+    s = session();
+    if (!s) co_return;
   }
   if (s->signaturesRemoved() && !overwriteConfirmed_) {
     if (!dialogs_.confirmOverwriteSigned) co_return;
@@ -92,28 +106,55 @@ Async<void> ViewerFlows::saveTask() {
   }
   const std::optional<bool> seal = co_await askSeal();
   if (!seal || disposed()) co_return;
-  s = session();
-  try {
-    std::optional<bool> server;
-    if (*seal) {
-      // Named steps, the coroutine called apart from the wait (see below).
-      QPointer<EditSession> held(s);
-      Step serverStep = [held] { return asBytes(held->saveSealed()); };
-      Step fallbackStep = [held] { return asBytes(held->save(true)); };
-      Async<std::optional<SealOutcome>> sealed = sealing(std::move(serverStep), std::move(fallbackStep));
-      const auto outcome = co_await sealed;
-      if (!outcome) co_return;
-      server = outcome->server;
-    } else {
-      co_await s->save();
+  for (;;) {
+    s = session();
+    bool changedElsewhere = false;
+    try {
+      std::optional<bool> server;
+      if (*seal) {
+        // Named steps, the coroutine called apart from the wait (see below).
+        QPointer<EditSession> held(s);
+        Step serverStep = [held, overwrite] { return asBytes(held->saveSealed(overwrite)); };
+        Step fallbackStep = [held, overwrite] { return asBytes(held->save(true, overwrite)); };
+        Async<std::optional<SealOutcome>> sealed = sealing(std::move(serverStep), std::move(fallbackStep));
+        const auto outcome = co_await sealed;
+        if (!outcome) co_return;
+        server = outcome->server;
+      } else {
+        co_await s->save(false, overwrite);
+      }
+      if (services_.refreshSearch) services_.refreshSearch();
+      if (*seal) afterSeal();
+      toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name() +
+            RedactTexts::attachmentsGone(session()->attachmentsGone()));
+      co_return;
+    } catch (const FileChangedElsewhereError&) {
+      changedElsewhere = true;
+    } catch (...) {
+      toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
+      co_return;
     }
-    if (services_.refreshSearch) services_.refreshSearch();
-    if (*seal) afterSeal();
-    toast(savedText(server) + QStringLiteral(" in ") + session()->doc()->name() +
-          RedactTexts::attachmentsGone(session()->attachmentsGone()));
-  } catch (...) {
-    toast(QStringLiteral("Opslaan mislukt: ") + failureText(std::current_exception()));
+    if (!changedElsewhere || disposed()) co_return;
+    const std::optional<ChangedFileChoice> choice = co_await askOverwriteChanged();
+    if (!choice || disposed()) co_return;
+    if (*choice == ChangedFileChoice::copy) {
+      co_await saveAsFlow(true);
+      co_return;
+    }
+    overwrite = true;
   }
+}
+
+Async<std::optional<ChangedFileChoice>> ViewerFlows::askOverwriteChanged() {
+  EditSession* s = session();
+  if (!dialogs_.confirmOverwriteChanged || !s || !s->doc()) {
+    // Without the question nothing is written: the reason is said.
+    toast(QStringLiteral("Opslaan mislukt: ") + FileChangedElsewhereError().text());
+    co_return std::nullopt;
+  }
+  emit hideNotice();
+  const std::optional<ChangedFileChoice> choice = co_await dialogs_.confirmOverwriteChanged(s->doc()->name());
+  co_return choice;
 }
 
 // --- _saveAs

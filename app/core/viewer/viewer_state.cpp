@@ -20,7 +20,7 @@ ViewerState::ViewerState(QObject* parent)
   guard_->setSaveHandler([this](ViewerLeaveGuard::SaveDone done) {
     whenFinished(flows_->saveFlow(), this, [done = std::move(done)](const QFuture<void>&) { done(std::nullopt); });
   });
-  imagePicker_->setDocumentPath([this] { return session_ && session_->doc() ? session_->doc()->path() : QString(); });
+  imagePicker_->setDocumentPath([this] { return session_ && session_->doc() ? session_->doc()->pathInFolder() : QString(); });
   connect(ctrl_, &ControlKeyWatcher::downChanged, canvas_, &PageCanvasModel::setCtrlDown);
   connect(guard_, &ViewerLeaveGuard::notice, this, &ViewerState::notice);
   connect(canvas_, &PageCanvasModel::visiblePagesChanged, this, [this](int first, int last) {

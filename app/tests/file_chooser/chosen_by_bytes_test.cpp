@@ -91,6 +91,11 @@ TEST_F(OddNames, AFileIsReachedByTheBytesOfItsName) {
     } catch (...) {
       EXPECT_EQ(failureText(std::current_exception(), FileUse::reading), c.failure);
     }
+    // What the recent list keeps leads back to the very bytes, and shows as
+    // the file does; a name in UTF-8 is kept as it is.
+    EXPECT_EQ(LocalFile::fromStored(file->stored()).bytes(), c.path);
+    EXPECT_EQ(LocalFile::shownOfStored(file->stored()), c.shownPath);
+    EXPECT_EQ(file->stored() == c.shownPath, !c.held) << file->stored().toStdString();
     // A failure of whatever reads through the descriptor names the file.
     EXPECT_EQ(file->shown(QStringLiteral("bestandsfout: %1: kapot").arg(file->path())),
               QStringLiteral("bestandsfout: %1: kapot").arg(c.held && !c.gone ? c.shownPath : file->path()));

@@ -228,8 +228,11 @@ TEST_F(OpenFlowTest, AFileWhoseNameIsNoUtf8IsOpenedUnderItsShownName) {
   ASSERT_EQ(screen.viewers.size(), 1);
   EXPECT_EQ(screen.viewers[0]->name(), QStringLiteral("\uFFFD\uFFFD.pdf"));
   EXPECT_EQ(screen.viewers[0]->pageCount(), 1);
-  EXPECT_FALSE(screen.viewers[0]->path().has_value());
-  EXPECT_TRUE(RecentFiles::load().isEmpty());
+  // Its path is kept as its bytes (its file address), in the recent list too.
+  const QString stored = app::fileUrlOfBytes(raw).toString(QUrl::FullyEncoded);
+  EXPECT_EQ(screen.viewers[0]->path(), std::optional<QString>(stored));
+  ASSERT_EQ(RecentFiles::load().size(), 1);
+  EXPECT_EQ(RecentFiles::load().first().path, stored);
 
   const QByteArray folder = QFile::encodeName(dir.path()) + "/\xfe.pdf";
   ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);

@@ -26,6 +26,7 @@ struct Script {
   std::deque<std::optional<SignatureChoice>> signature;
   std::deque<bool> pdfa;
   std::deque<std::optional<OverwriteSignedChoice>> overwrite;
+  std::deque<std::optional<ChangedFileChoice>> changed;
   std::deque<std::optional<RedactSaveChoice>> redaction;
   std::deque<std::optional<bool>> seal;
   std::deque<bool> sealFailed;
@@ -140,6 +141,10 @@ struct FlowsFixture {
     d.confirmOverwriteSigned = [s](const QString&) {
       s->asked.append(QStringLiteral("overwrite"));
       return succeeded(next(s->overwrite, std::optional<OverwriteSignedChoice>()));
+    };
+    d.confirmOverwriteChanged = [s](const QString&) {
+      s->asked.append(QStringLiteral("changedElsewhere"));
+      return succeeded(next(s->changed, std::optional<ChangedFileChoice>()));
     };
     d.confirmRedactionSave = [s](bool offered) {
       s->asked.append(offered ? QStringLiteral("redaction:overwrite") : QStringLiteral("redaction"));

@@ -1,5 +1,8 @@
 // The save decision tree, save as, the seal offer and the update guard,
 // on the stand-in core with scripted dialogs.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "viewer_flows/flows_fixture.h"
 
 namespace folvane::app::test {
@@ -66,11 +69,12 @@ TEST(SaveFlow, AFailedSaveSaysSoAndKeepsTheItemPending) {
 }
 
 // Another program (a sync client) replaced the file while the mark was
-// pending, and the save fails: the document is not read back from that
-// other file; it stays open as it was, the mark still pending, and the
-// notice says why.
+// pending, the user chose to overwrite it, and the save fails: the document
+// is not read back from that other file; it stays open as it was, the mark
+// still pending, and the notice says why.
 TEST(SaveFlow, AFailedSaveOfAFileChangedElsewhereKeepsTheOpenDocument) {
   FlowsFixture f;
+  f.script->changed = {ChangedFileChoice::overwrite};
   bool readBack = false;
   f.engine.handlers[49] = [](const Bytes&) { return failFrame("schijf vol"); };
   f.engine.handlers[34] = [&readBack](const Bytes&) {
@@ -93,6 +97,105 @@ TEST(SaveFlow, AFailedSaveOfAFileChangedElsewhereKeepsTheOpenDocument) {
   EXPECT_EQ(f.session()->doc()->handle(), before);
   EXPECT_TRUE(f.session()->dirty());
   EXPECT_EQ(f.session()->pendingCount(), 1);
+
+  // Ctrl+S again: the file is still not the one read, and is not written
+  // unasked.
+  f.script->asked.clear();
+  const std::size_t calls = f.calls().size();
+  f.run(f.flows()->saveFlow());
+  EXPECT_EQ(f.script->asked, QStringList{"changedElsewhere"});
+  EXPECT_EQ(f.calls().size(), calls) << "the core was asked to write";
+}
+
+// Another program writes new bytes into the file.
+QByteArray writeOther(const QString& path) {
+  const QByteArray other = "%PDF-van een ander programma";
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(other);
+  return other;
+}
+
+// Another program (a sync client) puts a copy of the file in its place:
+// the same bytes, size and time, another file.
+QByteArray replaceWithCopy(const QString& path) {
+  QFile original(path);
+  if (!original.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = original.readAll();
+  struct stat st {};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  const QString copy = path + QStringLiteral(".sync");
+  {
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+  }
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0);
+  ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData());
+  return bytes;
+}
+
+// What another program wrote into the document's file is not overwritten
+// unasked: Ctrl+S writes nothing and asks. Cancelled, the other program's
+// file and the pending mark stay; a copy goes to the save dialog; an
+// overwrite writes. The same when the file changes while the save runs
+// (after the question before it): then the mark is in the open document,
+// not pending, and still unsaved.
+TEST(SaveFlow, AFileChangedElsewhereIsNotWrittenUnasked) {
+  struct Case {
+    const char* name;
+    std::function<QByteArray(const QString&)> change;
+    bool duringSave;
+    std::optional<ChangedFileChoice> choice;
+    QStringList asked;
+    bool written;
+    QString notice;
+  };
+  const Case cases[] = {
+      {"cancelled", writeOther, false, std::nullopt, {"changedElsewhere"}, false, {}},
+      {"a copy", writeOther, false, ChangedFileChoice::copy, {"changedElsewhere", "save"}, false,
+       "Opgeslagen als kopie.pdf"},
+      {"overwritten", writeOther, false, ChangedFileChoice::overwrite, {"changedElsewhere"}, true,
+       "Opgeslagen in document.pdf"},
+      {"replaced by an identical copy, cancelled", replaceWithCopy, false, std::nullopt, {"changedElsewhere"}, false,
+       {}},
+      {"cancelled, changed during the save", writeOther, true, std::nullopt, {"changedElsewhere"}, false, {}},
+      {"overwritten, changed during the save", writeOther, true, ChangedFileChoice::overwrite, {"changedElsewhere"},
+       true, "Opgeslagen in document.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlowsFixture f;
+    f.script->changed = {c.choice};
+    f.script->saveName = {QStringLiteral("kopie.pdf")};
+    const QString path = f.session()->doc()->path();
+    auto kept = std::make_shared<QByteArray>();
+    if (c.duringSave) {
+      // Written while the mark goes into the open document.
+      for (int id : {8, 9, 10, 12}) {
+        f.engine.handlers[id] = [change = c.change, path, kept](const Bytes&) {
+          *kept = change(path);
+          return okFrame();
+        };
+      }
+    } else {
+      *kept = c.change(path);
+    }
+    f.place(checkMarkAt(0));
+    f.run(f.flows()->saveFlow());
+    EXPECT_EQ(f.script->asked, c.asked);
+    EXPECT_EQ(wrote(f), c.written);
+    EXPECT_EQ(f.notices.isEmpty() ? QString() : f.notices.last(), c.notice);
+    if (!c.written) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), *kept) << "the other program's file is gone";
+    }
+    if (!c.choice) {
+      EXPECT_TRUE(f.session()->dirty()) << "the change was dropped";
+      EXPECT_EQ(f.session()->pendingCount(), c.duringSave ? 0 : 1);
+    }
+  }
 }
 
 TEST(SaveFlow, RemovedSignaturesAskOnceBeforeOverwriting) {

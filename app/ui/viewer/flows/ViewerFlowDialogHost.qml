@@ -76,6 +76,18 @@ Item {
                           { text: "Toch overschrijven", value: "overwrite" },
                           { text: "Kopie opslaan", value: "copy", highlighted: true }]
             })
+        } else if (kind === "changedElsewhere") {
+            question(ticket, {
+                objectName: "changedElsewhereDialog",
+                title: "Het bestand is intussen door een ander programma gewijzigd.",
+                symbol: "warning",
+                tone: colors.removedColor,
+                message: args.name + " is op schijf niet meer wat je opende. Overschrijf je het, dan gaat wat het "
+                         + "andere programma schreef verloren.\n\nSla je een kopie op, dan blijven beide bewaard.",
+                choices: [{ text: "Annuleren", value: undefined },
+                          { text: "Toch overschrijven", value: "overwrite" },
+                          { text: "Opslaan als kopie…", value: "copy", highlighted: true }]
+            })
         } else if (kind === "seal") {
             let text = "Je hebt een handtekening gezet. Vergrendel je het document, dan verzegelt de Kestrow-server "
                 + "het met een digitale handtekening en tijdstempel, en wordt het versleuteld opgeslagen. Daarna kan "
