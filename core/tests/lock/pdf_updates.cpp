@@ -95,19 +95,25 @@ Octets with_update(const Octets& pdf, const std::map<int, std::string>& objects)
 }
 
 Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign) {
+  return with_signature(pdf, index, sign, "/Rect [0 0 0 0]", {});
+}
+
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& look, const std::map<int, std::string>& more) {
   const int widget = 10 + 2 * index;
   const std::vector<int> widgets = widgets_up_to(index);
-  Octets out = with_update(
-      pdf, {
+  std::map<int, std::string> objects = {
                {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + references(widgets) +
                        "] /SigFlags 3 >> >>"},
                {3, page_dict(widgets)},
                {widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Handtekening " + std::to_string(index + 1) +
-                            ") /V " + std::to_string(widget + 1) + " 0 R /F 132 /Rect [0 0 0 0] /P 3 0 R >>"},
+                            ") /V " + std::to_string(widget + 1) + " 0 R /F 132 " + look + " /P 3 0 R >>"},
                {widget + 1, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange "
                             "[0 0000000000 0000000000 0000000000] /Contents <" +
                                 std::string(kContentsDigits, '0') + "> /M (D:20260105120000Z) >>"},
-           });
+           };
+  for (const auto& [number, body] : more) objects[number] = body;
+  Octets out = with_update(pdf, objects);
   const std::size_t range_at = find_last(out, "/ByteRange [") + 11;
   const std::size_t a = find_last(out, "/Contents <") + 10;
   const std::size_t c = a + kContentsDigits + 2;

@@ -33,4 +33,10 @@ Octets with_update(const Octets& pdf, const std::map<int, std::string>& objects)
 // whole file with `sign`.
 Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign);
 
+// with_signature whose widget has the entries `look` (its /Rect, an /AP)
+// instead of an empty /Rect, and whose update holds `more` objects besides,
+// which take the place of the update's own of the same number.
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& look, const std::map<int, std::string>& more);
+
 }  // namespace folvane::test
