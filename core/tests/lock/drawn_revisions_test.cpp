@@ -64,9 +64,10 @@ Settled open_as_document(const Octets& pdf) {
   auto list = signature_list(raw, pdf);
   const std::vector<SignerCheck> checks = signer_checks(raw, list);
   std::vector<bool> changed_after;
+  const pdfium::Pdfium& api = test::pdfium_api();  // bound before its lock is taken
   {
     std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
-    changed_after = drawn_changed_after(test::pdfium_api(), pdf, raw, list);
+    changed_after = drawn_changed_after(api, pdf, raw, list);
   }
   const std::uint32_t doc = 7001;
   const std::uint64_t ticket = new_trust_ticket();
@@ -150,7 +151,8 @@ TEST_F(DrawnRevisions, WhatTheWindowDrawsDecides) {
                                       {20, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Leeg) /F 4 "
                                            "/Rect [0 0 400 200] /AP << /N 21 0 R >> /P 3 0 R >>"},
                                       {21, kCover}}),
-       jan_signed.size(), {kChangedAfter}, true},
+       // PDFium lists the empty field among the signatures: nothing to check.
+       jan_signed.size(), {kChangedAfter, PdfSignatureCheck::badByteRange}, true},
       {"(f) a trusted second signer whose widget covers the page",
        signed_by(jan_signed, 1, piet, "/Rect [0 0 400 200] /AP << /N 40 0 R >>", {{40, kCover}}),
        jan_signed.size(), {kChangedAfter, kValid}, true},
@@ -202,8 +204,9 @@ TEST_F(DrawnRevisions, UpdatesThatDrawNothingNewPassTheDrawnCheck) {
     bridge::List<bridge::PdfSignatureInfo> records(1);
     records[0].check = kValid;
     records[0].verified = true;
+    const pdfium::Pdfium& api = test::pdfium_api();
     std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
-    EXPECT_EQ(drawn_changed_after(test::pdfium_api(), c.file, raw, records), std::vector<bool>{false}) << c.what;
+    EXPECT_EQ(drawn_changed_after(api, c.file, raw, records), std::vector<bool>{false}) << c.what;
     EXPECT_EQ(pdftoppm_page(p, Octets(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(jan_signed.size())),
                             "jan"),
               pdftoppm_page(p, c.file, "geheel"))
