@@ -74,12 +74,12 @@ void make_signers(const fs::path& dir) {
   fs::create_directories(dir / "home" / ".pki" / "nssdb");
   std::ofstream(dir / "signer.ext") << "basicConstraints=critical,CA:FALSE\n"
                                        "keyUsage=critical,digitalSignature,nonRepudiation\n";
-  run_checked("cd " + d + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 3 "
+  run_checked("cd " + d + " && openssl req -x509 -quiet -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 3 "
               "-subj '/CN=Bench CA' -addext basicConstraints=critical,CA:TRUE "
               "-addext keyUsage=critical,keyCertSign,cRLSign");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    run_checked("cd " + d + " && openssl req -newkey rsa:2048 -nodes -keyout s" + n + ".key -out s" + n +
+    run_checked("cd " + d + " && openssl req -quiet -newkey rsa:2048 -nodes -keyout s" + n + ".key -out s" + n +
                 ".csr -subj '/CN=Ondertekenaar " + n + "' && openssl x509 -req -in s" + n +
                 ".csr -CA ca.pem -CAkey ca.key -set_serial " + std::to_string(100 + i) + " -out s" + n +
                 ".pem -days 3 -extfile signer.ext");
@@ -172,8 +172,9 @@ int main() try {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     double draw_s = 0;
     {
+      const pdfium::Pdfium& api = test::pdfium_api();  // bound before its lock is taken
       std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
-      draw_s = draw_every_page(test::pdfium_api(), pdf);
+      draw_s = draw_every_page(api, pdf);
     }
     if (round == 0) continue;  // warm-up
     open_times.push_back(open_s);
