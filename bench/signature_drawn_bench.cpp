@@ -74,12 +74,12 @@ void make_signers(const fs::path& dir) {
   fs::create_directories(dir / "home" / ".pki" / "nssdb");
   std::ofstream(dir / "signer.ext") << "basicConstraints=critical,CA:FALSE\n"
                                        "keyUsage=critical,digitalSignature,nonRepudiation\n";
-  run_checked("cd " + d + " && openssl req -x509 -quiet -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 3 "
+  run_checked("cd " + d + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 3 "
               "-subj '/CN=Bench CA' -addext basicConstraints=critical,CA:TRUE "
               "-addext keyUsage=critical,keyCertSign,cRLSign");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    run_checked("cd " + d + " && openssl req -quiet -newkey rsa:2048 -nodes -keyout s" + n + ".key -out s" + n +
+    run_checked("cd " + d + " && openssl req -newkey rsa:2048 -nodes -keyout s" + n + ".key -out s" + n +
                 ".csr -subj '/CN=Ondertekenaar " + n + "' && openssl x509 -req -in s" + n +
                 ".csr -CA ca.pem -CAkey ca.key -set_serial " + std::to_string(100 + i) + " -out s" + n +
                 ".pem -days 3 -extfile signer.ext");
