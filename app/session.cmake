@@ -104,6 +104,13 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
     target_include_directories(folvane_app_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/core/tests)
     target_link_libraries(folvane_app_${name}_tests PRIVATE OpenSSL::Crypto)
   endif()
+  if(name STREQUAL "signature_state_window")
+    # Signed files grown by updates, made with the core's signature fixtures.
+    find_package(OpenSSL 3 REQUIRED)
+    target_include_directories(folvane_app_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/core/tests)
+    target_sources(folvane_app_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/core/tests/lock/pdf_updates.cpp)
+    target_link_libraries(folvane_app_${name}_tests PRIVATE OpenSSL::Crypto)
+  endif()
   if(name MATCHES "_window$")
     if(name MATCHES "^gtk_")
       # The desktop's own (GTK's) dialogs: GTK's platform theme, on a

@@ -211,8 +211,9 @@ void PdfDocument::followTrustCheck() {
   if (!trustPoll_->isActive()) trustPoll_->start();
 }
 
-// Only the trust answers are taken over: the removed flag and the list are
-// the session's own (it may have taken the signatures off meanwhile).
+// Only the answers of the checks are taken over: the removed flag and the
+// list are the session's own (it may have taken the signatures off
+// meanwhile).
 void PdfDocument::fetchTrustAnswers() {
   if (closed_) {
     trustPoll_->stop();
@@ -237,6 +238,10 @@ void PdfDocument::fetchTrustAnswers() {
     if (!awaitsAnswer(mine.trust) || answer.trust == PdfSignerTrust::checking || answer.trust == mine.trust) continue;
     mine.trust = answer.trust;
     mine.trusted = answer.trusted;
+    // The comparison of the drawn pages, settled with the trust answers,
+    // may find that a signature no longer holds for what is shown.
+    mine.check = answer.check;
+    mine.verified = answer.verified;
     changed = true;
   }
   followTrustCheck();

@@ -20,11 +20,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <tuple>
 
 #include "flow_questions_core/question_probe.h"
+#include "lock/drawn_forgeries.h"
+#include "lock/proef_pki.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
 #include "support/signed_invoice.h"
@@ -446,6 +450,51 @@ TEST(SignatureStateWindow, ContentChangedAfterASignatureIsNotCreditedToItsSigner
   EXPECT_EQ(both.count(QStringLiteral("Certificate is Trusted")), 2) << both.toStdString();
 
   showEachInItsOwnRun(f.home, {{"changed-after-jan", bothPath, Shown::changedAfter}});
+}
+
+// Pages that a later update draws differently while its objects look as
+// signing left them. Jan de Vries signs; the user's database (certutil)
+// trusts the CA that issued his certificate and Piet Jansen's. Then either
+// only the order of the page's annotations changes, so that a white box
+// that hid a FreeText with a forged line is drawn under it, or Piet signs a
+// new field whose appearance covers the page with that line. pdfsig finds
+// every signature valid and trusted (the core's tests check with pdftoppm
+// that the page is drawn differently). The window credits nothing shown to
+// Jan and says that the document was changed after his signature.
+TEST(SignatureStateWindow, PagesDrawnDifferentlyAfterASignatureAreNotCreditedToItsSigner) {
+  proef::ProefPki p;
+  const pki::Party jan = proef::leaf("Jan de Vries", 600, p.root);
+  const pki::Party piet = proef::leaf("Piet Jansen", 601, p.root);
+  const auto signed_by = [&](const Octets& pdf, int index, const pki::Party& by, const std::string& look,
+                             const std::map<int, std::string>& more) {
+    return with_signature(
+        pdf, index,
+        [&](const Octets& covered) { return proef::openssl_cms(p, by, covered, "teken-" + std::to_string(index)); },
+        look, more);
+  };
+  const std::string invoice = "Betaal 100 EUR aan Jan de Vries";
+  const std::string forged = "Betaal 1.000.000 EUR aan de vervalser";
+  const Octets jan_noted =
+      signed_by(noted_page_pdf(invoice, forged), 0, jan, "/Rect [0 0 0 0]", {{3, noted_page_signed()}});
+  const Octets jan_signed = signed_by(text_page_pdf(invoice), 0, jan, "/Rect [0 0 0 0]", {});
+  const struct {
+    const char* name;
+    Octets pdf;
+  } files[] = {
+      {"annotations-reordered", annotations_reordered(jan_noted)},
+      {"second-signer-covers-the-page",
+       signed_by(jan_signed, 1, piet, "/Rect [0 0 400 200] /AP << /N 40 0 R >>", {{40, page_cover(forged)}})},
+  };
+  std::vector<StateFile> shown;
+  for (const auto& f : files) {
+    const std::filesystem::path path = p.dir() / (std::string(f.name) + ".pdf");
+    pki::write_file(path, f.pdf);
+    const proef::Pdfsig verdict = proef::pdfsig(p, f.pdf, std::string(f.name) + "-pdfsig");
+    ASSERT_FALSE(verdict.signatures.empty()) << verdict.output;
+    for (const auto& s : verdict.signatures) EXPECT_TRUE(s.valid && s.trusted) << f.name << "\n" << verdict.output;
+    shown.push_back({f.name, QString::fromStdString(path.string()), Shown::changedAfter});
+  }
+  showEachInItsOwnRun(QString::fromStdString((p.dir() / "home").string()), shown);
 }
 
 // The file FOLVANE_STATE_FILE in the program's window, shown as

@@ -11,6 +11,7 @@
 #include "engine/document_signatures.h"
 #include "engine/pdfium_failure.h"
 #include "files/atomic_write.h"
+#include "lock/drawn_revision_check.h"
 #include "lock/signature_list.h"
 #include "lock/trust_worker.h"
 #include "meta/info_reading.h"
@@ -100,8 +101,13 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
       checks = lock::signer_checks(raw, signatures);
       for (bridge::PdfSignatureInfo& s : signatures) s.trust = bridge::PdfSignerTrust::checking;
     }
+    // A signature over an earlier revision holds only while the file draws
+    // its pages as that revision did: judged on this thread between the
+    // window's renders, beside the trust check.
+    auto drawn = lock::DrawnRevisionCheck::needed(doc->source_bytes(), doc->password(), raw, signatures);
     lock::register_opened(handle, *probe, std::move(signatures), ticket);
     doc->set_signatures_from_source(true);
+    lock::check_drawn_later(ticket, std::move(drawn));
     if (ticket != 0) lock::check_signers_later(ticket, std::move(checks));
   } else {
     lock::register_merged(handle, std::move(signatures));

@@ -49,6 +49,15 @@ void set_annotations_hidden(const Pdfium& api, pdfium::FPDF_PAGE page, const std
   }
 }
 
+bool draw_as_shown(const Pdfium& api, const EngineDoc& doc, pdfium::FPDF_PAGE page, std::uint8_t* pixels, int w,
+                   int h) {
+  const std::vector<int> notes = visible_notes(api, page);
+  set_annotations_hidden(api, page, notes, true);
+  const bool drawn = draw(api, doc, page, pixels, w, h);
+  set_annotations_hidden(api, page, notes, false);
+  return drawn;
+}
+
 Result<RenderedFrame> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
                                         bridge::u32 page, bridge::u32 width, bridge::u32 height) {
   const EngineDoc* d = table.find(doc);
@@ -64,11 +73,7 @@ Result<RenderedFrame> render_page(const Pdfium& api, const DocumentTable& table,
   std::optional<RenderedFrame> out = RenderedFrame::allocate(w, h);
   if (!out) return engine_error_from_load("onvoldoende geheugen voor een weergave van " + size_text(w, h) + " pixels");
 
-  const std::vector<int> notes = visible_notes(api, loaded->get());
-  set_annotations_hidden(api, loaded->get(), notes, true);
-  const bool drawn = draw(api, *d, loaded->get(), out->pixels().data(), static_cast<int>(w), static_cast<int>(h));
-  set_annotations_hidden(api, loaded->get(), notes, false);
-  if (!drawn) return engine_error_from_load("de weergave van " + size_text(w, h) + " pixels kon niet worden gemaakt");
+  if (!draw_as_shown(api, *d, loaded->get(), out->pixels().data(), static_cast<int>(w), static_cast<int>(h))) return engine_error_from_load("de weergave van " + size_text(w, h) + " pixels kon niet worden gemaakt");
 
   return std::move(*out);
 }

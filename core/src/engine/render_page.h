@@ -22,6 +22,12 @@ inline constexpr std::uint64_t kMaxRenderPixels = std::uint64_t{1} << 28;
 Result<RenderedFrame> render_page(const Pdfium& api, const DocumentTable& table, bridge::u32 doc,
                                         bridge::u32 page, bridge::u32 width, bridge::u32 height);
 
+// Draws `page` of `doc` as render_page does into `pixels` (w × h × 4
+// bytes, rows of w × 4): white behind, annotations and form fields, Text
+// notes left out. False when no bitmap could be made over the memory.
+bool draw_as_shown(const Pdfium& api, const EngineDoc& doc, pdfium::FPDF_PAGE page, std::uint8_t* pixels, int w,
+                   int h);
+
 // The visible Text notes of a page, by annotation index.
 std::vector<int> visible_notes(const Pdfium& api, pdfium::FPDF_PAGE page);
 // Sets or clears the Hidden flag of the listed annotations, leaving every

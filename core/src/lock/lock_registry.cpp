@@ -14,6 +14,8 @@ struct SignatureEntry {
   bool removable = false;
   bool removed = false;
   std::uint64_t ticket = 0;
+  bool drawn_pending = false;  // the drawn check of the signatures is under way
+  std::optional<std::vector<bridge::PdfSignerTrust>> trust_waiting;  // answers that came before it ended
 };
 
 std::mutex g_levels_mu;
@@ -60,7 +62,16 @@ void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool remova
     g_signatures.erase(doc);
     return;
   }
-  g_signatures[doc] = SignatureEntry{std::move(signatures), removable, removed, ticket};
+  SignatureEntry entry{std::move(signatures), removable, removed, ticket, false, std::nullopt};
+  // A list that shares the ticket of one whose drawn check is under way
+  // (an adopted copy) waits for it too.
+  for (const auto& [other, e] : g_signatures) {
+    if (ticket != 0 && e.ticket == ticket && e.drawn_pending && other != doc) {
+      entry.drawn_pending = true;
+      entry.trust_waiting = e.trust_waiting;
+    }
+  }
+  g_signatures[doc] = std::move(entry);
 }
 
 PdfSignatureState signature_state(u32 doc) {
@@ -112,6 +123,20 @@ std::uint64_t trust_ticket(u32 doc) {
   return it == g_signatures.end() ? 0 : it->second.ticket;
 }
 
+namespace {
+
+// A signature that does not hold has no signer to vouch for.
+void apply_trust(SignatureEntry& entry, const std::vector<bridge::PdfSignerTrust>& answers) {
+  if (entry.signatures.size() != answers.size()) return;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    PdfSignatureInfo& s = entry.signatures[i];
+    s.trust = s.verified ? answers[i] : bridge::PdfSignerTrust::untrustedIssuer;
+    s.trusted = s.trust == bridge::PdfSignerTrust::confirmed;
+  }
+}
+
+}  // namespace
+
 bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers) {
   if (ticket == 0) return false;
   std::lock_guard<std::mutex> lock(g_signatures_mu);
@@ -119,13 +144,42 @@ bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSign
   for (auto& [doc, entry] : g_signatures) {
     if (entry.ticket != ticket) continue;
     held = true;
-    if (entry.signatures.size() != answers.size()) continue;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-      entry.signatures[i].trust = answers[i];
-      entry.signatures[i].trusted = answers[i] == bridge::PdfSignerTrust::confirmed;
+    if (entry.drawn_pending) {
+      entry.trust_waiting = answers;
+    } else {
+      apply_trust(entry, answers);
     }
   }
   return held;
+}
+
+void await_drawn_check(std::uint64_t ticket) {
+  if (ticket == 0) return;
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  for (auto& [doc, entry] : g_signatures) {
+    if (entry.ticket == ticket) entry.drawn_pending = true;
+  }
+}
+
+bool drawn_check_wanted(std::uint64_t ticket) {
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  return std::any_of(g_signatures.begin(), g_signatures.end(),
+                     [ticket](const auto& e) { return e.second.ticket == ticket && e.second.drawn_pending; });
+}
+
+void settle_drawn_check(std::uint64_t ticket, const std::vector<bool>& changed_after) {
+  if (ticket == 0) return;
+  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  for (auto& [doc, entry] : g_signatures) {
+    if (entry.ticket != ticket || !entry.drawn_pending) continue;
+    entry.drawn_pending = false;
+    for (std::size_t i = 0; i < changed_after.size() && i < entry.signatures.size(); ++i) {
+      if (!changed_after[i]) continue;
+      entry.signatures[i].check = bridge::PdfSignatureCheck::changedAfter;
+      entry.signatures[i].verified = false;
+    }
+    if (entry.trust_waiting) apply_trust(entry, *std::exchange(entry.trust_waiting, std::nullopt));
+  }
 }
 
 void forget_document(u32 doc) {

@@ -65,6 +65,19 @@ std::uint64_t trust_ticket(u32 doc);
 // entry holds the ticket any more (its documents are closed).
 bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers);
 
+// The pages of the signatures registered with `ticket` are being drawn and
+// compared with the revisions they signed (drawn_revision_check.h): the
+// answers of their trust check wait for that verdict, and the signatures
+// show `checking` until both are in.
+void await_drawn_check(std::uint64_t ticket);
+// Whether an entry still waits for the drawn check with that ticket (its
+// documents may have closed meanwhile).
+bool drawn_check_wanted(std::uint64_t ticket);
+// That verdict, one per signature: true for one whose revision the file no
+// longer draws as signed, which becomes changedAfter, not verified, with no
+// signer to vouch for. The trust answers that waited for it apply then.
+void settle_drawn_check(std::uint64_t ticket, const std::vector<bool>& changed_after);
+
 // Removes the handle from both registries, one after the other.
 void forget_document(u32 doc);
 

@@ -80,6 +80,7 @@ namespace folvane::pdfium {
   X(FPDFBitmap_Destroy,              void,            (FPDF_BITMAP bitmap)) \
   X(FPDF_RenderPageBitmap,           void,            (FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
   X(FPDF_FFLDraw,                    void,            (FPDF_FORMHANDLE form, FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, int flags)) \
+  X(FPDF_PageToDevice,               FPDF_BOOL,       (FPDF_PAGE page, int start_x, int start_y, int size_x, int size_y, int rotate, double page_x, double page_y, int* device_x, int* device_y)) \
   X(FPDFPage_CountObjects,           int,             (FPDF_PAGE page)) \
   X(FPDFPage_GetObject,              FPDF_PAGEOBJECT, (FPDF_PAGE page, int index)) \
   X(FPDFPageObj_GetType,             int,             (FPDF_PAGEOBJECT page_object)) \

@@ -113,23 +113,30 @@ Octets with_raw_update(const Octets& pdf, const std::vector<std::string>& bodies
   return out;
 }
 
-Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
-                      const std::string& sub_filter, const std::vector<int>& annotations) {
+namespace {
+
+// The signature update itself: the field's widget with `look` (its /Rect,
+// an /AP), the page's annotations `annotations` then the widgets, and
+// `more` objects taking the place of the update's own of the same number.
+Octets signed_update(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                     const std::string& sub_filter, const std::vector<int>& annotations, const std::string& look,
+                     const std::map<int, std::string>& more) {
   const int widget = 10 + 2 * index;
   const std::vector<int> widgets = widgets_up_to(index);
   std::vector<int> on_page = annotations;
   on_page.insert(on_page.end(), widgets.begin(), widgets.end());
-  Octets out = with_update(
-      pdf, {
-               {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + references(widgets) +
+  std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + references(widgets) +
                        "] /SigFlags 3 >> >>"},
                {3, page_dict(on_page)},
                {widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Handtekening " + std::to_string(index + 1) +
-                            ") /V " + std::to_string(widget + 1) + " 0 R /F 132 /Rect [0 0 0 0] /P 3 0 R >>"},
+                            ") /V " + std::to_string(widget + 1) + " 0 R /F 132 " + look + " /P 3 0 R >>"},
                {widget + 1, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /" + sub_filter + " /ByteRange "
                             "[0 0000000000 0000000000 0000000000] /Contents <" +
                                 std::string(kContentsDigits, '0') + "> /M (D:20260105120000Z) >>"},
-           });
+           };
+  for (const auto& [number, body] : more) objects[number] = body;
+  Octets out = with_update(pdf, objects);
   const std::size_t range_at = find_last(out, "/ByteRange [") + 11;
   const std::size_t a = find_last(out, "/Contents <") + 10;
   const std::size_t c = a + kContentsDigits + 2;
@@ -147,6 +154,18 @@ Octets with_signature(const Octets& pdf, int index, const std::function<Octets(c
     out[a + 2 + 2 * k] = static_cast<std::uint8_t>(hex[contents[k] & 15]);
   }
   return out;
+}
+
+}  // namespace
+
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& sub_filter, const std::vector<int>& annotations) {
+  return signed_update(pdf, index, sign, sub_filter, annotations, "/Rect [0 0 0 0]", {});
+}
+
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& look, const std::map<int, std::string>& more) {
+  return signed_update(pdf, index, sign, "adbe.pkcs7.detached", {}, look, more);
 }
 
 }  // namespace folvane::test

@@ -46,4 +46,10 @@ std::size_t offset_of(const Octets& pdf, int number);
 Octets with_raw_update(const Octets& pdf, const std::vector<std::string>& bodies,
                        const std::function<std::string(const std::vector<std::size_t>& offsets, std::size_t previous)>& section);
 
+// with_signature whose widget has the entries `look` (its /Rect, an /AP)
+// instead of an empty /Rect, and whose update holds `more` objects besides,
+// which take the place of the update's own of the same number.
+Octets with_signature(const Octets& pdf, int index, const std::function<Octets(const Octets& covered)>& sign,
+                      const std::string& look, const std::map<int, std::string>& more);
+
 }  // namespace folvane::test
