@@ -228,11 +228,13 @@ Result<FontEncoded> encode_in_font(const pdfium::Pdfium& api, const engine::Engi
   if (own.value()) {
     EncodedLines& lines = *own.value();
     out.lines = lines.lines;
+    // Lines that stay in the own font, written or kept, hold the lines as
+    // the own font set them.
     bool any_own = false;
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
       const bool needs = written(i, lines.lines[i]) && !(lines.shows[i] && rule.covers(lines.lines[i]));
       out.replaced.push_back(needs);
-      any_own = any_own || (written(i, lines.lines[i]) && !needs);
+      any_own = any_own || (!needs && !rewrite::visible_chars(lines.lines[i]).empty());
     }
     if (!out.any_replaced()) {
       out.own = std::move(lines);
@@ -258,7 +260,7 @@ Result<FontEncoded> encode_in_font(const pdfium::Pdfium& api, const engine::Engi
     }
   }
   if (!replacement) return EngineError::missing_glyphs(stripped);
-  // Every written line in the replacement, set in it.
+  // Every line in the replacement, set in it.
   auto other = encode_lines(api, doc, page, LineFont{object, &*replacement, text}, make, written);
   if (!other) return other.error();
   if (!other.value()) return EngineError::pdf(kReplacementCannotShow);

@@ -20,15 +20,18 @@
 namespace folvane::test {
 namespace {
 
-// GNU COBOL's manual (pdfTeX, Computer Modern), unpacked once per process.
-const Bytes& gnucobol() {
-  static const Bytes made = [] {
-    const std::string path = scratch_path("gnucobol.pdf");
-    const ToolResult unpacked = run_tool("gunzip -c /usr/share/doc/gnucobol3/gnucobol.pdf.gz > '" + path + "'");
-    EXPECT_EQ(unpacked.status, 0) << unpacked.output;
-    return read_file(path);
-  }();
-  return made;
+// Debian's manuals set by pdfTeX in Computer Modern, GNU COBOL's and
+// nettle's, each unpacked once per process.
+const Bytes& manual(const std::string& name) {
+  static std::map<std::string, Bytes> made;
+  auto known = made.find(name);
+  if (known != made.end()) return known->second;
+  const std::map<std::string, std::string> paths{{"gnucobol", "/usr/share/doc/gnucobol3/gnucobol.pdf.gz"},
+                                                 {"nettle", "/usr/share/doc/nettle-dev/nettle.pdf.gz"}};
+  const std::string path = scratch_path(name + ".pdf");
+  const ToolResult unpacked = run_tool("gunzip -c '" + paths.at(name) + "' > '" + path + "'");
+  EXPECT_EQ(unpacked.status, 0) << unpacked.output;
+  return made[name] = read_file(path);
 }
 
 // The show operators of the page's content as they stand in it, operands
@@ -138,34 +141,50 @@ struct NewLine {
 
 TEST(UnchangedLines, OnlyTheChangedLinesAreWrittenEachInTheFontItNeeds) {
   const struct {
+    const char* manual;
     u32 page;
     const char* needle;  // the start of an unchanged line of the block
     std::vector<NewLine> changed;
     bool helvetica;  // Helvetica given as the replacement font
     bool replaced;
+    std::vector<std::pair<const char*, const char*>> kept;  // objects of unchanged lines and their font
   } cases[] = {
       // The first line's closing quotes read as straight ones, which CMR10
       // cannot show: the edit of the third line is still set in CMR10.
-      {9,
+      {"gnucobol",
+       9,
        "With the",
        {{"with these dialects", "with these dialects therefore may only work with GnuCOBOL. COBOL sources may need a",
          "CMR10"}},
        false,
-       false},
+       false,
+       {}},
       // Of two changed lines only the one with the euro sign needs the
       // replacement font; the other stays in CMR10.
-      {9,
+      {"gnucobol",
+       9,
        "With the",
        {{"with these dialects", "with these dialects therefore may only work with GnuCOBOL. COBOL sources may need a",
          "CMR10"},
         {"change because", "change because of reserved words in GnuCOBOL, at \u20ac 5 words word-1 and word-2",
          "Helvetica"}},
        true,
-       true},
+       true,
+       {}},
+      // nettle's manual: the line with the euro sign in Helvetica, the
+      // typewriter words of the lines below in their own face.
+      {"nettle",
+       10,
+       "If an application uses only",
+       {{"hash functions", "hash functions, and the like), it costs \u20ac 0 to link with -lnettle. If an application also",
+         "Helvetica"}},
+       true,
+       true,
+       {{"-lhogweed", "CMTT10"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.changed.back().text);
-    const Bytes before = gnucobol();
+    const Bytes before = manual(c.manual);
     const u32 doc = open_pdf(before);
     std::optional<PdfTextBlock> block;
     for (const PdfTextBlock& b : blocks(doc, c.page)) {
@@ -174,8 +193,6 @@ TEST(UnchangedLines, OnlyTheChangedLinesAreWrittenEachInTheFontItNeeds) {
       }
     }
     ASSERT_TRUE(block);
-    // The unchanged line's quotes read as ones its font has no glyph for.
-    EXPECT_NE(std::string(block->lines.at(0)).find('"'), std::string::npos) << std::string(block->lines.at(0));
     List<Str> lines = block->lines;
     std::string old_letters, text = page_text(before, c.page);
     for (const NewLine& n : c.changed) {
@@ -194,7 +211,10 @@ TEST(UnchangedLines, OnlyTheChangedLinesAreWrittenEachInTheFontItNeeds) {
     std::string joined;
     for (const Str& l : lines) joined += (joined.empty() ? "" : "\n") + std::string(l);
 
-    const Reply reply = edit_block(doc, c.page, block->objects, joined, c.helvetica ? builtin("helvetica") : kNoFallback);
+    // Re-wrapped to the block's widths, as the editor asks for a block of
+    // several lines.
+    const Reply reply =
+        edit_block(doc, c.page, block->objects, joined, c.helvetica ? builtin("helvetica") : kNoFallback, true);
     EXPECT_EQ(reply.action, 0) << reply.text();
     if (reply.action != 0) continue;
     EXPECT_EQ(reply.value<PdfBlockEditResult>().flag, c.replaced);
@@ -217,6 +237,15 @@ TEST(UnchangedLines, OnlyTheChangedLinesAreWrittenEachInTheFontItNeeds) {
         EXPECT_NE(std::string(item.baseFont).find(n.font), std::string::npos) << item.baseFont << " " << n.text;
       }
       EXPECT_TRUE(seen) << n.text;
+    }
+    for (const auto& [word, font] : c.kept) {
+      bool seen = false;
+      for (const PdfTextItem& item : items(doc, c.page)) {
+        if (squeezed(item.text) != word) continue;
+        seen = true;
+        EXPECT_NE(std::string(item.baseFont).find(font), std::string::npos) << item.baseFont << " " << word;
+      }
+      EXPECT_TRUE(seen) << word;
     }
   }
 }
