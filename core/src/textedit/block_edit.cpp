@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "engine/page_geometry.h"
 #include "engine/pdfium_failure.h"
@@ -332,18 +333,12 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
   // the block has it is not set again (its characters may read otherwise
   // than its glyphs are named, as TeX's quotes do).
   std::string changed;
-  std::vector<std::string> changed_lines;
   const std::vector<std::string> own_lines = split_trimmed_lines(edit.text);
   for (std::size_t i = 0; i < own_lines.size(); ++i) {
-    if (line_kept(edit, shape.value(), i, own_lines[i])) continue;
-    changed += own_lines[i] + "\n";
-    changed_lines.push_back(own_lines[i]);
+    if (!line_kept(edit, shape.value(), i, own_lines[i])) changed += own_lines[i] + "\n";
   }
-  const bool any_kept = changed_lines.size() < own_lines.size();
   ObjectStyle style;
-  bool covered = false;      // the changed lines
-  bool covered_all = false;  // the whole text, for a rewrite of the whole block
-  std::map<std::string, bool> line_covered;
+  std::set<char32_t> uncovered;  // of the whole text, in the block's font
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), edit.page);
     if (!page) return page.error();
@@ -352,16 +347,15 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     auto read = object_style(api, object);
     if (!read) return read.error();
     style = std::move(read.value());
-    covered = style.font && font_covers_text(api, doc, style.font, changed);
-    covered_all = !any_kept ? covered : style.font && font_covers_text(api, doc, style.font, edit.text);
-    for (const std::string& line : changed_lines) {
-      if (covered || !style.font) {
-        line_covered[line] = covered;
-      } else if (!line_covered.count(line)) {
-        line_covered[line] = font_covers_text(api, doc, style.font, line);
-      }
+    if (style.font) {
+      uncovered = uncovered_chars(api, doc, style.font, edit.text);
+    } else {
+      const std::u32string all = util::to_code_points(edit.text);
+      uncovered.insert(all.begin(), all.end());
     }
   }
+  const bool covered = avoids(changed, uncovered);     // the changed lines
+  const bool covered_all = avoids(edit.text, uncovered);  // for a rewrite of the whole block
   const std::string stripped = strip_subset_prefix(style.base_name).first;
   if (!covered && !edit.replacement) return EngineError::missing_glyphs(stripped);
 
@@ -376,11 +370,7 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
   const text::Matrix& m = style.matrix;
   const float k = std::sqrt(m.a * m.a + m.b * m.b);
 
-  // Lines set anew (re-wrapped) take the rule of the changed text.
-  const FontRule rule{[&](const std::string& line) {
-                        const auto known = line_covered.find(line);
-                        return known != line_covered.end() ? known->second : covered;
-                      },
+  const FontRule rule{[&](const std::string& line) { return avoids(line, uncovered); },
                       [&](std::size_t i, const std::string& line) { return line_kept(edit, shape.value(), i, line); }};
   auto streamed = edit_in_stream(api, doc, edit, indices, page_text.value(), shape.value(), style, rule, origins,
                                  line_height);
