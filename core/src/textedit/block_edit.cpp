@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "engine/page_geometry.h"
 #include "engine/page_tree_check.h"
@@ -133,6 +134,29 @@ PointF line_origin(const std::vector<PointF>& origins, PointF p, float line_heig
 
 bool blank(const std::string& s) { return util::trim_whitespace(s).empty(); }
 
+// The words of a line joined by single spaces.
+std::string collapsed(std::string_view s) {
+  std::string out;
+  bool gap = false;
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
+
+// Whether line i of the new text stays as the block has it: the same words
+// where the layout is the block's own. Such a line keeps its operators.
+bool line_kept(const BlockEdit& edit, const BlockShape& shape, std::size_t i, const std::string& line) {
+  const bool own_layout = !edit.layout || edit.layout->origins.empty();
+  return own_layout && i < shape.line_texts.size() && collapsed(line) == collapsed(shape.line_texts[i]);
+}
+
 std::string squeezed(std::string_view s) {
   std::string out;
   for (char c : s) {
@@ -199,22 +223,6 @@ Result<std::vector<std::string>> set_lines(const pdfium::Pdfium& api, pdfium::FP
   });
 }
 
-// The words of a line joined by single spaces.
-std::string collapsed(std::string_view s) {
-  std::string out;
-  bool gap = false;
-  for (char c : s) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) out += ' ';
-    gap = false;
-    out += c;
-  }
-  return out;
-}
-
 // The edit written into the page's content stream (stream_edit.h): a line
 // whose text did not change keeps its objects, the others are cut out and
 // written anew at their line's place. None when the page cannot be cut so;
@@ -222,26 +230,25 @@ std::string collapsed(std::string_view s) {
 Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                   const BlockEdit& edit, const std::vector<std::uint32_t>& indices,
                                                   const text::PageText& page_text, const BlockShape& shape,
-                                                  const ObjectStyle& style, bool covered,
+                                                  const ObjectStyle& style, const FontRule& rule,
                                                   const std::vector<PointF>& origins, float line_height) {
   const text::Matrix& m = style.matrix;
   const float k = std::sqrt(m.a * m.a + m.b * m.b);
   const LineMaker maker = [&](pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT font) {
     return set_lines(api, document, font, style.size, k, edit, shape.widths);
   };
-  auto chosen = encode_in_font(api, doc, edit.page, shape.dominant, edit.text, covered, edit.replacement,
+  auto chosen = encode_in_font(api, doc, edit.page, shape.dominant, edit.text, rule, edit.replacement,
                                strip_subset_prefix(style.base_name).first, maker);
   if (!chosen) return chosen.error();
-  const EncodedLines& encoded = chosen->lines;
-  const bool replaced = chosen->replaced;
+  const FontEncoded& encoded = chosen.value();
+  const bool replaced = encoded.any_replaced();
   const std::vector<std::string>& lines = encoded.lines;
 
-  // Lines whose text stayed keep their objects where the layout is the block's own.
-  const bool own_layout = !edit.layout || edit.layout->origins.empty();
+  // Lines whose text stayed keep their objects.
   std::vector<bool> keep(lines.size(), false);
   std::vector<std::uint32_t> removed;
   for (std::size_t i = 0; i < shape.line_objects.size(); ++i) {
-    if (i < lines.size()) keep[i] = own_layout && collapsed(lines[i]) == collapsed(shape.line_texts[i]);
+    if (i < lines.size()) keep[i] = line_kept(edit, shape, i, lines[i]);
     if (i >= lines.size() || !keep[i]) {
       removed.insert(removed.end(), shape.line_objects[i].begin(), shape.line_objects[i].end());
     }
@@ -251,7 +258,7 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
   if (removed.empty() && !unchanged) return std::optional<BlockEdited>{};
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, removed)) removed.push_back(extra);
 
-  StreamEdit change{edit.page, removed, {}, style.size, !replaced, keep};
+  StreamEdit change{edit.page, removed, {}, style.size, keep};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const PointF at = page_text.frame.to_user(line_origin(origins, shape.p, line_height, i));
     if (!engine::writable_number(at.x) || !engine::writable_number(at.y)) {
@@ -324,8 +331,16 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
   if (!shape) return shape.error();
   const text::DisplayFrame& frame = page_text->frame;
 
+  // The glyphs that count are those of the lines written: a line kept as
+  // the block has it is not set again (its characters may read otherwise
+  // than its glyphs are named, as TeX's quotes do).
+  std::string changed;
+  const std::vector<std::string> own_lines = split_trimmed_lines(edit.text);
+  for (std::size_t i = 0; i < own_lines.size(); ++i) {
+    if (!line_kept(edit, shape.value(), i, own_lines[i])) changed += own_lines[i] + "\n";
+  }
   ObjectStyle style;
-  bool covered = false;
+  std::set<char32_t> uncovered;  // of the whole text, in the block's font
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), edit.page);
     if (!page) return page.error();
@@ -334,8 +349,15 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     auto read = object_style(api, object);
     if (!read) return read.error();
     style = std::move(read.value());
-    covered = style.font && font_covers_text(api, doc, style.font, edit.text);
+    if (style.font) {
+      uncovered = uncovered_chars(api, doc, style.font, edit.text);
+    } else {
+      const std::u32string all = util::to_code_points(edit.text);
+      uncovered.insert(all.begin(), all.end());
+    }
   }
+  const bool covered = avoids(changed, uncovered);     // the changed lines
+  const bool covered_all = avoids(edit.text, uncovered);  // for a rewrite of the whole block
   const std::string stripped = strip_subset_prefix(style.base_name).first;
   if (!covered && !edit.replacement) return EngineError::missing_glyphs(stripped);
 
@@ -350,7 +372,9 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
   const text::Matrix& m = style.matrix;
   const float k = std::sqrt(m.a * m.a + m.b * m.b);
 
-  auto streamed = edit_in_stream(api, doc, edit, indices, page_text.value(), shape.value(), style, covered, origins,
+  const FontRule rule{[&](const std::string& line) { return avoids(line, uncovered); },
+                      [&](std::size_t i, const std::string& line) { return line_kept(edit, shape.value(), i, line); }};
+  auto streamed = edit_in_stream(api, doc, edit, indices, page_text.value(), shape.value(), style, rule, origins,
                                  line_height);
   if (!streamed) return streamed.error();
   if (streamed.value()) return std::move(*streamed.value());
@@ -393,7 +417,7 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     return change;
   };
 
-  auto done = rewrite_in_font(api, doc, edit.page, covered, edit.replacement, stripped, make_change);
+  auto done = rewrite_in_font(api, doc, edit.page, covered_all, edit.replacement, stripped, make_change);
   if (!done) return done.error();
   BlockEdited out;
   out.objects = done->rewritten.added;

@@ -74,33 +74,56 @@ std::pair<std::string, bool> strip_subset_prefix(std::string_view name) {
   return {std::string(name), false};
 }
 
+bool simple_rule_covers(char32_t c) {
+  if (c < 0x250) return true;
+  for (char32_t f : kFallbackChars) {
+    if (c == f) return true;
+  }
+  return false;
+}
+
 bool simple_rule_covers(std::string_view utf8) {
   for (char32_t c : needed_chars(utf8)) {
-    if (c < 0x250) continue;
-    bool fallback = false;
-    for (char32_t f : kFallbackChars) fallback = fallback || c == f;
-    if (!fallback) return false;
+    if (!simple_rule_covers(c)) return false;
   }
   return true;
 }
 
-bool font_covers_text(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
-                      std::string_view utf8) {
+std::set<char32_t> uncovered_chars(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
+                                   std::string_view utf8) {
   const std::u32string needed = needed_chars(utf8);
-  if (needed.empty()) return true;
+  std::set<char32_t> out;
+  if (needed.empty()) return out;
+  const auto by_simple_rule = [&] {
+    for (char32_t c : needed) {
+      if (!simple_rule_covers(c)) out.insert(c);
+    }
+    return out;
+  };
   const bool embedded = api.FPDFFont_GetIsEmbedded(font) == 1;
-  if (!embedded) return simple_rule_covers(utf8);
+  if (!embedded) return by_simple_rule();
   // PDFium gives the name without its subset tag; the file tells the tags.
   const std::string name = edit::base_font_name(api, font);
   const SubsetNames subsets = subset_font_names(api, doc);
   const auto tags = subsets.find(strip_subset_prefix(name).first);
   const bool subset = strip_subset_prefix(name).second || tags != subsets.end();
-  if (!subset) return simple_rule_covers(utf8);
+  if (!subset) return by_simple_rule();
   const bool by_name = tags == subsets.end() || tags->second.size() == 1;
   const std::set<char32_t> shown = shown_chars(api, doc.document(), font, name, by_name, needed);
-  if (shown.empty()) return false;
   for (char32_t c : needed) {
-    if (!shown.count(c)) return false;
+    if (!shown.count(c)) out.insert(c);
+  }
+  return out;
+}
+
+bool font_covers_text(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
+                      std::string_view utf8) {
+  return uncovered_chars(api, doc, font, utf8).empty();
+}
+
+bool avoids(std::string_view utf8, const std::set<char32_t>& uncovered) {
+  for (char32_t c : util::to_code_points(utf8)) {
+    if (uncovered.count(c)) return false;
   }
   return true;
 }

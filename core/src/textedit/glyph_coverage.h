@@ -4,6 +4,7 @@
 // character below U+0250 and ten typographic punctuation marks.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,5 +26,12 @@ bool simple_rule_covers(std::string_view utf8);
 // font of that name with a tag (PDFium reports names without it).
 bool font_covers_text(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
                       std::string_view utf8);
+
+// The characters of the text the font does not cover by that rule.
+std::set<char32_t> uncovered_chars(const pdfium::Pdfium& api, const engine::EngineDoc& doc, pdfium::FPDF_FONT font,
+                                   std::string_view utf8);
+
+// Whether the text holds none of `uncovered`.
+bool avoids(std::string_view utf8, const std::set<char32_t>& uncovered);
 
 }  // namespace folvane::textedit

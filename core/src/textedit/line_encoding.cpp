@@ -1,5 +1,7 @@
 #include "textedit/line_encoding.h"
 
+#include <algorithm>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -84,10 +86,11 @@ std::vector<std::string> line_words(const std::string& line) {
 
 Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                  std::uint32_t page_index, const LineFont& font,
-                                                 const LineMaker& make) {
+                                                 const LineMaker& make, const LineFilter& wanted) {
   if (auto refused = engine::structure_refusal(api, doc, kTextEditRefused)) return *refused;
   EncodedLines out;
   std::vector<std::string> pieces;  // the words written, then the space
+  std::vector<std::size_t> piece_line;  // per word written, its line
   {
     pdfium::ScopedDocument scratch(api, api.FPDF_CreateNewDocument());
     if (!scratch) return engine::engine_error_from_pdfium("kladdocument kan niet worden gemaakt");
@@ -112,9 +115,15 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
       auto lines = make(scratch.get(), used);
       if (!lines) return lines.error();
       out.lines = std::move(lines.value());
-      for (const std::string& line : out.lines) {
-        for (const std::string& word : line_words(line)) {
-          if (!word.empty()) pieces.push_back(word);
+      for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        const bool encoded = wanted(i, out.lines[i]);
+        out.shows.push_back(encoded);
+        if (!encoded) continue;
+        for (const std::string& word : line_words(out.lines[i])) {
+          if (!word.empty()) {
+            pieces.push_back(word);
+            piece_line.push_back(i);
+          }
         }
       }
       pieces.push_back(" ");
@@ -143,7 +152,7 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     out.scratch = std::move(saved.value());
   }
 
-  // Each word must read back as itself.
+  // A line shows when each of its words reads back as itself.
   {
     pdfium::ScopedDocument reread(api, api.FPDF_LoadMemDocument64(out.scratch.data(), out.scratch.size(), nullptr));
     if (!reread) return std::optional<EncodedLines>{};
@@ -156,7 +165,7 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
       if (shots[first + i].kind != pdfium::FPDF_PAGEOBJ_TEXT ||
           shots[first + i].text != rewrite::visible_chars(pieces[i])) {
-        return std::optional<EncodedLines>{};
+        out.shows[piece_line[i]] = false;
       }
     }
   }
@@ -176,11 +185,13 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     for (std::size_t i = at; i < shown->size(); ++i) {
       if ((*shown)[i].font != out.font_resource) return std::optional<EncodedLines>{};
     }
-    for (const std::string& line : out.lines) {
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
       std::vector<std::string> codes;
-      for (const std::string& word : line_words(line)) {
-        codes.push_back(word.empty() ? std::string() : (*shown)[at++].bytes);
-        if (!word.empty() && codes.back().empty()) return std::optional<EncodedLines>{};
+      if (wanted(i, out.lines[i])) {
+        for (const std::string& word : line_words(out.lines[i])) {
+          codes.push_back(word.empty() ? std::string() : (*shown)[at++].bytes);
+          if (!word.empty() && codes.back().empty()) out.shows[i] = false;
+        }
       }
       out.words.push_back(std::move(codes));
     }
@@ -201,20 +212,68 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
   return std::optional<EncodedLines>{std::move(out)};
 }
 
+bool FontEncoded::any_replaced() const { return std::find(replaced.begin(), replaced.end(), true) != replaced.end(); }
+
 Result<FontEncoded> encode_in_font(const pdfium::Pdfium& api, const engine::EngineDoc& doc, std::uint32_t page,
-                                   std::uint32_t object, std::string_view text, bool covered,
+                                   std::uint32_t object, std::string_view text, const FontRule& rule,
                                    const std::optional<FontChoice>& replacement, const std::string& stripped,
                                    const LineMaker& make) {
-  if (covered) {
-    auto own = encode_lines(api, doc, page, LineFont{object, nullptr, text}, make);
-    if (!own) return own.error();
-    if (own.value()) return FontEncoded{std::move(*own.value()), false};
+  // A line is written when it is not kept and shows something.
+  const LineFilter written = [&](std::size_t i, const std::string& line) {
+    return !(rule.kept && rule.kept(i, line)) && !rewrite::visible_chars(line).empty();
+  };
+  auto own = encode_lines(api, doc, page, LineFont{object, nullptr, text}, make, written);
+  if (!own) return own.error();
+  FontEncoded out;
+  if (own.value()) {
+    EncodedLines& lines = *own.value();
+    out.lines = lines.lines;
+    // Lines that stay in the own font, written or kept, hold the lines as
+    // the own font set them.
+    bool any_own = false;
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+      const bool needs = written(i, lines.lines[i]) && !(lines.shows[i] && rule.covers(lines.lines[i]));
+      out.replaced.push_back(needs);
+      any_own = any_own || (!needs && !rewrite::visible_chars(lines.lines[i]).empty());
+    }
+    if (!out.any_replaced()) {
+      out.own = std::move(lines);
+      return out;
+    }
+    if (!replacement) return EngineError::missing_glyphs(stripped);
+    if (any_own) {
+      // Only the lines the own font cannot show go to the replacement,
+      // as the own font set them.
+      const std::vector<bool> needs = out.replaced;
+      auto other = encode_lines(
+          api, doc, page, LineFont{object, &*replacement, text},
+          [&](pdfium::FPDF_DOCUMENT, pdfium::FPDF_FONT) -> Result<std::vector<std::string>> { return out.lines; },
+          [&](std::size_t i, const std::string&) { return needs[i]; });
+      if (!other) return other.error();
+      if (!other.value()) return EngineError::pdf(kReplacementCannotShow);
+      for (std::size_t i = 0; i < needs.size(); ++i) {
+        if (needs[i] && !other.value()->shows[i]) return EngineError::pdf(kReplacementCannotShow);
+      }
+      out.own = std::move(lines);
+      out.other = std::move(*other.value());
+      return out;
+    }
   }
   if (!replacement) return EngineError::missing_glyphs(stripped);
-  auto other = encode_lines(api, doc, page, LineFont{object, &*replacement, text}, make);
+  // Every line in the replacement, set in it.
+  auto other = encode_lines(api, doc, page, LineFont{object, &*replacement, text}, make, written);
   if (!other) return other.error();
   if (!other.value()) return EngineError::pdf(kReplacementCannotShow);
-  return FontEncoded{std::move(*other.value()), true};
+  const EncodedLines& lines = *other.value();
+  out.lines = lines.lines;
+  out.replaced.clear();
+  for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+    const bool write = written(i, lines.lines[i]);
+    if (write && !lines.shows[i]) return EngineError::pdf(kReplacementCannotShow);
+    out.replaced.push_back(write);
+  }
+  out.other = std::move(*other.value());
+  return out;
 }
 
 }  // namespace folvane::textedit

@@ -48,7 +48,7 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
                                                    const text::PageText& page_text, const ObjectStyle& style,
                                                    bool covered, text::PointF step) {
   const text::Matrix& m = style.matrix;
-  StreamEdit change{page, {index}, {}, style.size, true, {}};
+  StreamEdit change{page, {index}, {}, style.size, {}};
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, {index})) change.removed.push_back(extra);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const float e = m.e + static_cast<float>(k) * step.x, f = m.f + static_cast<float>(k) * step.y;
@@ -58,12 +58,12 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
   // A carriage return draws nothing: it is not written.
   std::vector<std::string> shown = lines;
   for (std::string& line : shown) std::erase(line, '\r');
-  auto encoded = encode_in_font(api, doc, page, index, text, covered, replacement,
+  auto encoded = encode_in_font(api, doc, page, index, text, FontRule{[covered](const std::string&) { return covered; }, {}},
+                                replacement,
                                 strip_subset_prefix(style.base_name).first,
                                 [&](pdfium::FPDF_DOCUMENT, pdfium::FPDF_FONT) { return shown; });
   if (!encoded) return encoded.error();
-  change.own_font = !encoded->replaced;
-  auto cut = write_in_stream(api, doc, change, encoded->lines);
+  auto cut = write_in_stream(api, doc, change, encoded.value());
   if (!cut) return cut.error();
   if (!cut.value()) return std::optional<ObjectEdited>{};
 
@@ -71,7 +71,7 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
   // line has none, so the first of them holds the first line that shows
   // text. With none at all the object's index is the page's object count.
   ObjectEdited out;
-  out.font_replaced = encoded->replaced;
+  out.font_replaced = encoded->any_replaced();
   const std::vector<std::uint32_t>& added = cut.value()->added;
   if (added.empty()) {
     auto loaded = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), page);
@@ -193,7 +193,7 @@ Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::
   for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) change.removed.push_back(extra);
   // Text is cut out of the content stream where it stands; what cannot be
   // cut so goes through PDFium's rewrite.
-  auto cut = write_in_stream(api, doc, StreamEdit{page, change.removed, {}, 0, true, {}}, EncodedLines{});
+  auto cut = write_in_stream(api, doc, StreamEdit{page, change.removed, {}, 0, {}}, FontEncoded{});
   if (!cut) return cut.error();
   if (cut.value()) return bridge::Unit{};
   auto done = rewrite::rewrite_page(api, doc, page, change);

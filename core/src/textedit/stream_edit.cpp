@@ -31,7 +31,7 @@ std::string number(double v) { return QPDFObjectHandle::newReal(v, 4, true).unpa
 // The one text object that draws a line: its words in one TJ, a gap being
 // the font's space or, without one, positioning.
 std::string line_object(const redact::ShownStyle& style, const std::string& font, float size, const text::Matrix& m,
-                        const std::vector<std::string>& words, const EncodedLines& lines) {
+                        const std::vector<std::string>& words, const std::optional<std::string>& space) {
   std::string out = "q\nBT\n";
   if (!style.fill.empty()) out += style.fill + "\n";
   if (style.render_mode != 0) out += std::to_string(style.render_mode) + " Tr\n";
@@ -46,8 +46,8 @@ std::string line_object(const redact::ShownStyle& style, const std::string& font
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) {
-      if (lines.space) {
-        run += *lines.space;
+      if (space) {
+        run += *space;
       } else {
         flush();
         gap += kGapWithoutSpace;
@@ -161,7 +161,7 @@ Result<bool> rewritten(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::u
 }  // namespace
 
 Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
-                                                    const StreamEdit& edit, const EncodedLines& lines) {
+                                                    const StreamEdit& edit, const FontEncoded& lines) {
   if (auto loop = engine::page_tree_loop(api, doc)) return *loop;
   std::vector<std::uint32_t> removed = edit.removed;
   std::sort(removed.begin(), removed.end());
@@ -187,9 +187,16 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   auto whole = page_shots(api, doc.document(), edit.page, {});
   if (!whole) return whole.error();
 
+  // Per line, the encoding it is written in.
+  const auto encoding = [&](std::size_t i) -> const EncodedLines* {
+    const bool replaced = i < lines.replaced.size() && lines.replaced[i];
+    const std::optional<EncodedLines>& from = replaced ? lines.other : lines.own;
+    return from && i < from->words.size() ? &*from : nullptr;
+  };
+  const auto in_other = [&](std::size_t i) { return lines.other && encoding(i) == &*lines.other; };
   // The lines written: neither kept nor blank.
   const auto written_line = [&](std::size_t i) {
-    return i < edit.placements.size() && i < lines.words.size() && !(i < edit.keep.size() && edit.keep[i]) &&
+    return i < edit.placements.size() && encoding(i) && !(i < edit.keep.size() && edit.keep[i]) &&
            !rewrite::visible_chars(lines.lines[i]).empty();
   };
   std::vector<std::u32string> shown;
@@ -210,17 +217,20 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     if (!cut || cut->styles.empty()) return false;
     const redact::ShownStyle& style = dominant_style(cut->styles);
     std::string font = style.font;
-    if (!edit.own_font && !shown.empty()) {
+    bool replaced = false;
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) replaced = replaced || (written_line(i) && in_other(i));
+    if (replaced) {
       // The replacement font, copied from the scratch document PDFium
       // wrote, under a name the page does not use.
       scratch = std::make_unique<QPDF>();
       scratch->setSuppressWarnings(true);
-      scratch->processMemoryFile("klad", reinterpret_cast<const char*>(lines.scratch.data()), lines.scratch.size());
+      const EncodedLines& other = *lines.other;
+      scratch->processMemoryFile("klad", reinterpret_cast<const char*>(other.scratch.data()), other.scratch.size());
       std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*scratch).getAllPages();
       if (pages.empty()) return false;
       QPDFObjectHandle theirs = pages.front().getAttribute("/Resources", false);
       theirs = theirs.isDictionary() ? theirs.getKey("/Font") : QPDFObjectHandle::newNull();
-      theirs = theirs.isDictionary() ? theirs.getKey(lines.font_resource) : QPDFObjectHandle::newNull();
+      theirs = theirs.isDictionary() ? theirs.getKey(other.font_resource) : QPDFObjectHandle::newNull();
       if (!theirs.isDictionary()) return false;
       if (!theirs.isIndirect()) theirs = scratch->makeIndirectObject(theirs);
       QPDFObjectHandle own = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
@@ -235,7 +245,9 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     std::string written = "q\n" + cut->content + "\nQ\n";
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
       if (!written_line(i)) continue;
-      written += line_object(style, font, edit.size, edit.placements[i], lines.words[i], lines);
+      const EncodedLines& from = *encoding(i);
+      written += line_object(style, in_other(i) ? font : style.font, edit.size, edit.placements[i], from.words[i],
+                             from.space);
     }
     out.kept.before = *content;
     page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, written));

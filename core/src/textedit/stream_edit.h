@@ -3,7 +3,8 @@
 // of each stream stays byte for byte), and each new line is appended as a
 // text object of its own, inside q ... Q, in the font, colour and rendering
 // mode the cut text had. The text's own font keeps its resource name; a
-// replacement font joins the page's fonts under a name of its own. The
+// replacement font joins the page's fonts under a name of its own, for the
+// lines written in it only. The
 // document is written with qpdf and read back; it takes the place of the
 // open one only when every object that was not edited reads back the same
 // and every new line shows its text.
@@ -29,7 +30,6 @@ struct StreamEdit {
   // included, font size apart).
   std::vector<text::Matrix> placements;
   float size = 0;
-  bool own_font = true;  // the encoded lines are in the removed text's own font
   std::vector<bool> keep;  // per line: it stays as the page has it, nothing is written
 };
 
@@ -44,7 +44,7 @@ struct StreamEdited {
 // show operator's glyphs cannot be placed (a font whose widths are not
 // known), or the result does not read back as it must.
 engine::Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
-                                                            const StreamEdit& edit, const EncodedLines& lines);
+                                                            const StreamEdit& edit, const FontEncoded& lines);
 
 // The page given back as `kept` found it (its content, without the fonts
 // the edit added), when it draws what the edit left there and then draws

@@ -1,0 +1,254 @@
+// A block edit writes only the lines whose text changed. The lines it did
+// not change keep their show operators byte for byte, whatever their glyphs
+// read as (TeX's curly quotes come back as straight ones and cannot be set
+// again in the block's font), and a replacement font goes only to the lines
+// the block's own font cannot show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "textedit/textedit_fixtures.h"
+
+namespace folvane::test {
+namespace {
+
+// Debian's manuals set by pdfTeX in Computer Modern, GNU COBOL's and
+// nettle's, each unpacked once per process.
+const Bytes& manual(const std::string& name) {
+  static std::map<std::string, Bytes> made;
+  auto known = made.find(name);
+  if (known != made.end()) return known->second;
+  const std::map<std::string, std::string> paths{{"gnucobol", "/usr/share/doc/gnucobol3/gnucobol.pdf.gz"},
+                                                 {"nettle", "/usr/share/doc/nettle-dev/nettle.pdf.gz"}};
+  const std::string path = scratch_path(name + ".pdf");
+  const ToolResult unpacked = run_tool("gunzip -c '" + paths.at(name) + "' > '" + path + "'");
+  EXPECT_EQ(unpacked.status, 0) << unpacked.output;
+  return made[name] = read_file(path);
+}
+
+// The show operators of the page's content as they stand in it, operands
+// included, and the bytes each shows.
+struct Shown {
+  std::string raw;
+  std::string bytes;
+};
+class ShowCollector : public QPDFObjectHandle::ParserCallbacks {
+ public:
+  explicit ShowCollector(const std::string& content) : content_(content) {}
+  void handleObject(QPDFObjectHandle object, size_t offset, size_t length) override {
+    if (operands_.empty()) first_ = offset;
+    if (!object.isOperator()) {
+      operands_.push_back(object);
+      return;
+    }
+    const std::string op = object.getOperatorValue();
+    if ((op == "TJ" || op == "Tj" || op == "'" || op == "\"") && !operands_.empty()) {
+      Shown shown{content_.substr(first_, offset + length - first_), {}};
+      QPDFObjectHandle last = operands_.back();
+      for (QPDFObjectHandle part : last.isArray() ? last.getArrayAsVector() : std::vector<QPDFObjectHandle>{last}) {
+        if (part.isString()) shown.bytes += part.getStringValue();
+      }
+      shown_.push_back(std::move(shown));
+    }
+    operands_.clear();
+  }
+  void handleEOF() override {}
+  std::vector<Shown> shown_;
+
+ private:
+  const std::string& content_;
+  std::vector<QPDFObjectHandle> operands_;
+  size_t first_ = 0;
+};
+
+std::vector<Shown> show_operators(const Bytes& pdf, u32 page) {
+  QPDF q;
+  q.setSuppressWarnings(true);
+  q.processMemoryFile("page", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  QPDFPageObjectHelper p = QPDFPageDocumentHelper(q).getAllPages().at(page);
+  std::string content;
+  for (QPDFObjectHandle s : p.getPageContents()) {
+    const auto data = s.getStreamData(qpdf_dl_generalized);
+    content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    content += "\n";
+  }
+  ShowCollector collector(content);
+  QPDFObjectHandle::parseContentStream(QPDFObjectHandle::newStream(&q, content), &collector);
+  return collector.shown_;
+}
+
+// The operators of `a` that `b` does not hold as they stand: the bytes
+// they show, in order, and how many show any (a cut operator leaves its
+// advance behind as one that shows none).
+struct OnlyIn {
+  std::string bytes;
+  std::size_t showing = 0;
+};
+OnlyIn only_in(const std::vector<Shown>& a, const std::vector<Shown>& b) {
+  std::multiset<std::string> rest;
+  for (const Shown& s : b) rest.insert(s.raw);
+  OnlyIn out;
+  for (const Shown& s : a) {
+    const auto found = rest.find(s.raw);
+    if (found != rest.end()) {
+      rest.erase(found);
+    } else {
+      out.bytes += s.bytes;
+      out.showing += s.bytes.empty() ? 0 : 1;
+    }
+  }
+  return out;
+}
+
+// The letters of the text, but those TeX's fonts draw as one ligature
+// glyph (its code is no letter).
+std::string letters(std::string s) {
+  for (const char* ligature : {"ffi", "ffl", "ff", "fi", "fl"}) {
+    for (auto at = s.find(ligature); at != std::string::npos; at = s.find(ligature)) s.erase(at, std::strlen(ligature));
+  }
+  std::string out;
+  for (char c : s) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string page_text(const Bytes& pdf, u32 page) {
+  const std::string n = std::to_string(page + 1);
+  return tool_on("pdftotext -f " + n + " -l " + n + " {} -", pdf);
+}
+
+struct NewLine {
+  const char* old_start;  // the start of the block's line that changes
+  const char* text;       // its new text
+  const char* font;       // the font it is written in (part of the base name)
+};
+
+TEST(UnchangedLines, OnlyTheChangedLinesAreWrittenEachInTheFontItNeeds) {
+  const struct {
+    const char* manual;
+    u32 page;
+    const char* needle;  // the start of an unchanged line of the block
+    std::vector<NewLine> changed;
+    bool helvetica;  // Helvetica given as the replacement font
+    bool replaced;
+    std::vector<std::pair<const char*, const char*>> kept;  // objects of unchanged lines and their font
+  } cases[] = {
+      // The first line's closing quotes read as straight ones, which CMR10
+      // cannot show: the edit of the third line is still set in CMR10.
+      {"gnucobol",
+       9,
+       "With the",
+       {{"with these dialects", "with these dialects therefore may only work with GnuCOBOL. COBOL sources may need a",
+         "CMR10"}},
+       false,
+       false,
+       {}},
+      // Of two changed lines only the one with the euro sign needs the
+      // replacement font; the other stays in CMR10.
+      {"gnucobol",
+       9,
+       "With the",
+       {{"with these dialects", "with these dialects therefore may only work with GnuCOBOL. COBOL sources may need a",
+         "CMR10"},
+        {"change because", "change because of reserved words in GnuCOBOL, at \u20ac 5 words word-1 and word-2",
+         "Helvetica"}},
+       true,
+       true,
+       {}},
+      // nettle's manual: the line with the euro sign in Helvetica, the
+      // typewriter words of the lines below in their own face.
+      {"nettle",
+       10,
+       "If an application uses only",
+       {{"hash functions", "hash functions, and the like), it costs \u20ac 0 to link with -lnettle. If an application also",
+         "Helvetica"}},
+       true,
+       true,
+       {{"-lhogweed", "CMTT10"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed.back().text);
+    const Bytes before = manual(c.manual);
+    const u32 doc = open_pdf(before);
+    std::optional<PdfTextBlock> block;
+    for (const PdfTextBlock& b : blocks(doc, c.page)) {
+      for (const Str& l : b.lines) {
+        if (std::string(l).starts_with(c.needle)) block = b;
+      }
+    }
+    ASSERT_TRUE(block);
+    List<Str> lines = block->lines;
+    std::string old_letters, text = page_text(before, c.page);
+    for (const NewLine& n : c.changed) {
+      bool found = false;
+      for (Str& l : lines) {
+        if (!std::string(l).starts_with(n.old_start)) continue;
+        found = true;
+        old_letters += letters(l);
+        const std::size_t at = text.find(std::string(l));
+        ASSERT_NE(at, std::string::npos) << std::string(l);
+        text.replace(at, std::string(l).size(), n.text);
+        l = Str(n.text);
+      }
+      ASSERT_TRUE(found) << n.old_start;
+    }
+    std::string joined;
+    for (const Str& l : lines) joined += (joined.empty() ? "" : "\n") + std::string(l);
+
+    // Re-wrapped to the block's widths, as the editor asks for a block of
+    // several lines.
+    const Reply reply =
+        edit_block(doc, c.page, block->objects, joined, c.helvetica ? builtin("helvetica") : kNoFallback, true);
+    EXPECT_EQ(reply.action, 0) << reply.text();
+    if (reply.action != 0) continue;
+    EXPECT_EQ(reply.value<PdfBlockEditResult>().flag, c.replaced);
+    const Bytes after = saved_bytes(doc);
+    EXPECT_EQ(run_tool("qpdf --check '" + write_scratch("checked.pdf", after) + "' >/dev/null 2>&1").status, 0);
+
+    // Only the changed lines' operators went, one new one each came; every
+    // other show operator of the page stands as it stood.
+    const std::vector<Shown> was = show_operators(before, c.page), is = show_operators(after, c.page);
+    EXPECT_EQ(letters(only_in(was, is).bytes), old_letters);
+    EXPECT_EQ(only_in(is, was).showing, c.changed.size());
+    // The page reads as before but for the edited words.
+    EXPECT_EQ(words_of(page_text(after, c.page)), words_of(text));
+    // Each changed line in the font it needs.
+    for (const NewLine& n : c.changed) {
+      bool seen = false;
+      for (const PdfTextItem& item : items(doc, c.page)) {
+        if (squeezed(item.text) != squeezed(n.text)) continue;
+        seen = true;
+        EXPECT_NE(std::string(item.baseFont).find(n.font), std::string::npos) << item.baseFont << " " << n.text;
+      }
+      EXPECT_TRUE(seen) << n.text;
+    }
+    for (const auto& [word, font] : c.kept) {
+      bool seen = false;
+      for (const PdfTextItem& item : items(doc, c.page)) {
+        if (squeezed(item.text) != word) continue;
+        seen = true;
+        EXPECT_NE(std::string(item.baseFont).find(font), std::string::npos) << item.baseFont << " " << word;
+      }
+      EXPECT_TRUE(seen) << word;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace folvane::test
