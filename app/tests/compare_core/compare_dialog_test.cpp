@@ -266,7 +266,9 @@ TEST_F(CompareDialogCore, AFileWhoseNameIsNoUtf8IsComparedByItsBytes) {
   EXPECT_EQ(state_.result()->added(), added);
   EXPECT_EQ(state_.result()->removed(), 0);
   EXPECT_EQ(state_.result()->newDocument()->name(), QStringLiteral("\uFFFD nieuw.pdf"));
-  EXPECT_FALSE(state_.result()->newDocument()->hasPath());
+  // Kept by the bytes of its name, never by the descriptor that reached it.
+  ASSERT_TRUE(state_.result()->newDocument()->hasPath());
+  EXPECT_EQ(state_.result()->newDocument()->file()->bytes(), raw);
 
   // Gone before it was chosen: said under its shown name.
   picker_->answers << QList<PickedFile>{*PickedFile::fromUrl(app::fileUrlOfBytes(files.path("\xfe weg.pdf")))};

@@ -264,7 +264,9 @@ TEST_F(MergeAndPages, FilesWhoseNamesAreNoUtf8AreAddedByTheirBytesAndMerged) {
   ASSERT_EQ(state.count(), 3);
   EXPECT_EQ(state.documents().at(1)->name(), QStringLiteral("\uFFFD alfa.pdf"));
   EXPECT_EQ(state.documents().at(2)->name(), QStringLiteral("\uFFFD geheim.pdf"));
-  EXPECT_FALSE(state.documents().at(1)->hasPath()) << "the descriptor's path is no path to keep";
+  // Kept by the bytes of its name: the descriptor's path is no path to keep.
+  ASSERT_TRUE(state.documents().at(1)->hasPath());
+  EXPECT_EQ(state.documents().at(1)->file()->bytes(), alfa);
   EXPECT_EQ(state.statusText(), "3 bestanden · 4 pagina's");
 
   std::shared_ptr<PdfDocument> merged;
