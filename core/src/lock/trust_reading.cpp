@@ -1,6 +1,7 @@
 #include "lock/trust_reading.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -29,11 +30,58 @@ certstore::SigningTrust unreadable() {
   return none;
 }
 
+// The readings whose threads still run. When the process ends, NSS's own
+// libraries are torn down after the program's exit handlers; a reading
+// still inside the database then crashes the ending process. So the exit
+// handler asks every reading to stop and waits for them, a bounded time: a
+// reading that hangs in its open is left behind, as before.
+constexpr std::chrono::seconds kEndWait{5};
+
+struct Running {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int count = 0;
+  std::stop_source ending;
+};
+
+Running& running();
+
+void end_readings() {
+  Running& r = running();
+  r.ending.request_stop();
+  std::unique_lock lock(r.mutex);
+  r.changed.wait_for(lock, kEndWait, [&r] { return r.count == 0; });
+}
+
+Running& running() {
+  static Running* readings = [] {
+    auto* made = new Running();  // outlives every exit handler
+    std::atexit(end_readings);
+    return made;
+  }();
+  return *readings;
+}
+
+void reading_ended() {
+  Running& r = running();
+  {
+    std::lock_guard lock(r.mutex);
+    --r.count;
+  }
+  r.changed.notify_all();
+}
+
 }  // namespace
 
 TrustReading::TrustReading() : shared_(std::make_shared<Shared>()) {
+  {
+    Running& r = running();
+    std::lock_guard lock(r.mutex);
+    ++r.count;
+  }
   try {
     std::thread([shared = shared_] {
+      const std::stop_callback on_end(running().ending.get_token(), [&shared] { shared->stop.request_stop(); });
       std::optional<certstore::SigningTrust> database =
           certstore::nss_signing_issuers(shared->stop.get_token(), [&shared] {
             {
@@ -48,8 +96,10 @@ TrustReading::TrustReading() : shared_(std::make_shared<Shared>()) {
         shared->ended = true;
       }
       shared->changed.notify_all();
+      reading_ended();
     }).detach();
   } catch (const std::system_error&) {
+    reading_ended();
     // No thread to read with: the database cannot be read now.
     shared_->database = unreadable();
     shared_->ended = true;

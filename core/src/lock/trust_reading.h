@@ -2,7 +2,9 @@
 // thread of its own that nothing joins. A database on a file system that
 // hangs keeps that thread in the database's open for good; the check gives
 // up on it after a while (the signers are then not checkable now) and the
-// process still ends when it should. The thread touches nothing but the
+// process still ends when it should: at its end the readings still under way
+// are asked to stop and waited for a few seconds at most, so that none is
+// inside the database while its libraries are torn down. The thread touches nothing but the
 // database and the state it shares with this object, which it keeps alive
 // while it runs; the signers' certificates are checked by the waiter.
 #pragma once
