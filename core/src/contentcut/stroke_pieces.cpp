@@ -6,7 +6,7 @@
 namespace folvane::redact {
 namespace {
 
-// stroke_pieces of a line along neither axis: the part of it within the
+// stroke_pieces of a line along neither axis: the piece of it within the
 // areas grown by its reach goes.
 std::optional<std::vector<StrokePiece>> slanted_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
                                                        const std::vector<RedactArea>& areas, bool& cut) {

@@ -1,6 +1,6 @@
 // The pieces of a stroked straight line that stay outside redaction areas:
 // a line along an axis loses exactly what an area covers across its whole
-// width; a line in another direction loses the part within reach of an area
+// width; a line in another direction loses the piece within reach of an area
 // (its half width, and as much again for a square cap), so that nothing of
 // the stroke of what stays reaches into an area.
 #pragma once
@@ -25,9 +25,9 @@ struct StrokeFacts {
 
 // The pieces of the line from `from` to `to` (user space) outside the areas,
 // in its direction, its own ends kept exactly where they were; `cut` set when
-// an area took a part of it. None when it cannot be cut so: a dashed line
+// an area took a piece of it. None when it cannot be cut so: a dashed line
 // (its dashes would move), or a line along an axis that an area meets along
-// part of its width only.
+// a fraction of its width only.
 std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
                                                       const std::vector<RedactArea>& areas, bool& cut);
 
