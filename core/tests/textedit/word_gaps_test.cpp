@@ -87,7 +87,7 @@ TEST(WordGaps, ARewrittenLineKeepsTheGapsThePageHadBetweenItsWords) {
     const char* marker;  // a word of that line the edit leaves
     bool same_width;     // the edit keeps the line's glyphs: it ends where it ended
     double cell;         // a typewriter face's cell: every word starts on it
-    bool helvetica = false;  // Helvetica given for what the own font cannot show
+    const char* replacement = nullptr;  // the family given for what the own font cannot show
   } cases[] = {
       // "many options": the "o" set apart from "y" by character spacing; a
       // block edit of the line wrote "manyoptions".
@@ -104,9 +104,10 @@ TEST(WordGaps, ARewrittenLineKeepsTheGapsThePageHadBetweenItsWords) {
       {"nettle", 8, Edit::block, "A simple example program", "A example simple program", "SHA1", true, 0},
       // reportlab's Tw: the line's own wide gap.
       {"justified", 0, Edit::block, "ruimte tussen alle", "tussen ruimte alle", "woorden", true, 0},
-      // A justified line with a euro sign, set in Helvetica, which is wider
-      // than CMR10: measured in Helvetica, it is wrapped within the margin.
-      {"nettle", 10, Edit::block, "installed as dynamic", "installed as \u20ac dynamic", "involved", false, 0, true},
+      // A justified line with a euro sign, set in Courier, which is wider
+      // than CMR10: measured in Courier, it is wrapped within the margin.
+      {"nettle", 10, Edit::block, "installed as dynamic", "installed as \u20ac dynamic", "involved", false, 0,
+       "courier"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.document) + ": " + c.is);
@@ -133,7 +134,7 @@ TEST(WordGaps, ARewrittenLineKeepsTheGapsThePageHadBetweenItsWords) {
       std::string joined;
       for (const Str& l : lines) joined += (joined.empty() ? "" : "\n") + std::string(l);
       const Reply reply = edit_block(doc, c.page, block->objects, joined,
-                                     c.helvetica ? builtin("helvetica") : kNoFallback, lines.size() > 1);
+                                     c.replacement ? builtin(c.replacement) : kNoFallback, lines.size() > 1);
       ASSERT_EQ(reply.action, 0) << reply.text();
     } else {
       std::optional<PdfTextItem> item;
@@ -156,7 +157,7 @@ TEST(WordGaps, ARewrittenLineKeepsTheGapsThePageHadBetweenItsWords) {
     const std::size_t at = expected.find(c.was);
     ASSERT_NE(at, std::string::npos);
     expected.replace(at, std::strlen(c.was), c.is);
-    if (c.helvetica) {
+    if (c.replacement) {
       EXPECT_EQ(words_of(page_text(after, c.page)), words_of(expected));
       // No word passes the right edge of the page's text.
       const auto right = [](const std::vector<WordBox>& words) {
