@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/word_break.h"
+
 namespace folvane::search {
 namespace {
 
@@ -19,8 +21,7 @@ bool unmapped_gap(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, in
   pdfium::FS_RECTF r{};
   if (!api.FPDFText_GetLooseCharBox(text_page, index, &r)) return false;
   const float width = std::fabs(r.right - r.left), height = std::fabs(r.top - r.bottom);
-  constexpr float kWordBreak = 0.1f;
-  return std::min(width, height) > kWordBreak * std::max(width, height);
+  return text::is_word_break(std::min(width, height), std::max(width, height));
 }
 
 // What PDFium reports for every character index, surrogate pairs joined;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/glyph_gaps.h"
+#include "text/word_break.h"
 #include "util/utf16le_text.h"
 
 namespace folvane::text {
@@ -25,12 +27,20 @@ ObjectTexts::ObjectTexts(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_p
   const int count = api.FPDFText_CountChars(text_page);
   pdfium::FPDF_PAGEOBJECT previous = nullptr;  // the object of the character before
   long last_not_space = -1;                    // the last character that is not a space
+  PlacedGlyph before;                          // the character before, when a glyph
   for (int i = 0; i < count; ++i) {
     const char32_t c = api.FPDFText_GetUnicode(text_page, i);
     pdfium::FPDF_PAGEOBJECT object = api.FPDFText_GetTextObject(text_page, i);
+    const PlacedGlyph glyph = object ? placed_glyph(api, text_page, i, c) : PlacedGlyph{};
     if (object) {
+      const bool known = states_.count(object) != 0;
       State& s = states_[object];
-      if (s.last != i - 1 && last_not_space > s.last) {
+      if (!known) s.dir = writing_direction(api, object);
+      GlyphGap gap;
+      if (s.last == i - 1 && previous == object && gap_between(before, glyph, s.dir, gap) &&
+          is_word_break(gap.gap, gap.height)) {
+        append(s.text, U' ');
+      } else if (s.last != i - 1 && last_not_space > s.last) {
         double x = 0, y = 0;
         api.FPDFText_GetCharOrigin(text_page, i, &x, &y);
         if (std::fabs(s.line_y - static_cast<float>(y)) > 0) {
@@ -44,6 +54,7 @@ ObjectTexts::ObjectTexts(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_p
     if (c == U' ' && previous && previous != object) append(states_[previous].text, U' ');
     if (c != U' ') last_not_space = i;
     previous = object;
+    before = glyph;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "pdfium/pdfium_api.h"
+#include "text/glyph_gaps.h"
 
 namespace folvane::text {
 
@@ -14,7 +15,9 @@ namespace folvane::text {
 // A character belongs to the object the text page names for it; a line
 // break is written when an object's character follows other text on another
 // line; a space that directly follows an object's character is written to
-// that object.
+// that object. Within one object, a gap its positions make between two
+// glyphs (character spacing, a shift inside a show operator) is a space
+// when it is a word break (text/word_break.h), as pdftotext reads it.
 class ObjectTexts {
  public:
   ObjectTexts(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page);
@@ -29,6 +32,7 @@ class ObjectTexts {
     std::u16string text;  // as the text page's wide string turns into UTF-16
     float line_y = 0;     // the baseline where the object's text last moved to
     long last = -1;       // the object's last character so far
+    Direction dir;        // the object's writing direction
   };
   std::unordered_map<pdfium::FPDF_PAGEOBJECT, State> states_;
 };

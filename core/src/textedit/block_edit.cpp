@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <type_traits>
 #include <set>
 
 #include "engine/page_geometry.h"
@@ -19,6 +22,8 @@
 #include "textedit/glyph_coverage.h"
 #include "textedit/line_objects.h"
 #include "textedit/line_encoding.h"
+#include "textedit/line_fitting.h"
+#include "textedit/line_gaps.h"
 #include "textedit/line_rewrap.h"
 #include "textedit/stream_edit.h"
 #include "util/unicode_whitespace.h"
@@ -201,26 +206,19 @@ Result<std::optional<BlockEdited>> restore_kept(const pdfium::Pdfium& api, engin
   return std::optional<BlockEdited>{};
 }
 
-// The new text's lines as `font` sets them at `size`: re-wrapped to the
-// block's line widths when asked (measured in `document`, scaled by `k`),
-// else its own lines.
-Result<std::vector<std::string>> set_lines(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
-                                           pdfium::FPDF_FONT font, float size, float k, const BlockEdit& edit,
-                                           const std::vector<float>& widths) {
-  if (!edit.rewrap) return split_trimmed_lines(edit.text);
-  std::map<std::string, float> cache;
-  return rewrap_lines(edit.text, widths, [&](const std::string& s) {
-    auto known = cache.find(s);
-    if (known != cache.end()) return known->second;
-    float width = 0;
-    if (auto o = new_line_object(api, document, font, size, s)) {
-      if (pdfium::FS_QUADPOINTSF q; api.FPDFPageObj_GetRotatedBounds(o->get(), &q)) {
-        width = (std::max({q.x1, q.x2, q.x3, q.x4}) - std::min({q.x1, q.x2, q.x3, q.x4})) * k;
-      }
-    }
-    cache.emplace(s, width);
-    return width;
-  });
+// The new text's lines: re-wrapped to the block's line widths when asked
+// (line_fitting.h; `gaps` gets the gap each line is written with), else its
+// own lines.
+Result<std::vector<std::string>> set_lines(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, float size,
+                                           float k, const BlockEdit& edit, const std::vector<float>& widths,
+                                           const LineFit& fit, std::vector<std::optional<double>>& gaps) {
+  if (!edit.rewrap) {
+    std::vector<std::string> lines = split_trimmed_lines(edit.text);
+    gaps.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) gaps.push_back(fit.gap(i));
+    return lines;
+  }
+  return fit_lines(api, document, size, k, edit.text, widths, fit, gaps);
 }
 
 // The edit written into the page's content stream (stream_edit.h): a line
@@ -234,8 +232,34 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
                                                   const std::vector<PointF>& origins, float line_height) {
   const text::Matrix& m = style.matrix;
   const float k = std::sqrt(m.a * m.a + m.b * m.b);
-  const LineMaker maker = [&](pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT font) {
-    return set_lines(api, document, font, style.size, k, edit, shape.widths);
+  // Each line written keeps the gap between words its line had, a line
+  // that had none (or a further line) the block's usual one.
+  auto measured = line_word_gaps(api, doc, edit.page, shape.line_objects, m, style.size * k);
+  if (!measured) return measured.error();
+  const std::optional<double> usual = usual_gap(measured.value());
+  LineFit fit;
+  fit.gap = [&](std::size_t i) { return i < measured->size() && (*measured)[i] ? (*measured)[i] : usual; };
+  fit.held = [&](const std::string& line, std::size_t i) { return line_kept(edit, shape, i, line); };
+  fit.words_before = [&](std::size_t i) -> std::size_t {
+    if (i >= shape.line_texts.size()) return 0;
+    const std::string words = collapsed(shape.line_texts[i]);
+    return words.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(words.begin(), words.end(), ' '));
+  };
+  std::vector<std::optional<double>> gaps;  // per line, the gap it is set with
+  const LineMaker maker = [&](pdfium::FPDF_DOCUMENT document,
+                              pdfium::FPDF_FONT font) -> Result<std::vector<std::string>> {
+    // A line the block's font cannot show is written in the replacement:
+    // it is measured in it.
+    const auto close = [&](pdfium::FPDF_FONT f) { api.FPDFFont_Close(f); };
+    std::unique_ptr<std::remove_pointer_t<pdfium::FPDF_FONT>, decltype(close)> other(nullptr, close);
+    if (edit.rewrap && edit.replacement) {
+      auto loaded = load_font_into(api, document, *edit.replacement, edit.text);
+      if (!loaded) return loaded.error();
+      other.reset(loaded.value());
+    }
+    LineFit in_fonts = fit;
+    in_fonts.font_of = [&](const std::string& line) { return other && !rule.covers(line) ? other.get() : font; };
+    return set_lines(api, document, style.size, k, edit, shape.widths, in_fonts, gaps);
   };
   auto chosen = encode_in_font(api, doc, edit.page, shape.dominant, edit.text, rule, edit.replacement,
                                strip_subset_prefix(style.base_name).first, maker);
@@ -258,8 +282,9 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
   if (removed.empty() && !unchanged) return std::optional<BlockEdited>{};
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, removed)) removed.push_back(extra);
 
-  StreamEdit change{edit.page, removed, {}, style.size, keep};
+  StreamEdit change{edit.page, removed, {}, style.size, keep, {}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    change.gaps.push_back(i < gaps.size() ? gaps[i] : fit.gap(i));
     const PointF at = page_text.frame.to_user(line_origin(origins, shape.p, line_height, i));
     if (!engine::writable_number(at.x) || !engine::writable_number(at.y)) {
       return EngineError::pdf(engine::kInvalidPosition);
@@ -393,7 +418,12 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
       if (!font) return font.error();
       auto& lines = lines_for[replaced];
       if (lines.empty()) {
-        auto set = set_lines(a, target.document(), font.value(), style.size, k, edit, shape->widths);
+        const pdfium::FPDF_FONT in = font.value();
+        const LineFit fit{[](std::size_t) { return std::optional<double>{}; },
+                          [&](const std::string& line, std::size_t i) { return line_kept(edit, shape.value(), i, line); },
+                          [](std::size_t) { return std::size_t{0}; }, [in](const std::string&) { return in; }};
+        std::vector<std::optional<double>> gaps;
+        auto set = set_lines(a, target.document(), style.size, k, edit, shape->widths, fit, gaps);
         if (!set) return set.error();
         lines = std::move(set.value());
       }

@@ -1,6 +1,7 @@
 #include "textedit/line_encoding.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -68,6 +69,21 @@ std::optional<std::vector<Shown>> shown_strings(QPDF& pdf, const std::string& co
     operands.clear();
   }
   return out;
+}
+
+// The advance all glyphs of a fixed-pitch face share, in thousandths: the
+// font lists at least three widths and every one that is not 0 is equal.
+std::optional<double> fixed_pitch_cell(const redact::FontMetrics& metrics) {
+  std::optional<double> cell;
+  std::size_t listed = 0;
+  for (const auto& [code, width] : metrics.widths) {
+    if (width == 0) continue;
+    if (cell && std::fabs(*cell - width) > 1e-6) return std::nullopt;
+    cell = width;
+    ++listed;
+  }
+  if (listed < 3) return std::nullopt;
+  return *cell * metrics.scale * 1000;
 }
 
 }  // namespace
@@ -204,8 +220,12 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     if (!space.empty() && metrics->code_length(space) == space.size()) {
       const unsigned code = redact::code_value(space);
       const unsigned key = metrics->cmap ? metrics->cmap->cid(code, space.size()).value_or(0) : code;
-      if (metrics->widths.count(key) && metrics->advance(code, space.size()) > 0) out.space = space;
+      if (metrics->widths.count(key) && metrics->advance(code, space.size()) > 0) {
+        out.space = space;
+        out.gap.space = metrics->advance(code, space.size()) * 1000;
+      }
     }
+    out.gap.cell = fixed_pitch_cell(*metrics);
   } catch (const std::exception&) {
     return std::optional<EncodedLines>{};
   }

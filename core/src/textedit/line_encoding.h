@@ -12,6 +12,7 @@
 
 #include "engine/engine_doc.h"
 #include "engine/result.h"
+#include "textedit/line_gaps.h"
 #include "textedit/line_objects.h"
 
 namespace folvane::textedit {
@@ -21,6 +22,7 @@ struct EncodedLines {
   std::vector<std::vector<std::string>> words;  // per line, each word's codes (an empty one per further space)
   std::vector<bool> shows;                      // per line: encoded, and each word reads back as itself
   std::optional<std::string> space;             // the code of a space the font draws with a width
+  FontGap gap;                                  // the word gap the font gives itself
   bridge::Bytes scratch;                        // the scratch document the codes were read from
   std::string font_resource;                    // the lines' font on its first page, "/FXF1"
 };

@@ -50,6 +50,11 @@ std::vector<std::string> split_trimmed_lines(std::string_view text) {
 
 std::vector<std::string> rewrap_lines(std::string_view text, const std::vector<float>& widths,
                                       const std::function<float(const std::string&)>& measure) {
+  return rewrap_lines(text, widths, [&](const std::string& s, std::size_t) { return measure(s); });
+}
+
+std::vector<std::string> rewrap_lines(std::string_view text, const std::vector<float>& widths,
+                                      const std::function<float(const std::string&, std::size_t)>& measure) {
   std::vector<std::string> out;
   const auto width_of = [&](std::size_t i) {
     if (widths.empty()) return 0.0f;
@@ -63,7 +68,7 @@ std::vector<std::string> rewrap_lines(std::string_view text, const std::vector<f
         continue;
       }
       std::string candidate = current + " " + word;
-      if (measure(candidate) <= width_of(out.size()) + 0.5f) {
+      if (measure(candidate, out.size()) <= width_of(out.size()) + 0.5f) {
         current = std::move(candidate);
       } else {
         out.push_back(std::move(current));

@@ -16,6 +16,11 @@ namespace folvane::textedit {
 std::vector<std::string> rewrap_lines(std::string_view text, const std::vector<float>& widths,
                                       const std::function<float(const std::string&)>& measure);
 
+// The same, `measure` given also the number of the line the candidate
+// would be (lines may differ in their word gaps).
+std::vector<std::string> rewrap_lines(std::string_view text, const std::vector<float>& widths,
+                                      const std::function<float(const std::string&, std::size_t)>& measure);
+
 // The text split at "\n": each line without trailing "\r" and trimmed of
 // white space at both ends.
 std::vector<std::string> split_trimmed_lines(std::string_view text);

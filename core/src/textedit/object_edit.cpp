@@ -1,6 +1,7 @@
 #include "textedit/object_edit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/page_geometry.h"
 #include "engine/page_tree_check.h"
@@ -11,6 +12,7 @@
 #include "textedit/fake_bold.h"
 #include "textedit/glyph_coverage.h"
 #include "textedit/line_encoding.h"
+#include "textedit/line_gaps.h"
 #include "textedit/line_objects.h"
 #include "textedit/stream_edit.h"
 #include "util/unicode_whitespace.h"
@@ -48,7 +50,12 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
                                                    const text::PageText& page_text, const ObjectStyle& style,
                                                    bool covered, text::PointF step) {
   const text::Matrix& m = style.matrix;
-  StreamEdit change{page, {index}, {}, style.size, {}};
+  StreamEdit change{page, {index}, {}, style.size, {}, {}};
+  // Every line keeps the gap between words the object had.
+  const float k = std::sqrt(m.a * m.a + m.b * m.b);
+  auto measured = line_word_gaps(api, doc, page, {{index}}, m, style.size * k);
+  if (!measured) return measured.error();
+  change.gaps.assign(lines.size(), measured->front());
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, {index})) change.removed.push_back(extra);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const float e = m.e + static_cast<float>(k) * step.x, f = m.f + static_cast<float>(k) * step.y;
@@ -193,7 +200,7 @@ Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::
   for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) change.removed.push_back(extra);
   // Text is cut out of the content stream where it stands; what cannot be
   // cut so goes through PDFium's rewrite.
-  auto cut = write_in_stream(api, doc, StreamEdit{page, change.removed, {}, 0, {}}, FontEncoded{});
+  auto cut = write_in_stream(api, doc, StreamEdit{page, change.removed, {}, 0, {}, {}}, FontEncoded{});
   if (!cut) return cut.error();
   if (cut.value()) return bridge::Unit{};
   auto done = rewrite::rewrite_page(api, doc, page, change);

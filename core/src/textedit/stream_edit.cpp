@@ -22,44 +22,19 @@ namespace {
 using engine::EngineError;
 using engine::Result;
 
-// TeX sets a word gap of a third of the font size where its fonts have no
-// space glyph.
-constexpr double kGapWithoutSpace = 333;
-
 std::string number(double v) { return QPDFObjectHandle::newReal(v, 4, true).unparse(); }
 
-// The one text object that draws a line: its words in one TJ, a gap being
-// the font's space or, without one, positioning.
+// The one text object that draws a line: its words in one TJ, `gap`
+// thousandths apart (line_gaps.h).
 std::string line_object(const redact::ShownStyle& style, const std::string& font, float size, const text::Matrix& m,
-                        const std::vector<std::string>& words, const std::optional<std::string>& space) {
+                        const EncodedLines& encoded, std::size_t line, double gap) {
   std::string out = "q\nBT\n";
   if (!style.fill.empty()) out += style.fill + "\n";
   if (style.render_mode != 0) out += std::to_string(style.render_mode) + " Tr\n";
   out += merge::name_token(font) + " " + number(size) + " Tf\n";
   out += number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d) + " " + number(m.e) + " " +
-         number(m.f) + " Tm\n[";
-  std::string run;
-  double gap = 0;
-  const auto flush = [&] {
-    if (!run.empty()) out += QPDFObjectHandle::newString(run).unparse();
-    run.clear();
-  };
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) {
-      if (space) {
-        run += *space;
-      } else {
-        flush();
-        gap += kGapWithoutSpace;
-      }
-    }
-    if (words[i].empty()) continue;
-    if (gap != 0) out += " " + number(-gap) + " ";
-    gap = 0;
-    run += words[i];
-  }
-  flush();
-  return out + "] TJ\nET\nQ\n";
+         number(m.f) + " Tm\n";
+  return out + spaced_words(encoded.words[line], encoded.space, encoded.gap, gap) + " TJ\nET\nQ\n";
 }
 
 // The style the new lines take: that of the show operator that lost the
@@ -246,8 +221,8 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
       if (!written_line(i)) continue;
       const EncodedLines& from = *encoding(i);
-      written += line_object(style, in_other(i) ? font : style.font, edit.size, edit.placements[i], from.words[i],
-                             from.space);
+      const double gap = i < edit.gaps.size() && edit.gaps[i] ? *edit.gaps[i] : from.gap.gap();
+      written += line_object(style, in_other(i) ? font : style.font, edit.size, edit.placements[i], from, i, gap);
     }
     out.kept.before = *content;
     page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, written));

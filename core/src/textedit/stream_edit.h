@@ -31,6 +31,9 @@ struct StreamEdit {
   std::vector<text::Matrix> placements;
   float size = 0;
   std::vector<bool> keep;  // per line: it stays as the page has it, nothing is written
+  // Per line, the gap between its words in thousandths of the text space
+  // unit (line_gaps.h); none: the gap its font gives.
+  std::vector<std::optional<double>> gaps;
 };
 
 struct StreamEdited {
