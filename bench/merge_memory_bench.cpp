@@ -46,8 +46,21 @@ double peak_mib() {
   return usage.ru_maxrss / 1024.0;
 }
 
+// The process's resident memory now, in MiB.
+double resident_mib() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The reply, waited for as long as it takes.
 Reply call_ok(int id, const Bytes& args) {
-  Reply r = core().call_async(id, args);
+  const auto reply = core().wait_reply(core().dispatch_async(id, args), std::chrono::hours(1));
+  if (!reply) {
+    std::fprintf(stderr, "id %d: no reply\n", id);
+    std::exit(1);
+  }
+  const Reply& r = *reply;
   if (r.action != 0) {
     std::fprintf(stderr, "id %d failed: %s\n", id, r.text().c_str());
     std::exit(1);
@@ -62,14 +75,15 @@ int child(const std::string& in, const std::string& out) {
   auto t = Clock::now();
   const bridge::u32 doc =
       call_ok(kOpenFile, CoreHarness::args(bridge::Str(in), bridge::Opt<bridge::Str>{})).value<bridge::PdfDocumentInfo>().handle;
-  std::printf("  open   %7.2f s  peak %7.0f MiB\n", seconds_since(t), peak_mib());
+  std::printf("  open   %7.2f s  peak %7.0f MiB  now %7.0f MiB\n", seconds_since(t), peak_mib(), resident_mib());
   if (out.empty()) return 0;
   t = Clock::now();
   const auto merged = call_ok(kMerge, CoreHarness::args(bridge::List<bridge::u32>{doc, doc})).value<bridge::PdfDocumentInfo>();
-  std::printf("  merge  %7.2f s  peak %7.0f MiB  (%u pages)\n", seconds_since(t), peak_mib(), merged.pageCount);
+  std::printf("  merge  %7.2f s  peak %7.0f MiB  now %7.0f MiB  (%u pages)\n", seconds_since(t), peak_mib(),
+              resident_mib(), merged.pageCount);
   t = Clock::now();
   call_ok(kSave, CoreHarness::args(merged.handle, bridge::Str(out)));
-  std::printf("  save   %7.2f s  peak %7.0f MiB\n", seconds_since(t), peak_mib());
+  std::printf("  save   %7.2f s  peak %7.0f MiB  now %7.0f MiB\n", seconds_since(t), peak_mib(), resident_mib());
   std::fflush(stdout);
   return 0;
 }

@@ -110,44 +110,47 @@ class Merge {
 
     // The pages first, without their annotations: a link copied before the
     // page it points at would lose its target. Article beads go: the
-    // threads they belong to are not carried over.
-    std::vector<QPDFObjectHandle> annotations;
-    for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle dict = page.getObjectHandle();
-      annotations.push_back(dict.getKey("/Annots"));
-      dict.removeKey("/Annots");
-      dict.removeKey("/B");
-    }
+    // threads they belong to are not carried over. The source is left as it
+    // is: a document listed again is copied from the same reading.
+    static const std::set<std::string> later = {"/Annots", "/B"};
     std::vector<QPDFObjectHandle> copies;
+    copies.reserve(pages.size());
     for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle page_copy = copy.copy_page(page.getObjectHandle());
+      QPDFObjectHandle page_copy = copy.copy_page(page.getObjectHandle(), later);
       QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(page_copy), false);
       copies.push_back(page_copy);
       ++page_count_;
     }
 
-    // The named destinations, then every outline item and link pointed at
-    // their merged names, in the document before they are copied.
+    // The named destinations, the form (its fields renamed in the copies;
+    // a widget is often its field), then the annotations and the outline,
+    // their copies pointed at the merged names.
     const DestinationNames names = add_names(source, place, copy);
     DestinationRenaming renaming(names);
-    for (QPDFObjectHandle item : items) {
-      // An item's structure element would bring the whole structure tree,
-      // which the merged file does not keep.
-      item.removeKey("/SE");
-      renaming.in_holder(item);
-    }
-    for (QPDFObjectHandle annots : annotations) {
-      if (!annots.isArray()) continue;
-      for (QPDFObjectHandle annot : annots.getArrayAsVector()) renaming.in_holder(annot);
-    }
-
-    // The form before the annotations: its fields are renamed in the
-    // document, and a widget is often its field.
     form_.add(catalog.getKey("/AcroForm"), copy, place);
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (annotations[i].isArray()) copies[i].replaceKey("/Annots", copy.copy(annotations[i]));
+      QPDFObjectHandle page = pages[i].getObjectHandle();
+      QPDFObjectHandle annots = page.getKey("/Annots");
+      if (!annots.isArray()) continue;
+      QPDFObjectHandle copied = copy.copy(annots);
+      for (QPDFObjectHandle annot : copied.getArrayAsVector()) renaming.in_holder(annot);
+      copies[i].replaceKey("/Annots", copied);
     }
-    if (outline.isDictionary()) add_outline(copy.copy(outline));
+    if (outline.isDictionary()) {
+      // An item's structure element would bring the whole structure tree,
+      // which the merged file does not keep.
+      std::vector<QPDFObjectHandle> structure_elements;
+      for (QPDFObjectHandle item : items) {
+        structure_elements.push_back(item.getKey("/SE"));
+        item.removeKey("/SE");
+      }
+      QPDFObjectHandle copied = copy.copy(outline);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!structure_elements[i].isNull()) items[i].replaceKey("/SE", structure_elements[i]);
+        renaming.in_holder(copy.copy(items[i]));
+      }
+      add_outline(copied);
+    }
     add_attachments(catalog, place, copy);
 
     QPDFPageLabelDocumentHelper labels(source);
@@ -305,19 +308,24 @@ class Merge {
 
 }  // namespace
 
-engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int& page_count) {
+engine::Result<bridge::Bytes> merged_file(const std::vector<MergeSource>& sources, int& page_count) {
   page_count = 0;
   try {
     // The sources stay open until the file is written: the copies read
-    // their streams from them.
+    // their streams from them. Each file is read once, however often it is
+    // listed.
     std::vector<std::unique_ptr<QPDF>> open;
+    std::map<const std::uint8_t*, QPDF*> read;
     Merge merge;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const MergeSource& source = sources[i];
-      auto& pdf = open.emplace_back(std::make_unique<QPDF>());
-      pdf->setSuppressWarnings(true);
-      pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
-                             source.password ? source.password->c_str() : nullptr);
+      QPDF*& pdf = read[source.file.data()];
+      if (!pdf) {
+        pdf = open.emplace_back(std::make_unique<QPDF>()).get();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
+                               source.password ? source.password->c_str() : nullptr);
+      }
       merge.add(*pdf, i);
     }
     page_count = merge.page_count();
