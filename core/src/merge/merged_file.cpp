@@ -91,7 +91,11 @@ class Merge {
     out_.emptyPDF();
   }
 
-  void add(QPDF& source, std::size_t place) {
+  // Adds the document `source` holds as the `place`th listed (from 0). On
+  // its `last` listing, its reading of each page is let go once the page is
+  // copied: the copy is all that is needed of it, and a document of many
+  // pages is not held twice over.
+  void add(QPDF& source, std::size_t place, bool last) {
     source.pushInheritedAttributesToPage();
     const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
     if (pages.empty()) return;
@@ -110,16 +114,22 @@ class Merge {
 
     // The pages first, without their annotations: a link copied before the
     // page it points at would lose its target. Article beads go: the
-    // threads they belong to are not carried over. The source is left as it
-    // is: a document listed again is copied from the same reading.
+    // threads they belong to are not carried over. Until its last listing
+    // the source is left as it is: a document listed again is copied from
+    // the same reading.
     static const std::set<std::string> later = {"/Annots", "/B"};
-    std::vector<QPDFObjectHandle> copies;
+    std::vector<QPDFObjectHandle> copies, annotations;
     copies.reserve(pages.size());
+    annotations.reserve(pages.size());
     for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle page_copy = copy.copy_page(page.getObjectHandle(), later);
+      QPDFObjectHandle dict = page.getObjectHandle();
+      annotations.push_back(dict.getKey("/Annots"));
+      QPDFObjectHandle page_copy = copy.copy_page(dict, later);
       QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(page_copy), false);
       copies.push_back(page_copy);
       ++page_count_;
+      // What refers to the page from now on finds its copy by its number.
+      if (last) source.replaceObject(dict.getObjGen(), QPDFObjectHandle::newNull());
     }
 
     // The named destinations, the form (its fields renamed in the copies;
@@ -129,10 +139,8 @@ class Merge {
     DestinationRenaming renaming(names);
     form_.add(catalog.getKey("/AcroForm"), copy, place);
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      QPDFObjectHandle page = pages[i].getObjectHandle();
-      QPDFObjectHandle annots = page.getKey("/Annots");
-      if (!annots.isArray()) continue;
-      QPDFObjectHandle copied = copy.copy(annots);
+      if (!annotations[i].isArray()) continue;
+      QPDFObjectHandle copied = copy.copy(annotations[i]);
       for (QPDFObjectHandle annot : copied.getArrayAsVector()) renaming.in_holder(annot);
       copies[i].replaceKey("/Annots", copied);
     }
@@ -206,11 +214,12 @@ class Merge {
       root.replaceKey("/PageLabels", labels);
     }
     spell_names_for_writing(out_);
-    // Written straight into the bytes handed back, streams compressed as
-    // qpdf does by default.
+    // Written straight into the bytes handed back. A stream's data is
+    // passed on as its document stores it, not decoded and encoded again;
+    // only data stored without a filter is compressed.
     return lock::write_pdf(out_, 1 << 20, [](QPDFWriter& writer) {
       writer.setCompressStreams(true);
-      writer.setDecodeLevel(qpdf_dl_generalized);
+      writer.setDecodeLevel(qpdf_dl_none);
       writer.setObjectStreamMode(qpdf_o_generate);
     });
   }
@@ -326,7 +335,11 @@ engine::Result<bridge::Bytes> merged_file(const std::vector<MergeSource>& source
         pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
                                source.password ? source.password->c_str() : nullptr);
       }
-      merge.add(*pdf, i);
+      bool last = true;
+      for (std::size_t later = i + 1; later < sources.size(); ++later) {
+        last = last && sources[later].file.data() != source.file.data();
+      }
+      merge.add(*pdf, i, last);
     }
     page_count = merge.page_count();
     if (page_count == 0) return bridge::Bytes{};
