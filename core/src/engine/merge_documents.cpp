@@ -1,12 +1,15 @@
 #include "engine/merge_documents.h"
 
+#include <cstdint>
+#include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/open_document.h"
 #include "engine/page_tree_check.h"
 #include "lock/lock_registry.h"
 #include "merge/merged_file.h"
-#include "navigation/structure_bounds.h"
 #include "save/pdfium_save.h"
 
 namespace folvane::engine {
@@ -16,30 +19,49 @@ Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable
   for (bridge::u32 handle : docs) {
     if (auto refused = lock::lock_guard(handle, true)) return *refused;
   }
-  // Every source is found and its page tree checked before any page is copied.
+  // Every source is found and its page tree and bounds checked (once per
+  // document: the answer is kept) before any page is copied.
   std::vector<const EngineDoc*> found;
   for (bridge::u32 handle : docs) {
     const EngineDoc* source = table.find(handle);
     if (!source) return EngineError::unknown_document(handle);
     if (source->page_count() > 0) {
-      if (auto loop = page_tree_loop(api, *source)) return *loop;
-      if (auto why = navigation::structure_too_large(source->source_bytes(), source->password())) {
-        return EngineError::pdf(std::string(merge::kMergeFailed) + ": " + *why);
-      }
+      if (auto refused = structure_refusal(api, *source, merge::kMergeFailed)) return *refused;
     }
     found.push_back(source);
   }
 
-  std::vector<merge::MergeSource> sources;
-  for (const EngineDoc* source : found) {
-    if (source->page_count() <= 0) continue;
-    // As the document stands now, with the edits made since it was opened.
-    auto file = save::pdfium_save(api, *source);
-    if (!file) return file.error();
-    sources.push_back({std::move(file.value()), source->password()});
-  }
+  // The files the documents are read from as they stand now, with the edits
+  // made since they were opened: a document no job has changed is read from
+  // the bytes PDFium reads it from, without a copy; another is written by
+  // PDFium first. Each document once, however often it is listed.
+  std::map<const EngineDoc*, std::span<const std::uint8_t>> files;
+  std::vector<bridge::Bytes> written;
+  const auto merged_from = [&](bool rewrite_all, int& pages) -> Result<bridge::Bytes> {
+    std::vector<merge::MergeSource> sources;
+    for (const EngineDoc* source : found) {
+      if (source->page_count() <= 0) continue;
+      auto& file = files[source];
+      const bridge::Bytes* current = source->current_bytes();
+      if (file.empty() || (rewrite_all && current && file.data() == current->data())) {
+        if (current && !rewrite_all) {
+          file = *current;
+        } else {
+          auto saved = save::pdfium_save(api, *source);
+          if (!saved) return saved.error();
+          file = written.emplace_back(std::move(saved.value()));
+        }
+      }
+      sources.push_back({file, source->password()});
+    }
+    return merge::merged_file(sources, pages);
+  };
   int pages = 0;
-  auto merged = merge::merged_file(std::move(sources), pages);
+  auto merged = merged_from(false, pages);
+  if (!merged && written.size() < files.size()) {
+    // A file PDFium read but qpdf could not: merged from PDFium's rewrites.
+    merged = merged_from(true, pages);
+  }
   if (!merged) return merged.error();
   if (pages <= 0) return EngineError::pdf("de documenten bevatten geen pagina's");
 

@@ -91,7 +91,11 @@ class Merge {
     out_.emptyPDF();
   }
 
-  void add(QPDF& source, std::size_t place) {
+  // Adds the document `source` holds as the `place`th listed (from 0). On
+  // its `last` listing, its reading of each page is let go once the page is
+  // copied: the copy is all that is needed of it, and a document of many
+  // pages is not held twice over.
+  void add(QPDF& source, std::size_t place, bool last) {
     source.pushInheritedAttributesToPage();
     const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
     if (pages.empty()) return;
@@ -110,44 +114,51 @@ class Merge {
 
     // The pages first, without their annotations: a link copied before the
     // page it points at would lose its target. Article beads go: the
-    // threads they belong to are not carried over.
-    std::vector<QPDFObjectHandle> annotations;
+    // threads they belong to are not carried over. Until its last listing
+    // the source is left as it is: a document listed again is copied from
+    // the same reading.
+    static const std::set<std::string> later = {"/Annots", "/B"};
+    std::vector<QPDFObjectHandle> copies, annotations;
+    copies.reserve(pages.size());
+    annotations.reserve(pages.size());
     for (const QPDFPageObjectHelper& page : pages) {
       QPDFObjectHandle dict = page.getObjectHandle();
       annotations.push_back(dict.getKey("/Annots"));
-      dict.removeKey("/Annots");
-      dict.removeKey("/B");
-    }
-    std::vector<QPDFObjectHandle> copies;
-    for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle page_copy = copy.copy_page(page.getObjectHandle());
+      QPDFObjectHandle page_copy = copy.copy_page(dict, later);
       QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(page_copy), false);
       copies.push_back(page_copy);
       ++page_count_;
+      // What refers to the page from now on finds its copy by its number.
+      if (last) source.replaceObject(dict.getObjGen(), QPDFObjectHandle::newNull());
     }
 
-    // The named destinations, then every outline item and link pointed at
-    // their merged names, in the document before they are copied.
+    // The named destinations, the form (its fields renamed in the copies;
+    // a widget is often its field), then the annotations and the outline,
+    // their copies pointed at the merged names.
     const DestinationNames names = add_names(source, place, copy);
     DestinationRenaming renaming(names);
-    for (QPDFObjectHandle item : items) {
-      // An item's structure element would bring the whole structure tree,
-      // which the merged file does not keep.
-      item.removeKey("/SE");
-      renaming.in_holder(item);
-    }
-    for (QPDFObjectHandle annots : annotations) {
-      if (!annots.isArray()) continue;
-      for (QPDFObjectHandle annot : annots.getArrayAsVector()) renaming.in_holder(annot);
-    }
-
-    // The form before the annotations: its fields are renamed in the
-    // document, and a widget is often its field.
     form_.add(catalog.getKey("/AcroForm"), copy, place);
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (annotations[i].isArray()) copies[i].replaceKey("/Annots", copy.copy(annotations[i]));
+      if (!annotations[i].isArray()) continue;
+      QPDFObjectHandle copied = copy.copy(annotations[i]);
+      for (QPDFObjectHandle annot : copied.getArrayAsVector()) renaming.in_holder(annot);
+      copies[i].replaceKey("/Annots", copied);
     }
-    if (outline.isDictionary()) add_outline(copy.copy(outline));
+    if (outline.isDictionary()) {
+      // An item's structure element would bring the whole structure tree,
+      // which the merged file does not keep.
+      std::vector<QPDFObjectHandle> structure_elements;
+      for (QPDFObjectHandle item : items) {
+        structure_elements.push_back(item.getKey("/SE"));
+        item.removeKey("/SE");
+      }
+      QPDFObjectHandle copied = copy.copy(outline);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!structure_elements[i].isNull()) items[i].replaceKey("/SE", structure_elements[i]);
+        renaming.in_holder(copy.copy(items[i]));
+      }
+      add_outline(copied);
+    }
     add_attachments(catalog, place, copy);
 
     QPDFPageLabelDocumentHelper labels(source);
@@ -203,11 +214,12 @@ class Merge {
       root.replaceKey("/PageLabels", labels);
     }
     spell_names_for_writing(out_);
-    // Written straight into the bytes handed back, streams compressed as
-    // qpdf does by default.
+    // Written straight into the bytes handed back. A stream's data is
+    // passed on as its document stores it, not decoded and encoded again;
+    // only data stored without a filter is compressed.
     return lock::write_pdf(out_, 1 << 20, [](QPDFWriter& writer) {
       writer.setCompressStreams(true);
-      writer.setDecodeLevel(qpdf_dl_generalized);
+      writer.setDecodeLevel(qpdf_dl_none);
       writer.setObjectStreamMode(qpdf_o_generate);
     });
   }
@@ -305,20 +317,29 @@ class Merge {
 
 }  // namespace
 
-engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int& page_count) {
+engine::Result<bridge::Bytes> merged_file(const std::vector<MergeSource>& sources, int& page_count) {
   page_count = 0;
   try {
     // The sources stay open until the file is written: the copies read
-    // their streams from them.
+    // their streams from them. Each file is read once, however often it is
+    // listed.
     std::vector<std::unique_ptr<QPDF>> open;
+    std::map<const std::uint8_t*, QPDF*> read;
     Merge merge;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const MergeSource& source = sources[i];
-      auto& pdf = open.emplace_back(std::make_unique<QPDF>());
-      pdf->setSuppressWarnings(true);
-      pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
-                             source.password ? source.password->c_str() : nullptr);
-      merge.add(*pdf, i);
+      QPDF*& pdf = read[source.file.data()];
+      if (!pdf) {
+        pdf = open.emplace_back(std::make_unique<QPDF>()).get();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
+                               source.password ? source.password->c_str() : nullptr);
+      }
+      bool last = true;
+      for (std::size_t later = i + 1; later < sources.size(); ++later) {
+        last = last && sources[later].file.data() != source.file.data();
+      }
+      merge.add(*pdf, i, last);
     }
     page_count = merge.page_count();
     if (page_count == 0) return bridge::Bytes{};

@@ -4,7 +4,9 @@
 // their own document's pages.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,10 @@ namespace folvane::merge {
 // The start of the text a merge is refused with.
 inline constexpr const char* kMergeFailed = "de documenten kunnen niet worden samengevoegd";
 
-// One document as written by PDFium, with the password that opens it.
+// One document's file, with the password that opens it. The bytes are the
+// caller's and stay alive until merged_file returns.
 struct MergeSource {
-  bridge::Bytes file;
+  std::span<const std::uint8_t> file;
   std::optional<std::string> password;
 };
 
@@ -36,6 +39,8 @@ struct MergeSource {
 // action chain past its bound (navigation/walk_limits) refuses the merge
 // with its description. `page_count` is set to the pages written (none:
 // the caller refuses). The sources' page trees are known not to loop.
-engine::Result<bridge::Bytes> merged_file(std::vector<MergeSource> sources, int& page_count);
+// A document listed again (the same bytes) is read once: nothing of it is
+// changed on the way, each listing gets copies of its own.
+engine::Result<bridge::Bytes> merged_file(const std::vector<MergeSource>& sources, int& page_count);
 
 }  // namespace folvane::merge

@@ -78,8 +78,10 @@ void rename_own_fonts(QPDFObjectHandle node, const std::map<std::string, std::st
 
 void MergedForm::add(QPDFObjectHandle form, ObjectCopy& copy, std::size_t place) {
   if (!form.isDictionary() || !form.getKey("/Fields").isArray()) return;
+  // The fields are renamed in their copies: the document stays as it is.
+  QPDFObjectHandle fields = copy.copy(form.getKey("/Fields"));
   std::vector<QPDFObjectHandle> top;
-  const std::vector<QPDFObjectHandle> nodes = field_nodes(form.getKey("/Fields"), top);
+  const std::vector<QPDFObjectHandle> nodes = field_nodes(fields, top);
   if (nodes.empty()) return;
 
   const std::string suffix = "-" + std::to_string(place + 1);
@@ -113,7 +115,7 @@ void MergedForm::add(QPDFObjectHandle form, ObjectCopy& copy, std::size_t place)
 
   QPDFObjectHandle need = form.getKey("/NeedAppearances");
   need_appearances_ = need_appearances_ || (need.isBool() && need.getBoolValue());
-  for (QPDFObjectHandle field : copy.copy(form.getKey("/Fields")).getArrayAsVector()) {
+  for (QPDFObjectHandle field : fields.getArrayAsVector()) {
     if (field.isDictionary()) fields_.push_back(field);
   }
   QPDFObjectHandle order = form.getKey("/CO");

@@ -24,8 +24,8 @@ namespace folvane::merge {
 
 class MergedForm {
  public:
-  // Adds the form of a document (its catalog's /AcroForm, changed in place
-  // before it is copied by `copy`); `place` counts from 0.
+  // Adds the form of a document (its catalog's /AcroForm, copied by `copy`
+  // and changed in the copy); `place` counts from 0.
   void add(QPDFObjectHandle form, ObjectCopy& copy, std::size_t place);
 
   // The merged form for the catalog, or nothing when no document had

@@ -45,11 +45,22 @@ class ObjectCopy::ForeignStreams : public QPDFObjectHandle::StreamDataProvider {
 
 ObjectCopy::ObjectCopy(QPDF& to) : to_(&to), streams_(std::make_shared<ForeignStreams>()) {}
 
-QPDFObjectHandle ObjectCopy::copy_page(QPDFObjectHandle page) { return copy_reaching(page, true); }
+QPDFObjectHandle ObjectCopy::copy_page(QPDFObjectHandle page, const std::set<std::string>& left_out) {
+  return copy_reaching(page, true, left_out);
+}
 
-QPDFObjectHandle ObjectCopy::copy(QPDFObjectHandle value) { return copy_reaching(value, false); }
+QPDFObjectHandle ObjectCopy::copy(QPDFObjectHandle value) { return copy_reaching(value, false, {}); }
 
-QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_page) {
+QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_page,
+                                           const std::set<std::string>& left_out) {
+  // The page as copied: a shallow copy without the keys left out, so that
+  // the source stays as it is.
+  const auto page_as_copied = [&](QPDFObjectHandle page) {
+    QPDFObjectHandle dict = page.shallowCopy();
+    dict.removeKey("/Parent");
+    for (const std::string& key : left_out) dict.removeKey(key);
+    return dict;
+  };
   // Reservations first, for every object reached, so that references
   // between them (loops included) find their copies.
   std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> made;  // original, reservation
@@ -64,7 +75,8 @@ QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_pa
       copies_.emplace(item.getObjGen(), reservation);
       made.emplace_back(item, reservation);
     }
-    for (QPDFObjectHandle inner : contents(item)) {
+    const bool is_page = enter_page && item.isSameObjectAs(value);
+    for (QPDFObjectHandle inner : contents(is_page ? page_as_copied(item) : item)) {
       if (inner.isIndirect() || inner.isArray() || inner.isDictionary()) todo.push_back(inner);
     }
   }
@@ -75,9 +87,8 @@ QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_pa
       reservation.replaceStreamData(streams_, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
       streams_->add(reservation.getObjGen(), original);
     } else {
-      QPDFObjectHandle copy = translated(original);
-      if (enter_page && original.isSameObjectAs(value)) copy.removeKey("/Parent");
-      to_->replaceReserved(reservation, copy);
+      const bool is_page = enter_page && original.isSameObjectAs(value);
+      to_->replaceReserved(reservation, translated(is_page ? page_as_copied(original) : original));
     }
   }
   return value.isIndirect() ? reference(value) : translated(value);

@@ -11,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace folvane::merge {
 
@@ -19,8 +21,9 @@ class ObjectCopy {
   explicit ObjectCopy(QPDF& to);
 
   // The copy of a page of the source, without its page tree (/Parent is left
-  // out). References to it from what is copied later become its copy.
-  QPDFObjectHandle copy_page(QPDFObjectHandle page);
+  // out) and without the keys `left_out`, whose values are not entered
+  // either. References to it from what is copied later become its copy.
+  QPDFObjectHandle copy_page(QPDFObjectHandle page, const std::set<std::string>& left_out = {});
 
   // The copy of `value` (direct or indirect) and of everything it reaches.
   // Page tree nodes are not entered: a reference to a page copied before
@@ -32,7 +35,7 @@ class ObjectCopy {
 
   // Reserves every object `value` reaches that has no copy yet, then fills
   // the reservations.
-  QPDFObjectHandle copy_reaching(QPDFObjectHandle value, bool enter_page);
+  QPDFObjectHandle copy_reaching(QPDFObjectHandle value, bool enter_page, const std::set<std::string>& left_out);
   // A direct value with its references turned into the copies.
   QPDFObjectHandle translated(QPDFObjectHandle value) const;
   QPDFObjectHandle reference(QPDFObjectHandle value) const;
