@@ -15,6 +15,7 @@
 #include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
 #include "save/pdfium_save.h"
+#include "textedit/line_objects.h"
 
 namespace folvane::textedit {
 namespace {
@@ -173,13 +174,9 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), edit.page);
     if (!page) return page.error();
     for (std::uint32_t index : removed) {
-      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index));
-      float l = 0, b = 0, r = 0, t = 0;
-      if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT ||
-          !api.FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) {
-        return std::optional<StreamEdited>{};
-      }
-      areas.push_back({l, b, r, t, true});
+      const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index)));
+      if (!box) return std::optional<StreamEdited>{};
+      areas.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
     }
   }
   auto before = page_shots(api, doc.document(), edit.page, removed);
@@ -273,6 +270,11 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   if (!done) return done.error();
   if (!done.value()) return std::optional<StreamEdited>{};
   return std::optional<StreamEdited>{std::move(out)};
+}
+
+Result<bool> rewrite_page_with_qpdf(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                    const QpdfPageChange& change, const WrittenHolds& holds) {
+  return rewritten(api, doc, page, change, holds);
 }
 
 Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& doc,

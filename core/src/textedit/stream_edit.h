@@ -11,10 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "engine/engine_doc.h"
 #include "engine/result.h"
@@ -45,6 +49,15 @@ struct StreamEdited {
 // known), or the result does not read back as it must.
 engine::Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                             const StreamEdit& edit, const FontEncoded& lines);
+
+// The document with page `page` changed through qpdf by `change` (given
+// the document and the page; false: nothing to do), written, read back and
+// checked by `holds` (given the document read back) before it takes the
+// open one's place. False, the document unchanged, when a step fails.
+using QpdfPageChange = std::function<bool(QPDF&, QPDFPageObjectHelper)>;
+using WrittenHolds = std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>;
+engine::Result<bool> rewrite_page_with_qpdf(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                            const QpdfPageChange& change, const WrittenHolds& holds);
 
 // The page given back as `kept` found it (its content, without the fonts
 // the edit added), when it draws what the edit left there and then draws
