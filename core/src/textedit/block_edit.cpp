@@ -158,22 +158,6 @@ bool line_kept(const BlockEdit& edit, const BlockShape& shape, std::size_t i, co
   return own_layout && i < shape.line_texts.size() && collapsed(line) == collapsed(shape.line_texts[i]);
 }
 
-// Per line of the new text, whether it stays as the block has it
-// (line_kept). When every line of the block stays and the text goes on
-// past them, the block's last line is written again with the lines that
-// follow: those take its text state and come after it in the content.
-std::vector<bool> kept_lines(const BlockEdit& edit, const BlockShape& shape, const std::vector<std::string>& lines) {
-  std::vector<bool> kept(lines.size(), false);
-  bool all = true;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    kept[i] = line_kept(edit, shape, i, lines[i]);
-    if (i < shape.line_texts.size()) all = all && kept[i];
-  }
-  const std::size_t old = shape.line_texts.size();
-  if (all && old > 0 && lines.size() > old) kept[old - 1] = false;
-  return kept;
-}
-
 std::string squeezed(std::string_view s) {
   std::string out;
   for (char c : s) {
@@ -250,18 +234,10 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
                                                   const std::vector<PointF>& origins, float line_height) {
   const text::Matrix& m = style.matrix;
   const float k = std::sqrt(m.a * m.a + m.b * m.b);
-  // The lines last made: which of them stay depends on them all.
-  std::vector<std::string> made;
   const LineMaker maker = [&](pdfium::FPDF_DOCUMENT document, pdfium::FPDF_FONT font) {
-    auto set = set_lines(api, document, font, style.size, k, edit, shape.widths);
-    if (set) made = set.value();
-    return set;
+    return set_lines(api, document, font, style.size, k, edit, shape.widths);
   };
-  const FontRule made_rule{rule.covers, [&](std::size_t i, const std::string&) {
-                             const std::vector<bool> kept = kept_lines(edit, shape, made);
-                             return i < kept.size() && kept[i];
-                           }};
-  auto chosen = encode_in_font(api, doc, edit.page, shape.dominant, edit.text, made_rule, edit.replacement,
+  auto chosen = encode_in_font(api, doc, edit.page, shape.dominant, edit.text, rule, edit.replacement,
                                strip_subset_prefix(style.base_name).first, maker);
   if (!chosen) return chosen.error();
   const FontEncoded& encoded = chosen.value();
@@ -269,19 +245,20 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
   const std::vector<std::string>& lines = encoded.lines;
 
   // Lines whose text stayed keep their objects.
-  const std::vector<bool> keep = kept_lines(edit, shape, lines);
+  std::vector<bool> keep(lines.size(), false);
   std::vector<std::uint32_t> removed;
   for (std::size_t i = 0; i < shape.line_objects.size(); ++i) {
+    if (i < lines.size()) keep[i] = line_kept(edit, shape, i, lines[i]);
     if (i >= lines.size() || !keep[i]) {
       removed.insert(removed.end(), shape.line_objects[i].begin(), shape.line_objects[i].end());
     }
   }
-  // Nothing changed: the page stays as it is.
+  // Nothing changed: the page stays as it is. Lines added after kept ones
+  // take the text state of the block's dominant run.
   const bool unchanged = removed.empty() && lines.size() == shape.line_objects.size();
-  if (removed.empty() && !unchanged) return std::optional<BlockEdited>{};
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, removed)) removed.push_back(extra);
 
-  StreamEdit change{edit.page, removed, {}, style.size, keep};
+  StreamEdit change{edit.page, removed, {}, style.size, keep, shape.dominant};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const PointF at = page_text.frame.to_user(line_origin(origins, shape.p, line_height, i));
     if (!engine::writable_number(at.x) || !engine::writable_number(at.y)) {
@@ -391,7 +368,8 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     for (const PointF& o : edit.layout->origins) origins.push_back(frame.to_display(o));
     line_height = edit.layout->line_height;
   }
-  const FontRule rule{[&](const std::string& line) { return avoids(line, uncovered); }, {}};
+  const FontRule rule{[&](const std::string& line) { return avoids(line, uncovered); },
+                      [&](std::size_t i, const std::string& line) { return line_kept(edit, shape.value(), i, line); }};
   auto streamed = edit_in_stream(api, doc, edit, indices, page_text.value(), shape.value(), style, rule, origins,
                                  line_height);
   if (!streamed) return streamed.error();

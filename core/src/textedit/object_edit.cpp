@@ -45,7 +45,7 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
                                                    const text::PageText& page_text, const ObjectStyle& style,
                                                    bool covered, text::PointF step) {
   const text::Matrix& m = style.matrix;
-  StreamEdit change{page, {index}, {}, style.size, {}};
+  StreamEdit change{page, {index}, {}, style.size, {}, std::nullopt};
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, {index})) change.removed.push_back(extra);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const float e = m.e + static_cast<float>(k) * step.x, f = m.f + static_cast<float>(k) * step.y;
@@ -146,7 +146,7 @@ Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::
   for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) removed.push_back(extra);
   // Text is cut out of the content stream where it stands; what cannot be
   // cut so is refused, the page left as it is.
-  auto cut = write_in_stream(api, doc, StreamEdit{page, removed, {}, 0, {}}, FontEncoded{});
+  auto cut = write_in_stream(api, doc, StreamEdit{page, removed, {}, 0, {}, std::nullopt}, FontEncoded{});
   if (!cut) return cut.error();
   if (!cut.value()) return EngineError::pdf(rewrite::kContentWouldBeLost);
   return bridge::Unit{};

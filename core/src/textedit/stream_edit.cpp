@@ -168,8 +168,9 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   std::sort(removed.begin(), removed.end());
   removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
 
-  // The areas that take the removed objects' glyphs, by their centres.
-  std::vector<redact::RedactArea> areas;
+  // The areas that take the removed objects' glyphs, by their centres;
+  // with none, the area the new lines' text state is read from.
+  std::vector<redact::RedactArea> areas, style_area;
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), edit.page);
     if (!page) return page.error();
@@ -177,6 +178,11 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
       const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index)));
       if (!box) return std::optional<StreamEdited>{};
       areas.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
+    }
+    if (areas.empty() && edit.style_from) {
+      const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(*edit.style_from)));
+      if (!box) return std::optional<StreamEdited>{};
+      style_area.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
     }
   }
   auto before = page_shots(api, doc.document(), edit.page, removed);
@@ -211,8 +217,10 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     if (!content) return false;
     QPDFObjectHandle resources = page.getAttribute("/Resources", false);
     auto cut = redact::cut_text_only(pdf, *content, resources, areas);
-    if (!cut || cut->styles.empty()) return false;
-    const redact::ShownStyle& style = dominant_style(cut->styles);
+    // Nothing cut: the text state is read from a cut that is not written.
+    const auto styled = style_area.empty() ? cut : redact::cut_text_only(pdf, *content, resources, style_area);
+    if (!cut || !styled || styled->styles.empty()) return false;
+    const redact::ShownStyle& style = dominant_style(styled->styles);
     std::string font = style.font;
     bool replaced = false;
     for (std::size_t i = 0; i < lines.lines.size(); ++i) replaced = replaced || (written_line(i) && in_other(i));

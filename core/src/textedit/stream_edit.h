@@ -35,6 +35,9 @@ struct StreamEdit {
   std::vector<text::Matrix> placements;
   float size = 0;
   std::vector<bool> keep;  // per line: it stays as the page has it, nothing is written
+  // When nothing is removed, the object whose text state the new lines
+  // take (it stays as it is).
+  std::optional<std::uint32_t> style_from;
 };
 
 struct StreamEdited {
