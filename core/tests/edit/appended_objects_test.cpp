@@ -90,6 +90,19 @@ std::multiset<std::string> page_fonts(const Bytes& pdf, u32 page) {
 
 inline constexpr int kTextItems = 61;
 
+// One line of 14 pt text near the top of the page, above what the
+// producers draw there.
+TextCall top_line(u32 doc, u32 page, const char* line) {
+  TextCall call;
+  call.doc = doc;
+  call.page = page;
+  call.x = 0.2f;
+  call.y = 0.02f;
+  call.lines = {line};
+  call.size = 14;
+  return call;
+}
+
 struct Producer {
   const char* name;
   Bytes pdf;
@@ -123,39 +136,18 @@ TEST(AppendedObjects, ThePageKeepsEveryOperatorItHadAndTheNewOnesFollow) {
   const std::vector<Addition> additions{
       {"text in a standard font",
        [](u32 doc, u32 page, const std::string&) {
-         TextCall call;
-         call.doc = doc;
-         call.page = page;
-         call.x = 0.2f;
-         call.y = 0.02f;
-         call.lines = {"Toegevoegd hier"};
-         call.size = 14;
+         TextCall call = top_line(doc, page, "Toegevoegd hier");
          call.underline = true;
          call.color = 0xC0106020u;
          return call.send();
        },
        "Toegevoegd hier", false},
       {"text in an installed family, embedded",
-       [](u32 doc, u32 page, const std::string&) {
-         TextCall call;
-         call.doc = doc;
-         call.page = page;
-         call.x = 0.2f;
-         call.y = 0.02f;
-         call.lines = {"Zürich Ωmega"};
-         call.size = 14;
-         return call.send();
-       },
+       [](u32 doc, u32 page, const std::string&) { return top_line(doc, page, "Zürich Ωmega").send(); },
        "Zürich Ωmega", false},
       {"text in the page's own font",
        [](u32 doc, u32 page, const std::string& font) {
-         TextCall call;
-         call.doc = doc;
-         call.page = page;
-         call.x = 0.2f;
-         call.y = 0.02f;
-         call.lines = {"Toegevoegd"};
-         call.size = 14;
+         TextCall call = top_line(doc, page, "Toegevoegd");
          call.doc_font = Str(font);
          return call.send();
        },

@@ -93,12 +93,7 @@ TEST(InPlaceOnly, EditsOnceLeftToAWholePageRewriteAreWrittenWhereTheTextStands) 
     SCOPED_TRACE(std::string(c.manual) + " " + c.needle + (c.kind == Kind::remove ? " (removed)" : ""));
     const Bytes before = manual(c.manual);
     const u32 doc = open_pdf(before);
-    std::optional<PdfTextBlock> block;
-    for (const PdfTextBlock& b : blocks(doc, c.page)) {
-      for (const Str& l : b.lines) {
-        if (std::string(l).starts_with(c.needle)) block = b;
-      }
-    }
+    const std::optional<PdfTextBlock> block = block_with_line(doc, c.page, c.needle);
     ASSERT_TRUE(block);
     std::string joined;
     for (const Str& l : block->lines) joined += (joined.empty() ? "" : "\n") + std::string(l);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +102,17 @@ inline OnlyIn only_in(const std::vector<Shown>& a, const std::vector<Shown>& b) 
     }
   }
   return out;
+}
+
+// The block of the page one of whose lines starts with `needle`.
+inline std::optional<PdfTextBlock> block_with_line(u32 doc, u32 page, const std::string& needle) {
+  std::optional<PdfTextBlock> block;
+  for (const PdfTextBlock& b : blocks(doc, page)) {
+    for (const Str& l : b.lines) {
+      if (std::string(l).starts_with(needle)) block = b;
+    }
+  }
+  return block;
 }
 
 inline std::string page_text(const Bytes& pdf, u32 page) {

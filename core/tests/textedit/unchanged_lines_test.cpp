@@ -94,12 +94,7 @@ TEST(UnchangedLines, OnlyTheChangedLinesAreWrittenEachInTheFontItNeeds) {
     SCOPED_TRACE(c.changed.back().text);
     const Bytes before = manual(c.manual);
     const u32 doc = open_pdf(before);
-    std::optional<PdfTextBlock> block;
-    for (const PdfTextBlock& b : blocks(doc, c.page)) {
-      for (const Str& l : b.lines) {
-        if (std::string(l).starts_with(c.needle)) block = b;
-      }
-    }
+    const std::optional<PdfTextBlock> block = block_with_line(doc, c.page, c.needle);
     ASSERT_TRUE(block);
     List<Str> lines = block->lines;
     std::string old_letters, text = page_text(before, c.page);
