@@ -213,6 +213,14 @@ Result<bridge::Bytes> drawn_objects(const pdfium::Pdfium& api, Scratch& scratch,
   return save::pdfium_save(api, scratch.document.get(), 1 << 16);
 }
 
+// The refusal of text that could not be appended: the page-reading check's
+// when PDFium reads a page otherwise than the file holds it (the appended
+// text cannot be read back then), else that the page's content would be lost.
+EngineError not_appended(const pdfium::Pdfium& api, const engine::EngineDoc& doc) {
+  if (auto checked = save::pdfium_save(api, doc); !checked) return checked.error();
+  return EngineError::pdf(rewrite::kContentWouldBeLost);
+}
+
 }  // namespace
 
 Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc, const TextRequest& r) {
@@ -262,7 +270,7 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
       auto done = append_drawing(api, doc, r.page, drawing, texts);
       if (!done) return done.error();
       if (done.value() == Appended::done) return bridge::Unit{};
-      if (done.value() == Appended::not_written) return EngineError::pdf(rewrite::kContentWouldBeLost);
+      if (done.value() == Appended::not_written) return not_appended(api, doc);
     }
   }
 
@@ -280,7 +288,7 @@ Result<bridge::Unit> add_text(const pdfium::Pdfium& api, engine::EngineDoc& doc,
   if (!done) return done.error();
   switch (done.value()) {
     case Appended::done: return bridge::Unit{};
-    case Appended::not_written: return EngineError::pdf(rewrite::kContentWouldBeLost);
+    case Appended::not_written: return not_appended(api, doc);
     case Appended::text_not_shown: break;
   }
   return EngineError::pdf(textedit::kReplacementCannotShow);
