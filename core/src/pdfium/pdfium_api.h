@@ -40,6 +40,7 @@ namespace folvane::pdfium {
   X(FPDFSignatureObj_GetByteRange,   unsigned long,   (FPDF_SIGNATURE signature, int* buffer, unsigned long length)) \
   X(FPDFSignatureObj_GetSubFilter,   unsigned long,   (FPDF_SIGNATURE signature, char* buffer, unsigned long length)) \
   X(FPDF_ImportPagesByIndex,         FPDF_BOOL,       (FPDF_DOCUMENT dest_doc, FPDF_DOCUMENT src_doc, const int* page_indices, unsigned long length, int index)) \
+  X(FPDFPage_New,                    FPDF_PAGE,       (FPDF_DOCUMENT document, int page_index, double width, double height)) \
   X(FPDF_GetFormType,                int,             (FPDF_DOCUMENT document)) \
   X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE, (FPDF_DOCUMENT document, FPDF_FORMFILLINFO* form_info)) \
   X(FPDFDOC_ExitFormFillEnvironment, void,            (FPDF_FORMHANDLE form)) \
@@ -98,6 +99,8 @@ namespace folvane::pdfium {
   X(FPDFFont_GetWeight,              int,             (FPDF_FONT font)) \
   X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
   X(FPDFFont_GetGlyphWidth,          FPDF_BOOL,       (FPDF_FONT font, uint32_t glyph, float font_size, float* width)) \
+  X(FPDFFont_GetAscent,              FPDF_BOOL,       (FPDF_FONT font, float font_size, float* ascent)) \
+  X(FPDFFont_GetDescent,             FPDF_BOOL,       (FPDF_FONT font, float font_size, float* descent)) \
   X(FPDFText_LoadPage,               FPDF_TEXTPAGE,   (FPDF_PAGE page)) \
   X(FPDFText_ClosePage,              void,            (FPDF_TEXTPAGE text_page)) \
   X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \

@@ -12,6 +12,7 @@
 #include "engine/page_geometry.h"
 #include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
+#include "rewrite/page_rewrite.h"
 #include "text/block_placement.h"
 #include "text/line_grouping.h"
 #include "text/page_text_reader.h"
@@ -223,8 +224,7 @@ Result<std::vector<std::string>> set_lines(const pdfium::Pdfium& api, pdfium::FP
 
 // The edit written into the page's content stream (stream_edit.h): a line
 // whose text did not change keeps its objects, the others are cut out and
-// written anew at their line's place. None when the page cannot be cut so;
-// the page is then rewritten through PDFium.
+// written anew at their line's place. None when the page cannot be cut so.
 Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                   const BlockEdit& edit, const std::vector<std::uint32_t>& indices,
                                                   const text::PageText& page_text, const BlockShape& shape,
@@ -277,12 +277,12 @@ Result<std::optional<BlockEdited>> edit_in_stream(const pdfium::Pdfium& api, eng
       removed.insert(removed.end(), shape.line_objects[i].begin(), shape.line_objects[i].end());
     }
   }
-  // Nothing changed: the page stays as it is.
+  // Nothing changed: the page stays as it is. Lines added after kept ones
+  // take the text state of the block's dominant run.
   const bool unchanged = removed.empty() && lines.size() == shape.line_objects.size();
-  if (removed.empty() && !unchanged) return std::optional<BlockEdited>{};
   for (std::uint32_t extra : fake_bold_copies(page_text.objects, removed)) removed.push_back(extra);
 
-  StreamEdit change{edit.page, removed, {}, style.size, keep, {}};
+  StreamEdit change{edit.page, removed, {}, style.size, keep, {}, shape.dominant};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     change.gaps.push_back(i < gaps.size() ? gaps[i] : fit.gap(i));
     const PointF at = page_text.frame.to_user(line_origin(origins, shape.p, line_height, i));
@@ -381,8 +381,7 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
       uncovered.insert(all.begin(), all.end());
     }
   }
-  const bool covered = avoids(changed, uncovered);     // the changed lines
-  const bool covered_all = avoids(edit.text, uncovered);  // for a rewrite of the whole block
+  const bool covered = avoids(changed, uncovered);  // the changed lines
   const std::string stripped = strip_subset_prefix(style.base_name).first;
   if (!covered && !edit.replacement) return EngineError::missing_glyphs(stripped);
 
@@ -394,9 +393,6 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
     for (const PointF& o : edit.layout->origins) origins.push_back(frame.to_display(o));
     line_height = edit.layout->line_height;
   }
-  const text::Matrix& m = style.matrix;
-  const float k = std::sqrt(m.a * m.a + m.b * m.b);
-
   const FontRule rule{[&](const std::string& line) { return avoids(line, uncovered); },
                       [&](std::size_t i, const std::string& line) { return line_kept(edit, shape.value(), i, line); }};
   auto streamed = edit_in_stream(api, doc, edit, indices, page_text.value(), shape.value(), style, rule, origins,
@@ -404,60 +400,9 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
   if (!streamed) return streamed.error();
   if (streamed.value()) return std::move(*streamed.value());
 
-  // Lines depend on the font's widths when re-wrapped: measured once per
-  // font, in the rehearsal's copy.
-  std::map<bool, std::vector<std::string>> lines_for;
-  const auto make_change = [&](bool replaced) {
-    rewrite::PageChange change;
-    change.removed = indices;
-    for (std::uint32_t extra : fake_bold_copies(page_text->objects, indices)) change.removed.push_back(extra);
-    change.build = [&, replaced](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
-        -> Result<std::vector<rewrite::NewObject>> {
-      auto font =
-          resolve_font(a, target, LineFont{shape->dominant, replaced ? &*edit.replacement : nullptr, edit.text});
-      if (!font) return font.error();
-      auto& lines = lines_for[replaced];
-      if (lines.empty()) {
-        const pdfium::FPDF_FONT in = font.value();
-        const LineFit fit{[](std::size_t) { return std::optional<double>{}; },
-                          [&](const std::string& line, std::size_t i) { return line_kept(edit, shape.value(), i, line); },
-                          [](std::size_t) { return std::size_t{0}; }, [in](const std::string&) { return in; }};
-        std::vector<std::optional<double>> gaps;
-        auto set = set_lines(a, target.document(), style.size, k, edit, shape->widths, fit, gaps);
-        if (!set) return set.error();
-        lines = std::move(set.value());
-      }
-      std::vector<rewrite::NewObject> objects;
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (blank(lines[i])) continue;
-        auto object = new_line_object(a, target.document(), font.value(), style.size, lines[i]);
-        if (!object) return object.error();
-        const PointF at = frame.to_user(line_origin(origins, shape->p, line_height, i));
-        if (!engine::writable_number(at.x) || !engine::writable_number(at.y)) {
-          return EngineError::pdf(engine::kInvalidPosition);
-        }
-        a.FPDFPageObj_Transform(object->get(), m.a, m.b, m.c, m.d, at.x, at.y);
-        if (!a.FPDFPageObj_SetFillColor(object->get(), style.fill[0], style.fill[1], style.fill[2], style.fill[3])) {
-          return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
-        }
-        objects.push_back(rewrite::NewObject{std::move(object.value()), lines[i]});
-      }
-      return objects;
-    };
-    return change;
-  };
-
-  auto done = rewrite_in_font(api, doc, edit.page, covered_all, edit.replacement, stripped, make_change);
-  if (!done) return done.error();
-  BlockEdited out;
-  out.objects = done->rewritten.added;
-  for (const std::string& line : lines_for[done->replaced]) {
-    if (!blank(line)) out.texts.push_back(line);
-  }
-  out.font_replaced = done->replaced;
-  for (const PointF& o : shape->origins) out.previous.origins.push_back(frame.to_user(o));
-  out.previous.line_height = shape->line_height;
-  return out;
+  // The in-place editor cannot write this page: it is refused rather than
+  // written anew as a whole.
+  return EngineError::pdf(rewrite::kContentWouldBeLost);
 }
 
 }  // namespace folvane::textedit

@@ -1,5 +1,8 @@
 #include "textedit/line_objects.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "edit/document_font.h"
 #include "engine/pdfium_failure.h"
 #include "pdfium/wide_string.h"
@@ -23,6 +26,36 @@ Result<ObjectStyle> object_style(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJ
   return style;
 }
 
+std::optional<std::array<float, 4>> text_cut_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object) {
+  float l = 0, b = 0, r = 0, t = 0;
+  if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT ||
+      !api.FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) {
+    return std::nullopt;
+  }
+  std::array<float, 4> box{l, b, r, t};
+  pdfium::FS_MATRIX m;
+  float size = 0, ascent = 0, descent = 0;
+  pdfium::FPDF_FONT font = api.FPDFTextObj_GetFont(object);
+  if (!font || !api.FPDFPageObj_GetMatrix(object, &m) || !api.FPDFTextObj_GetFontSize(object, &size) ||
+      !api.FPDFFont_GetAscent(font, size, &ascent) || !api.FPDFFont_GetDescent(font, size, &descent)) {
+    return box;
+  }
+  // Across the line: text space y, through the matrix's second column.
+  const auto grow = [](float& low, float& high, float origin, float scale, float ascent, float descent) {
+    const float a = origin + ascent * scale, d = origin + descent * scale;
+    if (!std::isfinite(a) || !std::isfinite(d)) return;
+    low = std::min({low, a, d});
+    high = std::max({high, a, d});
+  };
+  constexpr float kAxis = 1e-4f;
+  if (std::fabs(m.b) <= kAxis && std::fabs(m.c) <= kAxis) {
+    grow(box[1], box[3], m.f, m.d, ascent, descent);
+  } else if (std::fabs(m.a) <= kAxis && std::fabs(m.d) <= kAxis) {
+    grow(box[0], box[2], m.e, m.c, ascent, descent);
+  }
+  return box;
+}
+
 Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                  pdfium::FPDF_FONT font, float size, const std::string& text) {
   pdfium::ScopedPageObject object(api, api.FPDFPageObj_CreateTextObj(document, font, size));
@@ -32,43 +65,6 @@ Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfi
     return engine::engine_error_from_pdfium("tekst kan niet worden gezet");
   }
   return object;
-}
-
-Result<pdfium::FPDF_FONT> resolve_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
-                                       const LineFont& font) {
-  if (font.replacement) {
-    auto loaded = load_font_into(api, target.document(), *font.replacement, font.text);
-    if (loaded) target.keep_font(loaded.value());
-    return loaded;
-  }
-  pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(target.page(), static_cast<int>(font.object));
-  pdfium::FPDF_FONT own = object ? api.FPDFTextObj_GetFont(object) : nullptr;
-  if (!own) return EngineError::pdf("geen tekst");
-  return own;
-}
-
-Result<FontRewrite> rewrite_in_font(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
-                                    bool covered, const std::optional<FontChoice>& replacement,
-                                    const std::string& stripped,
-                                    const std::function<rewrite::PageChange(bool replaced)>& make) {
-  if (covered) {
-    auto own = rewrite::rewrite_page(api, doc, page, make(false));
-    if (!own) return own.error();
-    switch (own->verdict) {
-      case rewrite::Verdict::done: return FontRewrite{std::move(own.value()), false};
-      case rewrite::Verdict::content_lost: return EngineError::pdf(rewrite::kContentWouldBeLost);
-      case rewrite::Verdict::text_not_shown: break;
-    }
-  }
-  if (!replacement) return EngineError::missing_glyphs(stripped);
-  auto other = rewrite::rewrite_page(api, doc, page, make(true));
-  if (!other) return other.error();
-  switch (other->verdict) {
-    case rewrite::Verdict::done: return FontRewrite{std::move(other.value()), true};
-    case rewrite::Verdict::content_lost: return EngineError::pdf(rewrite::kContentWouldBeLost);
-    case rewrite::Verdict::text_not_shown: break;
-  }
-  return EngineError::pdf(kReplacementCannotShow);
 }
 
 }  // namespace folvane::textedit

@@ -1,7 +1,5 @@
 // What the in-place text edits share: the style read from an existing text
-// object, new one-line text objects in it, and the choice between the
-// text's own font and the replacement font, each rehearsed on a copy of the
-// page before the page changes.
+// object, new one-line text objects in it, and where their font comes from.
 #pragma once
 
 #include <array>
@@ -12,7 +10,6 @@
 
 #include "engine/engine_doc.h"
 #include "engine/result.h"
-#include "rewrite/page_rewrite.h"
 #include "text/display_frame.h"
 #include "textedit/fallback_font.h"
 
@@ -31,39 +28,31 @@ struct ObjectStyle {
 // size (0 when unreadable) and fill colour (opaque black when unreadable).
 engine::Result<ObjectStyle> object_style(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
 
+// The box that takes a text object's glyphs when it is cut out of the
+// content: its bounds (left, bottom, right, top in user space), grown
+// across the line to the font's ascent and descent where the text runs
+// along an axis of the page, so that the middle of each glyph's line box
+// lies in it however little ink the glyph has (a quote high up, a full
+// stop on the baseline). None when the object is no text object or has no
+// bounds.
+std::optional<std::array<float, 4>> text_cut_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
+
 // An unattached text object showing `text` in `font` at `size`.
 engine::Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                          pdfium::FPDF_FONT font, float size, const std::string& text);
 
-// Where new lines take their font from in a rewrite target: the font of the
-// text object at `object` on the target's page, or the replacement loaded
-// into the target's document (a font file with only the glyphs of `text`).
+// Where new lines take their font from: the font of the text object at
+// `object` on the page, or the replacement (a font file with only the
+// glyphs of `text`).
 struct LineFont {
   std::uint32_t object = 0;
   const FontChoice* replacement = nullptr;
   std::string_view text;
 };
-engine::Result<pdfium::FPDF_FONT> resolve_font(const pdfium::Pdfium& api, rewrite::RewriteTarget& target,
-                                               const LineFont& font);
 
 // The refusal of a text edit on a document whose structures pass their
 // bounds, before any work: "<this>: <the bound passed>".
 inline constexpr const char* kTextEditRefused = "de tekst kan niet worden gewijzigd";
 inline constexpr const char* kReplacementCannotShow = "het vervangende lettertype kan deze tekens niet tonen";
-
-// Rewrites the page with the change `make` builds for a font: the text's own
-// font when `covered` (and, should its lines not read back, the replacement
-// when one is given), else the replacement. Without a usable font:
-// "MISSING_GLYPHS:" + `stripped` when no replacement was given, else
-// kReplacementCannotShow; content that would be lost refuses the change.
-// The second value tells whether the replacement was used.
-struct FontRewrite {
-  rewrite::Rewritten rewritten;
-  bool replaced = false;
-};
-engine::Result<FontRewrite> rewrite_in_font(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
-                                            bool covered, const std::optional<FontChoice>& replacement,
-                                            const std::string& stripped,
-                                            const std::function<rewrite::PageChange(bool replaced)>& make);
 
 }  // namespace folvane::textedit

@@ -36,13 +36,10 @@ std::vector<std::string> raw_lines(const std::string& text) {
   return lines;
 }
 
-bool blank(const std::string& s) { return util::trim_whitespace(s).empty(); }
-
 // The edit written into the page's content stream (stream_edit.h): the
 // object's glyphs (and those of its fake-bold copies) are cut out where
 // they stand and line k is written anew at k steps from the object's
-// origin. None when the page cannot be cut so; the page is then rewritten
-// through PDFium.
+// origin. None when the page cannot be cut so.
 Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                    std::uint32_t page, std::uint32_t index, const std::string& text,
                                                    const std::optional<FontChoice>& replacement,
@@ -50,7 +47,7 @@ Result<std::optional<ObjectEdited>> edit_in_stream(const pdfium::Pdfium& api, en
                                                    const text::PageText& page_text, const ObjectStyle& style,
                                                    bool covered, text::PointF step) {
   const text::Matrix& m = style.matrix;
-  StreamEdit change{page, {index}, {}, style.size, {}, {}};
+  StreamEdit change{page, {index}, {}, style.size, {}, {}, std::nullopt};
   // Every line keeps the gap between words the object had.
   const float k = std::sqrt(m.a * m.a + m.b * m.b);
   auto measured = line_word_gaps(api, doc, page, {{index}}, m, style.size * k);
@@ -125,58 +122,15 @@ Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::Eng
   const text::PointF shown_step =
       text::next_line_offset(page_text->objects, frame, index, shown, style.size * shown.d);
   const text::PointF step = frame.to_user(shown_step);
-  const text::Matrix& m = style.matrix;
 
   auto streamed = edit_in_stream(api, doc, page, index, text, replacement, lines, page_text.value(), style, covered,
                                  step);
   if (!streamed) return streamed.error();
   if (streamed.value()) return std::move(*streamed.value());
 
-  const auto make_change = [&](bool replaced) {
-    rewrite::PageChange change;
-    if (replaced) {
-      change.removed = {index};
-    } else {
-      change.retexted = {{index, lines[0]}};
-    }
-    change.build = [&, replaced](const pdfium::Pdfium& a, rewrite::RewriteTarget& target)
-        -> Result<std::vector<rewrite::NewObject>> {
-      auto font = resolve_font(a, target, LineFont{index, replaced ? &*replacement : nullptr, text});
-      if (!font) return font.error();
-      std::vector<rewrite::NewObject> objects;
-      for (std::size_t k = replaced ? 0 : 1; k < lines.size(); ++k) {
-        if (k > 0 && blank(lines[k])) continue;
-        auto object = new_line_object(a, target.document(), font.value(), style.size, lines[k]);
-        if (!object) return object.error();
-        const float dx = static_cast<float>(k) * step.x, dy = static_cast<float>(k) * step.y;
-        if (!engine::writable_number(m.e + dx) || !engine::writable_number(m.f + dy)) {
-          return EngineError::pdf(engine::kInvalidPosition);
-        }
-        a.FPDFPageObj_Transform(object->get(), m.a, m.b, m.c, m.d, m.e, m.f);
-        a.FPDFPageObj_Transform(object->get(), 1, 0, 0, 1, dx, dy);
-        if (!a.FPDFPageObj_SetFillColor(object->get(), style.fill[0], style.fill[1], style.fill[2], style.fill[3])) {
-          return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
-        }
-        objects.push_back(rewrite::NewObject{std::move(object.value()), lines[k]});
-      }
-      return objects;
-    };
-    return change;
-  };
-
-  auto done = rewrite_in_font(api, doc, page, covered, replacement, stripped, make_change);
-  if (!done) return done.error();
-  ObjectEdited out;
-  out.font_replaced = done->replaced;
-  std::vector<std::uint32_t> added = done->rewritten.added;
-  if (done->replaced) {
-    out.object = added.empty() ? 0 : added.front();
-    out.added.assign(added.begin() + (added.empty() ? 0 : 1), added.end());
-  } else {
-    out.object = index;
-    out.added = std::move(added);
-  }
-  return out;
+  // The in-place editor cannot write this page: it is refused rather than
+  // written anew as a whole.
+  return EngineError::pdf(rewrite::kContentWouldBeLost);
 }
 
 Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
@@ -195,17 +149,13 @@ Result<bridge::Unit> remove_text_objects_job(const pdfium::Pdfium& api, engine::
       return engine::engine_error_from_pdfium("object " + std::to_string(objects.back()) + " bestaat niet");
     }
   }
-  rewrite::PageChange change;
-  change.removed = objects;
-  for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) change.removed.push_back(extra);
+  std::vector<std::uint32_t> removed = objects;
+  for (std::uint32_t extra : fake_bold_copies(page_text->objects, objects)) removed.push_back(extra);
   // Text is cut out of the content stream where it stands; what cannot be
-  // cut so goes through PDFium's rewrite.
-  auto cut = write_in_stream(api, doc, StreamEdit{page, change.removed, {}, 0, {}, {}}, FontEncoded{});
+  // cut so is refused, the page left as it is.
+  auto cut = write_in_stream(api, doc, StreamEdit{page, removed, {}, 0, {}, {}, std::nullopt}, FontEncoded{});
   if (!cut) return cut.error();
-  if (cut.value()) return bridge::Unit{};
-  auto done = rewrite::rewrite_page(api, doc, page, change);
-  if (!done) return done.error();
-  if (done->verdict != rewrite::Verdict::done) return EngineError::pdf(rewrite::kContentWouldBeLost);
+  if (!cut.value()) return EngineError::pdf(rewrite::kContentWouldBeLost);
   return bridge::Unit{};
 }
 

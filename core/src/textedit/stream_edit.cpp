@@ -15,6 +15,7 @@
 #include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
 #include "save/pdfium_save.h"
+#include "textedit/line_objects.h"
 
 namespace folvane::textedit {
 namespace {
@@ -142,19 +143,21 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   std::sort(removed.begin(), removed.end());
   removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
 
-  // The areas that take the removed objects' glyphs, by their centres.
-  std::vector<redact::RedactArea> areas;
+  // The areas that take the removed objects' glyphs, by their centres;
+  // with none, the area the new lines' text state is read from.
+  std::vector<redact::RedactArea> areas, style_area;
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), edit.page);
     if (!page) return page.error();
     for (std::uint32_t index : removed) {
-      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index));
-      float l = 0, b = 0, r = 0, t = 0;
-      if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT ||
-          !api.FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) {
-        return std::optional<StreamEdited>{};
-      }
-      areas.push_back({l, b, r, t, true});
+      const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index)));
+      if (!box) return std::optional<StreamEdited>{};
+      areas.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
+    }
+    if (areas.empty() && edit.style_from) {
+      const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(*edit.style_from)));
+      if (!box) return std::optional<StreamEdited>{};
+      style_area.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
     }
   }
   auto before = page_shots(api, doc.document(), edit.page, removed);
@@ -189,8 +192,10 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     if (!content) return false;
     QPDFObjectHandle resources = page.getAttribute("/Resources", false);
     auto cut = redact::cut_text_only(pdf, *content, resources, areas);
-    if (!cut || cut->styles.empty()) return false;
-    const redact::ShownStyle& style = dominant_style(cut->styles);
+    // Nothing cut: the text state is read from a cut that is not written.
+    const auto styled = style_area.empty() ? cut : redact::cut_text_only(pdf, *content, resources, style_area);
+    if (!cut || !styled || styled->styles.empty()) return false;
+    const redact::ShownStyle& style = dominant_style(styled->styles);
     std::string font = style.font;
     bool replaced = false;
     for (std::size_t i = 0; i < lines.lines.size(); ++i) replaced = replaced || (written_line(i) && in_other(i));
@@ -248,6 +253,11 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   if (!done) return done.error();
   if (!done.value()) return std::optional<StreamEdited>{};
   return std::optional<StreamEdited>{std::move(out)};
+}
+
+Result<bool> rewrite_page_with_qpdf(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                    const QpdfPageChange& change, const WrittenHolds& holds) {
+  return rewritten(api, doc, page, change, holds);
 }
 
 Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& doc,

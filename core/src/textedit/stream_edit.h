@@ -11,10 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "engine/engine_doc.h"
 #include "engine/result.h"
@@ -34,6 +38,9 @@ struct StreamEdit {
   // Per line, the gap between its words in thousandths of the text space
   // unit (line_gaps.h); none: the gap its font gives.
   std::vector<std::optional<double>> gaps;
+  // When nothing is removed, the object whose text state the new lines
+  // take (it stays as it is).
+  std::optional<std::uint32_t> style_from;
 };
 
 struct StreamEdited {
@@ -48,6 +55,15 @@ struct StreamEdited {
 // known), or the result does not read back as it must.
 engine::Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                             const StreamEdit& edit, const FontEncoded& lines);
+
+// The document with page `page` changed through qpdf by `change` (given
+// the document and the page; false: nothing to do), written, read back and
+// checked by `holds` (given the document read back) before it takes the
+// open one's place. False, the document unchanged, when a step fails.
+using QpdfPageChange = std::function<bool(QPDF&, QPDFPageObjectHelper)>;
+using WrittenHolds = std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>;
+engine::Result<bool> rewrite_page_with_qpdf(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
+                                            const QpdfPageChange& change, const WrittenHolds& holds);
 
 // The page given back as `kept` found it (its content, without the fonts
 // the edit added), when it draws what the edit left there and then draws

@@ -1,9 +1,12 @@
-// What is read from a page after an edit: its show operators as its
+// Debian's pdfTeX manuals the edits are tried on, and what is read from a
+// page after an edit: its show operators as its
 // content holds them (for telling which of them the edit left standing byte
 // for byte), and pdftotext's text and words.
 #pragma once
 
 #include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +18,20 @@
 #include "textedit/textedit_fixtures.h"
 
 namespace folvane::test {
+
+// Debian's manuals set by pdfTeX in Computer Modern, GNU COBOL's and
+// nettle's, each unpacked once per process.
+inline const Bytes& manual(const std::string& name) {
+  static std::map<std::string, Bytes> made;
+  auto known = made.find(name);
+  if (known != made.end()) return known->second;
+  const std::map<std::string, std::string> paths{{"gnucobol", "/usr/share/doc/gnucobol3/gnucobol.pdf.gz"},
+                                                 {"nettle", "/usr/share/doc/nettle-dev/nettle.pdf.gz"}};
+  const std::string path = scratch_path(name + ".pdf");
+  const ToolResult unpacked = run_tool("gunzip -c '" + paths.at(name) + "' > '" + path + "'");
+  EXPECT_EQ(unpacked.status, 0) << unpacked.output;
+  return made[name] = read_file(path);
+}
 
 // The show operators of the page's content as they stand in it, operands
 // included, and the bytes each shows.
@@ -108,6 +125,17 @@ inline std::vector<std::string> words_of(const std::string& text) {
   std::vector<std::string> out;
   for (std::string w; in >> w;) out.push_back(w);
   return out;
+}
+
+// The block of the page one of whose lines starts with `needle`.
+inline std::optional<PdfTextBlock> block_with_line(u32 doc, u32 page, const std::string& needle) {
+  std::optional<PdfTextBlock> block;
+  for (const PdfTextBlock& b : blocks(doc, page)) {
+    for (const Str& l : b.lines) {
+      if (std::string(l).starts_with(needle)) block = b;
+    }
+  }
+  return block;
 }
 
 inline std::string page_text(const Bytes& pdf, u32 page) {

@@ -21,20 +21,6 @@
 namespace folvane::test {
 namespace {
 
-// Debian's manuals set by pdfTeX in Computer Modern, GNU COBOL's and
-// nettle's, each unpacked once per process.
-const Bytes& manual(const std::string& name) {
-  static std::map<std::string, Bytes> made;
-  auto known = made.find(name);
-  if (known != made.end()) return known->second;
-  const std::map<std::string, std::string> paths{{"gnucobol", "/usr/share/doc/gnucobol3/gnucobol.pdf.gz"},
-                                                 {"nettle", "/usr/share/doc/nettle-dev/nettle.pdf.gz"}};
-  const std::string path = scratch_path(name + ".pdf");
-  const ToolResult unpacked = run_tool("gunzip -c '" + paths.at(name) + "' > '" + path + "'");
-  EXPECT_EQ(unpacked.status, 0) << unpacked.output;
-  return made[name] = read_file(path);
-}
-
 struct NewLine {
   const char* old_start;  // the start of the block's line that changes
   const char* text;       // its new text
