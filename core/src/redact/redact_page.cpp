@@ -14,7 +14,8 @@
 #include "engine/redaction_rebuild.h"
 #include "lock/qpdf_io.h"
 #include "redact/form_inlining.h"
-#include "contentcut/glyph_cut.h"
+#include "contentcut/rewrite_step.h"
+#include "redact/area_cut.h"
 #include "redact/glyph_ink.h"
 #include "redact/hit_rule.h"
 #include "redact/kept_links.h"
@@ -27,6 +28,8 @@
 namespace folvane::redact {
 namespace {
 
+using contentcut::PagesParsed;
+using contentcut::parse_pages;
 using engine::EngineError;
 using engine::Result;
 using pdfium::Pdfium;
@@ -399,16 +402,6 @@ MarkedPage::ObjectsUnder objects_under(const Pdfium& api, pdfium::FPDF_PAGE page
   return under;
 }
 
-// The document's bytes as they are now: those PDFium reads it from while it
-// holds nothing beyond them, else PDFium's save of it (into `saved`).
-Result<const bridge::Bytes*> current_bytes(const Pdfium& api, engine::EngineDoc& doc, bridge::Bytes& saved) {
-  if (const bridge::Bytes* bytes = doc.current_bytes()) return bytes;
-  auto written = save::pdfium_save(api, doc);
-  if (!written) return written.error();
-  saved = std::move(written.value());
-  return &saved;
-}
-
 // Finds the pages whose images under the areas the cut in the content
 // stream blackens (images_in_stream): those without an image or form under
 // an area, and those whose images images_cut_in_stream accepts. When qpdf
@@ -430,7 +423,7 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
   }
   if (looked_at.empty()) return bridge::Unit{};
   bridge::Bytes saved;
-  auto bytes = current_bytes(api, doc, saved);
+  auto bytes = contentcut::document_bytes(api, doc, saved);
   if (!bytes) return bytes.error();
   try {
     QPDF pdf;
@@ -448,67 +441,15 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
   return bridge::Unit{};
 }
 
-// The document rewritten with qpdf: `change` is given the copy, its pages
-// and those of its pages parsed before (none when there are none), and says
-// whether it changed something; a changed copy then takes
-// the document's place. False when nothing changed: the copy could not be
-// read as the same pages, `change` changed nothing, or the copy could not
-// be written or read back. `read` as for redact_pages.
+// The document rewritten with qpdf (contentcut::rewrite_document) by
+// `change`; `read` as for redact_pages.
 template <typename Change>
 Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Change change, ReadPdf* read) {
-  bridge::Bytes saved;
-  auto current = current_bytes(api, doc, saved);
-  if (!current) return current.error();
-  const bridge::Bytes* bytes = *current;
-  QpdfReading reading = read ? read->take(doc.current_bytes()) : QpdfReading{};
-  bridge::Bytes rewritten;
-  // The copy read, changed and written; false when nothing changed.
-  const auto rewrite = [&]() -> bool {
-    try {
-      if (!reading.pdf) {
-        // A reading handed on keeps the bytes it reads from, unless they
-        // are the source, which the document keeps.
-        const bridge::Bytes* from = bytes;
-        if (read && from != &doc.source_bytes()) {
-          reading.input = std::make_shared<const bridge::Bytes>(*bytes);
-          from = reading.input.get();
-        }
-        reading.pdf = std::make_unique<QPDF>();
-        reading.pdf->setSuppressWarnings(true);
-        reading.pdf->processMemoryFile("redactie", reinterpret_cast<const char*>(from->data()), from->size(),
-                                       doc.password() ? doc.password()->c_str() : nullptr);
-      }
-      QPDF& pdf = *reading.pdf;
-      std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
-      if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
-      if (!change(pdf, all, reading.parsed.get())) return false;
-      reading.parsed.reset();
-      rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  };
-  bool changed = rewrite();
-  // Bytes PDFium did not write that qpdf read only with warnings (a
-  // damaged file taken as the scratch) may be read otherwise by PDFium: the
-  // rewrite starts again from PDFium's copy of the document.
-  if (bytes != &saved && reading.pdf && reading.pdf->anyWarnings()) {
-    auto written = save::pdfium_save(api, doc);
-    if (!written) return written.error();
-    saved = std::move(written.value());
-    bytes = &saved;
-    reading = {};
-    changed = rewrite();
-  }
-  if (!changed) return false;
-  pdfium::ScopedDocument loaded(api, api.FPDF_LoadMemDocument64(rewritten.data(), rewritten.size(),
-                                                                doc.password() ? doc.password()->c_str() : nullptr));
-  if (!loaded || api.FPDF_GetPageCount(loaded.get()) != doc.page_count()) return false;
-  doc.replace_document(loaded.release(), std::move(rewritten));
-  doc.mark_changed_in_bytes();
-  if (read) read->give(std::move(reading), doc.current_bytes());
-  return true;
+  contentcut::RewriteStep step;
+  step.change = change;
+  step.read = read;
+  step.name = "redactie";
+  return contentcut::rewrite_document(api, doc, step);
 }
 
 // The text of the marked pages cut in their content streams (glyph_cut), on

@@ -1,8 +1,11 @@
 // Writing a text edit into the page's content stream itself: the glyphs of
-// the edited objects are cut out of the operators that show them (the rest
-// of each stream stays byte for byte), and each new line is appended as a
-// text object of its own, inside q ... Q, in the font, colour and rendering
-// mode the cut text had. The text's own font keeps its resource name; a
+// the edited objects are cut out of the show operators that drew them,
+// chosen by which objects they are, never by where (the rest of each stream
+// stays byte for byte), and each new line is written where the first of
+// them stood, as a text object of its own inside q ... Q, in the font,
+// colour and rendering mode the cut text had: what was drawn over the old
+// text stays over the new, and the lines take the edited object's place
+// among the page's objects. The text's own font keeps its resource name; a
 // replacement font joins the page's fonts under a name of its own, for the
 // lines written in it only. The
 // document is written with qpdf and read back; it takes the place of the
