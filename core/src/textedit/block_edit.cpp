@@ -20,6 +20,7 @@
 #include "textedit/line_objects.h"
 #include "textedit/line_encoding.h"
 #include "textedit/line_rewrap.h"
+#include "textedit/placed_lines.h"
 #include "textedit/stream_edit.h"
 #include "util/unicode_whitespace.h"
 #include "util/utf8_codec.h"
@@ -397,22 +398,9 @@ Result<BlockEdited> edit_text_block_job(const pdfium::Pdfium& api, engine::Engin
         if (!set) return set.error();
         lines = std::move(set.value());
       }
-      std::vector<rewrite::NewObject> objects;
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (blank(lines[i])) continue;
-        auto object = new_line_object(a, target.document(), font.value(), style.size, lines[i]);
-        if (!object) return object.error();
-        const PointF at = frame.to_user(line_origin(origins, shape->p, line_height, i));
-        if (!engine::writable_number(at.x) || !engine::writable_number(at.y)) {
-          return EngineError::pdf(engine::kInvalidPosition);
-        }
-        a.FPDFPageObj_Transform(object->get(), m.a, m.b, m.c, m.d, at.x, at.y);
-        if (!a.FPDFPageObj_SetFillColor(object->get(), style.fill[0], style.fill[1], style.fill[2], style.fill[3])) {
-          return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
-        }
-        objects.push_back(rewrite::NewObject{std::move(object.value()), lines[i]});
-      }
-      return objects;
+      return placed_lines(a, target.document(), font.value(), style, lines, 0, false, [&](std::size_t i) {
+        return frame.to_user(line_origin(origins, shape->p, line_height, i));
+      });
     };
     return change;
   };

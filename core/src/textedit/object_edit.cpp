@@ -12,6 +12,7 @@
 #include "textedit/glyph_coverage.h"
 #include "textedit/line_encoding.h"
 #include "textedit/line_objects.h"
+#include "textedit/placed_lines.h"
 #include "textedit/stream_edit.h"
 #include "util/unicode_whitespace.h"
 
@@ -33,8 +34,6 @@ std::vector<std::string> raw_lines(const std::string& text) {
   }
   return lines;
 }
-
-bool blank(const std::string& s) { return util::trim_whitespace(s).empty(); }
 
 // The edit written into the page's content stream (stream_edit.h): the
 // object's glyphs (and those of its fake-bold copies) are cut out where
@@ -136,23 +135,11 @@ Result<ObjectEdited> edit_object_text_job(const pdfium::Pdfium& api, engine::Eng
         -> Result<std::vector<rewrite::NewObject>> {
       auto font = resolve_font(a, target, LineFont{index, replaced ? &*replacement : nullptr, text});
       if (!font) return font.error();
-      std::vector<rewrite::NewObject> objects;
-      for (std::size_t k = replaced ? 0 : 1; k < lines.size(); ++k) {
-        if (k > 0 && blank(lines[k])) continue;
-        auto object = new_line_object(a, target.document(), font.value(), style.size, lines[k]);
-        if (!object) return object.error();
-        const float dx = static_cast<float>(k) * step.x, dy = static_cast<float>(k) * step.y;
-        if (!engine::writable_number(m.e + dx) || !engine::writable_number(m.f + dy)) {
-          return EngineError::pdf(engine::kInvalidPosition);
-        }
-        a.FPDFPageObj_Transform(object->get(), m.a, m.b, m.c, m.d, m.e, m.f);
-        a.FPDFPageObj_Transform(object->get(), 1, 0, 0, 1, dx, dy);
-        if (!a.FPDFPageObj_SetFillColor(object->get(), style.fill[0], style.fill[1], style.fill[2], style.fill[3])) {
-          return engine::engine_error_from_pdfium("tekstkleur kan niet worden gezet");
-        }
-        objects.push_back(rewrite::NewObject{std::move(object.value()), lines[k]});
-      }
-      return objects;
+      return placed_lines(a, target.document(), font.value(), style, lines, replaced ? 0 : 1, replaced,
+                          [&](std::size_t k) {
+                            return text::PointF{m.e + static_cast<float>(k) * step.x,
+                                                m.f + static_cast<float>(k) * step.y};
+                          });
     };
     return change;
   };
