@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "contentcut/cut_geometry.h"
 
@@ -23,7 +24,9 @@ struct ShowOperator {
 // A glyph of a show operator, in user space.
 struct ShownGlyph {
   GlyphBox box;
-  double x = 0, y = 0;  // its origin, with the rise
+  double x = 0, y = 0;     // its origin, with the rise
+  unsigned code = 0;       // its character code
+  std::string_view bytes;  // the code as the string holds it
 };
 
 struct GlyphChoice {

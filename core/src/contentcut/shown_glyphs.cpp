@@ -174,7 +174,7 @@ bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
         const double advance = glyph_advance(f, code, bytes.size(), width);
         const Matrix placed = text_to_user();
         const std::pair<double, double> at = origin(placed);
-        if (request_.choice.takes(op, ShownGlyph{box(width, placed), at.first, at.second})) {
+        if (request_.choice.takes(op, ShownGlyph{box(width, placed), at.first, at.second, code, bytes})) {
           if (unit == 0 && advance != 0) {
             unplaceable = true;
             return;

@@ -265,7 +265,9 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
       return text;
     };
     std::string written;
-    if (const auto amid = contentcut::inserted_at(*cut, cut->operators.front(), new_lines(true))) {
+    std::optional<std::string> amid;
+    if (!shown.empty()) amid = contentcut::inserted_at(*cut, cut->operators.front(), new_lines(true));
+    if (amid) {
       written = "q\n" + *amid + "\nQ\n";
       first_new = static_cast<std::size_t>(
           std::lower_bound(before->index.begin(), before->index.end(), removed.front()) - before->index.begin());
