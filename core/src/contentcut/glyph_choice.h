@@ -14,7 +14,7 @@ namespace folvane::contentcut {
 // A show operator (Tj, TJ, ' or ") as a reader of the page counts it.
 struct ShowOperator {
   // Among the operators of the page's own content that make a text object
-  // (a font is set and it shows a string; Tj and its kin a non-empty one),
+  // (a font is set and it shows a non-empty string),
   // in content order: the index of the text object among the page's text
   // objects as PDFium lists them. Inside a form: none.
   std::size_t text_object = std::numeric_limits<std::size_t>::max();

@@ -98,14 +98,15 @@ std::optional<Bounds> Cutter::run_bounds(const std::vector<ShownPart>& parts, co
 }
 
 // The operator as a reader counts it: a text object at the page's own
-// level when a font is set and it shows a string (Tj and its kin a
-// non-empty one).
+// level when a font is set and it shows a non-empty string.
 ShowOperator Cutter::counted(std::vector<QPDFObjectHandle>& args) {
   ShowOperator op;
   op.nesting = nesting_;
   bool object = false;
   if (args.size() == 1 && args[0].isArray()) {
-    for (QPDFObjectHandle part : args[0].getArrayAsVector()) object = object || part.isString();
+    for (QPDFObjectHandle part : args[0].getArrayAsVector()) {
+      object = object || (part.isString() && !part.getStringValue().empty());
+    }
   } else {
     object = !args.empty() && args[0].isString() && !args[0].getStringValue().empty();
   }

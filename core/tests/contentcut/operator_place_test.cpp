@@ -55,6 +55,8 @@ TEST(ContentCut, TheChosenObjectsGoAndNewOperatorsStandWhereTheFirstStood) {
        "q 2 0 0 2 0 0 cm BT /F1 10 Tf 10 10 Td ET\nq\n0.5 0 0 0.5 0 0 cm\n0 0 1 1 re f\nQ\nBT\n10 10 Td\n[-600] TJ ET Q"},
       {"empty strings make no text object", "BT /F1 10 Tf 72 700 Td () Tj (a) Tj ET", {0},
        "BT /F1 10 Tf 72 700 Td () Tj ET\nq\n0 0 1 1 re f\nQ\nBT\n72 700 Td\n[-600] TJ ET"},
+      {"nor does a TJ of empty strings", "BT /F1 10 Tf 72 700 Td [() -50 ()] TJ (a) Tj ET", {0},
+       "BT /F1 10 Tf 72 700 Td [() -50 ()] TJ ET\nq\n0 0 1 1 re f\nQ\nBT\n72 700 Td\n[-50] TJ\n[-600] TJ ET"},
       {"a clipping text mode", "BT 7 Tr /F1 10 Tf 72 700 Td (a) Tj ET", {0}, std::nullopt},
   };
   for (const auto& c : cases) {
