@@ -1,7 +1,9 @@
 // Text edits written where the old text stood, on a page reportlab writes
 // at test time: a line with a filled blue box drawn over part of it, then
 // fifty short lines, each a text object of its own. The edited line stays
-// under the box, nothing outside the edited line's band is drawn otherwise,
+// under the box, a neighbour drawn inside its box stays as it was (the edit
+// takes the edited object's own operator), nothing outside the edited
+// line's band is drawn otherwise,
 // every operator the edit did not cut stays byte for byte in its order, and
 // an edited object keeps its index: a removal by the index the page gave
 // before the edit takes what the page listed there.
@@ -21,14 +23,16 @@
 namespace folvane::test {
 namespace {
 
-// The line at y 700 (Helvetica 14), the box over x 150-270, y 690-720, and
-// "Regel 0" to "Regel 49" (objects 2 to 51) below them.
+// The line at y 700 (Helvetica 14), an "x" of its own drawn over its word
+// "regel", the box over x 150-270, y 690-720, and "Regel 0" to "Regel 49"
+// (objects 3 to 52) below them.
 constexpr const char* kBoxOverLine = R"PY(
 import sys
 from reportlab.pdfgen import canvas
 c = canvas.Canvas(sys.argv[1], pagesize=(595, 842))
 c.setFont("Helvetica", 14)
 c.drawString(72, 700, "Deze regel ligt onder een blauw vlak")
+c.drawString(112, 703, "x")
 c.setFillColorRGB(0, 0, 1)
 c.rect(150, 690, 120, 30, stroke=0, fill=1)
 c.setFillColorRGB(0, 0, 0)
@@ -118,13 +122,13 @@ TEST(EditsInPlace, TheEditedLineStaysUnderWhatCoveredItAndNothingElseMoves) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const u32 doc = open_pdf(before);
-    ASSERT_EQ(item_texts(doc).front(), "Deze regel ligt onder een blauw vlak");
+    ASSERT_EQ(squeezed(item_texts(doc).front()), squeezed("Deze regel ligt onder een blauw vlak"));
     const Reply reply = c.block ? edit_block(doc, 0, {0}, c.text, c.fallback) : edit_object(doc, 0, 0, c.text, c.fallback);
     ASSERT_EQ(reply.action, 0) << reply.text();
     const Bytes after = saved_bytes(doc);
     EXPECT_EQ(run_tool("qpdf --check '" + write_scratch("checked.pdf", after) + "' >/dev/null 2>&1").status, 0);
     EXPECT_NE(squeezed(pdftotext(after)).find(squeezed(c.text)), std::string::npos) << pdftotext(after);
-    EXPECT_EQ(item_texts(doc).front(), c.text);
+    EXPECT_EQ(squeezed(item_texts(doc).front()), squeezed(c.text));
 
     // The box is blue all over: no pixel of the new line is drawn on it.
     const Picture is = picture(after);
@@ -155,6 +159,7 @@ TEST(EditsInPlace, TheEditedLineStaysUnderWhatCoveredItAndNothingElseMoves) {
     }
     ASSERT_EQ(kept.size() + 1, ops_before.size());
     EXPECT_TRUE(in_order(kept, operators(after)));
+    EXPECT_EQ(squeezed(item_texts(doc).at(1)), "x");
   }
 }
 
@@ -177,8 +182,8 @@ TEST(EditsInPlace, AnEditedObjectKeepsItsIndex) {
       }
       return std::string();
     };
-    ASSERT_EQ(text_of(18), "Regel 16");
-    ASSERT_EQ(text_of(41), "Regel 39");
+    ASSERT_EQ(text_of(18), "Regel 15");
+    ASSERT_EQ(text_of(41), "Regel 38");
     const auto edited = answer<PdfObjectEditResult>(edit_object(doc, 0, 18, c.text, c.fallback));
     EXPECT_EQ(edited.value, 18u);
     answer<bridge::Unit>(remove_objects(doc, 0, {41}));
