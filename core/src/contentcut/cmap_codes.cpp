@@ -10,7 +10,7 @@
 #include <mutex>
 #include <sstream>
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 namespace {
 
 // A CMap larger than this, or with more entries, is not read: the largest
@@ -369,4 +369,4 @@ std::shared_ptr<const CodeMap> read_code_map(QPDFObjectHandle encoding) {
   return std::make_shared<const CodeMap>(std::move(*m));
 }
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

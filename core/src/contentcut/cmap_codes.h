@@ -17,7 +17,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 
 class CodeMap {
  public:
@@ -60,4 +60,4 @@ std::shared_ptr<const CodeMap> read_code_map(QPDFObjectHandle encoding);
 std::optional<CodeMap> parse_cmap(std::string_view text,
                                   const std::function<std::optional<CodeMap>(const std::string&)>& use = {});
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

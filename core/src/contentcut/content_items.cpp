@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 namespace {
 
 class Collector : public QPDFObjectHandle::ParserCallbacks {
@@ -109,4 +109,4 @@ std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint3
   return parsed;
 }
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

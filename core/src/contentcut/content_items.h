@@ -15,7 +15,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 
 struct ContentItem {
   QPDFObjectHandle object;
@@ -58,4 +58,4 @@ struct PagesParsed {
 std::unique_ptr<PagesParsed> parse_pages(QPDF& pdf, const std::vector<std::uint32_t>& pages,
                                          const std::atomic<bool>* stop = nullptr);
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

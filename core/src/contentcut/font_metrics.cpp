@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 namespace {
 
 // A standard font as the generated tables give it: glyph names and widths
@@ -290,4 +290,4 @@ std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
   return m;
 }
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

@@ -16,7 +16,7 @@
 
 #include "contentcut/cmap_codes.h"
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 
 struct FontMetrics {
   // A composite font's CMap; none for a simple font (a byte a code).
@@ -58,4 +58,4 @@ struct FontMetrics {
 // without widths that embeds no readable program).
 std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font);
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

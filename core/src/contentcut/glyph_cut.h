@@ -1,66 +1,52 @@
-// Redaction of text in a page's content stream: every glyph whose box meets
-// an area is taken out of the text-showing operator that drew it, and the
-// glyphs around it stay text, drawn where they were (the gap becomes a TJ
-// offset). The stream is read with qpdf's content parser and the state that
-// places glyphs is followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf and gs /Font, Ts, Td, TD, Tm,
-// T*, Tj, TJ, ' and "); everything but the changed operators is copied byte
-// for byte. A fill of axis-parallel rectangles (a rule, a table's lines)
-// or a stroke of lines along the axes that meets an area keeps its pieces
-// outside the areas; an image drawn over an area is drawn as a copy whose
-// pixels under the areas are black. A marked-content sequence that lost glyphs loses the text that
-// stands in for them (/ActualText, /Alt, /E).
+// Cutting glyphs out of a page's content stream in place: the stream is
+// read with qpdf's content parser and the state that places glyphs is
+// followed (q/Q, cm, BT, Tc, Tw, Tz, TL, Tf and gs /Font, Ts, Td, TD, Tm,
+// T*, Tj, TJ, ' and "). Each glyph a show operator draws is offered to the
+// caller's choice (glyph_choice.h); the chosen ones are taken out of the
+// operator and the glyphs around them stay text, drawn where they were (the
+// gap becomes a TJ offset). Everything but the changed operators is copied
+// byte for byte.
+//
+// Against the request's drawing areas, a fill of axis-parallel rectangles
+// or a stroke of lines along the axes that meets one keeps its pieces
+// outside them, an image drawn over one is drawn as a copy whose pixels
+// under them are black, and a form drawn there is cut as the page is. A
+// marked-content sequence that lost glyphs loses the text that stands in
+// for them (/ActualText, /Alt, /E).
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "contentcut/content_items.h"
+#include "contentcut/cut_geometry.h"
 #include "contentcut/font_metrics.h"
-#include "redact/glyph_ink.h"
-#include "redact/redact_area.h"
+#include "contentcut/glyph_choice.h"
 
-namespace folvane::redact {
-
-// A glyph's box in user space: the parallelogram of its advance width and
-// the font's height, as its origin and two edge vectors.
-struct GlyphBox {
-  double x = 0, y = 0;    // origin at the font's descent
-  double wx = 0, wy = 0;  // along the advance
-  double hx = 0, hy = 0;  // from descent to ascent
-};
-
-// Whether the glyph box and the area share a part of positive size.
-bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
-
-struct CutContent {
-  std::string content;       // the stream without the glyphs under the areas
-  std::size_t removed = 0;   // glyphs taken out
-  std::size_t cut_drawings = 0;  // rectangles, lines and images cut around the areas
-  // The resources the stream uses: the given ones, or a copy in which forms
-  // that lost glyphs are replaced by cut copies.
-  QPDFObjectHandle resources;
-};
+namespace folvane::contentcut {
 
 // The metrics of the fonts cuts in one file have read, by font object: the
 // cut of the next page there reads a font it shares once only.
 using FontMetricsCache = std::map<QPDFObjGen, std::optional<FontMetrics>>;
 
-// The content cut against the areas (user space of the content), with fonts
-// from `resources`. None when a text-showing operator's glyphs cannot be
-// placed (a font whose widths are unknown, a zero font size where a glyph
-// goes) or the content cannot be parsed: the caller then keeps the stream.
-// With `ink`, a glyph at one of its origins goes when its ink is covered
-// (or its box meets an area and the ink is not known there).
-std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                      const std::vector<RedactArea>& areas, const GlyphInk* ink = nullptr,
-                                      FontMetricsCache* fonts = nullptr);
+struct CutRequest {
+  GlyphChoice choice;
+  // Drawings and images under these are cut, forms over them are cut as
+  // the page is.
+  std::vector<Rect> drawing_areas;
+  // Only glyphs are cut: drawings, images and forms are left as they are,
+  // and each show operator that loses glyphs is described (CutOperator).
+  bool glyphs_only = false;
+  FontMetricsCache* fonts = nullptr;  // fonts shared with other cuts in the file
+};
 
-// The text state of a show operator that lost glyphs in a text cut.
+// The text state of a show operator that lost glyphs.
 struct ShownStyle {
   std::string font;  // its resource name, "/F1"
   double size = 0;
@@ -71,32 +57,60 @@ struct ShownStyle {
   std::size_t glyphs = 0;  // how many it lost
 };
 
-struct ShownTextCut {
-  std::string content;  // every q closed again and a text object ended
-  std::size_t removed = 0;
-  std::vector<ShownStyle> styles;  // in content order
+// Where a show operator stood, for operators written in its place
+// (inserted_at).
+struct OperatorPlace {
+  std::size_t offset = 0;  // in the cut content, where its replacement starts
+  bool in_text = false;    // inside BT ... ET
+  Matrix ctm, line, text;  // the state before it
+  double unit = 0;         // font size × horizontal scale
+  // The operators that placed its line since its text object began (Tm,
+  // Td, TD, TL and T* as the content wrote them), and the leading then:
+  // played again, they place the line exactly where the content did.
+  std::string moves;
+  double leading_at_start = 0;
 };
 
-// The content without the glyphs the areas take (a hit's area by the
-// centres of the glyphs' boxes), cut in the show operators that drew them;
-// drawings, images and forms stay as they are. None where cut_content
-// gives none for text.
-std::optional<ShownTextCut> cut_text_only(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
-                                     const std::vector<RedactArea>& areas);
+struct CutOperator {
+  ShowOperator op;
+  ShownStyle style;
+  OperatorPlace place;
+};
 
-// Whether every image the page draws over an area can be blackened in its
-// content stream: an image XObject of 8-bit gray, RGB or CMYK samples that
-// qpdf decodes, with a soft mask of 8-bit gray samples if any. An inline
-// image or one of other samples cannot; it is treated through PDFium first.
-bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas);
+struct CutContent {
+  std::string content;           // the stream without the chosen glyphs, every q closed and BT ended
+  std::size_t removed = 0;       // glyphs taken out
+  std::size_t cut_drawings = 0;  // rectangles, lines and images cut around the drawing areas
+  // The resources the stream uses: the given ones, or a copy in which forms
+  // that lost glyphs are replaced by cut copies.
+  QPDFObjectHandle resources;
+  // The origins of the glyphs taken out, and whether glyphs of a font whose
+  // widths are unknown were left as they are (GlyphChoice::leaves_unplaced).
+  std::vector<std::pair<double, double>> removed_at;
+  bool unplaced = false;
+  std::vector<CutOperator> operators;  // glyphs_only: those that lost glyphs, in content order
+};
 
-// The page's content streams joined and cut, every q closed again, and a
-// black box over every area appended, as the page's one content stream.
-// False (the page unchanged) where cut_content gives none.
-// With `content` and its `items` (parsed before, as by ParsedContents), the
-// page's content is not read and parsed again.
-bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
-                   const GlyphInk* ink = nullptr, FontMetricsCache* fonts = nullptr,
-                   const std::string* content = nullptr, std::vector<ContentItem>* items = nullptr);
+// The content cut as asked, with fonts from `resources`. None when a show
+// operator's glyphs cannot be placed (a font whose widths are unknown, a
+// zero font size where a glyph goes), an image under a drawing area cannot
+// be blackened, or the content cannot be parsed: the caller then keeps the
+// stream. With `items` (parsed before, as by ParsedContents) the content is
+// not parsed again.
+std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
+                                      const CutRequest& request, std::vector<ContentItem>* items = nullptr);
 
-}  // namespace folvane::redact
+// The cut content with `operators` (written for the page's default user
+// space, balanced in q/Q and outside any text object) drawn at the place of
+// the cut operator `at`, before what is left of it: a text object there is
+// ended and begun again where it was. None where that cannot be done
+// exactly (a clipping text mode, a current matrix that flattens the plane).
+std::optional<std::string> inserted_at(const CutContent& cut, const CutOperator& at, const std::string& operators);
+
+// Whether every image the page draws over a drawing area of the request can
+// be blackened in its content stream: an image XObject of 8-bit gray, RGB
+// or CMYK samples that qpdf decodes, with a soft mask of 8-bit gray samples
+// if any. An inline image or one of other samples cannot.
+bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const CutRequest& request);
+
+}  // namespace folvane::contentcut

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 namespace {
 
 // stroke_pieces of a line along neither axis: the piece of it within the
 // areas grown by its reach goes.
 std::optional<std::vector<StrokePiece>> slanted_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
-                                                       const std::vector<RedactArea>& areas, bool& cut) {
+                                                       const std::vector<Rect>& areas, bool& cut) {
   const double half = std::max(std::max(stroke.width_across_x, stroke.width_across_y) / 2, 0.5);
   const double reach = half * 1.5;
   const double dx = to.first - from.first, dy = to.second - from.second;
   std::vector<std::pair<double, double>> kept = {{0.0, 1.0}};  // along the line
-  for (const RedactArea& a : areas) {
+  for (const Rect& a : areas) {
     // Where the line runs inside the grown area (Liang-Barsky).
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -57,7 +57,7 @@ std::optional<std::vector<StrokePiece>> slanted_pieces(StrokePoint from, StrokeP
 }  // namespace
 
 std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
-                                                      const std::vector<RedactArea>& areas, bool& cut) {
+                                                      const std::vector<Rect>& areas, bool& cut) {
   if (from.first != to.first && from.second != to.second) return slanted_pieces(from, to, stroke, areas, cut);
   const bool across = from.second == to.second;  // a horizontal line
   const double half = (across ? stroke.width_across_y : stroke.width_across_x) / 2;
@@ -66,7 +66,7 @@ std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePo
   const double lo = std::min(start, end), hi = std::max(start, end);
   const double at = across ? from.second : from.first;
   std::vector<std::pair<double, double>> kept = {{lo, hi}};
-  for (const RedactArea& a : areas) {
+  for (const Rect& a : areas) {
     const double a_lo = across ? a.left : a.bottom, a_hi = across ? a.right : a.top;
     const double b_lo = across ? a.bottom : a.left, b_hi = across ? a.top : a.right;
     if (std::min(b_hi, at + half) - std::max(b_lo, at - half) <= 1e-3 && half > 0) continue;
@@ -100,4 +100,4 @@ std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePo
   return out;
 }
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

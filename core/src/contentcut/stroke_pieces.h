@@ -1,4 +1,4 @@
-// The pieces of a stroked straight line that stay outside redaction areas:
+// The pieces of a stroked straight line that stay outside the areas a cut is made against:
 // a line along an axis loses exactly what an area covers across its whole
 // width; a line in another direction loses the piece within reach of an area
 // (its half width, and as much again for a square cap), so that nothing of
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "redact/redact_area.h"
+#include "contentcut/cut_geometry.h"
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 
 using StrokePoint = std::pair<double, double>;
 using StrokePiece = std::pair<StrokePoint, StrokePoint>;
@@ -29,6 +29,6 @@ struct StrokeFacts {
 // (its dashes would move), or a line along an axis that an area meets along
 // a fraction of its width only.
 std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
-                                                      const std::vector<RedactArea>& areas, bool& cut);
+                                                      const std::vector<Rect>& areas, bool& cut);
 
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

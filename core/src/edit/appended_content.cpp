@@ -14,7 +14,7 @@
 #include "engine/pdfium_failure.h"
 #include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
-#include "textedit/stream_edit.h"
+#include "contentcut/rewrite_step.h"
 
 namespace folvane::edit {
 namespace {
@@ -175,7 +175,7 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*scratch).getAllPages();
     if (drawing.page >= pages.size()) return false;
     QPDFPageObjectHelper& drawn_page = pages[drawing.page];
-    const auto content = redact::page_content(drawn_page);
+    const auto content = contentcut::page_content(drawn_page);
     if (!content) return false;
     std::vector<std::pair<std::string, std::string>> renamed;
     if (!join_resources(pdf, page, *scratch, drawn_page, drawing, renamed)) return false;
@@ -196,7 +196,14 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
     }
     return true;
   };
-  auto done = textedit::rewrite_page_with_qpdf(api, doc, page_index, change, holds);
+  contentcut::RewriteStep step;
+  step.change = [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages, contentcut::PagesParsed*) {
+    return change(pdf, pages.at(page_index));
+  };
+  step.holds = holds;
+  step.streams_as_stored = true;
+  step.name = "tekst";
+  auto done = contentcut::rewrite_document(api, doc, step);
   if (!done) return done.error();
   return done.value() ? Appended::done : Appended::not_written;
 }

@@ -13,8 +13,11 @@
 #include "engine/result.h"
 #include "redact/redacted_word.h"
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 class ReadPdf;
+}
+namespace folvane::redact {
+using contentcut::ReadPdf;
 }
 
 namespace folvane::engine {

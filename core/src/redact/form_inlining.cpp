@@ -15,6 +15,10 @@
 namespace folvane::redact {
 namespace {
 
+using contentcut::ContentItem;
+using contentcut::page_content;
+using contentcut::parse_content_items;
+
 // The resource kinds a content stream refers to by name.
 constexpr const char* kKinds[] = {"/Font", "/XObject", "/ExtGState", "/ColorSpace", "/Pattern", "/Shading", "/Properties"};
 

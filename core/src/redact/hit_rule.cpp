@@ -22,6 +22,10 @@ bool hit_takes(const Box& box, const RedactArea& area) {
                   empty ? grown(area, 0.5f) : area);
 }
 
+bool glyph_meets(const GlyphBox& glyph, const RedactArea& area) {
+  return contentcut::glyph_meets(glyph, contentcut::Rect{area.left, area.bottom, area.right, area.top});
+}
+
 bool hit_takes_glyph(const GlyphBox& g, const RedactArea& area) {
   return point_in(g.x + (g.wx + g.hx) / 2, g.y + (g.wy + g.hy) / 2, area);
 }

@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "pdfium/pdfium_api.h"
-#include "contentcut/glyph_cut.h"
+#include "contentcut/cut_geometry.h"
 #include "redact/redact_area.h"
 
 namespace folvane::redact {
+
+using contentcut::GlyphBox;
+
+// Whether the glyph box and the area share a part of positive size.
+bool glyph_meets(const GlyphBox& glyph, const RedactArea& area);
 
 // Whether a hit's area takes the character of this box: the box's centre
 // lies in the area (edges included), or, where the box or the area is empty

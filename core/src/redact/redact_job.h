@@ -10,9 +10,13 @@
 #include "folvane/bridge/records.h"
 #include "redact/redacted_word.h"
 
+namespace folvane::contentcut {
+class ReadPdf;
+}
+
 namespace folvane::redact {
 
-class ReadPdf;
+using contentcut::ReadPdf;
 
 // The marks of one page, in the order they were given; `hits` tells for
 // each of `rects` whether it was made from a search hit (missing entries:

@@ -43,12 +43,12 @@ struct Shown {
   std::string bytes;
 };
 std::optional<std::vector<Shown>> shown_strings(QPDF& pdf, const std::string& content) {
-  auto items = redact::parse_content_items(pdf, content);
+  auto items = contentcut::parse_content_items(pdf, content);
   if (!items) return std::nullopt;
   std::vector<Shown> out;
   std::vector<QPDFObjectHandle> operands;
   std::string font;
-  for (redact::ContentItem item : *items) {
+  for (contentcut::ContentItem item : *items) {
     if (!item.object.isOperator()) {
       operands.push_back(item.object);
       continue;
@@ -73,7 +73,7 @@ std::optional<std::vector<Shown>> shown_strings(QPDF& pdf, const std::string& co
 
 // The advance all glyphs of a fixed-pitch face share, in thousandths: the
 // font lists at least three widths and every one that is not 0 is equal.
-std::optional<double> fixed_pitch_cell(const redact::FontMetrics& metrics) {
+std::optional<double> fixed_pitch_cell(const contentcut::FontMetrics& metrics) {
   std::optional<double> cell;
   std::size_t listed = 0;
   for (const auto& [code, width] : metrics.widths) {
@@ -192,7 +192,7 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     pdf.processMemoryFile("klad", reinterpret_cast<const char*>(out.scratch.data()), out.scratch.size());
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     if (pages.empty()) return std::optional<EncodedLines>{};
-    const auto content = redact::page_content(pages.front());
+    const auto content = contentcut::page_content(pages.front());
     if (!content) return std::optional<EncodedLines>{};
     const auto shown = shown_strings(pdf, *content);
     if (!shown || shown->size() < pieces.size()) return std::optional<EncodedLines>{};
@@ -215,10 +215,10 @@ Result<std::optional<EncodedLines>> encode_lines(const pdfium::Pdfium& api, cons
     QPDFObjectHandle fonts = pages.front().getAttribute("/Resources", false);
     fonts = fonts.isDictionary() ? fonts.getKey("/Font") : QPDFObjectHandle::newNull();
     QPDFObjectHandle dict = fonts.isDictionary() ? fonts.getKey(out.font_resource) : QPDFObjectHandle::newNull();
-    const auto metrics = dict.isDictionary() ? redact::read_font_metrics(dict) : std::nullopt;
+    const auto metrics = dict.isDictionary() ? contentcut::read_font_metrics(dict) : std::nullopt;
     if (!metrics) return std::optional<EncodedLines>{};
     if (!space.empty() && metrics->code_length(space) == space.size()) {
-      const unsigned code = redact::code_value(space);
+      const unsigned code = contentcut::code_value(space);
       const unsigned key = metrics->cmap ? metrics->cmap->cid(code, space.size()).value_or(0) : code;
       if (metrics->widths.count(key) && metrics->advance(code, space.size()) > 0) {
         out.space = space;

@@ -26,36 +26,6 @@ Result<ObjectStyle> object_style(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJ
   return style;
 }
 
-std::optional<std::array<float, 4>> text_cut_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object) {
-  float l = 0, b = 0, r = 0, t = 0;
-  if (!object || api.FPDFPageObj_GetType(object) != pdfium::FPDF_PAGEOBJ_TEXT ||
-      !api.FPDFPageObj_GetBounds(object, &l, &b, &r, &t)) {
-    return std::nullopt;
-  }
-  std::array<float, 4> box{l, b, r, t};
-  pdfium::FS_MATRIX m;
-  float size = 0, ascent = 0, descent = 0;
-  pdfium::FPDF_FONT font = api.FPDFTextObj_GetFont(object);
-  if (!font || !api.FPDFPageObj_GetMatrix(object, &m) || !api.FPDFTextObj_GetFontSize(object, &size) ||
-      !api.FPDFFont_GetAscent(font, size, &ascent) || !api.FPDFFont_GetDescent(font, size, &descent)) {
-    return box;
-  }
-  // Across the line: text space y, through the matrix's second column.
-  const auto grow = [](float& low, float& high, float origin, float scale, float ascent, float descent) {
-    const float a = origin + ascent * scale, d = origin + descent * scale;
-    if (!std::isfinite(a) || !std::isfinite(d)) return;
-    low = std::min({low, a, d});
-    high = std::max({high, a, d});
-  };
-  constexpr float kAxis = 1e-4f;
-  if (std::fabs(m.b) <= kAxis && std::fabs(m.c) <= kAxis) {
-    grow(box[1], box[3], m.f, m.d, ascent, descent);
-  } else if (std::fabs(m.a) <= kAxis && std::fabs(m.d) <= kAxis) {
-    grow(box[0], box[2], m.e, m.c, ascent, descent);
-  }
-  return box;
-}
-
 Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                  pdfium::FPDF_FONT font, float size, const std::string& text) {
   pdfium::ScopedPageObject object(api, api.FPDFPageObj_CreateTextObj(document, font, size));

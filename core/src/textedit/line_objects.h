@@ -28,15 +28,6 @@ struct ObjectStyle {
 // size (0 when unreadable) and fill colour (opaque black when unreadable).
 engine::Result<ObjectStyle> object_style(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
 
-// The box that takes a text object's glyphs when it is cut out of the
-// content: its bounds (left, bottom, right, top in user space), grown
-// across the line to the font's ascent and descent where the text runs
-// along an axis of the page, so that the middle of each glyph's line box
-// lies in it however little ink the glyph has (a quote high up, a full
-// stop on the baseline). None when the object is no text object or has no
-// bounds.
-std::optional<std::array<float, 4>> text_cut_box(const pdfium::Pdfium& api, pdfium::FPDF_PAGEOBJECT object);
-
 // An unattached text object showing `text` in `font` at `size`.
 engine::Result<pdfium::ScopedPageObject> new_line_object(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                          pdfium::FPDF_FONT font, float size, const std::string& text);

@@ -6,32 +6,40 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "contentcut/content_items.h"
 #include "contentcut/glyph_cut.h"
+#include "contentcut/rewrite_step.h"
 #include "engine/page_tree_check.h"
 #include "engine/pdfium_failure.h"
-#include "lock/qpdf_io.h"
 #include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
-#include "save/pdfium_save.h"
-#include "textedit/line_objects.h"
 
 namespace folvane::textedit {
 namespace {
 
+using contentcut::ShownStyle;
 using engine::EngineError;
 using engine::Result;
 
 std::string number(double v) { return QPDFObjectHandle::newReal(v, 4, true).unparse(); }
 
+// The text state a line written amid the content sets for itself: there
+// the state of what was drawn before holds, where the end of the content
+// has the initial one.
+constexpr const char* kInitialTextState = "0 Tc 0 Tw 100 Tz 0 Ts\n";
+
 // The one text object that draws a line: its words in one TJ, `gap`
-// thousandths apart (line_gaps.h).
-std::string line_object(const redact::ShownStyle& style, const std::string& font, float size, const text::Matrix& m,
-                        const EncodedLines& encoded, std::size_t line, double gap) {
+// thousandths apart (line_gaps.h). `amid`: written amid the content, where
+// every part of its style is set.
+std::string line_object(const ShownStyle& style, const std::string& font, float size, const text::Matrix& m,
+                        const EncodedLines& encoded, std::size_t line, double gap, bool amid) {
   std::string out = "q\nBT\n";
   if (!style.fill.empty()) out += style.fill + "\n";
-  if (style.render_mode != 0) out += std::to_string(style.render_mode) + " Tr\n";
+  if (amid && style.fill.empty()) out += "0 g\n";
+  if (style.render_mode != 0 || amid) out += std::to_string(style.render_mode) + " Tr\n";
+  if (amid) out += kInitialTextState;
   out += merge::name_token(font) + " " + number(size) + " Tf\n";
   out += number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d) + " " + number(m.e) + " " +
          number(m.f) + " Tm\n";
@@ -40,19 +48,9 @@ std::string line_object(const redact::ShownStyle& style, const std::string& font
 
 // The style the new lines take: that of the show operator that lost the
 // most glyphs, the first of equals.
-const redact::ShownStyle& dominant_style(const std::vector<redact::ShownStyle>& styles) {
+const ShownStyle& dominant_style(const std::vector<ShownStyle>& styles) {
   return *std::max_element(styles.begin(), styles.end(),
-                           [](const redact::ShownStyle& a, const redact::ShownStyle& b) { return a.glyphs < b.glyphs; });
-}
-
-// The bytes the document is read from when PDFium's copy holds nothing
-// more, else PDFium's save of it (into `saved`).
-Result<const bridge::Bytes*> document_bytes(const pdfium::Pdfium& api, engine::EngineDoc& doc, bridge::Bytes& saved) {
-  if (const bridge::Bytes* current = doc.current_bytes()) return current;
-  auto written = save::pdfium_save(api, doc);
-  if (!written) return written.error();
-  saved = std::move(written.value());
-  return &saved;
+                           [](const ShownStyle& a, const ShownStyle& b) { return a.glyphs < b.glyphs; });
 }
 
 struct Shots {
@@ -96,42 +94,35 @@ std::string drawn(const Shots& shots) {
   return out;
 }
 
-// The document with the page changed by `change` (given the qpdf copy and
-// the page; false: nothing to do), written, read back and checked by
-// `holds` (given the loaded copy) before it takes the document's place.
+// The document with page `page_index` changed by `change` (given the qpdf
+// copy and the page; false: nothing to do), written, read back and checked
+// by `holds` (given the loaded copy) before it takes the document's place.
 template <typename Change, typename Holds>
 Result<bool> rewritten(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index, Change change,
                        Holds holds) {
-  bridge::Bytes saved;
-  auto current = document_bytes(api, doc, saved);
-  if (!current) return current.error();
-  const bridge::Bytes& bytes = **current;
-  bridge::Bytes written;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("tekst", reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                          doc.password() ? doc.password()->c_str() : nullptr);
-    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
-    if (!change(pdf, all.at(page_index))) return false;
-    // Streams that are not new are copied as they are stored.
-    written = lock::write_pdf(pdf, bytes.size() + 65536, [](QPDFWriter& w) {
-      w.setCompressStreams(true);
-      w.setDecodeLevel(qpdf_dl_none);
-    });
-  } catch (const std::exception&) {
-    return false;
-  }
-  pdfium::ScopedDocument loaded(api, api.FPDF_LoadMemDocument64(written.data(), written.size(),
-                                                                doc.password() ? doc.password()->c_str() : nullptr));
-  if (!loaded || api.FPDF_GetPageCount(loaded.get()) != doc.page_count()) return false;
-  auto held = holds(loaded.get());
-  if (!held) return held.error();
-  if (!held.value()) return false;
-  doc.replace_document(loaded.release(), std::move(written));
-  doc.mark_changed_in_bytes();
-  return true;
+  contentcut::RewriteStep step;
+  step.change = [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all, contentcut::PagesParsed*) {
+    return change(pdf, all.at(page_index));
+  };
+  step.holds = holds;
+  step.streams_as_stored = true;
+  step.name = "tekst";
+  return contentcut::rewrite_document(api, doc, step);
+}
+
+// The request that cuts the glyphs of the page's text objects whose places
+// among its text objects are `chosen`, and nothing else.
+contentcut::CutRequest cut_of_objects(const std::set<std::size_t>& chosen) {
+  contentcut::CutRequest request;
+  const auto listed = [&chosen](const contentcut::ShowOperator& op) { return chosen.count(op.text_object) > 0; };
+  request.choice.may_take = [listed](const contentcut::ShowOperator& op, const contentcut::Bounds&) {
+    return listed(op);
+  };
+  request.choice.takes = [listed](const contentcut::ShowOperator& op, const contentcut::ShownGlyph&) {
+    return listed(op);
+  };
+  request.glyphs_only = true;
+  return request;
 }
 
 }  // namespace
@@ -143,23 +134,30 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   std::sort(removed.begin(), removed.end());
   removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
 
-  // The areas that take the removed objects' glyphs, by their centres;
-  // with none, the area the new lines' text state is read from.
-  std::vector<redact::RedactArea> areas, style_area;
+  // The removed objects by their places among the page's text objects,
+  // which are those of the show operators that drew them.
+  // With nothing removed, the object the new lines take their text state
+  // from is chosen instead, for a cut that is not written.
+  const bool style_only = removed.empty() && edit.style_from.has_value();
+  const std::vector<std::uint32_t> looked_at = style_only ? std::vector<std::uint32_t>{*edit.style_from} : removed;
+  std::set<std::size_t> chosen;
   {
     auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), edit.page);
     if (!page) return page.error();
-    for (std::uint32_t index : removed) {
-      const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(index)));
-      if (!box) return std::optional<StreamEdited>{};
-      areas.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
+    std::size_t text_objects = 0;
+    const int count = api.FPDFPage_CountObjects(page.value().get());
+    for (int i = 0; i < count; ++i) {
+      pdfium::FPDF_PAGEOBJECT object = api.FPDFPage_GetObject(page.value().get(), i);
+      const bool text = object && api.FPDFPageObj_GetType(object) == pdfium::FPDF_PAGEOBJ_TEXT;
+      if (std::binary_search(looked_at.begin(), looked_at.end(), static_cast<std::uint32_t>(i))) {
+        if (!text) return std::optional<StreamEdited>{};
+        chosen.insert(text_objects);
+      }
+      if (text) ++text_objects;
     }
-    if (areas.empty() && edit.style_from) {
-      const auto box = text_cut_box(api, api.FPDFPage_GetObject(page.value().get(), static_cast<int>(*edit.style_from)));
-      if (!box) return std::optional<StreamEdited>{};
-      style_area.push_back({(*box)[0], (*box)[1], (*box)[2], (*box)[3], true});
-    }
+    if (chosen.size() != looked_at.size()) return std::optional<StreamEdited>{};
   }
+  const contentcut::CutRequest request = cut_of_objects(chosen);
   auto before = page_shots(api, doc.document(), edit.page, removed);
   if (!before) return before.error();
   auto whole = page_shots(api, doc.document(), edit.page, {});
@@ -187,15 +185,25 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   // The scratch document a replacement font is copied from: its streams are
   // read when the copy is written.
   std::unique_ptr<QPDF> scratch;
+  // Where the new lines stand among the objects that stay: at the place of
+  // the first object cut, else after them all.
+  std::size_t first_new = before->shot.size();
   const auto change = [&](QPDF& pdf, QPDFPageObjectHelper page) {
-    const auto content = redact::page_content(page);
+    out.kept.added_fonts.clear();
+    const auto content = contentcut::page_content(page);
     if (!content) return false;
     QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-    auto cut = redact::cut_text_only(pdf, *content, resources, areas);
-    // Nothing cut: the text state is read from a cut that is not written.
-    const auto styled = style_area.empty() ? cut : redact::cut_text_only(pdf, *content, resources, style_area);
-    if (!cut || !styled || styled->styles.empty()) return false;
-    const redact::ShownStyle& style = dominant_style(styled->styles);
+    auto cut = contentcut::cut_content(pdf, *content, resources, request);
+    if (!cut || cut->operators.empty()) return false;
+    // Every object chosen is drawn by a show operator that was cut.
+    std::set<std::size_t> found;
+    std::vector<ShownStyle> styles;
+    for (const contentcut::CutOperator& op : cut->operators) {
+      found.insert(op.op.text_object);
+      styles.push_back(op.style);
+    }
+    if (found != chosen) return false;
+    const ShownStyle& style = dominant_style(styles);
     std::string font = style.font;
     bool replaced = false;
     for (std::size_t i = 0; i < lines.lines.size(); ++i) replaced = replaced || (written_line(i) && in_other(i));
@@ -222,12 +230,32 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
       page.getObjectHandle().replaceKey("/Resources", own);
       out.kept.added_fonts.push_back(font);
     }
-    std::string written = "q\n" + cut->content + "\nQ\n";
-    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
-      if (!written_line(i)) continue;
-      const EncodedLines& from = *encoding(i);
-      const double gap = i < edit.gaps.size() && edit.gaps[i] ? *edit.gaps[i] : from.gap.gap();
-      written += line_object(style, in_other(i) ? font : style.font, edit.size, edit.placements[i], from, i, gap);
+    // The new lines go where the first cut operator stood, so that what
+    // was drawn over the old text stays over them; where that cannot be
+    // done exactly, after the rest of the content.
+    const auto new_lines = [&](bool amid) {
+      std::string text;
+      for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        if (!written_line(i)) continue;
+        const EncodedLines& from = *encoding(i);
+        const double gap = i < edit.gaps.size() && edit.gaps[i] ? *edit.gaps[i] : from.gap.gap();
+        text += line_object(style, in_other(i) ? font : style.font, edit.size, edit.placements[i], from, i, gap, amid);
+      }
+      return text;
+    };
+    std::string written;
+    std::optional<std::string> amid;
+    if (!shown.empty() && !style_only) amid = contentcut::inserted_at(*cut, cut->operators.front(), new_lines(true));
+    if (style_only) {
+      written = "q\n" + *content + "\nQ\n" + new_lines(false);
+      first_new = before->shot.size();
+    } else if (amid) {
+      written = "q\n" + *amid + "\nQ\n";
+      first_new = static_cast<std::size_t>(
+          std::lower_bound(before->index.begin(), before->index.end(), removed.front()) - before->index.begin());
+    } else {
+      written = "q\n" + cut->content + "\nQ\n" + new_lines(false);
+      first_new = before->shot.size();
     }
     out.kept.before = *content;
     page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, written));
@@ -237,12 +265,15 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     auto after = page_shots(api, loaded, edit.page, {});
     if (!after) return after.error();
     if (after->shot.size() != before->shot.size() + shown.size()) return false;
+    out.moved.clear();
+    out.added.clear();
     for (std::size_t i = 0; i < before->shot.size(); ++i) {
-      if (!rewrite::same_object(before->shot[i], after->shot[i], 0.01f)) return false;
-      out.moved[before->index[i]] = after->index[i];
+      const std::size_t at = i < first_new ? i : i + shown.size();
+      if (!rewrite::same_object(before->shot[i], after->shot[at], 0.01f)) return false;
+      out.moved[before->index[i]] = after->index[at];
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
-      const std::size_t at = before->shot.size() + i;
+      const std::size_t at = first_new + i;
       if (after->shot[at].kind != pdfium::FPDF_PAGEOBJ_TEXT || after->shot[at].text != shown[i]) return false;
       out.added.push_back(after->index[at]);
     }
@@ -253,11 +284,6 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
   if (!done) return done.error();
   if (!done.value()) return std::optional<StreamEdited>{};
   return std::optional<StreamEdited>{std::move(out)};
-}
-
-Result<bool> rewrite_page_with_qpdf(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
-                                    const QpdfPageChange& change, const WrittenHolds& holds) {
-  return rewritten(api, doc, page, change, holds);
 }
 
 Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& doc,

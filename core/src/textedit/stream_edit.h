@@ -1,8 +1,11 @@
 // Writing a text edit into the page's content stream itself: the glyphs of
-// the edited objects are cut out of the operators that show them (the rest
-// of each stream stays byte for byte), and each new line is appended as a
-// text object of its own, inside q ... Q, in the font, colour and rendering
-// mode the cut text had. The text's own font keeps its resource name; a
+// the edited objects are cut out of the show operators that drew them,
+// chosen by which objects they are, never by where (the rest of each stream
+// stays byte for byte), and each new line is written where the first of
+// them stood, as a text object of its own inside q ... Q, in the font,
+// colour and rendering mode the cut text had: what was drawn over the old
+// text stays over the new, and the lines take the edited object's place
+// among the page's objects. The text's own font keeps its resource name; a
 // replacement font joins the page's fonts under a name of its own, for the
 // lines written in it only. The
 // document is written with qpdf and read back; it takes the place of the
@@ -11,14 +14,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "engine/engine_doc.h"
 #include "engine/result.h"
@@ -55,15 +54,6 @@ struct StreamEdited {
 // known), or the result does not read back as it must.
 engine::Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                             const StreamEdit& edit, const FontEncoded& lines);
-
-// The document with page `page` changed through qpdf by `change` (given
-// the document and the page; false: nothing to do), written, read back and
-// checked by `holds` (given the document read back) before it takes the
-// open one's place. False, the document unchanged, when a step fails.
-using QpdfPageChange = std::function<bool(QPDF&, QPDFPageObjectHelper)>;
-using WrittenHolds = std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>;
-engine::Result<bool> rewrite_page_with_qpdf(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page,
-                                            const QpdfPageChange& change, const WrittenHolds& holds);
 
 // The page given back as `kept` found it (its content, without the fonts
 // the edit added), when it draws what the edit left there and then draws

@@ -7,7 +7,7 @@
 
 #include "contentcut/cmap_codes.h"
 
-namespace folvane::redact {
+namespace folvane::contentcut {
 namespace {
 
 constexpr const char* kUtf8 = R"(/CIDInit /ProcSet findresource begin 12 dict begin begincmap
@@ -55,4 +55,4 @@ TEST(CMapCodes, CodesSplitByTheirRangesAndSelectTheirCids) {
 }
 
 }  // namespace
-}  // namespace folvane::redact
+}  // namespace folvane::contentcut

@@ -12,7 +12,7 @@
 #include <map>
 #include <regex>
 
-#include "contentcut/glyph_cut.h"
+#include "redact/area_cut.h"
 #include "redact/redact_fixtures.h"
 
 namespace folvane::test {

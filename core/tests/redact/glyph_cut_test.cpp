@@ -5,7 +5,7 @@
 
 #include <qpdf/QPDF.hh>
 
-#include "contentcut/glyph_cut.h"
+#include "redact/area_cut.h"
 
 namespace folvane::redact {
 namespace {

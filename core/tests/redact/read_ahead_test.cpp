@@ -49,7 +49,7 @@ void give_parsing(ReadPdf& read, const bridge::Bytes& bytes, std::vector<std::ui
                                  if (release) release->get_future().wait();
                                  QpdfReading reading;
                                  reading.pdf = std::move(*pdf);
-                                 reading.parsed = parse_pages(*reading.pdf, pages, stop.get());
+                                 reading.parsed = contentcut::parse_pages(*reading.pdf, pages, stop.get());
                                  return reading;
                                }),
                     stop, &bytes);
@@ -90,13 +90,13 @@ TEST(ReadAhead, AStopSetBeforehandParsesNothing) {
   QPDF pdf;
   pdf.processMemoryFile("test", reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::atomic<bool> stop = true;
-  const auto parsed = parse_pages(pdf, {0, 1}, &stop);
+  const auto parsed = contentcut::parse_pages(pdf, {0, 1}, &stop);
   ASSERT_EQ(parsed->contents.size(), 2u);
   EXPECT_TRUE(parsed->contents[0]) << "the contents are read";
   EXPECT_FALSE(parsed->parsed->items(0));
   EXPECT_FALSE(parsed->parsed->items(1));
   std::atomic<bool> go = false;
-  EXPECT_TRUE(parse_pages(pdf, {0, 1}, &go)->parsed->items(1));
+  EXPECT_TRUE(contentcut::parse_pages(pdf, {0, 1}, &go)->parsed->items(1));
 }
 
 }  // namespace

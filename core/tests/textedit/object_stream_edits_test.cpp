@@ -2,8 +2,9 @@
 // test time (Debian's manuals from pdfTeX and Apache FOP, a Ghostscript
 // page, a reportlab page with justified lines): the object's show operator
 // is cut out of the content stream where it stands and its new lines are
-// appended, each in a q ... Q text object of its own; every other operator
-// of the page and every resource name stays byte for byte as it was.
+// written in its place, each in a q ... Q text object of its own; every
+// other operator of the page and every resource name stays byte for byte
+// as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,13 +78,13 @@ PageParts page_parts(const Bytes& pdf, u32 page_index) {
   q.setSuppressWarnings(true);
   q.processMemoryFile("page", reinterpret_cast<const char*>(pdf.data()), pdf.size());
   QPDFPageObjectHelper page = QPDFPageDocumentHelper(q).getAllPages().at(page_index);
-  const auto content = redact::page_content(page);
+  const auto content = contentcut::page_content(page);
   EXPECT_TRUE(content);
-  const auto items = content ? redact::parse_content_items(q, *content) : std::nullopt;
+  const auto items = content ? contentcut::parse_content_items(q, *content) : std::nullopt;
   EXPECT_TRUE(items);
   if (!items) return out;
   std::size_t start = std::string::npos;
-  for (redact::ContentItem item : *items) {
+  for (contentcut::ContentItem item : *items) {
     if (start == std::string::npos) start = item.offset;
     if (!item.object.isOperator()) continue;
     out.content.push_back({item.object.getOperatorValue(), content->substr(start, item.offset + item.length - start)});
@@ -115,10 +116,71 @@ std::string words_reversed(const std::string& line) {
 
 const std::set<std::string> kShows{"Tj", "TJ", "'", "\""};
 
-// Checks that the page after the edit holds the content before it, the
-// edited object's show operators cut, wrapped in q ... Q, followed by
-// `lines` new text objects of their own; that no resource name went or
-// changed, and a font name was added only when `replaced`.
+// The operators that placed the line of `b[at]` since its text object
+// began, as the content wrote them (T* for ' and ").
+std::vector<std::string> line_moves(const std::vector<Instruction>& b, std::size_t at) {
+  std::vector<std::string> moves;
+  for (std::size_t i = 0; i < at && i < b.size(); ++i) {
+    const std::string& op = b[i].op;
+    if (op == "BT") moves.clear();
+    if (op == "Tm") moves = {b[i].bytes};
+    if (op == "Td" || op == "TD" || op == "TL") moves.push_back(b[i].bytes);
+    if (op == "T*" || op == "'" || op == "\"") moves.push_back("T*");
+  }
+  return moves;
+}
+
+// Takes the new lines out of `a` at `at`, where the first cut operator
+// `b[at]` stood: the text object ended there (ET) if any, q, the matrix
+// back to the page's (cm) unless it is the page's, `lines` text objects of
+// their own (q BT ... Tf ... ET Q), Q, and the text object begun again
+// with its line placed by the operators that placed it before (BT, the
+// leading it began with where T* moves, those operators, a TJ of numbers
+// only); the fonts their Tf name go into `fonts`.
+void take_new_lines(std::vector<Instruction>& a, const std::vector<Instruction>& b, std::size_t at,
+                    std::size_t lines, std::set<std::string>& fonts) {
+  std::size_t i = at;
+  const auto is = [&](const char* op) { return i < a.size() && a[i].op == op; };
+  const bool ended = is("ET");
+  if (ended) ++i;
+  ASSERT_TRUE(is("q")) << (i < a.size() ? a[i].bytes : "");
+  ++i;
+  if (is("cm")) ++i;
+  for (std::size_t n = 0; n < lines; ++n) {
+    ASSERT_TRUE(is("q"));
+    ++i;
+    bool text = false;
+    while (i < a.size() && a[i].op != "Q") {
+      text = text || a[i].op == "BT";
+      if (a[i].op == "Tf") fonts.insert(a[i].bytes.substr(0, a[i].bytes.find(' ')));
+      ++i;
+    }
+    ASSERT_TRUE(is("Q"));
+    ++i;
+    EXPECT_TRUE(text);
+  }
+  ASSERT_TRUE(is("Q"));
+  ++i;
+  if (ended) {
+    ASSERT_TRUE(is("BT"));
+    ++i;
+    const std::vector<std::string> moves = line_moves(b, at);
+    if (std::find(moves.begin(), moves.end(), "T*") != moves.end() && is("TL")) ++i;
+    for (const std::string& move : moves) {
+      ASSERT_LT(i, a.size());
+      EXPECT_EQ(a[i].bytes, move);
+      ++i;
+    }
+    if (is("TJ") && a[i].bytes.find('(') == std::string::npos && a[i].bytes.find('<') == std::string::npos) ++i;
+  }
+  a.erase(a.begin() + static_cast<std::ptrdiff_t>(at), a.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// Checks that the page after the edit holds the content before it, wrapped
+// in q ... Q, with the edited object's show operators cut and `lines` new
+// text objects of their own written where the first of them stood; that
+// no resource name went or changed, and a font name was added only when
+// `replaced`.
 void expect_only_the_edit_written(const Bytes& before, const Bytes& after, u32 page, std::size_t lines,
                                   bool replaced) {
   const PageParts was = page_parts(before, page), is = page_parts(after, page);
@@ -127,27 +189,18 @@ void expect_only_the_edit_written(const Bytes& before, const Bytes& after, u32 p
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a.front().bytes, "q");
   a.erase(a.begin());
-  // The new lines, each q BT ... Tf ... ET Q, in the font named by Tf.
-  std::set<std::string> new_fonts;
-  for (std::size_t n = 0; n < lines; ++n) {
-    ASSERT_FALSE(a.empty());
-    EXPECT_EQ(a.back().op, "Q");
-    bool text = false;
-    while (!a.empty() && a.back().op != "q") {
-      text = text || a.back().op == "BT";
-      if (a.back().op == "Tf") new_fonts.insert(a.back().bytes.substr(0, a.back().bytes.find(' ')));
-      a.pop_back();
-    }
-    ASSERT_FALSE(a.empty());
-    a.pop_back();
-    EXPECT_TRUE(text);
-  }
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a.back().op, "Q");
   a.pop_back();
 
+  // The new lines stand where the first operator differs.
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && a[head].bytes == b[head].bytes) ++head;
+  std::set<std::string> new_fonts;
+  take_new_lines(a, b, head, lines, new_fonts);
+
   // One stretch differs: show operators before, what is left of them after.
-  std::size_t head = 0, tail = 0;
+  std::size_t tail = 0;
   while (head < a.size() && head < b.size() && a[head].bytes == b[head].bytes) ++head;
   while (tail < a.size() - head && tail < b.size() - head &&
          a[a.size() - 1 - tail].bytes == b[b.size() - 1 - tail].bytes) {

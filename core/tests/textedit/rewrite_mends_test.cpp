@@ -141,8 +141,9 @@ TEST(RewriteMends, TextDrawnTwiceToLookBoldIsEditedAsOne) {
   }
   ASSERT_EQ(heading, (List<u32>{0}));
   const auto edited = answer<PdfBlockEditResult>(edit_block(doc, 0, heading, "Nieuwe kop"));
-  // Objects 0 and 1 removed: the new line is the second of two.
-  EXPECT_EQ(edited.objects, (List<u32>{1}));
+  // Objects 0 and 1 removed: the new line takes their place, the first of
+  // two.
+  EXPECT_EQ(edited.objects, (List<u32>{0}));
   EXPECT_EQ(squeezed(pdftotext(saved_bytes(doc))), "NieuwekopAlinea");
 
   // Removing a text object takes its copy along too.

@@ -83,8 +83,9 @@ TEST(TextEditBridge, BlockEditReplacesTheLinesAndUndoPutsThemBack) {
     const Bytes original = text_pdf({page});
     const u32 doc = open_pdf(original);
     const auto edited = answer<PdfBlockEditResult>(edit_block(doc, 0, {1, 0, 0}, "Nieuw\n\nderde regel", kNoFallback));
-    // Four objects, two removed: the new ones are 2 and 3, in line order.
-    EXPECT_EQ(edited.objects, (List<u32>{2, 3}));
+    // Four objects, two removed: the new ones take their place, 0 and 1, in
+    // line order.
+    EXPECT_EQ(edited.objects, (List<u32>{0, 1}));
     EXPECT_EQ(edited.lines, (List<Str>{"Nieuw", "derde regel"}));
     EXPECT_FALSE(edited.flag);
     ASSERT_EQ(edited.previous.lefts.size(), 2u);
@@ -100,10 +101,10 @@ TEST(TextEditBridge, BlockEditReplacesTheLinesAndUndoPutsThemBack) {
     EXPECT_NEAR(edited.previous.lineHeight, 14, 0.01);
     const List<PdfTextItem> now = items(doc);
     ASSERT_EQ(now.size(), 3u);
-    EXPECT_EQ(now[1].text, "Nieuw");
-    EXPECT_EQ(now[2].text, "derde regel");
+    EXPECT_EQ(now[0].text, "Nieuw");
+    EXPECT_EQ(now[1].text, "derde regel");
     // The empty middle line keeps its place: the third line is two steps down.
-    EXPECT_NEAR((now[2].rect.y - now[1].rect.y) * 842, 28, 0.5);
+    EXPECT_NEAR((now[1].rect.y - now[0].rect.y) * 842, 28, 0.5);
 
     // Undo: the old text at the old positions.
     const auto undone = answer<PdfBlockEditResult>(edit_block(
@@ -137,8 +138,10 @@ TEST(TextEditBridge, RewrapFillsTheBlockLinesAndGoesOnBelow) {
   EXPECT_EQ(joined, text);
   const List<PdfTextItem> now = items(doc);
   ASSERT_EQ(now.size(), 2 + edited.lines.size() - 1);
-  // Lines beyond the block's two follow at its line height.
-  EXPECT_NEAR((now.back().rect.y - now[now.size() - 2].rect.y) * 842, 14, 0.5);
+  // Lines beyond the block's two follow at its line height; the lines stand
+  // where the block stood, before the heading.
+  const std::size_t last = edited.lines.size() - 1;
+  EXPECT_NEAR((now[last].rect.y - now[last - 1].rect.y) * 842, 14, 0.5);
 }
 
 TEST(TextEditBridge, TextOutsideTheFontIsRefusedUnlessAReplacementShowsIt) {
@@ -169,17 +172,17 @@ TEST(TextEditBridge, TextOutsideTheFontIsRefusedUnlessAReplacementShowsIt) {
   EXPECT_LT(bytes.size(), before + 20 * 1024);
 }
 
-TEST(TextEditBridge, ObjectEditCutsTheObjectAndAppendsItsLines) {
+TEST(TextEditBridge, ObjectEditCutsTheObjectAndWritesItsLinesInItsPlace) {
   const u32 doc = open_pdf(text_pdf({kParagraphPage}));
-  // Object 0 is cut out, the three above move down; the lines follow them,
-  // nothing for the blank ones.
+  // Object 0 is cut out and its lines written where it stood, nothing for
+  // the blank ones; the three after it move down by the further line.
   const auto kept = answer<PdfObjectEditResult>(edit_object(doc, 0, 0, "Een\n \ndrie\n"));
-  EXPECT_EQ(kept.value, 3u);
+  EXPECT_EQ(kept.value, 0u);
   EXPECT_FALSE(kept.flag);
-  EXPECT_EQ(kept.objects, (List<u32>{4}));
-  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"tweede regel van de alinea", "Kop", "Een", "drie"}));
+  EXPECT_EQ(kept.objects, (List<u32>{1}));
+  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"Een", "drie", "tweede regel van de alinea", "Kop"}));
 
-  const auto single = answer<PdfObjectEditResult>(edit_object(doc, 0, 2, "Kop twee"));
+  const auto single = answer<PdfObjectEditResult>(edit_object(doc, 0, 4, "Kop twee"));
   EXPECT_EQ(single.value, 4u);
   EXPECT_TRUE(single.objects.empty());
 
@@ -187,9 +190,9 @@ TEST(TextEditBridge, ObjectEditCutsTheObjectAndAppendsItsLines) {
   // the answer's object.
   const auto replaced = answer<PdfObjectEditResult>(edit_object(doc, 0, 0, " \nΩ", font_file(kDejaVu)));
   EXPECT_TRUE(replaced.flag);
-  EXPECT_EQ(replaced.value, 4u);
+  EXPECT_EQ(replaced.value, 0u);
   EXPECT_TRUE(replaced.objects.empty());
-  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"Een", "drie", "Kop twee", "Ω"}));
+  EXPECT_EQ(item_texts(doc), (std::vector<std::string>{"Ω", "drie", "tweede regel van de alinea", "Kop twee"}));
 }
 
 TEST(TextEditBridge, RemovalTakesIndicesFromTheTop) {

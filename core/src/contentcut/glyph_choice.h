@@ -1,0 +1,45 @@
+// Which glyphs a content cut takes: the caller's choice, asked per show
+// operator and per glyph with where each stands.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+#include "contentcut/cut_geometry.h"
+
+namespace folvane::contentcut {
+
+// A show operator (Tj, TJ, ' or ") as a reader of the page counts it.
+struct ShowOperator {
+  // Among the operators of the page's own content that make a text object
+  // (a font is set and it shows a non-empty string),
+  // in content order: the index of the text object among the page's text
+  // objects as PDFium lists them. Inside a form: none.
+  std::size_t text_object = std::numeric_limits<std::size_t>::max();
+  int nesting = 0;  // forms around it
+};
+
+// A glyph of a show operator, in user space.
+struct ShownGlyph {
+  GlyphBox box;
+  double x = 0, y = 0;     // its origin, with the rise
+  unsigned code = 0;       // its character code
+  std::string_view bytes;  // the code as the string holds it
+};
+
+struct GlyphChoice {
+  // Whether any glyph of the operator may be taken, given the rectangle
+  // around every glyph box and origin it draws. Most operators of a page
+  // are far from what is cut: they are only followed.
+  std::function<bool(const ShowOperator&, const Bounds& around)> may_take;
+  // Whether the glyph goes.
+  std::function<bool(const ShowOperator&, const ShownGlyph&)> takes;
+  // Glyphs of a font whose widths are unknown may stay as they are (the
+  // caller checks what was taken, CutContent::removed_at); else such a
+  // font where glyphs are shown makes the cut fail.
+  bool leaves_unplaced = false;
+};
+
+}  // namespace folvane::contentcut

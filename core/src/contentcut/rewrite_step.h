@@ -1,0 +1,49 @@
+// The one step in which a document's pages are changed through qpdf: the
+// bytes the document is read from are read with qpdf, the caller changes
+// the pages, the copy is written and read back by PDFium, and it takes the
+// document's place only when it reads back as the caller requires.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "contentcut/content_items.h"
+#include "contentcut/qpdf_reading.h"
+#include "engine/engine_doc.h"
+#include "engine/result.h"
+
+namespace folvane::contentcut {
+
+// The bytes the document is read from when PDFium's copy holds nothing
+// more, else PDFium's save of it (into `saved`).
+engine::Result<const bridge::Bytes*> document_bytes(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                                    bridge::Bytes& saved);
+
+struct RewriteStep {
+  // Given the copy, its pages and those of its pages parsed before (none
+  // when there are none): whether it changed something.
+  std::function<bool(QPDF&, std::vector<QPDFPageObjectHelper>&, PagesParsed*)> change;
+  // Given the copy as PDFium read it back: whether it may take the
+  // document's place. Empty: any copy with as many pages may.
+  std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)> holds;
+  // qpdf's reading of the document's bytes, taken when it is of them and
+  // given the copy's reading after (ReadPdf); may be null.
+  ReadPdf* read = nullptr;
+  // Streams the change did not make are copied as they are stored, not
+  // decoded and compressed anew.
+  bool streams_as_stored = false;
+  const char* name = "inhoud";  // how qpdf names the copy in its messages
+};
+
+// True when the copy took the document's place; false when nothing changed:
+// the copy could not be read as the same pages, `change` changed nothing,
+// the copy could not be written or read back, or it did not hold. Bytes
+// PDFium did not write that qpdf read only with warnings (a damaged file)
+// may be read otherwise by PDFium: the step then starts again from PDFium's
+// save of the document.
+engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineDoc& doc, const RewriteStep& step);
+
+}  // namespace folvane::contentcut

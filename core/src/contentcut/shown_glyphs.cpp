@@ -1,0 +1,203 @@
+#include "contentcut/content_cutter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "contentcut/content_writing.h"
+
+namespace folvane::contentcut {
+namespace {
+
+// Calls `adjust(thousandths)` for each number of the parts and
+// `glyph(code, bytes)` for each character code of their strings, in
+// order.
+template <typename Part, typename Adjust, typename Glyph>
+void each_part(const std::vector<Part>& parts, const FontMetrics& f, Adjust adjust, Glyph glyph) {
+  for (const Part& part : parts) {
+    if (part.number) {
+      adjust(part.thousandths);
+      continue;
+    }
+    const std::string_view bytes = part.bytes;
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t n = std::max<std::size_t>(f.code_length(bytes.substr(i)), 1);
+      glyph(code_value(bytes.substr(i, n)), bytes.substr(i, n));
+      i += n;
+    }
+  }
+}
+
+}  // namespace
+
+// The box of a glyph of advance `width` (text space of a size-1 font) at
+// the text position whose text-to-user matrix is `placed`.
+GlyphBox Cutter::box(double width, const Matrix& placed) const {
+  const FontMetrics& f = *state_.font;
+  // The font's size, scale and rise, then `placed`.
+  const double k = state_.size * state_.scale, h = state_.size;
+  const Matrix glyph{k * placed.a, k * placed.b, h * placed.c, h * placed.d, state_.rise * placed.c + placed.e,
+                     state_.rise * placed.d + placed.f};
+  const auto at = [&](double x, double y) {
+    return std::pair<double, double>{x * glyph.a + y * glyph.c + glyph.e, x * glyph.b + y * glyph.d + glyph.f};
+  };
+  // A glyph without width still has a sliver, so that it can be met.
+  const double w = std::max(width, 1e-3);
+  const auto o = at(0, f.descent), r = at(w, f.descent), t = at(0, f.ascent);
+  return {o.first, o.second, r.first - o.first, r.second - o.second, t.first - o.first, t.second - o.second};
+}
+
+// The text position (with the rise) in user space, for the text-to-user
+// matrix `placed`.
+std::pair<double, double> Cutter::origin(const Matrix& placed) const {
+  return {state_.rise * placed.c + placed.e, state_.rise * placed.d + placed.f};
+}
+
+// Moves the text position along the text's x axis (the text matrix
+// after a translation by `by`).
+void Cutter::advance_text(double by) {
+  text_.e += by * text_.a;
+  text_.f += by * text_.b;
+}
+
+// How far the text position moves after a glyph of advance `width`
+// shown by `bytes`.
+double Cutter::glyph_advance(const FontMetrics& f, unsigned code, std::size_t length, double width) const {
+  const bool space = f.word_space(code, length);
+  return (width * state_.size + state_.char_spacing + (space ? state_.word_spacing : 0)) * state_.scale;
+}
+
+// The rectangle around every glyph box and origin the show operator
+// draws, in user space; none where it cannot be measured.
+std::optional<Bounds> Cutter::run_bounds(const std::vector<ShownPart>& parts, const FontMetrics& f) const {
+  const double unit = state_.size * state_.scale;
+  double pen = 0, low = 0, high = 0;
+  each_part(
+      parts, f, [&](double thousandths) { pen -= thousandths / 1000 * unit; },
+      [&](unsigned code, std::string_view bytes) {
+        const double width = f.advance(code, bytes.size());
+        // As box() measures it: a glyph without width still has a sliver.
+        const double reach = std::max(width, 1e-3) * unit;
+        low = std::min({low, pen, pen + reach});
+        high = std::max({high, pen, pen + reach});
+        pen += glyph_advance(f, code, bytes.size(), width);
+      });
+  const double y0 = state_.rise + state_.size * f.descent, y1 = state_.rise + state_.size * f.ascent;
+  const double bottom_text = std::min({y0, y1, state_.rise}), top_text = std::max({y0, y1, state_.rise});
+  const Matrix m = text_to_user();
+  double l = INFINITY, b = INFINITY, r = -INFINITY, t = -INFINITY;
+  for (double x : {low, high}) {
+    for (double y : {bottom_text, top_text}) {
+      const double ux = x * m.a + y * m.c + m.e, uy = x * m.b + y * m.d + m.f;
+      l = std::min(l, ux), r = std::max(r, ux), b = std::min(b, uy), t = std::max(t, uy);
+    }
+  }
+  if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(b) || !std::isfinite(t)) return std::nullopt;
+  // A margin for the rounding in which each glyph's own box is worked out.
+  constexpr double kMargin = 1e-3;
+  return Bounds{l - kMargin, b - kMargin, r + kMargin, t + kMargin};
+}
+
+// The operator as a reader counts it: a text object at the page's own
+// level when a font is set and it shows a non-empty string.
+ShowOperator Cutter::counted(std::vector<QPDFObjectHandle>& args) {
+  ShowOperator op;
+  op.nesting = nesting_;
+  bool object = false;
+  if (args.size() == 1 && args[0].isArray()) {
+    for (QPDFObjectHandle part : args[0].getArrayAsVector()) {
+      object = object || (part.isString() && !part.getStringValue().empty());
+    }
+  } else {
+    object = !args.empty() && args[0].isString() && !args[0].getStringValue().empty();
+  }
+  if (object && state_.font_set && nesting_ == 0) op.text_object = text_objects_++;
+  return op;
+}
+
+// What a caller writing in place of the cut glyphs needs of the operator:
+// its style, and its place (the state before it).
+void Cutter::describe_cut(const ShowOperator& op, std::size_t taken) {
+  std::string fill = state_.fill_space;
+  if (!fill.empty() && !state_.fill.empty()) fill += " ";
+  out_.operators.push_back(
+      {op, {state_.font_name, state_.size, fill + state_.fill, state_.render_mode, taken}, before_});
+}
+
+// The operator's glyphs offered to the choice; one that loses glyphs is
+// replaced by what is left of it. False when its glyphs cannot be placed.
+bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
+                  std::optional<std::string>& replaced) {
+  const ShowOperator op = counted(args);
+  std::vector<ShownPart> parts;
+  bool shows = false;
+  for (QPDFObjectHandle part : args[0].isArray() ? args[0].getArrayAsVector() : args) {
+    if (auto thousandths = num(part)) {
+      parts.push_back({true, *thousandths, {}});
+    } else if (part.isString()) {
+      parts.push_back({false, 0, part.getStringValue()});
+      shows = shows || !parts.back().bytes.empty();
+    }
+  }
+  if (!state_.font) {
+    // Nothing can be placed. Where the choice lets them, the glyphs stay
+    // as they are (CutContent::unplaced) and the caller checks what was
+    // taken; where the text goes on from is then unknown until it is
+    // placed anew.
+    if (!shows) return true;
+    if (!request_.choice.leaves_unplaced) return false;
+    out_.unplaced = lost_position_ = true;
+    return true;
+  }
+  if (lost_position_ && shows) return false;
+  const FontMetrics& f = *state_.font;
+  const double unit = state_.size * state_.scale;  // text space per TJ thousandth × 1000
+  const std::optional<Bounds> around = run_bounds(parts, f);
+  if (around && !request_.choice.may_take(op, *around)) {
+    each_part(
+        parts, f, [&](double thousandths) { advance_text(-thousandths / 1000 * unit); },
+        [&](unsigned code, std::string_view bytes) {
+          advance_text(glyph_advance(f, code, bytes.size(), f.advance(code, bytes.size())));
+        });
+    return true;
+  }
+  ShownArray array;
+  bool cut = false, unplaceable = false;
+  std::size_t taken = 0;
+  each_part(
+      parts, f,
+      [&](double thousandths) {
+        advance_text(-thousandths / 1000 * unit);
+        array.gap(thousandths);
+      },
+      [&](unsigned code, std::string_view bytes) {
+        if (unplaceable) return;
+        const double width = f.advance(code, bytes.size());
+        const double advance = glyph_advance(f, code, bytes.size(), width);
+        const Matrix placed = text_to_user();
+        const std::pair<double, double> at = origin(placed);
+        if (request_.choice.takes(op, ShownGlyph{box(width, placed), at.first, at.second, code, bytes})) {
+          if (unit == 0 && advance != 0) {
+            unplaceable = true;
+            return;
+          }
+          out_.removed_at.push_back(at);
+          if (unit != 0) array.gap(-advance / unit * 1000);
+          cut = true;
+          ++taken;
+          ++out_.removed;
+        } else {
+          array.glyph(bytes);
+        }
+        advance_text(advance);
+      });
+  if (unplaceable) return false;
+  // A caller writes in the cut style by the font's resource name.
+  if (cut && request_.glyphs_only && state_.font_name.empty()) return false;
+  if (cut) {
+    replaced = prefix + array.finish();
+    if (request_.glyphs_only) describe_cut(op, taken);
+  }
+  return true;
+}
+
+}  // namespace folvane::contentcut
