@@ -93,7 +93,7 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
     # The fingerprint check's tests play its daemon on a private bus.
     target_link_libraries(folvane_app_${name}_tests PRIVATE Qt6::DBus)
   endif()
-  if(name STREQUAL "close_window_window")
+  if(name MATCHES "^close_")
     # Sends the window manager's close request over its own X connection.
     pkg_check_modules(FOLVANE_APP_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
     target_link_libraries(folvane_app_${name}_tests PRIVATE PkgConfig::FOLVANE_APP_TEST_XCB)
