@@ -127,6 +127,11 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
       set_tests_properties(folvane_app_${name}_tests PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
     endif()
+    if(name STREQUAL "close_under_load_window")
+      # It keeps every core busy itself: run alone, so that no other test
+      # waits behind its load.
+      set_tests_properties(folvane_app_${name}_tests PROPERTIES RUN_SERIAL TRUE)
+    endif()
     # They may drive the built program itself.
     target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_PROGRAM="${FOLVANE_DIST}/Folvane")
     add_dependencies(folvane_app_${name}_tests Folvane)
