@@ -214,12 +214,40 @@ std::string signed_file(int fields, const std::filesystem::path& dir) {
   return path.string();
 }
 
+// The open of the 8 MB signed files, `rounds` times each after one warm-up.
+void signed_opens(CoreHarness& c, int rounds) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("folvane-engine-bench-signed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string one = signed_file(1, dir), many = signed_file(2000, dir);
+  std::vector<double> one_times, many_times;
+  for (int i = 0; i <= rounds; ++i) {
+    for (const auto& [file, times] : {std::pair{one, &one_times}, std::pair{many, &many_times}}) {
+      const auto t = Clock::now();
+      const auto info = call_value<bridge::PdfDocumentInfo>(34, CoreHarness::args(file, bridge::Opt<bridge::Str>{}));
+      const double s = seconds(t);
+      c.call_sync(15, CoreHarness::args(info.handle));
+      if (i > 0) times->push_back(s);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("open of an 8 MB signed file, median of %d\n", rounds);
+  std::printf("  one signature field %8.2f ms   2000 fields sharing one signature %8.2f ms   ratio %.2f (goal <= 1.5)\n",
+              median(one_times) * 1e3, median(many_times) * 1e3, median(many_times) / median(one_times));
+}
+
 }  // namespace
 
-int main() try {
+// With the argument "signed" (and optionally a round count) only the signed
+// files are opened, for profiling that open alone.
+int main(int argc, char** argv) try {
   auto& c = core();
   c.store_post_function(&hold_reply);
   call_value<bridge::Unit>(25, CoreHarness::args(bridge::Opt<bridge::Str>{}));
+  if (argc > 1 && std::string(argv[1]) == "signed") {
+    signed_opens(c, argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
+    return 0;
+  }
   Direct pdfium;
 
   // ---- render ----
@@ -319,25 +347,8 @@ int main() try {
   std::printf("  (direct read + load alone, without the page sizes every open reports: %.2f ms)\n",
               median(load_only_times) * 1e3);
 
-  // ---- open of signed files ----
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("folvane-engine-bench-signed-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string one = signed_file(1, dir), many = signed_file(2000, dir);
-  std::vector<double> one_times, many_times;
-  for (int i = 0; i < 4; ++i) {
-    for (const auto& [file, times] : {std::pair{one, &one_times}, std::pair{many, &many_times}}) {
-      const auto t = Clock::now();
-      const auto info = call_value<bridge::PdfDocumentInfo>(34, CoreHarness::args(file, bridge::Opt<bridge::Str>{}));
-      const double s = seconds(t);
-      c.call_sync(15, CoreHarness::args(info.handle));
-      if (i > 0) times->push_back(s);
-    }
-  }
-  std::filesystem::remove_all(dir);
-  std::printf("open of an 8 MB signed file, median of 3\n");
-  std::printf("  one signature field %8.2f ms   2000 fields sharing one signature %8.2f ms   ratio %.2f (goal <= 1.5)\n",
-              median(one_times) * 1e3, median(many_times) * 1e3, median(many_times) / median(one_times));
+
+  signed_opens(c, 3);
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "engine_bench: %s\n", e.what());

@@ -26,13 +26,19 @@ bridge::Bytes read_buffer(Getter&& get) {
 
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                std::span<const std::uint8_t> file) {
+  return raw_signatures_read(api, document, [file]() -> std::optional<std::vector<lock::RawSignature>> {
+    if (file.empty()) return std::nullopt;
+    return lock::signature_fields(file);
+  });
+}
+
+std::vector<lock::RawSignature> raw_signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                    const SignatureFieldsReading& read_fields) {
   std::vector<lock::RawSignature> out;
   const int count = api.FPDF_GetSignatureCount(document);
   if (count <= 0) return out;
-  if (!file.empty()) {
-    std::optional<std::vector<lock::RawSignature>> fields = lock::signature_fields(file);
-    if (fields && fields->size() == static_cast<std::size_t>(count)) return std::move(*fields);
-  }
+  std::optional<std::vector<lock::RawSignature>> fields = read_fields();
+  if (fields && fields->size() == static_cast<std::size_t>(count)) return std::move(*fields);
   for (int i = 0; i < count; ++i) {
     lock::RawSignature raw;
     pdfium::FPDF_SIGNATURE signature = api.FPDF_GetSignatureObject(document, i);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,5 +21,10 @@ namespace folvane::engine {
 // (FPDF_GetSignatureObject), which walks all the fields each time.
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                std::span<const std::uint8_t> file);
+// The same with the one-pass reading made elsewhere (nothing when it could
+// not be made); asked for only when PDFium counts a signature.
+using SignatureFieldsReading = std::function<std::optional<std::vector<lock::RawSignature>>()>;
+std::vector<lock::RawSignature> raw_signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                    const SignatureFieldsReading& fields);
 
 }  // namespace folvane::engine

@@ -8,9 +8,9 @@
 namespace folvane::engine {
 
 EngineDoc::EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source,
-                     std::optional<std::string> password)
+                     std::optional<std::string> password, bool form_now)
     : api_(&api), document_(document), source_(std::move(source)), password_(std::move(password)) {
-  open_form();
+  if (form_now) open_form();
 }
 
 EngineDoc::~EngineDoc() { close_document(); }
@@ -19,7 +19,12 @@ void EngineDoc::open_form() {
   if (api_->FPDF_GetFormType(document_) == pdfium::FORMTYPE_NONE) return;
   // A field tree whose kids repeat would hold the engine in PDFium's form
   // loading for minutes: the pages are then drawn without their form.
-  form_left_out_ = form_walk_too_long(read_from_bytes(), password_);
+  set_up_form(form_walk_too_long(read_from_bytes(), password_));
+}
+
+void EngineDoc::set_up_form(bool too_long) {
+  if (form_ || api_->FPDF_GetFormType(document_) == pdfium::FORMTYPE_NONE) return;
+  form_left_out_ = too_long;
   if (form_left_out_) return;
   form_info_ = std::make_unique<pdfium::FPDF_FORMFILLINFO>();
   form_ = api_->FPDFDOC_InitFormFillEnvironment(document_, form_info_.get());
@@ -53,12 +58,12 @@ void EngineDoc::adopt_font(pdfium::FPDF_FONT font) {
 }
 
 Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Bytes bytes,
-                                                 const std::optional<std::string>& password) {
+                                                 const std::optional<std::string>& password, bool form_now) {
   if (bytes.empty()) return engine_error_from_load("het bestand is leeg");
   pdfium::ScopedDocument document(
       api, api.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), password ? password->c_str() : nullptr));
   if (!document) return engine_error_from_load(load_failure_description(api));
-  auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes), password);
+  auto doc = std::make_unique<EngineDoc>(api, document.get(), std::move(bytes), password, form_now);
   document.release();  // the EngineDoc owns it now
   return doc;
 }

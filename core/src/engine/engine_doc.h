@@ -37,8 +37,9 @@ class EngineDoc {
   // must outlive it: PDFium reads lazily) and the password it was opened
   // with. Sets up the form-fill environment when the document has an
   // interactive form whose field tree PDFium can load in reasonable time.
+  // With `form_now` false the form is left to set_up_form.
   EngineDoc(const Pdfium& api, pdfium::FPDF_DOCUMENT document, bridge::Bytes source,
-            std::optional<std::string> password = std::nullopt);
+            std::optional<std::string> password = std::nullopt, bool form_now = true);
   EngineDoc(const EngineDoc&) = delete;
   EngineDoc& operator=(const EngineDoc&) = delete;
   // Releases the form-fill environment, closes the fonts loaded into the
@@ -53,6 +54,9 @@ class EngineDoc {
   // walking its field tree along every path (form_field_walk.h) would take
   // too long; its pages are drawn without the form's fields.
   bool form_left_out() const { return form_left_out_; }
+  // Sets up the form-fill environment of a document made without it, or
+  // leaves the form out when its field tree was found too long to walk.
+  void set_up_form(bool too_long);
   // The bytes the document was loaded from; empty for a document built in
   // memory (a merge result).
   const bridge::Bytes& source_bytes() const { return source_; }
@@ -162,7 +166,7 @@ class EngineDoc {
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or
 // missing password gives PasswordRequired, any other failure Pdf.
 Result<std::unique_ptr<EngineDoc>> load_document(const Pdfium& api, bridge::Bytes bytes,
-                                                 const std::optional<std::string>& password);
+                                                 const std::optional<std::string>& password, bool form_now = true);
 
 // A page loaded from an EngineDoc, closed when it goes out of scope. A page
 // whose objects were changed (mark_changed) first has its content stream

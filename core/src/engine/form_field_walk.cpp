@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/form_reading.h"
+
 namespace folvane::engine {
 namespace {
 
 // PDFium stops descending below this many levels of /Kids.
 constexpr int kPdfiumFieldDepth = 32;
 
-}  // namespace
-
-bool form_walk_too_long(QPDF& pdf, std::size_t limit) {
+bool walk_too_long(QPDF& pdf, std::size_t limit) {
   QPDFObjectHandle fields = pdf.getRoot().getKey("/AcroForm").getKey("/Fields");
   if (!fields.isArray()) return false;
   // Counted as they are put on the list, so the list never holds more than
@@ -42,16 +42,20 @@ bool form_walk_too_long(QPDF& pdf, std::size_t limit) {
   return false;
 }
 
-bool form_walk_too_long(std::span<const std::uint8_t> file, const std::optional<std::string>& password) {
+}  // namespace
+
+// A form whose objects qpdf fails to read along the walk counts as short,
+// as a file qpdf cannot read at all does: PDFium gets its form.
+bool form_walk_too_long(QPDF& pdf, std::size_t limit) {
   try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("formulier", reinterpret_cast<const char*>(file.data()), file.size(),
-                          password ? password->c_str() : nullptr);
-    return form_walk_too_long(pdf);
+    return walk_too_long(pdf, limit);
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool form_walk_too_long(std::span<const std::uint8_t> file, const std::optional<std::string>& password) {
+  return FormReading(file, password).too_long();
 }
 
 }  // namespace folvane::engine

@@ -10,7 +10,9 @@
 
 #include "engine/document_signatures.h"
 #include "engine/pdfium_failure.h"
+#include "engine/form_reading.h"
 #include "files/atomic_write.h"
+#include "lock/distinct_signatures.h"
 #include "lock/drawn_revision_check.h"
 #include "lock/signature_list.h"
 #include "lock/trust_worker.h"
@@ -93,12 +95,15 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   // (a merge result has none). Whether the user's issuers vouch for each
   // signer follows from a check off this thread: the certificate database
   // may be held by a signing that waits for its PIN.
-  auto signatures = lock::signature_list(raw, doc->source_bytes());
+  // Fields that share one value are checked and read once.
+  const lock::DistinctSignatures distinct = lock::distinct_signatures(raw);
+  const auto per_value = lock::signature_list(distinct.values, doc->source_bytes());
+  auto signatures = lock::spread(per_value, distinct.of);
   if (probe) {
     const std::uint64_t ticket = raw.empty() ? 0 : lock::new_trust_ticket();
     std::vector<lock::SignerCheck> checks;
     if (ticket != 0) {
-      checks = lock::signer_checks(raw, signatures);
+      checks = lock::spread(lock::signer_checks(distinct.values, per_value), distinct.of);
       for (bridge::PdfSignatureInfo& s : signatures) s.trust = bridge::PdfSignerTrust::checking;
     }
     // A signature over an earlier revision holds only while the file draws
@@ -120,13 +125,22 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
 Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
                                            const std::optional<std::string>& password) {
   std::optional<std::string> pdfa = meta::pdfa_scan(bytes);
-  auto doc = load_document(api, std::move(bytes), password);
+  auto doc = load_document(api, std::move(bytes), password, false);
   if (!doc) return doc.error();
+  EngineDoc& loaded = *doc.value();
   // The probe reads the document just loaded: the same bytes with the same
   // password, so a second load would read the same answers. The signatures
-  // are read once, for the probe's count and the list.
-  std::vector<lock::RawSignature> raw =
-      raw_signatures(api, doc.value()->document(), doc.value()->source_bytes());
+  // are read once, for the probe's count and the list; the form's check and
+  // the signature fields share one qpdf reading.
+  std::optional<FormReading> form;
+  if (api.FPDF_GetFormType(loaded.document()) != pdfium::FORMTYPE_NONE) {
+    form.emplace(loaded.source_bytes(), password);
+    loaded.set_up_form(form->too_long());
+  }
+  std::vector<lock::RawSignature> raw = raw_signatures_read(api, loaded.document(), [&form] {
+    return form ? form->signature_fields() : std::nullopt;
+  });
+  form.reset();
   const lock::LockProbe probe = probe_loaded(api, doc.value()->document(), static_cast<int>(raw.size()));
   auto info = register_document(api, table, std::move(doc.value()), probe, raw);
   if (info) info->pdfa = std::move(pdfa);

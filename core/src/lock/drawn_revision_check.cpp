@@ -30,6 +30,12 @@ std::size_t end_of(const RawSignature& s) {
   return static_cast<std::size_t>(s.byte_range[2] + s.byte_range[3]);
 }
 
+// Whether a signature is judged by its drawing: a valid one over less than
+// the whole file.
+bool judged_signature(PdfSignatureCheck check, const RawSignature& s, std::size_t file_size) {
+  return check == PdfSignatureCheck::valid && end_of(s) < file_size;
+}
+
 // A widget of a later signature in pixels of the page drawn: [x0, x1) ×
 // [y0, y1), and the end of the revision that signature covers.
 struct PixelRect {
@@ -110,7 +116,7 @@ struct DrawnRevisionCheck::State {
   Pixels shown, signed_pixels;
 
   bool judged(std::size_t i) const {
-    return checks[i] == PdfSignatureCheck::valid && end_of(signatures[i]) < file.size();
+    return judged_signature(checks[i], signatures[i], file.size());
   }
 
   void start(const Pdfium& api);
@@ -231,6 +237,12 @@ std::unique_ptr<DrawnRevisionCheck> DrawnRevisionCheck::needed(const bridge::Byt
                                                                const std::optional<std::string>& password,
                                                                const std::vector<RawSignature>& signatures,
                                                                const bridge::List<bridge::PdfSignatureInfo>& records) {
+  // Most files are signed to their end: then nothing is copied for a check.
+  bool any = false;
+  for (std::size_t i = 0; i < signatures.size() && i < records.size() && !any; ++i) {
+    any = judged_signature(records[i].check, signatures[i], file.size());
+  }
+  if (!any) return nullptr;
   auto state = std::make_unique<State>();
   state->file = file;
   state->password = password;
@@ -238,9 +250,6 @@ std::unique_ptr<DrawnRevisionCheck> DrawnRevisionCheck::needed(const bridge::Byt
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     state->checks.push_back(i < records.size() ? records[i].check : PdfSignatureCheck::unreadable);
   }
-  bool any = false;
-  for (std::size_t i = 0; i < signatures.size(); ++i) any = any || state->judged(i);
-  if (!any) return nullptr;
   return std::unique_ptr<DrawnRevisionCheck>(new DrawnRevisionCheck(std::move(state)));
 }
 

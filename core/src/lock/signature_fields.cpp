@@ -70,7 +70,10 @@ RawSignature raw_of(Handle value) {
 std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::uint8_t> file) {
   auto loaded = load_pdf(file);
   if (!std::holds_alternative<std::unique_ptr<QPDF>>(loaded)) return std::nullopt;
-  QPDF& pdf = *std::get<std::unique_ptr<QPDF>>(loaded);
+  return signature_fields(*std::get<std::unique_ptr<QPDF>>(loaded));
+}
+
+std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf) {
   try {
     if (pdf.isEncrypted()) return std::nullopt;
     std::vector<RawSignature> out;

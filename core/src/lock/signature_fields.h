@@ -10,6 +10,8 @@
 
 #include "lock/signature_list.h"
 
+class QPDF;
+
 namespace folvane::lock {
 
 // One RawSignature per entry of the catalog's /AcroForm /Fields whose own
@@ -18,5 +20,7 @@ namespace folvane::lock {
 // them. Nothing when qpdf cannot read the file or the file is encrypted
 // (its strings would need the password the document was opened with).
 std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::uint8_t> file);
+// The same from a file qpdf has read.
+std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf);
 
 }  // namespace folvane::lock

@@ -62,6 +62,11 @@ std::size_t identity_hash(const RawSignature& s) {
 }  // namespace
 
 CoveredCheck check_covered(Span file, const RawSignature& signature) {
+  // A field that holds no signature (no /Contents, or only its zero fill)
+  // is not signed: there is no container to read, whatever its byte range.
+  if (std::all_of(signature.contents.begin(), signature.contents.end(), [](std::uint8_t o) { return o == 0; })) {
+    return CoveredCheck{PdfSignatureCheck::unreadable, 0};
+  }
   const std::vector<std::int64_t>& r = signature.byte_range;
   CoveredCheck out{PdfSignatureCheck::badByteRange, 0};
   if (r.size() != 4 || r[0] != 0 || r[1] < 0 || r[2] < r[1] || r[3] < 0) return out;

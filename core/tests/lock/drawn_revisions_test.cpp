@@ -151,8 +151,9 @@ TEST_F(DrawnRevisions, WhatTheWindowDrawsDecides) {
                                       {20, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Leeg) /F 4 "
                                            "/Rect [0 0 400 200] /AP << /N 21 0 R >> /P 3 0 R >>"},
                                       {21, kCover}}),
-       // PDFium lists the empty field among the signatures: nothing to check.
-       jan_signed.size(), {kChangedAfter, PdfSignatureCheck::badByteRange}, true},
+       // PDFium lists the empty field among the signatures: unsigned, so
+       // there is nothing to read.
+       jan_signed.size(), {kChangedAfter, PdfSignatureCheck::unreadable}, true},
       {"(f) a trusted second signer whose widget covers the page",
        signed_by(jan_signed, 1, piet, "/Rect [0 0 400 200] /AP << /N 40 0 R >>", {{40, kCover}}),
        jan_signed.size(), {kChangedAfter, kValid}, true},

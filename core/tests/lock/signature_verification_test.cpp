@@ -170,6 +170,12 @@ TEST(SignatureVerification, FilesAsSignedAndAsChanged) {
       {"a byte range whose ranges overlap", rsa, RawSignature{as_signed.contents, "", "", {0, c, a, n - a}},
        PdfSignatureCheck::badByteRange},
       {"no file", {}, as_signed, PdfSignatureCheck::unreadable},
+      // An empty signature field is unsigned, not a bad signature.
+      {"an empty signature field", rsa, RawSignature{}, PdfSignatureCheck::unreadable},
+      {"a field whose value has no /Contents", rsa, RawSignature{{}, "", "", as_signed.byte_range},
+       PdfSignatureCheck::unreadable},
+      {"a field prepared for signing and left unsigned", rsa,
+       RawSignature{Octets(as_signed.contents.size(), 0), "", "", {0, 0, 0, 0}}, PdfSignatureCheck::unreadable},
   };
   for (const Ranged& r : ranged) {
     Octets file = template_file;
