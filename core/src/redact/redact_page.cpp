@@ -13,6 +13,7 @@
 #include "engine/pdfium_failure.h"
 #include "engine/redaction_rebuild.h"
 #include "lock/qpdf_io.h"
+#include "redact/changed_streams.h"
 #include "redact/form_inlining.h"
 #include "contentcut/glyph_cut.h"
 #include "redact/glyph_ink.h"
@@ -483,7 +484,10 @@ Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Chan
       if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
       if (!change(pdf, all, reading.parsed.get())) return false;
       reading.parsed.reset();
-      rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter& w) { w.setCompressStreams(true); });
+      // Only the streams the change wrote are compressed; the others are
+      // copied as the file holds them.
+      compress_changed_streams(pdf);
+      rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter&) {});
       return true;
     } catch (const std::exception&) {
       return false;
@@ -673,11 +677,13 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
   return remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms, &doc);
 }
 
-// text_left on the page as it is now.
+// text_left on the page as it is now. Only the text that may reach an
+// area is read (the page is loaded for reading only).
 Result<TextLeft> text_left_on(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t index,
                               const std::vector<RedactArea>& areas) {
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), index);
   if (!page) return page.error();
+  keep_only_text_that_may_reach(api, page.value().get(), areas);
   pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
   if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
   return text_left(api, text_page.get(), areas);
