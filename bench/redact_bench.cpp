@@ -1,37 +1,37 @@
-// Redaction: one mark on each page of a generated 100-page text document
-// (60 lines a page), the scratch copy, the page work and the rebuild run as
-// the engine runs them, against qpdf rewriting the same document. Goal:
-// ratio at most 1.5 (printed too: the ratio to qpdf's rewrite plus
-// pdftotext reading the text of every page, for a sense of what reading
-// and rewriting content costs). Also the time for one mark over a page
-// whose content is 200,000 "(x) Tj" objects drawn on one spot (a 6 KB
-// file), and for one mark over 5,000 short strokes (goal: under 5 s), and for one mark on the
-// first page of a 20,000-page document against qpdf rewriting that document
-// (the cost of a mark should not grow with the pages beyond reading them).
-// The page figure is the best of three runs, as qpdf's is. qpdf's figure
-// is the command a user would run, so it holds the system's cost of
-// starting it and of its file calls; the same rewrite by qpdf's library in
-// this process, from memory to memory, is printed beside it, with the
-// ratio to that. Printed beside them: the time PDFium alone takes to parse the 100 pages, and to read
-// their text. With "--pages"
-// only the page redaction runs, twenty times over (for a profiler).
+// Redaction as a user runs it, against MuPDF's: the core's find (id 21)
+// gives the hits, each hit becomes a mark as the window makes it (a hit's
+// rectangle, marked as a hit), the marks are applied (id 39) and the
+// document saved (id 46), in a fresh process per run; beside it `mutool
+// run` with a script that adds a redaction annotation per mark rectangle,
+// applies the redactions and saves, also a fresh process per run. The two
+// alternate, and each figure is the median of the rounds. Folvane's figure
+// is its process's whole time without the find (the user found the words
+// before applying the marks): starting, loading the core, opening, the
+// redaction and the save. Goal: ratio at most 1.0 on every case.
+//
+// Cases: 100 generated pages with one hit each; valgrind's manual with
+// many hits of a word and with few (6 hits on 5 pages); nettle's manual
+// with many; one hit on page 1 of 1,000 and of 5,000 generated pages.
+// Afterwards the text of both results is compared (pdftotext): the same
+// words gone, the others kept.
+//
+// Without mutool the bench says so and stops (exit 0). `--rounds N` sets
+// the rounds (default 5). The bench runs itself with `--run` for each of
+// Folvane's runs; `--run FILE "" OUT MARKS` applies the marks an earlier
+// run wrote to MARKS, without a find (for a profiler).
 #include <unistd.h>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_calls.h"
-#include "engine/document_table.h"
-#include "fixtures/pdfium_in_process.h"
 #include "fixtures/tool_run.h"
-#include "redact/redact_document.h"
 
 using namespace folvane;
 using bench::Clock;
@@ -39,221 +39,317 @@ using bench::seconds_since;
 
 namespace {
 
-constexpr int kPages = 100;
-
-constexpr const char* kProducer = R"PY(
+// argv[1] the file, argv[2] the pages, argv[3] which pages carry the word
+// "Jansen" in their first line: "every" or "first".
+constexpr const char* kPagesProducer = R"PY(
 import sys
 from reportlab.pdfgen import canvas
+n, where = int(sys.argv[2]), sys.argv[3]
 c = canvas.Canvas(sys.argv[1], pagesize=(595, 842))
-for page in range(100):
+for page in range(n):
     t = c.beginText(50, 800)
     t.setFont("Helvetica", 10)
     t.setLeading(12.5)
     for line in range(60):
-        t.textLine("Regel %d van pagina %d noemt klant Jansen en nog wat woorden erachter" % (line + 1, page + 1))
+        marked = line == 0 and (where == "every" or page == 0)
+        who = "klant Jansen" if marked else "een klant"
+        t.textLine("Regel %d van pagina %d noemt %s en nog wat woorden erachter" % (line + 1, page + 1, who))
     c.drawText(t)
     c.showPage()
 c.save()
 )PY";
 
-constexpr const char* kManyObjects = R"PY(
-import sys, zlib
-content = b"BT /F1 12 Tf 100 700 Td " + b"0 0 Td (x) Tj " * 200000 + b"ET"
-data = zlib.compress(content, 9)
-objs = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(data) + data + b"\nendstream"]
-out, offsets = b"%PDF-1.7\n", []
-for i, o in enumerate(objs, 1):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n" % i + o + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 6\n0000000000 65535 f \n" + b"".join(b"%010d 00000 n \n" % o for o in offsets)
-out += b"trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % xref
-open(sys.argv[1], "wb").write(out)
-)PY";
+struct Case {
+  std::string name;
+  std::string pdf;
+  std::string query;
+};
 
-constexpr const char* kStrokes = R"PY(
-import sys, random
-from reportlab.pdfgen import canvas
-random.seed(7)
-c = canvas.Canvas(sys.argv[1], pagesize=(595, 842))
-c.drawString(72, 800, "Paths page")
-for i in range(5000):
-    x, y = 60 + random.random() * 170, 718 + random.random() * 40
-    c.line(x, y, x + 3, y + 2)
-c.save()
-)PY";
+// One of Folvane's runs as the child reports it.
+struct ChildRun {
+  bool ok = false;
+  std::size_t hits = 0;
+  double open = 0, find = 0, redact = 0, save = 0;
+  std::string error;
+};
 
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
-// A document of many pages that share one content stream and font.
-constexpr const char* kManyPages = R"PY(
-import sys, zlib
-n = int(sys.argv[2])
-content = zlib.compress(b"BT /F1 12 Tf 72 700 Td (Klant Jansen betaalt) Tj ET", 9)
-objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
-        3: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        4: b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(content) + content + b"\nendstream"}
-kids = []
-for i in range(n):
-    num = 5 + i
-    kids.append(b"%d 0 R" % num)
-    objs[num] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents 4 0 R >>"
-objs[2] = b"<< /Type /Pages /Kids [" + b" ".join(kids) + b"] /Count %d >>" % n
-out, offsets = bytearray(b"%PDF-1.7\n"), {}
-for num in sorted(objs):
-    offsets[num] = len(out)
-    out += b"%d 0 obj\n" % num + objs[num] + b"\nendobj\n"
-size = max(objs) + 1
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % size + b"".join(b"%010d 00000 n \n" % offsets[k] for k in range(1, size))
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
-open(sys.argv[1], "wb").write(out)
-)PY";
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
-// Seconds for one mark over the page the script makes, or a negative number.
-double one_mark_seconds(const pdfium::Pdfium& api, engine::DocumentTable& table, const std::string& dir,
-                        const char* producer, const bridge::PdfNormRect& mark, const std::string& args = "") {
-  const std::string script = dir + "/page.py", pdf = dir + "/page.pdf";
-  std::ofstream(script) << producer;
-  if (test::run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "' " + args).status != 0) return -1;
-  auto doc = engine::load_document(api, test::read_file(pdf), std::nullopt);
-  if (!doc) return -1;
-  const bridge::u32 handle = table.allocate_handle();
-  table.put(handle, std::move(doc.value()));
-  const std::vector<bridge::PdfRedaction> marks = {{0, mark}};
-  const auto t = Clock::now();
-  std::size_t attachments_gone = 0;
-  auto rebuilt =
-      redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), attachments_gone);
-  const double seconds = seconds_since(t);
-  if (!rebuilt) {
-    std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
-    return -1;
+// ---- the child: one redaction through the core, as the window runs it ----
+
+int run_child(const std::string& in, const std::string& query, const std::string& out, const std::string& marks_path) {
+  bench::call_ok(25, test::CoreHarness::args(bridge::Opt<bridge::Str>{}));
+  auto t = Clock::now();
+  const bridge::u32 doc =
+      bench::call_ok(34, test::CoreHarness::args(bridge::Str(in), bridge::Opt<bridge::Str>{}))
+          .value<bridge::PdfDocumentInfo>()
+          .handle;
+  const double open = seconds_since(t);
+  t = Clock::now();
+  bridge::List<bridge::PdfRedaction> marks;
+  if (query.empty()) {
+    // The marks of an earlier run (for a profiler: no find).
+    std::ifstream in(marks_path);
+    bridge::PdfRedaction m;
+    while (in >> m.page >> m.rect.x >> m.rect.y >> m.rect.w >> m.rect.h) marks.push_back({m.page, m.rect, true});
+  } else {
+    const auto hits = bench::call_ok(21, test::CoreHarness::args(doc, bridge::Str(query), true))
+                          .value<bridge::List<bridge::PdfTextHit>>();
+    for (const bridge::PdfTextHit& hit : hits) marks.push_back({hit.page, hit.rect, true});
   }
-  return seconds;
+  const double find = seconds_since(t);
+  t = Clock::now();
+  bench::call_ok(39, test::CoreHarness::args(doc, marks));
+  const double redact = seconds_since(t);
+  t = Clock::now();
+  bench::call_ok(46, test::CoreHarness::args(doc, bridge::Str(out)));
+  const double save = seconds_since(t);
+  if (!query.empty() && marks_path != "-") {
+    std::ofstream file(marks_path);
+    for (const bridge::PdfRedaction& m : marks) {
+      file << m.page << ' ' << m.rect.x << ' ' << m.rect.y << ' ' << m.rect.w << ' ' << m.rect.h << '\n';
+    }
+  }
+  std::printf("hits %zu open %.5f find %.5f redact %.5f save %.5f\n", marks.size(), open, find, redact, save);
+  return 0;
+}
+
+ChildRun run_folvane(const std::string& self, const Case& c, const std::string& out, const std::string& marks,
+                     double& wall) {
+  const auto t = Clock::now();
+  const test::ToolResult r =
+      test::run_tool(quoted(self) + " --run " + quoted(c.pdf) + " " + quoted(c.query) + " " + quoted(out) + " " +
+                     quoted(marks));
+  wall = seconds_since(t);
+  ChildRun run;
+  const std::size_t at = r.output.rfind("hits ");
+  if (r.status != 0 || at == std::string::npos) {
+    run.error = r.output;
+    return run;
+  }
+  std::istringstream line(r.output.substr(at));
+  std::string word;
+  line >> word >> run.hits >> word >> run.open >> word >> run.find >> word >> run.redact >> word >> run.save;
+  run.ok = static_cast<bool>(line);
+  if (!run.ok) run.error = r.output;
+  return run;
+}
+
+// ---- MuPDF's run of the same marks ----
+
+// A mutool script with the marks written in: a redaction annotation per
+// mark, the page's bounds turning the page fractions into its points, then
+// the redactions applied and the document saved.
+std::string mutool_script(const std::string& marks_path) {
+  std::map<unsigned, std::vector<std::string>> by_page;
+  std::ifstream in(marks_path);
+  unsigned page;
+  std::string x, y, w, h;
+  while (in >> page >> x >> y >> w >> h) by_page[page].push_back("[" + x + "," + y + "," + w + "," + h + "]");
+  std::string js = "var marks = {";
+  for (const auto& [p, rects] : by_page) {
+    js += std::to_string(p) + ":[";
+    for (const std::string& r : rects) js += r + ",";
+    js += "],";
+  }
+  js += R"JS(};
+var doc = new PDFDocument(scriptArgs[0]);
+for (var p in marks) {
+  var page = doc.loadPage(Number(p));
+  var b = page.bound();
+  var w = b[2] - b[0], h = b[3] - b[1];
+  var list = marks[p];
+  for (var i = 0; i < list.length; ++i) {
+    var m = list[i];
+    var annot = page.createAnnotation("Redact");
+    annot.setRect([b[0] + m[0] * w, b[1] + m[1] * h, b[0] + (m[0] + m[2]) * w, b[1] + (m[1] + m[3]) * h]);
+  }
+  page.applyRedactions(true);
+}
+doc.save(scriptArgs[1], "garbage");
+)JS";
+  return js;
+}
+
+bool run_mutool(const std::string& script, const Case& c, const std::string& out, double& wall) {
+  const auto t = Clock::now();
+  const test::ToolResult r = test::run_tool("mutool run " + quoted(script) + " " + quoted(c.pdf) + " " + quoted(out));
+  wall = seconds_since(t);
+  if (r.status != 0) std::fprintf(stderr, "mutool failed on %s: %s\n", c.name.c_str(), r.output.c_str());
+  return r.status == 0;
+}
+
+// ---- the text of the results ----
+
+// The words pdftotext reads, counted: runs of letters and digits (and any
+// byte outside ASCII), lower-cased.
+std::map<std::string, int> words_of(const std::string& pdf) {
+  std::map<std::string, int> words;
+  const test::ToolResult r = test::run_tool("pdftotext " + quoted(pdf) + " -");
+  std::string word;
+  for (char ch : r.output + " ") {
+    const auto u = static_cast<unsigned char>(ch);
+    if (std::isalnum(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      ++words[word];
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// `from` minus `less`, as counts.
+std::map<std::string, int> gone(const std::map<std::string, int>& from, const std::map<std::string, int>& less) {
+  std::map<std::string, int> out;
+  for (const auto& [w, n] : from) {
+    const auto found = less.find(w);
+    const int left = found == less.end() ? 0 : found->second;
+    if (n > left) out[w] = n - left;
+  }
+  return out;
+}
+
+std::string listed(const std::map<std::string, int>& words) {
+  std::string out;
+  int shown = 0;
+  for (const auto& [w, n] : words) {
+    if (++shown > 8) return out + " …";
+    out += " " + w + "×" + std::to_string(n);
+  }
+  return out.empty() ? " (none)" : out;
+}
+
+void compare_text(const Case& c, const std::string& folvane, const std::string& mupdf) {
+  const auto before = words_of(c.pdf), ours = words_of(folvane), theirs = words_of(mupdf);
+  const auto ours_gone = gone(before, ours), theirs_gone = gone(before, theirs);
+  std::string query = c.query;
+  std::transform(query.begin(), query.end(), query.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  const auto left = [&](const std::map<std::string, int>& w) {
+    const auto found = w.find(query);
+    return found == w.end() ? 0 : found->second;
+  };
+  std::printf("  text: \"%s\" left %d (Folvane) / %d (mutool); %s\n", c.query.c_str(), left(ours), left(theirs),
+              ours_gone == theirs_gone ? "the same words gone, the others kept" : "the words gone differ:");
+  if (ours_gone != theirs_gone) {
+    std::printf("    gone with Folvane only:%s\n", listed(gone(ours_gone, theirs_gone)).c_str());
+    std::printf("    gone with mutool only:%s\n", listed(gone(theirs_gone, ours_gone)).c_str());
+  }
+}
+
+// ---- the cases ----
+
+bool make_pages(const std::string& dir, const std::string& pdf, int pages, const char* where) {
+  const std::string script = dir + "/pages.py";
+  std::ofstream(script) << kPagesProducer;
+  return test::run_tool("/usr/bin/python3 " + quoted(script) + " " + quoted(pdf) + " " + std::to_string(pages) + " " +
+                        where)
+             .status == 0;
+}
+
+// A Debian manual, unpacked into `dir`; empty when it is not installed.
+std::string manual(const std::string& dir, const std::string& gz, const std::string& name) {
+  const std::string pdf = dir + "/" + name;
+  if (access(gz.c_str(), R_OK) != 0) return {};
+  if (test::run_tool("gunzip -c " + quoted(gz) + " > " + quoted(pdf)).status != 0) return {};
+  return pdf;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool pages_only = argc > 1 && std::string(argv[1]) == "--pages";
-  const std::string dir = test::scratch_path("redact-bench");
-  test::run_tool("mkdir -p '" + dir + "'");
-  const std::string script = dir + "/make.py", pdf = dir + "/tekst.pdf";
-  std::ofstream(script) << kProducer;
-  if (test::run_tool("/usr/bin/python3 '" + script + "' '" + pdf + "'").status != 0) {
-    std::fprintf(stderr, "reportlab could not make the document\n");
-    return 1;
-  }
-  double qpdf_best = 1e9, text_best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    auto t = Clock::now();
-    test::run_tool("qpdf '" + pdf + "' '" + dir + "/qpdf.pdf'");
-    qpdf_best = std::min(qpdf_best, seconds_since(t));
-    t = Clock::now();
-    test::run_tool("pdftotext '" + pdf + "' '" + dir + "/tekst.txt'");
-    text_best = std::min(text_best, seconds_since(t));
-  }
-
-  const pdfium::Pdfium& api = test::pdfium_api();
-  std::lock_guard lock(pdfium::pdfium_mutex());
-  api.FPDF_InitLibrary();
-  engine::DocumentTable table;
-  auto doc = engine::load_document(api, test::read_file(pdf), std::nullopt);
-  if (!doc) {
-    std::fprintf(stderr, "%s\n", doc.error().message().c_str());
-    return 1;
-  }
-  const bridge::u32 handle = table.allocate_handle();
-  table.put(handle, std::move(doc.value()));
-  // The word "Jansen" of the first line of every page.
-  std::vector<bridge::PdfRedaction> marks;
-  for (bridge::u32 p = 0; p < kPages; ++p) {
-    marks.push_back({p, bridge::PdfNormRect{200.f / 595, 1 - 812.f / 842, 40.f / 595, 16.f / 842}});
-  }
-  if (pages_only) {
-    for (int i = 0; i < 20; ++i) {
-      std::size_t gone = 0;
-      const auto t = Clock::now();
-      auto again = redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), gone);
-      std::printf("%.3f s\n", seconds_since(t));
-    }
+  if (argc == 6 && std::string(argv[1]) == "--run") return run_child(argv[2], argv[3], argv[4], argv[5]);
+  int rounds = 5;
+  if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
+  if (test::run_tool("command -v mutool").status != 0) {
+    std::printf("mutool is not installed (Debian's mupdf-tools): the comparison with MuPDF's redaction is skipped\n");
     return 0;
   }
-  // The best of three, as for qpdf.
-  double total = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t_start = Clock::now();
-    std::size_t attachments_gone = 0;
-    auto rebuilt =
-        redact::redact_document(api, *table.find(handle), handle, redact::group_by_page(marks), attachments_gone);
-    total = std::min(total, seconds_since(t_start));
-    if (!rebuilt) {
-      std::fprintf(stderr, "%s\n", rebuilt.error().message().c_str());
-      return 1;
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 1;
+  const std::string dir = test::scratch_path("redact-bench");
+  test::run_tool("mkdir -p " + quoted(dir));
+
+  std::vector<Case> cases;
+  const std::string hundred = dir + "/honderd.pdf", thousand = dir + "/duizend.pdf", five = dir + "/vijfduizend.pdf";
+  if (!make_pages(dir, hundred, 100, "every") || !make_pages(dir, thousand, 1000, "first") ||
+      !make_pages(dir, five, 5000, "first")) {
+    std::fprintf(stderr, "reportlab could not make the documents\n");
+    return 1;
+  }
+  cases.push_back({"100 pages, a hit on each", hundred, "Jansen"});
+  const std::string valgrind = manual(dir, "/usr/share/doc/valgrind/valgrind_manual.pdf.gz", "valgrind.pdf");
+  if (!valgrind.empty()) {
+    cases.push_back({"valgrind's manual, many hits", valgrind, "following"});
+    cases.push_back({"valgrind's manual, few hits", valgrind, "improvement"});
+  } else {
+    std::printf("valgrind's manual is not installed: its cases are left out\n");
+  }
+  const std::string nettle = manual(dir, "/usr/share/doc/nettle-dev/nettle.pdf.gz", "nettle.pdf");
+  if (!nettle.empty()) {
+    cases.push_back({"nettle's manual, many hits", nettle, "functions"});
+  } else {
+    std::printf("nettle's manual is not installed: its case is left out\n");
+  }
+  cases.push_back({"one hit on page 1 of 1,000 pages", thousand, "Jansen"});
+  cases.push_back({"one hit on page 1 of 5,000 pages", five, "Jansen"});
+
+  std::printf("redaction and save, Folvane (find hits as marks, ids 39 + 46, a process each) against mutool run; "
+              "median of %d alternating rounds\n",
+              rounds);
+  bool all_within = true;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    const std::string base = dir + "/case" + std::to_string(k);
+    const std::string marks = base + ".marks", script = base + ".js";
+    const std::string ours = base + "-folvane.pdf", theirs = base + "-mutool.pdf";
+    double wall = 0;
+    // A first run finds the marks the script is given.
+    ChildRun first = run_folvane(self, c, ours, marks, wall);
+    if (!first.ok) {
+      std::printf("%s: Folvane failed: %s\n", c.name.c_str(), first.error.c_str());
+      all_within = false;
+      continue;
     }
-  }
-  std::printf("redaction (id 39), %d pages with one mark each: %.3f s (%.1f ms per page)\n", kPages, total,
-              1000 * total / kPages);
-  std::printf("qpdf rewriting the document: %.3f s\n", qpdf_best);
-  std::printf("ratio %.1f (goal at most 1.5)\n", total / qpdf_best);
-  const bridge::Bytes source = test::read_file(pdf);
-  double library_best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t = Clock::now();
-    QPDF read;
-    read.processMemoryFile("tekst.pdf", reinterpret_cast<const char*>(source.data()), source.size());
-    QPDFWriter writer(read);
-    writer.setOutputMemory();
-    writer.write();
-    library_best = std::min(library_best, seconds_since(t));
-  }
-  std::printf("qpdf's library rewriting it in memory in this process: %.3f s; ratio to that %.1f\n", library_best,
-              total / library_best);
-  // qpdf copies the pages' content without reading it; a redaction reads
-  // and rewrites the content of every marked page, and reads its text near
-  // the marks.
-  std::printf("pdftotext reading the text of every page: %.3f s; ratio to qpdf's rewrite plus that reading %.1f\n",
-              text_best, total / (qpdf_best + text_best));
-  // What PDFium alone takes to read the marked pages (each page parsed,
-  // then also its text page as a whole), a part no redaction that reads
-  // the pages' text through PDFium can go below.
-  double load_best = 1e9, text_best_pdfium = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    pdfium::FPDF_DOCUMENT document = table.find(handle)->document();
-    for (const bool with_text : {false, true}) {
-      const auto t = Clock::now();
-      for (int p = 0; p < kPages; ++p) {
-        pdfium::Scoped<pdfium::FPDF_PAGE, &pdfium::Pdfium::FPDF_ClosePage> page(api, api.FPDF_LoadPage(document, p));
-        if (with_text) pdfium::ScopedTextPage text(api, api.FPDFText_LoadPage(page.get()));
+    std::ofstream(script) << mutool_script(marks);
+    std::vector<double> folvane_times, redact_times, save_times, mutool_times;
+    for (int r = 0; r < rounds; ++r) {
+      ChildRun run = run_folvane(self, c, ours, "-", wall);
+      if (!run.ok) {
+        std::printf("%s: Folvane failed: %s\n", c.name.c_str(), run.error.c_str());
+        break;
       }
-      double& best = with_text ? text_best_pdfium : load_best;
-      best = std::min(best, seconds_since(t));
+      folvane_times.push_back(wall - run.find);
+      redact_times.push_back(run.redact);
+      save_times.push_back(run.save);
+      double theirs_wall = 0;
+      if (!run_mutool(script, c, theirs, theirs_wall)) break;
+      mutool_times.push_back(theirs_wall);
     }
+    if (folvane_times.empty() || mutool_times.empty()) {
+      all_within = false;
+      continue;
+    }
+    const double ratio = median(folvane_times) / median(mutool_times);
+    all_within = all_within && ratio <= 1.0;
+    std::printf("%s (\"%s\", %zu hits): Folvane %.3f s (redaction %.3f s, save %.3f s), mutool %.3f s, ratio %.2f "
+                "(goal at most 1.0)\n",
+                c.name.c_str(), c.query.c_str(), first.hits, median(folvane_times), median(redact_times),
+                median(save_times), median(mutool_times), ratio);
+    compare_text(c, ours, theirs);
   }
-  std::printf("PDFium parsing the %d pages: %.3f s (ratio %.1f to qpdf's rewrite); with their whole text pages: "
-              "%.3f s (ratio %.1f)\n",
-              kPages, load_best, load_best / qpdf_best, text_best_pdfium, text_best_pdfium / qpdf_best);
-  constexpr int kManyPageCount = 20000;
-  const bridge::PdfNormRect on_name{72.f / 595, 1 - 712.f / 842, 160.f / 595, 16.f / 842};
-  const double long_doc =
-      one_mark_seconds(api, table, dir, kManyPages, on_name, std::to_string(kManyPageCount));
-  double qpdf_long = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t = Clock::now();
-    test::run_tool("qpdf '" + dir + "/page.pdf' '" + dir + "/qpdf.pdf'");
-    qpdf_long = std::min(qpdf_long, seconds_since(t));
-  }
-  std::printf("one mark on page 1 of %d pages: %.3f s; qpdf rewriting that document: %.3f s (ratio %.1f)\n",
-              kManyPageCount, long_doc, qpdf_long, long_doc / qpdf_long);
-  const double many =
-      one_mark_seconds(api, table, dir, kManyObjects, {90.f / 595, 1 - 720.f / 842, 30.f / 595, 30.f / 842});
-  std::printf("one mark over a page of 200000 (x) Tj objects: %.3f s\n", many);
-  const double strokes = one_mark_seconds(api, table, dir, kStrokes, {0.1f, 0.1f, 0.3f, 0.05f});
-  std::printf("one mark over 5000 short strokes: %.3f s (goal under 5)\n", strokes);
-  table.clear();
-  test::run_tool("rm -rf '" + test::scratch_dir() + "'");
+  std::printf("%s\n", all_within ? "every ratio at most 1.0" : "not every ratio is at most 1.0");
+  test::run_tool("rm -rf " + quoted(test::scratch_dir()));
   return 0;
 }

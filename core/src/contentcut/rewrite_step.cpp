@@ -4,6 +4,7 @@
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "contentcut/changed_streams.h"
 #include "lock/qpdf_io.h"
 #include "save/pdfium_save.h"
 
@@ -47,11 +48,17 @@ engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineD
       if (all.size() != static_cast<std::size_t>(doc.page_count())) return false;
       if (!step.change(pdf, all, reading.parsed.get())) return false;
       reading.parsed.reset();
-      const bool as_stored = step.streams_as_stored;
-      rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [as_stored](QPDFWriter& w) {
-        w.setCompressStreams(true);
-        if (as_stored) w.setDecodeLevel(qpdf_dl_none);
-      });
+      if (step.streams_as_stored) {
+        rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter& w) {
+          w.setCompressStreams(true);
+          w.setDecodeLevel(qpdf_dl_none);
+        });
+      } else {
+        // Only the streams the change wrote are compressed; the others are
+        // copied as the file holds them.
+        compress_changed_streams(pdf);
+        rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter&) {});
+      }
       return true;
     } catch (const std::exception&) {
       return false;

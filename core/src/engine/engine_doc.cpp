@@ -47,6 +47,7 @@ void EngineDoc::replace_document(pdfium::FPDF_DOCUMENT document, bridge::Bytes r
   rewritten_ = std::move(read_from);
   document_ = document;
   pdfium_ahead_ = false;
+  written_whole_ = false;
   page_reading_.reset();
   open_form();
 }

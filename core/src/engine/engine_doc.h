@@ -83,6 +83,18 @@ class EngineDoc {
   // Marks the document changed by a rewrite that took its place: PDFium
   // reads it from current bytes still.
   void mark_changed_in_bytes() { changed_ = true; }
+  // Marks a document loaded from a whole write of a changed one (a rebuild
+  // that takes another's place) as changed: until a job changes it again,
+  // a save may answer those bytes as they are (bytes_to_save).
+  void mark_changed_as_written() {
+    changed_ = true;
+    pdfium_ahead_ = false;
+    written_whole_ = true;
+  }
+  // The bytes a save answers as they are: a whole write the document was
+  // loaded from (mark_changed_as_written) that no job has changed since;
+  // null otherwise (PDFium writes it).
+  const bridge::Bytes* bytes_to_save() const { return written_whole_ ? current_bytes() : nullptr; }
 
   // The pages' contents kept by in-place text edits, oldest first.
   std::vector<KeptPageContent>& kept_page_contents() { return kept_page_contents_; }
@@ -155,6 +167,7 @@ class EngineDoc {
   bool changed_ = false;
   bool page_content_changed_ = false;
   bool pdfium_ahead_ = false;  // changed since read from read_from_bytes()
+  bool written_whole_ = false;  // source_ is a whole write of the changed document
   std::vector<KeptPageContent> kept_page_contents_;
   std::optional<std::string> password_;
   mutable std::optional<TaggedFontNames> source_tagged_fonts_;

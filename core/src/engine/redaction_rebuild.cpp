@@ -79,7 +79,9 @@ Result<std::unique_ptr<EngineDoc>> rebuild_after_redaction(const Pdfium& api, br
   auto rebuilt = load_document(api, std::move(cleaned.value().bytes),
                                protection ? original.password() : std::optional<std::string>{});
   if (!rebuilt) return rebuilt.error();
-  rebuilt.value()->mark_changed();
+  // The cleaned bytes are the whole redacted document: a save writes them
+  // as they are until something else changes it.
+  rebuilt.value()->mark_changed_as_written();
   return rebuilt;
 }
 

@@ -184,10 +184,15 @@ void CatalogCleaning::clean_name_trees(QPDFObjectHandle names) {
     if (key == "/JavaScript") {
       for (const auto& pair : pairs) actions_.actions(pair.second);
     }
-    std::set<std::string> texts;
-    for (const auto& pair : pairs) texts.insert(name_key_text(pair.first));
-    NameRenaming own(*terms_, texts);
-    NameRenaming& renaming = key == "/Dests" ? destinations_ : own;
+    // The destinations' names were renamed together once; every other
+    // tree's names among themselves.
+    std::optional<NameRenaming> own;
+    if (key != "/Dests") {
+      std::set<std::string> texts;
+      for (const auto& pair : pairs) texts.insert(name_key_text(pair.first));
+      own.emplace(*terms_, std::move(texts));
+    }
+    NameRenaming& renaming = own ? *own : destinations_;
     std::vector<navigation::NamedValue> kept;
     bool changed = false;
     for (auto [name, value] : pairs) {

@@ -10,7 +10,9 @@ NameRenaming::NameRenaming(const TermRemoval& terms, std::set<std::string> names
 
 std::string NameRenaming::renamed(const std::string& name) {
   if (auto known = renamed_.find(name); known != renamed_.end()) return known->second;
-  if (!terms_->holds(name)) return name;
+  // A name without a term keeps itself; that answer is kept too, so that
+  // each name is searched for the terms once.
+  if (!terms_->holds(name)) return renamed_.emplace(name, name).first->second;
   std::string stem = terms_->without_terms(name);
   if (stem.empty() || terms_->holds(stem)) stem = "bestemming";
   if (terms_->holds(stem)) stem = "d";

@@ -302,11 +302,13 @@ Result<bridge::Unit> redact_other_objects(const Pdfium& api, engine::EngineDoc& 
   return remove_annotations(api, doc.document(), page.value().get(), marked.areas, terms, &doc);
 }
 
-// text_left on the page as it is now.
+// text_left on the page as it is now. Only the text that may reach an
+// area is read (the page is loaded for reading only).
 Result<TextLeft> text_left_on(const Pdfium& api, engine::EngineDoc& doc, std::uint32_t index,
                               const std::vector<RedactArea>& areas) {
   auto page = engine::doc_page(api, static_cast<const engine::EngineDoc&>(doc), index);
   if (!page) return page.error();
+  keep_only_text_that_may_reach(api, page.value().get(), areas);
   pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
   if (!text_page) return engine::engine_error_from_pdfium("tekstpagina kan niet worden geladen");
   return text_left(api, text_page.get(), areas);

@@ -20,4 +20,12 @@ namespace folvane::redact {
 // without its content being written (loaded for reading only).
 void keep_only_text_near(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page, const std::vector<RedactArea>& areas);
 
+// The same for a check of what is left under the areas: an object stays
+// also while it lies within four times its font size of an area, so that
+// every character whose placed box (char_box: a glyph without ink is placed
+// by its origin, its step to the next character and its font size) may
+// reach into an area is still read, whatever its object's box says.
+void keep_only_text_that_may_reach(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page,
+                                   const std::vector<RedactArea>& areas);
+
 }  // namespace folvane::redact

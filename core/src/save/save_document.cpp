@@ -20,12 +20,20 @@ bool signatures_stand(const engine::EngineDoc& doc, bridge::u32 handle) {
 engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engine::EngineDoc& doc, bridge::u32 handle,
                                           const std::function<bridge::PdfLock()>& level) {
   if (signatures_stand(doc, handle)) return doc.source_bytes();
-  auto bytes = pdfium_save(api, doc);
-  if (!bytes) return bytes.error();
-  if (auto sized = with_size_after_highest_object(bytes.value())) bytes.value() = std::move(*sized);
-  if (doc.page_content_changed()) {
-    if (auto kept = with_page_resources_kept(bytes.value(), doc.read_from_bytes())) bytes.value() = std::move(*kept);
+  engine::Result<bridge::Bytes> bytes = bridge::Bytes{};
+  if (const bridge::Bytes* written = doc.bytes_to_save()) {
+    // A whole write of the document that nothing changed since (a
+    // redaction's rebuild) is not written once more.
+    bytes.value() = *written;
+  } else {
+    bytes = pdfium_save(api, doc);
+    if (!bytes) return bytes.error();
+    if (auto sized = with_size_after_highest_object(bytes.value())) bytes.value() = std::move(*sized);
+    if (doc.page_content_changed()) {
+      if (auto kept = with_page_resources_kept(bytes.value(), doc.read_from_bytes())) bytes.value() = std::move(*kept);
+    }
   }
+  // Fonts PDFium embedded before such a write are stored as they are.
   if (auto stored = with_opentype_fonts_as_cff(bytes.value())) bytes.value() = std::move(*stored);
   const meta::OpenDocumentFacts facts{[&] { return meta::read_info_record(api, doc.document()); },
                                       [&] { return meta::has_no_security_handler(api, doc.document()); }};

@@ -12,6 +12,7 @@
 #include "engine/engine_doc.h"
 #include "fixtures/pdfium_in_process.h"
 #include "redact/glyph_ink.h"
+#include "redact/hit_rule.h"
 #include "redact/redact_fixtures.h"
 #include "redact/redact_text.h"
 #include "redact/text_near_areas.h"
@@ -102,6 +103,47 @@ TEST(TextNearAreas, ReadsTheMarkedWordsAndInkAsTheWholePageDoes) {
     }
     // The text far from a small mark is not read.
     if (c.areas.front().right - c.areas.front().left < 200) EXPECT_LT(objects[1], objects[0] / 2);
+  }
+}
+
+// The check after the cut reads only the text that may reach its areas: its
+// verdict there is the whole page's, for marks made from hits and drawn
+// ones, over text and beside it, while most of the page is not read.
+TEST(TextNearAreas, TheCheckAfterTheCutFindsWhatTheWholePageHolds) {
+  const pdfium::Pdfium& api = pdfium_api();
+  std::lock_guard lock(pdfium::pdfium_mutex());
+  api.FPDF_InitLibrary();
+  auto doc = engine::load_document(api, near_page(), std::nullopt);
+  ASSERT_TRUE(doc);
+  const auto& loaded = static_cast<const engine::EngineDoc&>(*doc.value());
+  const struct {
+    const char* what;
+    RedactArea area;
+    redact::TextLeft left;
+  } cases[] = {
+      {"a hit over a word", {190, 530, 230, 542, true}, redact::TextLeft::under_hit},
+      {"a drawn mark over a word", {190, 530, 230, 542, false}, redact::TextLeft::under_drawn},
+      {"a hit over the heading's name", {300, 795, 420, 825, true}, redact::TextLeft::under_hit},
+      {"a drawn mark over the turned line", {545, 100, 565, 260, false}, redact::TextLeft::under_drawn},
+      {"a drawn mark in the margin", {10, 300, 50, 340, false}, redact::TextLeft::none},
+      {"a hit in the right margin", {570, 500, 590, 520, true}, redact::TextLeft::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    redact::TextLeft left[2];
+    int objects[2] = {0, 0};
+    for (int near = 0; near < 2; ++near) {
+      auto page = engine::doc_page(api, loaded, 0);
+      ASSERT_TRUE(page);
+      if (near) redact::keep_only_text_that_may_reach(api, page.value().get(), {c.area});
+      objects[near] = api.FPDFPage_CountObjects(page.value().get());
+      pdfium::ScopedTextPage text_page(api, api.FPDFText_LoadPage(page.value().get()));
+      ASSERT_TRUE(text_page);
+      left[near] = redact::text_left(api, text_page.get(), {c.area});
+    }
+    EXPECT_EQ(left[0], c.left);
+    EXPECT_EQ(left[1], left[0]);
+    EXPECT_LT(objects[1], objects[0] / 2);
   }
 }
 

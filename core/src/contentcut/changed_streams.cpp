@@ -1,0 +1,42 @@
+#include "contentcut/changed_streams.h"
+
+#include <zlib.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace folvane::contentcut {
+namespace {
+
+// `data` deflated with zlib's default level, as qpdf compresses streams;
+// nothing when zlib fails.
+std::optional<std::string> deflated(const unsigned char* data, std::size_t size) {
+  std::string out(compressBound(size), '\0');
+  uLongf length = out.size();
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, data, size, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return std::nullopt;
+  }
+  out.resize(length);
+  return out;
+}
+
+}  // namespace
+
+void compress_changed_streams(QPDF& pdf) {
+  // The objects the file holds are those of its cross-reference table; the
+  // others were made since.
+  const std::map<QPDFObjGen, QPDFXRefEntry>& read = pdf.getXRefTable();
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (read.count(object.getObjGen()) != 0 || !object.isStream() ||
+        !object.getDict().getKey("/Filter").isNull()) {
+      continue;
+    }
+    const auto data = object.getRawStreamData();
+    if (auto packed = deflated(data->getBuffer(), data->getSize())) {
+      object.replaceStreamData(*packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    }
+  }
+}
+
+}  // namespace folvane::contentcut
