@@ -88,4 +88,18 @@ engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineD
   return true;
 }
 
+engine::Result<bool> rewrite_page(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+                                  const PageChange& change,
+                                  const std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>& holds,
+                                  const char* name) {
+  RewriteStep step;
+  step.change = [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all, PagesParsed*) {
+    return change(pdf, all.at(page_index));
+  };
+  step.holds = holds;
+  step.streams_as_stored = true;
+  step.name = name;
+  return rewrite_document(api, doc, step);
+}
+
 }  // namespace folvane::contentcut

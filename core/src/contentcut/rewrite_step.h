@@ -46,4 +46,12 @@ struct RewriteStep {
 // save of the document.
 engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineDoc& doc, const RewriteStep& step);
 
+// rewrite_document of page `page_index` alone: `change` is given the copy
+// and that page, and the streams it did not make are copied as stored.
+using PageChange = std::function<bool(QPDF&, QPDFPageObjectHelper)>;
+engine::Result<bool> rewrite_page(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
+                                  const PageChange& change,
+                                  const std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>& holds,
+                                  const char* name);
+
 }  // namespace folvane::contentcut

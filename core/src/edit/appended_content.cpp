@@ -196,14 +196,7 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
     }
     return true;
   };
-  contentcut::RewriteStep step;
-  step.change = [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages, contentcut::PagesParsed*) {
-    return change(pdf, pages.at(page_index));
-  };
-  step.holds = holds;
-  step.streams_as_stored = true;
-  step.name = "tekst";
-  auto done = contentcut::rewrite_document(api, doc, step);
+  auto done = contentcut::rewrite_page(api, doc, page_index, change, holds, "tekst");
   if (!done) return done.error();
   return done.value() ? Appended::done : Appended::not_written;
 }

@@ -94,22 +94,6 @@ std::string drawn(const Shots& shots) {
   return out;
 }
 
-// The document with page `page_index` changed by `change` (given the qpdf
-// copy and the page; false: nothing to do), written, read back and checked
-// by `holds` (given the loaded copy) before it takes the document's place.
-template <typename Change, typename Holds>
-Result<bool> rewritten(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index, Change change,
-                       Holds holds) {
-  contentcut::RewriteStep step;
-  step.change = [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all, contentcut::PagesParsed*) {
-    return change(pdf, all.at(page_index));
-  };
-  step.holds = holds;
-  step.streams_as_stored = true;
-  step.name = "tekst";
-  return contentcut::rewrite_document(api, doc, step);
-}
-
 // The request that cuts the glyphs of the page's text objects whose places
 // among its text objects are `chosen`, and nothing else.
 contentcut::CutRequest cut_of_objects(const std::set<std::size_t>& chosen) {
@@ -280,7 +264,7 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     out.kept.drawn_after = drawn(after.value());
     return true;
   };
-  auto done = rewritten(api, doc, edit.page, change, holds);
+  auto done = contentcut::rewrite_page(api, doc, edit.page, change, holds, "tekst");
   if (!done) return done.error();
   if (!done.value()) return std::optional<StreamEdited>{};
   return std::optional<StreamEdited>{std::move(out)};
@@ -307,7 +291,7 @@ Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& 
     if (!back) return back.error();
     return drawn(back.value()) == kept.drawn_before;
   };
-  return rewritten(api, doc, kept.page, change, holds);
+  return contentcut::rewrite_page(api, doc, kept.page, change, holds, "tekst");
 }
 
 }  // namespace folvane::textedit
