@@ -77,6 +77,8 @@ class Cutter {
     std::string bytes;
   };
   bool show(std::vector<QPDFObjectHandle> args, const std::string& prefix, std::optional<std::string>& replaced);
+  bool cut_whole(const ShowOperator& op, const std::vector<ShownPart>& parts, const std::string& prefix,
+                 std::optional<std::string>& replaced);
   ShowOperator counted(std::vector<QPDFObjectHandle>& args);
   GlyphBox box(double width, const Matrix& placed) const;
   std::pair<double, double> origin(const Matrix& placed) const;

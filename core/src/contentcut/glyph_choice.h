@@ -40,6 +40,11 @@ struct GlyphChoice {
   // caller checks what was taken, CutContent::removed_at); else such a
   // font where glyphs are shown makes the cut fail.
   bool leaves_unplaced = false;
+  // Whether every glyph of the operator goes, asked before its glyphs are
+  // placed (may be empty: the choice is then by glyph). Given, an operator
+  // in a font whose widths are unknown goes whole or stays whole; where the
+  // text goes on from is then unknown until it is placed anew.
+  std::function<bool(const ShowOperator&)> takes_whole;
 };
 
 }  // namespace folvane::contentcut

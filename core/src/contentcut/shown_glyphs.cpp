@@ -123,6 +123,21 @@ void Cutter::describe_cut(const ShowOperator& op, std::size_t taken) {
       {op, {state_.font_name, state_.size, fill + state_.fill, state_.render_mode, taken}, before_});
 }
 
+// An operator of a font whose widths are unknown taken whole: it shows
+// nothing in its place, and the text position after it is lost.
+bool Cutter::cut_whole(const ShowOperator& op, const std::vector<ShownPart>& parts, const std::string& prefix,
+                       std::optional<std::string>& replaced) {
+  if (request_.glyphs_only && state_.font_name.empty()) return false;
+  std::size_t taken = 0;
+  for (const ShownPart& part : parts) taken += part.bytes.size();
+  out_.removed_at.push_back(origin(text_to_user()));
+  out_.removed += taken;
+  lost_position_ = true;
+  replaced = prefix + ShownArray{}.finish();
+  if (request_.glyphs_only) describe_cut(op, taken);
+  return true;
+}
+
 // The operator's glyphs offered to the choice; one that loses glyphs is
 // replaced by what is left of it. False when its glyphs cannot be placed.
 bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
@@ -144,6 +159,13 @@ bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
     // taken; where the text goes on from is then unknown until it is
     // placed anew.
     if (!shows) return true;
+    if (request_.choice.takes_whole) {
+      if (request_.choice.takes_whole(op)) return cut_whole(op, parts, prefix, replaced);
+      // A choice by operator leaves the others as they are, wherever they
+      // stand.
+      lost_position_ = true;
+      return true;
+    }
     if (!request_.choice.leaves_unplaced) return false;
     out_.unplaced = lost_position_ = true;
     return true;

@@ -1,5 +1,6 @@
 #include "rewrite/object_snapshot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/object_texts.h"
@@ -42,6 +43,10 @@ std::vector<ObjectShot> snapshot_objects(const pdfium::Pdfium& api, pdfium::FPDF
       shot.stroke = std::array<unsigned, 4>{r, g, b, a};
     }
     if (texts && shot.kind == pdfium::FPDF_PAGEOBJ_TEXT) shot.text = visible_chars(texts->text_of(object));
+    if (shot.kind == pdfium::FPDF_PAGEOBJ_TEXT) {
+      pdfium::FPDF_FONT font = api.FPDFTextObj_GetFont(object);
+      shot.substituted = font && !api.FPDFFont_GetIsEmbedded(font);
+    }
     shots.push_back(std::move(shot));
   }
   return shots;
@@ -50,9 +55,13 @@ std::vector<ObjectShot> snapshot_objects(const pdfium::Pdfium& api, pdfium::FPDF
 bool same_object(const ObjectShot& a, const ObjectShot& b, float tolerance) {
   if (a.kind != b.kind || a.fill != b.fill || a.stroke != b.stroke || a.text != b.text) return false;
   if (a.bounds.has_value() != b.bounds.has_value()) return false;
+  // A face PDFium chose itself may measure a little otherwise when read
+  // again; an object that moved is still told by more.
+  constexpr float kSubstitutedTolerance = 1.0f;
+  const float allowed = a.substituted && b.substituted ? std::max(tolerance, kSubstitutedTolerance) : tolerance;
   if (a.bounds) {
     for (std::size_t i = 0; i < 4; ++i) {
-      if (!(std::fabs((*a.bounds)[i] - (*b.bounds)[i]) <= tolerance)) return false;
+      if (!(std::fabs((*a.bounds)[i] - (*b.bounds)[i]) <= allowed)) return false;
     }
   }
   return true;

@@ -18,6 +18,10 @@ struct ObjectShot {
   std::optional<std::array<unsigned, 4>> fill;
   std::optional<std::array<unsigned, 4>> stroke;
   std::u32string text;  // a text object's characters that are not white space
+  // A text object in a font the file does not hold: PDFium sets it in a face
+  // of its own choosing, whose measure may differ by a fraction of a point
+  // from one reading of the file to the next.
+  bool substituted = false;
 };
 
 // Every top-level object of the page in order; `text_page` the page's

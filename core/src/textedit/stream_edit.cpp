@@ -105,6 +105,7 @@ contentcut::CutRequest cut_of_objects(const std::set<std::size_t>& chosen) {
   request.choice.takes = [listed](const contentcut::ShowOperator& op, const contentcut::ShownGlyph&) {
     return listed(op);
   };
+  request.choice.takes_whole = listed;
   request.glyphs_only = true;
   return request;
 }
@@ -222,7 +223,9 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
       for (std::size_t i = 0; i < lines.lines.size(); ++i) {
         if (!written_line(i)) continue;
         const EncodedLines& from = *encoding(i);
-        const double gap = i < edit.gaps.size() && edit.gaps[i] ? *edit.gaps[i] : from.gap.gap();
+        // A line in a replacement font keeps that face's own gap, as the editor
+        // shows it: the old gap was measured in another face.
+        const double gap = !in_other(i) && i < edit.gaps.size() && edit.gaps[i] ? *edit.gaps[i] : from.gap.gap();
         text += line_object(style, in_other(i) ? font : style.font, edit.size, edit.placements[i], from, i, gap, amid);
       }
       return text;
