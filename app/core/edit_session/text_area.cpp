@@ -73,6 +73,17 @@ std::optional<PdfTextBlock> refindTextBlock(const QList<PdfTextBlock>& blocks, c
   for (const PdfTextBlock& b : blocks) {
     if (b.objects == block.objects && b.lines == block.lines && b.first.text == block.first.text) return b;
   }
+  // One line of a block, opened alone: it stands while the block still
+  // holds its objects and its text.
+  for (const PdfTextBlock& b : blocks) {
+    const bool holds = std::all_of(block.objects.begin(), block.objects.end(), [&](quint32 o) {
+      return std::find(b.objects.begin(), b.objects.end(), o) != b.objects.end();
+    });
+    if (block.lines.size() == 1 && b.lines.size() > 1 && holds &&
+        std::find(b.lines.begin(), b.lines.end(), block.lines.front()) != b.lines.end()) {
+      return block;
+    }
+  }
   const QRectF was = itemRect(block.first);
   const auto near = [](double a, double b) { return std::abs(a - b) <= 0.002; };
   std::optional<PdfTextBlock> found;

@@ -28,7 +28,8 @@ std::optional<QList<quint32>> refindTextObjects(const QList<PdfTextItem>& items,
 
 // The block of `blocks` (a read of the page as it is now) that is `block`,
 // read before an edit may have renumbered the page's objects: the one with
-// its objects and lines, else the only one with its lines whose first item
+// its objects and lines, else `block` itself when it is one line of a block
+// that still holds its objects and that line, else the only one with its lines whose first item
 // lies where its first item lay (within 0.002); none when its text is gone
 // or not told apart.
 std::optional<PdfTextBlock> refindTextBlock(const QList<PdfTextBlock>& blocks, const PdfTextBlock& block);

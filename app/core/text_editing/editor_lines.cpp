@@ -16,6 +16,8 @@ bool spacedAs(const QTextBlockFormat& format, double pixels) {
   return format.lineHeightType() == QTextBlockFormat::FixedHeight && std::abs(format.lineHeight() - pixels) < 1e-6;
 }
 
+bool indentedAs(const QTextBlockFormat& format, double pixels) { return std::abs(format.textIndent() - pixels) < 1e-6; }
+
 }  // namespace
 
 EditorLines::EditorLines(QObject* parent) : QObject(parent) {}
@@ -53,11 +55,22 @@ void EditorLines::setLineSpacing(double pixels) {
   measure();
 }
 
+void EditorLines::setFirstIndent(double pixels) {
+  if (!std::isfinite(pixels) || pixels < 0) pixels = 0;
+  if (firstIndent_ == pixels) return;
+  firstIndent_ = pixels;
+  emit firstIndentChanged();
+  apply();
+  measure();
+}
+
 void EditorLines::apply() {
   QTextDocument* doc = text();
   if (!doc || applying_) return;
   bool needed = false;
-  for (QTextBlock b = doc->begin(); b.isValid() && !needed; b = b.next()) needed = !spacedAs(b.blockFormat(), lineSpacing_);
+  for (QTextBlock b = doc->begin(); b.isValid() && !needed; b = b.next()) {
+    needed = !spacedAs(b.blockFormat(), lineSpacing_) || !indentedAs(b.blockFormat(), b == doc->begin() ? firstIndent_ : 0);
+  }
   if (!needed) return;
   applying_ = true;
   QTextBlockFormat format;
@@ -66,18 +79,25 @@ void EditorLines::apply() {
   } else {
     format.setLineHeight(0, QTextBlockFormat::SingleHeight);
   }
+  format.setTextIndent(0);
+  QTextBlockFormat first = format;
+  first.setTextIndent(firstIndent_);
+  const auto set = [&](QTextCursor& cursor) {
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    cursor.movePosition(QTextCursor::Start);
+    cursor.mergeBlockFormat(first);
+  };
   QTextCursor cursor(doc);
   if (doc->availableUndoSteps() == 0) {
     // Nothing typed yet: the spacing is no step the user could undo.
     doc->setUndoRedoEnabled(false);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    set(cursor);
     doc->setUndoRedoEnabled(true);
   } else {
     // Part of the edit that brought the new paragraphs (a paste).
     cursor.joinPreviousEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    set(cursor);
     cursor.endEditBlock();
   }
   applying_ = false;

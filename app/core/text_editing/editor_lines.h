@@ -2,7 +2,8 @@
 // every paragraph of the field's document set at a fixed distance between
 // baselines (the block's own line distance), and where the first line's
 // baseline lies below the field's top, so that the field can be placed with
-// that baseline on the line it edits.
+// that baseline on the line it edits. The first paragraph's first line may
+// start further right (an indented first line).
 #pragma once
 
 #include <QObject>
@@ -18,6 +19,8 @@ class EditorLines : public QObject {
   Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
   // Pixels between the baselines of the field's lines; 0 keeps the font's own.
   Q_PROPERTY(double lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY lineSpacingChanged)
+  // Pixels the first line starts right of the others.
+  Q_PROPERTY(double firstIndent READ firstIndent WRITE setFirstIndent NOTIFY firstIndentChanged)
   // Pixels from the field's top to its first line's baseline.
   Q_PROPERTY(double firstBaseline READ firstBaseline NOTIFY firstBaselineChanged)
 
@@ -28,11 +31,14 @@ class EditorLines : public QObject {
   void setDocument(QQuickTextDocument* document);
   double lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(double pixels);
+  double firstIndent() const { return firstIndent_; }
+  void setFirstIndent(double pixels);
   double firstBaseline() const { return firstBaseline_; }
 
  signals:
   void documentChanged();
   void lineSpacingChanged();
+  void firstIndentChanged();
   void firstBaselineChanged();
 
  private:
@@ -43,6 +49,7 @@ class EditorLines : public QObject {
   QPointer<QQuickTextDocument> document_;
   QPointer<QTextDocument> watched_;
   double lineSpacing_ = 0;
+  double firstIndent_ = 0;
   double firstBaseline_ = 0;
   bool applying_ = false;
 };

@@ -2,10 +2,14 @@
 
 #include <QDebug>
 #include <QQuickItem>
+#include <algorithm>
+#include <cmath>
 
 #include "bridge/api/text.h"
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
+#include "core/text_editing/clicked_line.h"
+#include "core/text_editing/face_fit.h"
 #include "core/text_editing/text_commit.h"
 #include "core/text_editing/text_layer_rules.h"
 #include "core/viewer/viewer_flows.h"
@@ -276,7 +280,8 @@ QVariantMap TextLayerModel::editor() const {
   const auto t = target();
   if (!t) return {};
   const PdfTextItem& item = t->block.first;
-  QVariantMap map = styleMap(text_layer::typingStyleFor(item, typed_.value_or(fromWire(item.text)), scale()));
+  const text_layer::DrawStyle style = text_layer::typingStyleFor(item, typed_.value_or(fromWire(item.text)), scale());
+  QVariantMap map = styleMap(style);
   putRect(map, text_layer::rectOf(item, size_));
   if (placement_) {
     const text_layer::PlacedLines lines = text_layer::placedLines(*placement_, size_, scale());
@@ -284,6 +289,8 @@ QVariantMap TextLayerModel::editor() const {
     map.insert(QStringLiteral("baseline"), lines.baseline);
     map.insert(QStringLiteral("lineSpacing"), lines.lineSpacing);
     map.insert(QStringLiteral("wrapWidth"), lines.wrapWidth);
+    map.insert(QStringLiteral("firstIndent"), lines.firstIndent);
+    map.insert(QStringLiteral("stretch"), stretchFor(t->block, style));
   }
   const QString status = text_layer::chipStatus(item, found_, lookupFinished_);
   map.insert(QStringLiteral("key"), editorKey_);
@@ -297,9 +304,39 @@ QVariantMap TextLayerModel::editor() const {
   return map;
 }
 
-void TextLayerModel::startEdit(int block) {
+double TextLayerModel::stretchFor(const PdfTextBlock& block, const text_layer::DrawStyle& style) const {
+  // Text the block's font cannot show is written in another font: its
+  // widths are that font's own.
+  if (!placement_ || style.family != text_layer::styleFor(block.first, scale()).family) return 1.0;
+  const int layoutPixels = std::max(1, static_cast<int>(std::lround(style.pixelSize)));
+  QFont font(style.family);
+  font.setPixelSize(layoutPixels);
+  font.setWeight(static_cast<QFont::Weight>(style.weight));
+  font.setItalic(style.italic);
+  QList<QString> lines;
+  for (const auto& line : block.lines) lines.append(fromWire(line));
+  return text_layer::faceStretch(font, style.pixelSize / layoutPixels, lines, *placement_, size_, scale());
+}
+
+void TextLayerModel::startEdit(int block, double y) {
   if (!session_ || block < 0 || block >= blocks_.size()) return;
-  session_->startTextEdit(page_, blocks_[block]);
+  if (!text_layer::opensClickedLine(blocks_[block]) || y < 0 || size_.height() <= 0) {
+    session_->startTextEdit(page_, blocks_[block]);
+    return;
+  }
+  startTask(blocks_[block], y / size_.height());
+}
+
+Async<void> TextLayerModel::startTask(PdfTextBlock block, double y) {
+  const QPointer<EditSession> session = session_;
+  const int page = page_;
+  std::optional<PdfTextBlock> line;
+  try {
+    line = text_layer::clickedLine(block, co_await session->textItems(page), y);
+  } catch (...) {
+    // Without the page's items the whole block is edited.
+  }
+  if (session && !session->disposed()) session->startTextEdit(page, line.value_or(block));
 }
 
 void TextLayerModel::finish(const QVariant& text) {

@@ -20,6 +20,7 @@
 #include "core/async/async_task.h"
 #include "core/edit_session/edit_session.h"
 #include "core/fonts/font_service.h"
+#include "core/text_editing/text_layer_rules.h"
 
 
 
@@ -88,8 +89,9 @@ class TextLayerModel : public QObject {
 
   // The tile left the screen: a page not settled yet never asks the core.
   Q_INVOKABLE void leave();
-  // A hotspot was tapped (once or twice, by the tool).
-  Q_INVOKABLE void startEdit(int hotspot);
+  // A block's hotspot was tapped (once or twice, by the tool), at `y`
+  // pixels from the page's top when known.
+  Q_INVOKABLE void startEdit(int block, double y = -1);
   // The editor finished: the text, or nothing (Esc).
   Q_INVOKABLE void finish(const QVariant& text);
   Q_INVOKABLE void reportTyping(const QString& text, int start, int end);
@@ -111,12 +113,15 @@ class TextLayerModel : public QObject {
   void fetchBlocks();
   void sessionChanged();
   void editorTargetChanged();
+  Async<void> startTask(PdfTextBlock block, double y);
   Async<void> lookupFont(quint64 generation, PdfTextItem item);
   Async<void> lookupPlacement(quint64 generation, PdfTextBlock block);
   Async<void> finishTask(std::optional<QString> text);
   Async<void> toggleTask(QString which);
   std::optional<TextTarget> target() const;
   QString editorKey() const;
+  // The editor's horizontal factor for the block drawn in `style`.
+  double stretchFor(const PdfTextBlock& block, const text_layer::DrawStyle& style) const;
 
   QPointer<EditSession> session_;
   int page_ = -1;

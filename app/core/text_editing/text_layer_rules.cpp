@@ -33,6 +33,7 @@ PlacedLines placedLines(const PdfBlockPlacement& placement, const QSizeF& size, 
   if (!placement.baselines.empty()) lines.baseline = placement.baselines.front() * size.height();
   lines.lineSpacing = placement.lineHeight * scale;
   lines.wrapWidth = (placement.width + 0.5) * scale;
+  if (!placement.lefts.empty()) lines.firstIndent = std::max(0.0, placement.lefts.front() * size.width() - lines.left);
   return lines;
 }
 

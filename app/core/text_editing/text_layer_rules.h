@@ -29,13 +29,15 @@ QRectF rectOf(const PdfTextItem& item, const QSizeF& size);
 // Where an edit writes a block's lines, in pixels of a page rendered at
 // `size` with `scale` pixels per point: the left edge of its lines, the
 // first line's baseline from the page's top, the distance between
-// baselines, and the width the new text is wrapped to (the core lets a
-// line run half a point over).
+// baselines, the width the new text is wrapped to (the core lets a line
+// run half a point over), and how far right of the others the first line
+// starts (an indented paragraph's first line).
 struct PlacedLines {
   double left = 0;
   double baseline = 0;
   double lineSpacing = 0;
   double wrapWidth = 0;
+  double firstIndent = 0;
 };
 PlacedLines placedLines(const PdfBlockPlacement& placement, const QSizeF& size, double scale);
 // The style a PDF text item is drawn with at `scale` pixels per point: its

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "support/each_case_alone.h"
@@ -125,6 +127,7 @@ struct Window {
 
   void open(const QTemporaryDir& home, const QString& pdf, QSizeF size) {
     pagePt = size;
+    saved = pdf;
     QString error;
     window = openProgramWindow(engine, home, {pdf}, 1360, error);
     ASSERT_NE(window, nullptr) << error.toStdString();
@@ -180,6 +183,16 @@ struct Window {
     }
     return list;
   }
+
+  // Ctrl+S, and the save has ended: the page as the file now holds it.
+  void save() {
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QObject* session = shownItem(window, "viewer")->property("viewerState").value<QObject*>()->property("session").value<QObject*>();
+    ASSERT_TRUE(spinUntil([&] { return !session->property("dirty").toBool() && !session->property("busy").toBool(); },
+                          kCoreTimeoutMs))
+        << "Ctrl+S did not save";
+  }
+  QString saved;  // the file opened, written by save()
 
   QString focused() const {
     QQuickItem* item = window->activeFocusItem();
@@ -287,6 +300,113 @@ TEST(EditorAsWrittenWindow, ACodeLineIsTypedFixedPitchOnItsBaselineAndTheDialogT
   ASSERT_EQ(w.focused(), QStringLiteral("choice-builtin"));
   QTest::keyClick(w.window, Qt::Key_Return);
   EXPECT_TRUE(spinUntil([&] { return !dialogShown(); })) << "Enter did not take the standard face";
+}
+
+
+// A line of poppler's words: (xMin, xMax) of each word whose box starts
+// within a point of `top` (points from the page's top), left to right.
+QList<std::pair<double, double>> popplerLine(const QString& pdf, double top) {
+  static const QRegularExpression box(
+      QStringLiteral(R"rx(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">)rx"));
+  QList<std::pair<double, double>> words;
+  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  for (auto it = box.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (std::abs(m.captured(2).toDouble() - top) < 1.0) words.append({m.captured(1).toDouble(), m.captured(3).toDouble()});
+  }
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// The top (yMin) poppler gives the first word `word`.
+double popplerTop(const QString& pdf, const QString& word) {
+  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  const QRegularExpression box(QStringLiteral(R"rx(yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">%1</word>)rx")
+                                   .arg(QRegularExpression::escape(word.toHtmlEscaped())));
+  const auto m = box.match(html);
+  EXPECT_TRUE(m.hasMatch()) << "no word " << word.toStdString();
+  return m.captured(1).toDouble();
+}
+
+// The field's lines as they are drawn: text and width in points.
+QList<std::pair<QString, double>> drawnLines(QQuickItem* field, QQuickItem* page, double pageWidthPt) {
+  QList<std::pair<QString, double>> lines;
+  auto* document = field->property("textDocument").value<QQuickTextDocument*>();
+  for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const double from = field->mapToScene(QPointF(line.x(), 0)).x();
+      const double to = field->mapToScene(QPointF(line.x() + line.naturalTextWidth(), 0)).x();
+      lines.append({block.text().mid(line.textStart(), line.textLength()).trimmed(),
+                    (to - from) / page->width() * pageWidthPt});
+    }
+  }
+  return lines;
+}
+
+// Code in CMTT10 (Debian's nettle manual): a click on a line of a code
+// block opens that line alone, drawn on one line as wide as the page draws
+// it, within a character (a cell, 0.525 em); a line typed into is as wide,
+// while typing, as the saved page writes it.
+TEST(EditorAsWrittenWindow, ATypewriterLineOpensAloneAsWideAsItIsWritten) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString pdf = nettlePage(home);
+  ASSERT_FALSE(pdf.isEmpty());
+  const auto [ascent, descent] = descriptorHeights(pdf, QStringLiteral("CMTT10"));
+  const double cell = 0.525 * 10;
+  struct Case {
+    const char* word;  // the line's first word
+    double x;          // where it is clicked, points from the page's left
+    const char* line;  // what the editor opens on
+  };
+  const Case cases[] = {
+      {"display_hex(unsigned", 121, "display_hex(unsigned length, uint8_t *data)"},  // the first of two lines
+      {"{", 121, "{"},                                                                  // a short last line
+      {"struct", 133, "struct sha1_ctx ctx;"},                                          // the first of three
+      {"buffer[BUF_SIZE];", 180, "uint8_t buffer[BUF_SIZE];"},                           // the middle one
+  };
+  Window w;
+  w.open(home, pdf, QSizeF(612, 792));
+  if (HasFatalFailure()) return;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString word = QString::fromUtf8(c.word);
+    const double baseline = popplerBaseline(pdf, word, ascent, descent);
+    const QList<std::pair<double, double>> own = popplerLine(pdf, popplerTop(pdf, word));
+    ASSERT_FALSE(own.isEmpty());
+    QQuickItem* field = w.edit(c.x, baseline);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.line));
+    const auto drawn = drawnLines(field, w.page, w.pagePt.width());
+    ASSERT_EQ(drawn.size(), 1) << drawn.value(0).first.toStdString() << " | " << drawn.value(1).first.toStdString();
+    EXPECT_EQ(drawn.first().first, QString::fromUtf8(c.line));
+    EXPECT_NEAR(drawn.first().second, own.last().second - own.first().first, cell);
+    EXPECT_NEAR(w.baselines(field).value(0), baseline, 1.0);
+    QTest::keyClick(w.window, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }));
+    QTest::qWait(300);
+  }
+
+  // Typed into, then saved: the line the page holds is as wide as the
+  // editor drew it.
+  const double top = popplerTop(pdf, QStringLiteral("struct"));
+  QQuickItem* field = w.edit(133, popplerBaseline(pdf, QStringLiteral("struct"), ascent, descent));
+  ASSERT_NE(field, nullptr);
+  typeAsKeys(w.window, QStringLiteral("struct sha1_ctx context;"));
+  QTest::qWait(300);
+  const auto typed = drawnLines(field, w.page, w.pagePt.width());
+  ASSERT_EQ(typed.size(), 1);
+  ASSERT_EQ(field->property("text").toString(), QStringLiteral("struct sha1_ctx context;"));
+  QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }, kCoreTimeoutMs))
+      << shownText(w.window, "viewerNotice").toStdString() << (shownItem(w.window, "choice-builtin") ? " dialog" : "");
+  w.save();
+  if (HasFatalFailure()) return;
+  const QList<std::pair<double, double>> saved = popplerLine(w.saved, top);
+  ASSERT_EQ(saved.size(), 3);
+  EXPECT_NEAR(typed.first().second, saved.last().second - saved.first().first, cell);
 }
 
 }  // namespace

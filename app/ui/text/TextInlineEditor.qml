@@ -1,7 +1,8 @@
 // The inline editor over one text block: its text field lies exactly over
 // the block's text, in the block's font, its first baseline on the line's
 // own, its lines as far apart and as wide as an edit writes them; below it
-// the font chip. Esc
+// the font chip. Its face is drawn as wide as the block's font writes,
+// and its lines break as an edit breaks them. Esc
 // cancels, Ctrl+Enter or a tap outside finishes, Ctrl+B/I/U restyle (AltGr,
 // Ctrl+Alt with a character, types it). Taps on the text style bar or its menus are not outside.
 import QtQuick
@@ -23,6 +24,9 @@ Item {
     readonly property real textScale: info.pixelSize / layoutPixels
     // Where the edit writes the lines, once the core said (else the block's box).
     readonly property bool placed: info.baseline !== undefined
+    // The face drawn as wide as the block's own font sets the lines.
+    readonly property real stretch: placed && info.stretch !== undefined ? info.stretch : 1
+    readonly property real widthScale: textScale * stretch
 
     objectName: "textInlineEditor"
     x: (placed ? info.lineLeft : info.x) - 4
@@ -36,7 +40,7 @@ Item {
 
     Rectangle {
         id: box
-        width: Math.max(editor.info.width + 32, field.width * editor.textScale + 8)
+        width: Math.max(editor.info.width + 32, field.width * editor.widthScale + 8)
         height: Math.max(editor.info.height + 6, field.height * editor.textScale + 6)
         color: "white"
         radius: 3
@@ -50,11 +54,14 @@ Item {
             y: 3
             scale: editor.textScale
             transformOrigin: Item.TopLeft
+            transform: Scale { xScale: editor.stretch }
             width: !editor.info.multiLine ? Math.max(implicitWidth, 1)
-                 : editor.placed ? editor.info.wrapWidth / editor.textScale
-                 : (editor.info.width + 2) / editor.textScale
+                 : editor.placed ? editor.info.wrapWidth / editor.widthScale
+                 : (editor.info.width + 2) / editor.widthScale
             textFormat: TextEdit.PlainText
-            wrapMode: editor.info.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
+            // Lines break between words only, as an edit writes them; a
+            // word wider than its line stands alone.
+            wrapMode: editor.info.multiLine ? TextEdit.WordWrap : TextEdit.NoWrap
             enabled: !editor.busy
             selectByMouse: true
             persistentSelection: true
@@ -128,6 +135,7 @@ Item {
         id: lines
         document: field.textDocument
         lineSpacing: editor.placed ? editor.info.lineSpacing / editor.textScale : 0
+        firstIndent: editor.placed ? editor.info.firstIndent / editor.widthScale : 0
     }
 
     // A press anywhere else in the window, while the field has the focus,

@@ -44,7 +44,7 @@ Item {
         if (!pageLayer.doubleTap) return
         for (const spot of textModel.hotspots) {
             if (x >= spot.x && x <= spot.x + spot.width && y >= spot.y && y <= spot.y + spot.height) {
-                textModel.startEdit(spot.block)
+                textModel.startEdit(spot.block, y)
                 return
             }
         }
@@ -70,7 +70,7 @@ Item {
                 hoverEnabled: !pageLayer.doubleTap
                 cursorShape: Qt.IBeamCursor
                 acceptedButtons: pageLayer.doubleTap ? Qt.NoButton : Qt.LeftButton
-                onClicked: textModel.startEdit(hotspotBox.modelData.block)
+                onClicked: mouse => textModel.startEdit(hotspotBox.modelData.block, hotspotBox.y + mouse.y)
 
                 Rectangle {
                     anchors.fill: parent
