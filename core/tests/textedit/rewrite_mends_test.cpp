@@ -57,16 +57,7 @@ Bytes page_with_unwritable_content(const std::string& type3_matrix = "[0.001 0 0
   return Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
 }
 
-std::string ghostscript_render(const Bytes& pdf, const std::string& name) {
-  const std::string in = write_scratch(name + ".pdf", pdf);
-  const std::string out = scratch_path(name + ".ppm");
-  const ToolResult r = run_tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r36 -o '" + out + "' '" + in + "'");
-  EXPECT_EQ(r.status, 0) << r.output;
-  const Bytes pixels = read_file(out);
-  return std::string(pixels.begin(), pixels.end());
-}
-
-TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
+TEST(RewriteMends, ContentPdfiumCannotWriteIsKeptByEveryEdit) {
   const Bytes original = page_with_unwritable_content();
   const u32 doc = open_pdf(original);
   const auto before = answer<bridge::PdfRendered>(call(kRender, doc, u32{0}, u32{298}, u32{421}));
@@ -78,8 +69,9 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
     }
   };
 
-  // Text in a Type3 font turned by its matrix cannot be cut where it
-  // stands: its edit goes through the rewrite, which refuses it.
+  // Text in a Type3 font turned by its matrix cannot be measured glyph by
+  // glyph: chosen by its operator, it goes whole, and the new line stands
+  // where it stood; the shading and the inline image are drawn as before.
   const Bytes turned_page = page_with_unwritable_content("[0 0.001 -0.001 0 0 0]");
   const u32 uncut = open_pdf(turned_page);
   u32 turned = 0;
@@ -88,11 +80,16 @@ TEST(RewriteMends, ContentPdfiumCannotWriteRefusesOnlyWhatGoesThroughIt) {
   }
   ASSERT_GT(turned, 0u);
   const auto uncut_before = answer<bridge::PdfRendered>(call(kRender, uncut, u32{0}, u32{298}, u32{421}));
-  const std::string lost = "PDF-fout: deze pagina bevat inhoud die verloren zou gaan bij het wijzigen van tekst";
-  EXPECT_EQ(error_of(edit_object(uncut, 0, turned, "Ω", font_file(kDejaVu))), lost);
+  EXPECT_TRUE(answer<PdfObjectEditResult>(edit_object(uncut, 0, turned, "Ω", font_file(kDejaVu))).flag);
+  std::vector<std::string> texts_after;
+  for (const PdfTextItem& i : items(uncut)) texts_after.push_back(std::string(i.text));
+  EXPECT_EQ(texts_after, (std::vector<std::string>{"Te wijzigen tekst", "Ω"}));
   const auto uncut_after = answer<bridge::PdfRendered>(call(kRender, uncut, u32{0}, u32{298}, u32{421}));
-  EXPECT_EQ(uncut_after.pixels, uncut_before.pixels);
-  EXPECT_EQ(ghostscript_render(saved_bytes(uncut), "after"), ghostscript_render(turned_page, "before"));
+  for (const auto& [x, y] : {std::pair{100u, 345u}, std::pair{160u, 210u}}) {
+    const std::size_t at = (static_cast<std::size_t>(y) * uncut_after.width + x) * 4;
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(uncut_after.pixels[at + k], uncut_before.pixels[at + k]) << x << "," << y;
+  }
+  EXPECT_EQ(run_tool("qpdf --check '" + write_scratch("turned-after.pdf", saved_bytes(uncut)) + "'").status, 0);
 
   // Added text goes into a stream of its own: the page's own stream is not
   // rewritten, the rehearsal finds everything in place, and the text is added.
