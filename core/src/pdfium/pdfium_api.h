@@ -99,8 +99,6 @@ namespace folvane::pdfium {
   X(FPDFFont_GetWeight,              int,             (FPDF_FONT font)) \
   X(FPDFFont_GetIsEmbedded,          int,             (FPDF_FONT font)) \
   X(FPDFFont_GetGlyphWidth,          FPDF_BOOL,       (FPDF_FONT font, uint32_t glyph, float font_size, float* width)) \
-  X(FPDFFont_GetAscent,              FPDF_BOOL,       (FPDF_FONT font, float font_size, float* ascent)) \
-  X(FPDFFont_GetDescent,             FPDF_BOOL,       (FPDF_FONT font, float font_size, float* descent)) \
   X(FPDFText_LoadPage,               FPDF_TEXTPAGE,   (FPDF_PAGE page)) \
   X(FPDFText_ClosePage,              void,            (FPDF_TEXTPAGE text_page)) \
   X(FPDFText_CountChars,             int,             (FPDF_TEXTPAGE text_page)) \
