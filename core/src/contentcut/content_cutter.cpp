@@ -23,7 +23,7 @@ std::optional<CutContent> Cutter::run(const std::string& content, std::vector<Co
       operands.push_back(i);
       continue;
     }
-    std::vector<QPDFObjectHandle> args;
+    std::vector<ContentObject> args;
     for (std::size_t k : operands) args.push_back(items[k].object);
     const std::size_t start = operands.empty() ? item.offset : items[operands.front()].offset;
     const std::size_t end = item.offset + item.length;
@@ -71,7 +71,7 @@ std::optional<CutContent> Cutter::run(const std::string& content, std::vector<Co
 
 // Follows one operator; a show operator that loses glyphs gets its
 // replacement. False when its glyphs cannot be placed.
-bool Cutter::operate(const std::string& op, std::vector<QPDFObjectHandle>& args, std::optional<std::string>& replaced) {
+bool Cutter::operate(const std::string& op, std::vector<ContentObject>& args, std::optional<std::string>& replaced) {
   const auto n = [&](std::size_t i) { return i < args.size() ? num(args[i]) : std::nullopt; };
   if (op == "q") {
     saved_.push_back(state_);
@@ -171,7 +171,7 @@ void Cutter::follow_line_moves(const std::string& op, const std::string& content
 }
 
 // The fill colour and rendering mode as the content sets them.
-void Cutter::follow_text_style(const std::string& op, const std::vector<QPDFObjectHandle>& args, const std::string& text) {
+void Cutter::follow_text_style(const std::string& op, const std::vector<ContentObject>& args, const std::string& text) {
   if (op == "g" || op == "rg" || op == "k") {
     state_.fill_space.clear();
     state_.fill = text;
@@ -249,7 +249,7 @@ void Cutter::close_marked() {
   Marked m = marked_.back();
   marked_.pop_back();
   if (out_.removed == m.removed_before || m.args.size() != 2 || !m.args[0].isName()) return;
-  QPDFObjectHandle properties = m.args[1];
+  QPDFObjectHandle properties = m.args[1].handle();
   if (properties.isName() && properties_.isDictionary()) properties = properties_.getKey(properties.getName());
   if (!properties.isDictionary()) return;
   bool spoken = false;

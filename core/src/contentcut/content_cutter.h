@@ -60,9 +60,9 @@ class Cutter {
 
  private:
   // content_cutter.cpp
-  bool operate(const std::string& op, std::vector<QPDFObjectHandle>& args, std::optional<std::string>& replaced);
+  bool operate(const std::string& op, std::vector<ContentObject>& args, std::optional<std::string>& replaced);
   void follow_line_moves(const std::string& op, const std::string& content, std::size_t start, std::size_t end);
-  void follow_text_style(const std::string& op, const std::vector<QPDFObjectHandle>& args, const std::string& text);
+  void follow_text_style(const std::string& op, const std::vector<ContentObject>& args, const std::string& text);
   void graphics_state(const std::string& name);
   void move_line(double x, double y);
   const FontMetrics* font(const std::string& name);
@@ -76,10 +76,10 @@ class Cutter {
     double thousandths = 0;
     std::string bytes;
   };
-  bool show(std::vector<QPDFObjectHandle> args, const std::string& prefix, std::optional<std::string>& replaced);
+  bool show(std::vector<ContentObject> args, const std::string& prefix, std::optional<std::string>& replaced);
   bool cut_whole(const ShowOperator& op, const std::vector<ShownPart>& parts, const std::string& prefix,
                  std::optional<std::string>& replaced);
-  ShowOperator counted(std::vector<QPDFObjectHandle>& args);
+  ShowOperator counted(std::vector<ContentObject>& args);
   GlyphBox box(double width, const Matrix& placed) const;
   std::pair<double, double> origin(const Matrix& placed) const;
   void advance_text(double by);
@@ -89,7 +89,7 @@ class Cutter {
 
   // drawing_cut.cpp
   static bool op_is_paint(const std::string& op);
-  bool path_op(const std::string& op, const std::vector<QPDFObjectHandle>& args, std::optional<std::string>& replaced);
+  bool path_op(const std::string& op, const std::vector<ContentObject>& args, std::optional<std::string>& replaced);
   void cut_fill(const std::string& op, std::optional<std::string>& replaced);
   void cut_stroke(std::optional<std::string>& replaced);
 
@@ -110,7 +110,7 @@ class Cutter {
   };
   struct Marked {
     std::size_t start = 0, end = 0;
-    std::vector<QPDFObjectHandle> args;
+    std::vector<ContentObject> args;
     std::size_t removed_before = 0;
   };
   // The path being built: its subpaths' points in user space.

@@ -8,39 +8,11 @@
 #include <thread>
 
 namespace folvane::contentcut {
-namespace {
-
-class Collector : public QPDFObjectHandle::ParserCallbacks {
- public:
-  explicit Collector(const std::atomic<bool>* stop) : stop_(stop) {}
-  std::vector<ContentItem> items;
-  bool stopped = false;
-  void handleObject(QPDFObjectHandle o, size_t offset, size_t length) override {
-    if (stop_ && (items.size() & 1023) == 0 && stop_->load(std::memory_order_relaxed)) {
-      stopped = true;
-      terminateParsing();
-    }
-    items.push_back({o, offset, length});
-  }
-  void handleEOF() override {}
-
- private:
-  const std::atomic<bool>* stop_;
-};
-
-}  // namespace
-
-std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content,
+std::optional<std::vector<ContentItem>> parse_content_items(const std::string& content,
                                                             const std::atomic<bool>* stop) {
-  Collector collector(stop);
-  try {
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
-    QPDFObjectHandle::parseContentStream(stream, &collector);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (collector.stopped) return std::nullopt;
-  return std::move(collector.items);
+  std::vector<ContentItem> items;
+  if (!read_content_items(content, items, stop)) return std::nullopt;
+  return items;
 }
 
 ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& contents,
@@ -48,32 +20,27 @@ ParsedContents::ParsedContents(const std::vector<std::optional<std::string>>& co
     : items_(contents.size()) {
   const std::size_t threads =
       std::min<std::size_t>({contents.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
-  hosts_.resize(threads);
-  const auto parse = [&](std::size_t t) {
-    try {
-      hosts_[t] = std::make_unique<QPDF>();
-      hosts_[t]->setSuppressWarnings(true);
-      hosts_[t]->emptyPDF();
-      for (std::size_t i = t; i < contents.size(); i += threads) {
-        if (stop && stop->load(std::memory_order_relaxed)) return;
-        if (contents[i]) items_[i] = parse_content_items(*hosts_[t], *contents[i], stop);
-      }
-    } catch (...) {
-      // What was not parsed stays none.
+  const auto parse = [&](std::size_t first, std::size_t stride) {
+    for (std::size_t i = first; i < contents.size(); i += stride) {
+      if (stop && stop->load(std::memory_order_relaxed)) return;
+      if (contents[i]) items_[i] = parse_content_items(*contents[i], stop);
     }
   };
-  // One content is parsed here: a thread of its own would only add the cost
-  // of freeing its objects from another thread's memory.
-  if (threads == 1) {
-    parse(0);
+  // Little to read is read here: a thread of its own would only add the
+  // cost of starting it and of freeing the items from another thread's
+  // memory.
+  std::size_t bytes = 0;
+  for (const auto& content : contents) bytes += content ? content->size() : 0;
+  if (threads <= 1 || bytes < (1u << 20)) {
+    parse(0, 1);
     return;
   }
   std::vector<std::jthread> running;
   for (std::size_t t = 0; t < threads; ++t) {
     try {
-      running.emplace_back(parse, t);
+      running.emplace_back(parse, t, threads);
     } catch (const std::system_error&) {
-      parse(t);  // no thread to be had: parsed here
+      parse(t, threads);  // no thread to be had: parsed here
     }
   }
 }

@@ -1,6 +1,6 @@
-// A content stream read as qpdf's content parser sees it: each operand and
-// operator with where its bytes lie, so that a rewrite can copy everything
-// it does not change byte for byte.
+// A content stream read into its operands and operators, each with where
+// its bytes lie, so that a rewrite can copy everything it does not change
+// byte for byte (content_tokens.h reads them).
 #pragma once
 
 #include <atomic>
@@ -15,23 +15,20 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-namespace folvane::contentcut {
+#include "contentcut/content_tokens.h"
 
-struct ContentItem {
-  QPDFObjectHandle object;
-  std::size_t offset = 0, length = 0;
-};
+namespace folvane::contentcut {
 
 // The content's objects and operators, with where each lies; none when it
 // cannot be parsed, or when `stop` (if given) is set before it is parsed.
-std::optional<std::vector<ContentItem>> parse_content_items(QPDF& pdf, const std::string& content,
+// The items view the content's bytes: they are valid while `content` is,
+// unchanged.
+std::optional<std::vector<ContentItem>> parse_content_items(const std::string& content,
                                                             const std::atomic<bool>* stop = nullptr);
 
-// Contents parsed before they are cut, several at once: each thread parses
-// on a QPDF of its own, which is kept while the items live (the objects
-// parsed name it in their messages). An item list is none where its
-// content is none or cannot be parsed, or was not parsed when `stop` was
-// set.
+// Contents parsed before they are cut, several at once. An item list is
+// none where its content is none or cannot be parsed, or was not parsed
+// when `stop` was set. The items view `contents`, which must outlive them.
 class ParsedContents {
  public:
   explicit ParsedContents(const std::vector<std::optional<std::string>>& contents,
@@ -39,7 +36,6 @@ class ParsedContents {
   std::optional<std::vector<ContentItem>>& items(std::size_t index) { return items_.at(index); }
 
  private:
-  std::vector<std::unique_ptr<QPDF>> hosts_;  // let go after the items
   std::vector<std::optional<std::vector<ContentItem>>> items_;
 };
 

@@ -25,10 +25,16 @@ std::string hex_string(const std::string& bytes) {
   return out + ">";
 }
 
-std::optional<double> num(QPDFObjectHandle o) {
-  if (!o.isNumber()) return std::nullopt;
-  const double v = o.getNumericValue();
-  return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+namespace {
+
+std::optional<double> finite(double v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; }
+
+}  // namespace
+
+std::optional<double> num(QPDFObjectHandle o) { return o.isNumber() ? finite(o.getNumericValue()) : std::nullopt; }
+
+std::optional<double> num(const ContentObject& o) {
+  return o.isNumber() ? finite(o.getNumericValue()) : std::nullopt;
 }
 
 void ShownArray::glyph(std::string_view bytes) {

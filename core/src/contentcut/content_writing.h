@@ -9,6 +9,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "contentcut/content_tokens.h"
+
 namespace folvane::contentcut {
 
 // A number as content writes it: at most `decimals` decimals, no trailing
@@ -20,6 +22,7 @@ std::string hex_string(const std::string& bytes);
 
 // The operand's value when it is a finite number.
 std::optional<double> num(QPDFObjectHandle o);
+std::optional<double> num(const ContentObject& o);
 
 // A TJ array being written: kept glyph bytes gather into strings, gaps
 // into numbers (thousandths of the font size, as TJ counts them).

@@ -38,7 +38,7 @@ bool Cutter::op_is_paint(const std::string& op) { return kPaints.find(" " + op +
 // gone and the rest is drawn as before. Other paths are left as they are
 // (what meets an area was pictured before the cut). True when `op` was a
 // path operator.
-bool Cutter::path_op(const std::string& op, const std::vector<QPDFObjectHandle>& args,
+bool Cutter::path_op(const std::string& op, const std::vector<ContentObject>& args,
                      std::optional<std::string>& replaced) {
   const auto n = [&](std::size_t i) { return i < args.size() ? num(args[i]) : std::nullopt; };
   const auto at = [&](double x, double y) {

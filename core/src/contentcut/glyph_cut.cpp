@@ -24,7 +24,7 @@ std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPD
                                       const CutRequest& request, std::vector<ContentItem>* items) {
   std::optional<std::vector<ContentItem>> parsed;
   if (!items) {
-    parsed = parse_content_items(pdf, content);
+    parsed = parse_content_items(content);
     if (!parsed) return std::nullopt;
     items = &*parsed;
   }
@@ -71,7 +71,7 @@ std::optional<std::string> inserted_at(const CutContent& cut, const CutOperator&
 bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const CutRequest& request) {
   const auto content = page_content(page);
   if (!content) return false;
-  auto items = parse_content_items(pdf, *content);
+  auto items = parse_content_items(*content);
   if (!items) return false;
   Cutter cutter(pdf, page.getAttribute("/Resources", false), request);
   cutter.run(*content, *items);

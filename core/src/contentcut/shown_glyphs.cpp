@@ -99,12 +99,12 @@ std::optional<Bounds> Cutter::run_bounds(const std::vector<ShownPart>& parts, co
 
 // The operator as a reader counts it: a text object at the page's own
 // level when a font is set and it shows a non-empty string.
-ShowOperator Cutter::counted(std::vector<QPDFObjectHandle>& args) {
+ShowOperator Cutter::counted(std::vector<ContentObject>& args) {
   ShowOperator op;
   op.nesting = nesting_;
   bool object = false;
   if (args.size() == 1 && args[0].isArray()) {
-    for (QPDFObjectHandle part : args[0].getArrayAsVector()) {
+    for (const ContentObject& part : args[0].getArrayAsVector()) {
       object = object || (part.isString() && !part.getStringValue().empty());
     }
   } else {
@@ -140,12 +140,12 @@ bool Cutter::cut_whole(const ShowOperator& op, const std::vector<ShownPart>& par
 
 // The operator's glyphs offered to the choice; one that loses glyphs is
 // replaced by what is left of it. False when its glyphs cannot be placed.
-bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
+bool Cutter::show(std::vector<ContentObject> args, const std::string& prefix,
                   std::optional<std::string>& replaced) {
   const ShowOperator op = counted(args);
   std::vector<ShownPart> parts;
   bool shows = false;
-  for (QPDFObjectHandle part : args[0].isArray() ? args[0].getArrayAsVector() : args) {
+  for (const ContentObject& part : args[0].isArray() ? args[0].getArrayAsVector() : args) {
     if (auto thousandths = num(part)) {
       parts.push_back({true, *thousandths, {}});
     } else if (part.isString()) {

@@ -94,7 +94,7 @@ bool Cutter::form(const std::string& name, std::optional<std::string>& replaced)
     return false;
   }
   QPDFObjectHandle own = dict.getKey("/Resources");
-  auto items = parse_content_items(*pdf_, content);
+  auto items = parse_content_items(content);
   if (!items) return false;
   Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, request_, inner, nesting_ + 1);
   auto cut = cutter.run(content, *items);

@@ -198,12 +198,12 @@ std::optional<std::string> renamed_content(QPDF& pdf, QPDFObjectHandle form, con
   const std::optional<std::string> read = form_content(form);
   if (!read) return std::nullopt;
   const std::string& content = *read;
-  auto items = parse_content_items(pdf, content);
+  auto items = parse_content_items(content);
   if (!items) return std::nullopt;
   std::map<std::size_t, std::string> replaced;
   int depth = 0;
   const auto rename = [&](std::size_t index, const char* kind) {
-    QPDFObjectHandle name = (*items)[index].object;
+    const contentcut::ContentObject& name = (*items)[index].object;
     if (!name.isName()) return;
     std::string now = name.getName();
     const auto of_kind = renames.find(kind);
@@ -232,7 +232,7 @@ std::optional<std::string> renamed_content(QPDF& pdf, QPDFObjectHandle form, con
     if ((op == "BDC" || op == "DP") && operands.size() == 2) rename(operands.back(), "/Properties");
     if (op == "ID") {
       for (std::size_t k = 0; k + 1 < operands.size(); ++k) {
-        QPDFObjectHandle key = (*items)[operands[k]].object;
+        const contentcut::ContentObject& key = (*items)[operands[k]].object;
         if (key.isNameAndEquals("/CS") || key.isNameAndEquals("/ColorSpace")) rename(operands[k + 1], "/ColorSpace");
       }
     }
@@ -250,7 +250,7 @@ std::optional<std::string> form_content_part(QPDF& pdf, QPDFObjectHandle form, b
   const std::optional<std::string> read = form_content(form);
   if (!read) return std::nullopt;
   const std::string& content = *read;
-  auto items = parse_content_items(pdf, content);
+  auto items = parse_content_items(content);
   if (!items) return std::nullopt;
   static const std::set<std::string> kPaint = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*"};
   std::map<std::size_t, std::string> replaced;
@@ -322,7 +322,7 @@ bool inline_forms(QPDF& pdf, QPDFPageObjectHelper page, const std::set<std::size
   if (ordinals.empty()) return false;
   const auto content = page_content(page);
   if (!content) return false;
-  auto items = parse_content_items(pdf, *content);
+  auto items = parse_content_items(*content);
   if (!items) return false;
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
   QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
@@ -333,7 +333,7 @@ bool inline_forms(QPDF& pdf, QPDFPageObjectHelper page, const std::set<std::size
   std::size_t ordinal = 0;
   visit_operators(*items, [&](std::size_t at, const std::string& op, const std::vector<std::size_t>& operands) {
     if (op != "Do" || operands.empty()) return;
-    QPDFObjectHandle name = (*items)[operands.back()].object;
+    const contentcut::ContentObject& name = (*items)[operands.back()].object;
     if (!name.isName() || !xobjects.isDictionary()) return;
     QPDFObjectHandle form = xobjects.getKey(name.getName());
     if (!form.isStream() || !form.getDict().getKey("/Subtype").isNameAndEquals("/Form")) return;

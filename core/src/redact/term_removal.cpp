@@ -14,13 +14,35 @@ TermRemoval::TermRemoval(const std::vector<RedactedTerm>& terms) {
   for (const RedactedTerm& t : terms) {
     std::u32string folded = search::fold_query(t.text);
     if (folded.empty()) continue;
-    terms_.push_back({std::move(folded), t.whole_word});
+    std::string plain;
+    for (char32_t c : folded) {
+      if (c == 0 || c >= 0x80 || util::is_whitespace(c)) {
+        plain.clear();
+        break;
+      }
+      plain += static_cast<char>(c);
+    }
+    terms_.push_back({std::move(folded), t.whole_word, std::move(plain)});
     utf8_terms_.push_back(t.text);
   }
 }
 
+// Most texts looked at (names, titles, link targets) are ASCII: the search
+// folds ASCII only by lowering its upper case and joining white space, so
+// such a text that holds no term's bytes needs no search.
+bool TermRemoval::may_hold(std::string_view utf8) const {
+  std::string lower(utf8.size(), '\0');
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == 0 || c >= 0x80) return true;
+    lower[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  return std::any_of(terms_.begin(), terms_.end(),
+                     [&](const Term& t) { return t.plain.empty() || lower.find(t.plain) != std::string::npos; });
+}
+
 bool TermRemoval::holds(std::string_view utf8) const {
-  if (terms_.empty()) return false;
+  if (terms_.empty() || !may_hold(utf8)) return false;
   const std::u32string text = util::to_code_points(utf8);
   const std::vector<char32_t> codes(text.begin(), text.end());
   return std::any_of(terms_.begin(), terms_.end(),
@@ -37,7 +59,7 @@ bool TermRemoval::bytes_hold(std::string_view bytes) const {
 }
 
 std::string TermRemoval::without_terms(std::string_view utf8) const {
-  if (terms_.empty()) return std::string(utf8);
+  if (terms_.empty() || !may_hold(utf8)) return std::string(utf8);
   const std::u32string chars = util::to_code_points(utf8);
   const std::vector<char32_t> codes(chars.begin(), chars.end());
   std::vector<bool> gone(chars.size(), false);

@@ -33,7 +33,13 @@ class TermRemoval {
   struct Term {
     std::u32string folded;
     bool whole_word;
+    // The folded term as ASCII when it is ASCII without white space: in
+    // ASCII text without NUL the search finds it only where the text holds
+    // these bytes (upper case lowered). Empty otherwise.
+    std::string plain;
   };
+  // False only where the search surely finds no term (may_hold).
+  bool may_hold(std::string_view utf8) const;
   std::vector<Term> terms_;
   std::vector<std::string> utf8_terms_;
 };

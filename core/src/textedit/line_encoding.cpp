@@ -43,12 +43,12 @@ struct Shown {
   std::string bytes;
 };
 std::optional<std::vector<Shown>> shown_strings(QPDF& pdf, const std::string& content) {
-  auto items = contentcut::parse_content_items(pdf, content);
+  auto items = contentcut::parse_content_items(content);
   if (!items) return std::nullopt;
   std::vector<Shown> out;
-  std::vector<QPDFObjectHandle> operands;
+  std::vector<contentcut::ContentObject> operands;
   std::string font;
-  for (contentcut::ContentItem item : *items) {
+  for (const contentcut::ContentItem& item : *items) {
     if (!item.object.isOperator()) {
       operands.push_back(item.object);
       continue;
@@ -61,7 +61,7 @@ std::optional<std::vector<Shown>> shown_strings(QPDF& pdf, const std::string& co
       out.push_back({font, operands[2].getStringValue()});
     } else if (op == "TJ" && operands.size() == 1 && operands[0].isArray()) {
       Shown shown{font, {}};
-      for (QPDFObjectHandle part : operands[0].getArrayAsVector()) {
+      for (const contentcut::ContentObject& part : operands[0].getArrayAsVector()) {
         if (part.isString()) shown.bytes += part.getStringValue();
       }
       out.push_back(std::move(shown));

@@ -181,6 +181,12 @@ TEST(RedactRules, TextsLoseTheTermsAndKeepTheirOtherWords) {
       {"Zie\u00a0p.\u00a03 over Jansen", {{"jansen", true}}, "Zie\u00a0p.\u00a03 over"},
       {"Zie\u00a0JANSEN\u00a0hier", {{"jansen", true}}, "Zie\u00a0hier"},
       {"Caf\u00e9 Jans\u00e9n", {{"jansen", true}}, "Caf\u00e9"},
+      // Texts of plain ASCII the search still finds a term in: joined white
+      // space, a term written with a ligature or an accent.
+      {"Klant  Jansen kwam", {{"klant jansen", true}}, "kwam"},
+      {"De \ufb01nale van Jansen", {{"finale", true}}, "De van Jansen"},
+      {"De FINALE van Jansen", {{"\ufb01nale", true}}, "De van Jansen"},
+      {"Het ASA-blok", {{"\u00e5sa", true}}, "Het -blok"},
   };
   for (const auto& c : cases) EXPECT_EQ(TermRemoval(c.terms).without_terms(c.text), c.kept) << c.text;
   const TermRemoval removal({{"jansen", true}});

@@ -62,7 +62,7 @@ std::vector<std::string> operators(const Bytes& pdf) {
   q.processMemoryFile("page", reinterpret_cast<const char*>(pdf.data()), pdf.size());
   QPDFPageObjectHelper page = QPDFPageDocumentHelper(q).getAllPages().at(0);
   const auto content = contentcut::page_content(page);
-  const auto items = content ? contentcut::parse_content_items(q, *content) : std::nullopt;
+  const auto items = content ? contentcut::parse_content_items(*content) : std::nullopt;
   std::vector<std::string> out;
   if (!items) return out;
   std::size_t start = std::string::npos;

@@ -80,7 +80,7 @@ PageParts page_parts(const Bytes& pdf, u32 page_index) {
   QPDFPageObjectHelper page = QPDFPageDocumentHelper(q).getAllPages().at(page_index);
   const auto content = contentcut::page_content(page);
   EXPECT_TRUE(content);
-  const auto items = content ? contentcut::parse_content_items(q, *content) : std::nullopt;
+  const auto items = content ? contentcut::parse_content_items(*content) : std::nullopt;
   EXPECT_TRUE(items);
   if (!items) return out;
   std::size_t start = std::string::npos;
