@@ -1,8 +1,9 @@
 #include "contentcut/changed_streams.h"
 
+#include "contentcut/appended_update.h"
+
 #include <zlib.h>
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -24,14 +25,8 @@ std::optional<std::string> deflated(const unsigned char* data, std::size_t size)
 }  // namespace
 
 void compress_changed_streams(QPDF& pdf) {
-  // The objects the file holds are those of its cross-reference table; the
-  // others were made since.
-  const std::map<QPDFObjGen, QPDFXRefEntry>& read = pdf.getXRefTable();
-  for (QPDFObjectHandle object : pdf.getAllObjects()) {
-    if (read.count(object.getObjGen()) != 0 || !object.isStream() ||
-        !object.getDict().getKey("/Filter").isNull()) {
-      continue;
-    }
+  for (QPDFObjectHandle object : objects_made_since_read(pdf)) {
+    if (!object.isStream() || !object.getDict().getKey("/Filter").isNull()) continue;
     const auto data = object.getRawStreamData();
     if (auto packed = deflated(data->getBuffer(), data->getSize())) {
       object.replaceStreamData(*packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());

@@ -4,6 +4,7 @@
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "contentcut/appended_update.h"
 #include "contentcut/changed_streams.h"
 #include "lock/qpdf_io.h"
 #include "save/pdfium_save.h"
@@ -57,7 +58,13 @@ engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineD
         // Only the streams the change wrote are compressed; the others are
         // copied as the file holds them.
         compress_changed_streams(pdf);
-        rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter&) {});
+        std::optional<bridge::Bytes> update;
+        if (step.update_of) {
+          std::vector<QPDFPageObjectHelper> touched;
+          for (std::uint32_t index : *step.update_of) touched.push_back(all.at(index));
+          update = appended_update(pdf, *bytes, touched);
+        }
+        rewritten = update ? std::move(*update) : lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter&) {});
       }
       return true;
     } catch (const std::exception&) {

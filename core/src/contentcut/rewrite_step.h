@@ -35,6 +35,13 @@ struct RewriteStep {
   // Streams the change did not make are copied as they are stored, not
   // decoded and compressed anew.
   bool streams_as_stored = false;
+  // When given, the pages the change may touch (by index): the copy is the
+  // document's bytes with the change appended as an update
+  // (appended_update) rather than a whole new file, where it can be.
+  // Nothing the change does may reach beyond these pages and what they
+  // draw, and the copy is only ever read, never saved as it is: the bytes
+  // before the update still hold what it replaced.
+  const std::vector<std::uint32_t>* update_of = nullptr;
   const char* name = "inhoud";  // how qpdf names the copy in its messages
 };
 

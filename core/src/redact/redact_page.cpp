@@ -130,12 +130,15 @@ Result<bridge::Unit> find_images_in_stream(const Pdfium& api, engine::EngineDoc&
 }
 
 // The document rewritten with qpdf (contentcut::rewrite_document) by
-// `change`; `read` as for redact_pages.
+// `change`, which touches only the pages `update_of` (when given); `read`
+// as for redact_pages.
 template <typename Change>
-Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Change change, ReadPdf* read) {
+Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Change change, ReadPdf* read,
+                                 const std::vector<std::uint32_t>* update_of = nullptr) {
   contentcut::RewriteStep step;
   step.change = change;
   step.read = read;
+  step.update_of = update_of;
   step.name = "redactie";
   return contentcut::rewrite_document(api, doc, step);
 }
@@ -146,13 +149,13 @@ Result<bool> rewritten_with_qpdf(const Pdfium& api, engine::EngineDoc& doc, Chan
 // every page when the copy cannot be read as the same pages.
 Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc, std::vector<MarkedPage>& pages,
                                        ReadPdf* read) {
+  std::vector<std::uint32_t> indices;
+  for (const MarkedPage& page : pages) indices.push_back(page.index);
   auto cut = rewritten_with_qpdf(
       api, doc,
       [&](QPDF& pdf, std::vector<QPDFPageObjectHelper>& all, PagesParsed* ahead) {
         // The pages' contents, unless they were parsed ahead, are read here
         // and parsed all at once before they are cut one by one.
-        std::vector<std::uint32_t> indices;
-        for (const MarkedPage& page : pages) indices.push_back(page.index);
         // What was parsed ahead is of this reading, which nothing changed
         // since (a rewrite lets it go).
         std::unique_ptr<PagesParsed> here;
@@ -172,7 +175,7 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
         }
         return any;
       },
-      read);
+      read, &indices);
   if (!cut) return cut.error();
   // The pages go the other way.
   if (!cut.value()) {

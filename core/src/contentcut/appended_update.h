@@ -1,0 +1,35 @@
+// A change to a few pages of a file read by qpdf, written as an update
+// appended to the bytes it was read from instead of as a whole new file:
+// the objects of the update are the ones the change may have touched, so
+// that what follows the file's last cross-reference section describes the
+// document as qpdf now holds it, for those pages and what they draw.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "folvane/bridge/types.h"
+
+namespace folvane::contentcut {
+
+// Indirect objects made since `pdf` was read (not in its cross-reference
+// table), in object-number order; nulls left out.
+std::vector<QPDFObjectHandle> objects_made_since_read(QPDF& pdf);
+
+// `base`, the bytes `pdf` was read from, followed by an update that holds
+// every object made since it was read, the dictionaries of `pages`, and
+// every indirect object those pages reach through their /Contents and
+// /Resources (forms' and fonts' own objects too), streams with their data
+// as qpdf holds it (filters kept). Its cross-reference section is of the
+// same kind as the last one of `base` (a table or a stream) and points back
+// to it. Nothing when an update cannot stand for the change: an encrypted
+// file (the update would have to be encrypted alike), or bytes whose last
+// cross-reference section cannot be found where they say.
+std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base,
+                                             const std::vector<QPDFPageObjectHelper>& pages);
+
+}  // namespace folvane::contentcut
