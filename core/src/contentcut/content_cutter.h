@@ -80,7 +80,8 @@ class Cutter {
   bool cut_whole(const ShowOperator& op, const std::vector<ShownPart>& parts, const std::string& prefix,
                  std::optional<std::string>& replaced);
   ShowOperator counted(std::vector<QPDFObjectHandle>& args);
-  GlyphBox box(double width, const Matrix& placed) const;
+  GlyphBox box(double width, const Matrix& placed, double dx = 0, double dy = 0) const;
+  double tj_unit(const FontMetrics& f) const;
   std::pair<double, double> origin(const Matrix& placed) const;
   void advance_text(double by);
   double glyph_advance(const FontMetrics& f, unsigned code, std::size_t length, double width) const;
