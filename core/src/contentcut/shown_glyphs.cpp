@@ -54,6 +54,13 @@ std::pair<double, double> Cutter::origin(const Matrix& placed) const {
   return {state_.rise * placed.c + placed.e, state_.rise * placed.d + placed.f};
 }
 
+// The horizontal-writing origin of a glyph of vertical writing at the text
+// position whose text-to-user matrix is `placed`.
+std::pair<double, double> Cutter::vertical_origin(const Matrix& placed, const VerticalStep& v) const {
+  const double x = -v.vx * state_.size * state_.scale, y = state_.rise - v.vy * state_.size;
+  return {x * placed.a + y * placed.c + placed.e, x * placed.b + y * placed.d + placed.f};
+}
+
 // Moves the text position along the text's x axis (the text matrix
 // after a translation by `by`), in vertical writing along its y axis.
 void Cutter::advance_text(double by) {
@@ -147,6 +154,28 @@ ShowOperator Cutter::counted(std::vector<QPDFObjectHandle>& args) {
   return op;
 }
 
+// Where the glyphs of an operator that cannot be placed may reach: as far
+// from the text position, either way, as its codes go at an em a byte (a
+// two-byte code two em) and its TJ offsets, and one em more; everywhere
+// once the text position is lost.
+Bounds Cutter::unplaced_reach(const std::vector<ShownPart>& parts) const {
+  constexpr Bounds kEverywhere{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  if (lost_position_) return kEverywhere;
+  double ems = 1;
+  for (const ShownPart& part : parts) ems += part.number ? std::fabs(part.thousandths) / 1000 : static_cast<double>(part.bytes.size());
+  const double r = ems * std::fabs(state_.size) * std::max(1.0, std::fabs(state_.scale)) + std::fabs(state_.rise);
+  const Matrix m = text_to_user();
+  double l = INFINITY, b = INFINITY, right = -INFINITY, t = -INFINITY;
+  for (double x : {-r, r}) {
+    for (double y : {-r, r}) {
+      const double ux = x * m.a + y * m.c + m.e, uy = x * m.b + y * m.d + m.f;
+      l = std::min(l, ux), right = std::max(right, ux), b = std::min(b, uy), t = std::max(t, uy);
+    }
+  }
+  if (!std::isfinite(l) || !std::isfinite(right) || !std::isfinite(b) || !std::isfinite(t)) return kEverywhere;
+  return {l, b, right, t};
+}
+
 // What a caller writing in place of the cut glyphs needs of the operator:
 // its style, and its place (the state before it).
 void Cutter::describe_cut(const ShowOperator& op, std::size_t taken) {
@@ -192,6 +221,7 @@ bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
     // taken; where the text goes on from is then unknown until it is
     // placed anew.
     if (!shows) return true;
+    if (request_.choice.unplaced) request_.choice.unplaced(op, unplaced_reach(parts));
     if (request_.choice.takes_whole) {
       if (request_.choice.takes_whole(op)) return cut_whole(op, parts, prefix, replaced);
       // A choice by operator leaves the others as they are, wherever they
@@ -203,7 +233,11 @@ bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
     out_.unplaced = lost_position_ = true;
     return true;
   }
-  if (lost_position_ && shows) return false;
+  if (lost_position_ && shows) {
+    if (!request_.choice.unplaced) return false;
+    request_.choice.unplaced(op, unplaced_reach(parts));
+    return true;
+  }
   const FontMetrics& f = *state_.font;
   const double unit = tj_unit(f);  // text space per TJ thousandth × 1000
   const std::optional<Bounds> around = run_bounds(parts, f);
@@ -229,11 +263,14 @@ bool Cutter::show(std::vector<QPDFObjectHandle> args, const std::string& prefix,
         const double width = f.advance(code, bytes.size());
         const double advance = glyph_advance(f, code, bytes.size(), width);
         const Matrix placed = text_to_user();
-        const std::pair<double, double> at = origin(placed);
+        std::pair<double, double> at = origin(placed);
         GlyphBox glyph_box = box(width, placed);
         if (f.vertical) {
+          // Its origin is where it would stand in horizontal writing, as
+          // readers list it.
           const VerticalStep v = vertical_step(f, code, bytes.size());
           glyph_box = box(width, placed, -v.vx, -v.vy);
+          at = vertical_origin(placed, v);
         }
         if (request_.choice.takes(op, ShownGlyph{glyph_box, at.first, at.second, code, bytes})) {
           if (unit == 0 && advance != 0) {

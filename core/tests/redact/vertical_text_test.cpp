@@ -50,7 +50,9 @@ QPDFObjectHandle embedded_vertical_font(QPDF& pdf) {
 // An A4 page: "東京都秘密文書" written down the page from (300, 700) under
 // the predefined UniJIS-UCS2-V over HeiseiMin-W3 (not embedded), the same
 // face across the page under UniJIS-UCS2-H at (50, 300), and "ABCDEFGH" in
-// the embedded font above down the page from (450, 700), all at 20 pt.
+// the embedded font above down the page from (450, 700), and "広宇" down
+// from (80, 780) in a font whose vertical metrics cannot be read, all at
+// 20 pt.
 Bytes vertical_page() {
   QPDF pdf;
   pdf.emptyPDF();
@@ -70,6 +72,14 @@ Bytes vertical_page() {
     fonts.replaceKey(std::string("/") + mode, font);
   }
   fonts.replaceKey("/E", embedded_vertical_font(pdf));
+  // The same face whose vertical metrics cannot be read: its glyphs cannot
+  // be placed, and PDFium lists none of them.
+  QPDFObjectHandle unread = cid_font.shallowCopy();
+  unread.replaceKey("/W2", QPDFObjectHandle::parse("[1 (x)]"));
+  QPDFObjectHandle broken = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type0 /BaseFont /HeiseiMin-W3-UniJIS-UCS2-V /Encoding /UniJIS-UCS2-V >>"));
+  broken.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf.makeIndirectObject(unread)}));
+  fonts.replaceKey("/B", broken);
   QPDFObjectHandle page = pdf.makeIndirectObject(
       QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
   page.getKey("/Resources").replaceKey("/Font", fonts);
@@ -77,12 +87,15 @@ Bytes vertical_page() {
                   QPDFObjectHandle::newStream(
                       &pdf, "BT /V 20 Tf 300 700 Td <67714EAC90FD79D85BC6658766F8> Tj ET\n"
                             "BT /H 20 Tf 50 300 Td <6A2A66F8304D306E30C630AD30B930C8> Tj ET\n"
-                            "BT /E 20 Tf 450 700 Td <002400250026002700280029002A002B> Tj ET\n"));
+                            "BT /E 20 Tf 450 700 Td <002400250026002700280029002A002B> Tj ET\n"
+                            "BT /B 20 Tf 80 780 Td <5E835B87> Tj ET\n"));
   QPDFPageDocumentHelper(pdf).addPage(page, false);
   return fixture_detail::write_memory(pdf);
 }
 
-std::string text_of(const std::string& path) { return run_tool("pdftotext '" + path + "' - 2>/dev/null").output; }
+// Run in a subshell: the warnings the tools print on the font whose
+// vertical metrics cannot be read stay out of their output.
+std::string text_of(const std::string& path) { return run_tool("(pdftotext '" + path + "' - 2>/dev/null)").output; }
 
 // The bytes of every string the page's content shows, joined.
 std::string shown_bytes(const std::string& path) {
@@ -106,7 +119,7 @@ std::string shown_bytes(const std::string& path) {
 }
 
 std::size_t image_count(const std::string& path) {
-  std::istringstream in(run_tool("pdfimages -list '" + path + "' 2>/dev/null").output);
+  std::istringstream in(run_tool("(pdfimages -list '" + path + "' 2>/dev/null)").output);
   std::size_t lines = 0;
   for (std::string line; std::getline(in, line);) lines += !line.empty();
   return lines < 2 ? 0 : lines - 2;
@@ -120,6 +133,7 @@ std::string utf16(const std::string& hex) {
 
 struct Case {
   const char* name;
+  bool refused;  // the redaction must be refused: the walk cannot place what is under the mark
   float left, bottom, right, top;  // the mark, in points
   std::vector<const char*> gone, kept;  // as pdftotext reads them
   std::vector<std::string> gone_codes;  // in hex: UTF-16BE under UniJIS-UCS2, glyph ids under Identity
@@ -133,7 +147,7 @@ std::string without_spaces(const std::string& text) {
   return out;
 }
 
-TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItAndLeavesTheRest) {
+TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItLeavesTheRestOrIsRefused) {
   // The vertical lines' glyphs stand 20 pt apart down the page; a glyph's
   // box runs from its text position less its position vector (0.88 em
   // down) and the descent up to the ascent, half its width to either side:
@@ -142,16 +156,17 @@ TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItAndLeavesTheRest) {
   // 575.2 to 595.2 and G 553.6 to 573.6 (with the default metrics they
   // would be 577.6 to 597.6 and 557.6 to 577.6).
   const std::vector<Case> cases = {
-      {"part of the predefined -V line: 都秘密", 288, 600, 312, 655, {"都", "秘", "密"},
+      {"part of the predefined -V line: 都秘密", false, 288, 600, 312, 655, {"都", "秘", "密"},
        {"東京", "文書", "横書きのテキスト", "ABCDEFGH"}, {"90FD", "79D8", "5BC6"}},
-      {"all of the predefined -V line", 280, 540, 320, 720, {"東", "京", "都", "秘", "密", "文"},
+      {"all of the predefined -V line", false, 280, 540, 320, 720, {"東", "京", "都", "秘", "密", "文"},
        {"横書きのテキスト", "ABCDEFGH"}, {"6771", "4EAC", "90FD", "79D8", "5BC6", "6587"}},
-      {"beside the predefined -V line", 325, 540, 380, 720, {}, {"東京都秘密文書", "横書きのテキスト", "ABCDEFGH"}, {}},
-      {"the horizontal line: テキ", 131, 296, 169, 318, {"テ", "キ"}, {"横書きの", "スト", "東京都秘密文書"},
+      {"beside the predefined -V line", false, 325, 540, 380, 720, {}, {"東京都秘密文書", "横書きのテキスト", "ABCDEFGH"}, {}},
+      {"the horizontal line: テキ", false, 131, 296, 169, 318, {"テ", "キ"}, {"横書きの", "スト", "東京都秘密文書"},
        {"30C6", "30AD"}},
-      {"part of the Identity-V line: C and D", 440, 623, 460, 655, {"C", "D"}, {"AB", "EFGH", "東京都秘密文書"},
+      {"part of the Identity-V line: C and D", false, 440, 623, 460, 655, {"C", "D"}, {"AB", "EFGH", "東京都秘密文書"},
        {"0026", "0027"}},
-      {"the Identity-V glyph of its own metrics: F", 443, 574, 466, 590, {"F"}, {"ABCDE", "GH"}, {"0029"}},
+      {"the Identity-V glyph of its own metrics: F", false, 443, 574, 466, 590, {"F"}, {"ABCDE", "GH"}, {"0029"}},
+      {"a vertical line that cannot be placed", true, 70, 740, 90, 780, {}, {}, {}},
   };
   const Bytes pdf = vertical_page();
   const std::string before = write_scratch("vertical-before.pdf", pdf);
@@ -165,6 +180,7 @@ TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItAndLeavesTheRest) {
     const std::string after = saved_and_checked(doc, std::string("vertical-after.pdf"));
     const std::string text = without_spaces(text_of(after)), shown = shown_bytes(after);
     EXPECT_EQ(image_count(after), 0u) << "a part of the page became a picture";
+    EXPECT_EQ(done.action != 0, c.refused) << done.text();
     if (done.action != 0) {
       // Refused: it names the page and the document is as it was.
       EXPECT_NE(done.text().find("pagina 1"), std::string::npos) << done.text();
