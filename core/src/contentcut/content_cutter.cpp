@@ -232,13 +232,13 @@ const FontMetrics* Cutter::font_of(QPDFObjectHandle dict, const std::string& nam
   const QPDFObjGen id = dict.getObjGen();
   if (request_.fonts && dict.isIndirect()) {
     auto found = request_.fonts->find(id);
-    if (found == request_.fonts->end()) found = request_.fonts->emplace(id, read_font_metrics(dict)).first;
+    if (found == request_.fonts->end()) found = request_.fonts->emplace(id, read_placing_metrics(dict)).first;
     return found->second ? &*found->second : nullptr;
   }
   const std::string key = dict.isIndirect() ? "#" + std::to_string(id.getObj()) + "/" + std::to_string(id.getGen())
                                             : name;
   auto found = metrics_.find(key);
-  if (found == metrics_.end()) found = metrics_.emplace(key, read_font_metrics(dict)).first;
+  if (found == metrics_.end()) found = metrics_.emplace(key, read_placing_metrics(dict)).first;
   return found->second ? &*found->second : nullptr;
 }
 

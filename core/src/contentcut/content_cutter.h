@@ -80,8 +80,11 @@ class Cutter {
   bool cut_whole(const ShowOperator& op, const std::vector<ShownPart>& parts, const std::string& prefix,
                  std::optional<std::string>& replaced);
   ShowOperator counted(std::vector<ContentObject>& args);
-  GlyphBox box(double width, const Matrix& placed) const;
+  Bounds unplaced_reach(const std::vector<ShownPart>& parts) const;
+  GlyphBox box(double width, const Matrix& placed, double dx = 0, double dy = 0) const;
+  double tj_unit(const FontMetrics& f) const;
   std::pair<double, double> origin(const Matrix& placed) const;
+  std::pair<double, double> vertical_origin(const Matrix& placed, const VerticalStep& v) const;
   void advance_text(double by);
   double glyph_advance(const FontMetrics& f, unsigned code, std::size_t length, double width) const;
   std::optional<Bounds> run_bounds(const std::vector<ShownPart>& parts, const FontMetrics& f) const;

@@ -233,17 +233,24 @@ bool read_cid_widths(QPDFObjectHandle cid_font, FontMetrics& m) {
   return true;
 }
 
-std::optional<FontMetrics> read_metrics(QPDFObjectHandle font) {
+std::optional<FontMetrics> read_metrics(QPDFObjectHandle font, bool vertical_too) {
   if (!font.isDictionary()) return std::nullopt;
   FontMetrics m;
   const std::string subtype = name_of(font.getKey("/Subtype"));
   if (subtype == "/Type0") {
     m.cmap = read_code_map(font.getKey("/Encoding"));
-    if (!m.cmap || m.cmap->vertical) return std::nullopt;
+    if (!m.cmap || (m.cmap->vertical && !vertical_too)) return std::nullopt;
     QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
     if (!descendants.isArray() || descendants.getArrayNItems() < 1) return std::nullopt;
     QPDFObjectHandle cid_font = descendants.getArrayItem(0);
     if (!cid_font.isDictionary() || !read_cid_widths(cid_font, m)) return std::nullopt;
+    if (m.cmap->vertical) {
+      auto vertical = read_vertical_metrics(cid_font);
+      if (!vertical) return std::nullopt;
+      // Without the CMap's CIDs every code must have the same metrics.
+      if (!m.cmap->identity && !m.cmap->knows_cids && !all_default(*vertical)) return std::nullopt;
+      m.vertical = std::make_shared<const VerticalMetrics>(std::move(*vertical));
+    }
     // Without the CMap's CIDs every code must have the same width.
     if (!m.cmap->identity && !m.cmap->knows_cids &&
         std::any_of(m.widths.begin(), m.widths.end(), [&](const auto& w) { return w.second != m.default_width; })) {
@@ -280,14 +287,21 @@ std::optional<FontMetrics> read_metrics(QPDFObjectHandle font) {
   return m;
 }
 
-}  // namespace
-
-std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
-  std::optional<FontMetrics> m = read_metrics(font);
+std::optional<FontMetrics> with_byte_advances(std::optional<FontMetrics> m) {
   if (m && !m->cmap) {
     for (unsigned code = 0; code < 256; ++code) m->byte_advances.push_back(m->advance(code));
   }
   return m;
+}
+
+}  // namespace
+
+std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font) {
+  return with_byte_advances(read_metrics(font, false));
+}
+
+std::optional<FontMetrics> read_placing_metrics(QPDFObjectHandle font) {
+  return with_byte_advances(read_metrics(font, true));
 }
 
 }  // namespace folvane::contentcut

@@ -15,6 +15,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "contentcut/cmap_codes.h"
+#include "contentcut/vertical_writing.h"
 
 namespace folvane::contentcut {
 
@@ -28,6 +29,10 @@ struct FontMetrics {
   double default_width = 0;
   // The glyph box from the baseline, in text space units of a size-1 font.
   double ascent = 0.8, descent = -0.2;
+
+  // Vertical writing (vertical_writing.h): each glyph's vertical advance
+  // and position vector; none for horizontal writing.
+  std::shared_ptr<const VerticalMetrics> vertical;
 
   // The advances of the one-byte codes, by code, when read_font_metrics
   // has listed them (a width changed afterwards is not seen there).
@@ -57,5 +62,11 @@ struct FontMetrics {
 // while its widths differ, vertical writing, a turned Type3 matrix, a font
 // without widths that embeds no readable program).
 std::optional<FontMetrics> read_font_metrics(QPDFObjectHandle font);
+
+// As read_font_metrics, and for a composite font of vertical writing its
+// vertical metrics too (FontMetrics::vertical): what placing its glyphs in
+// a content walk needs. A writer of new text in the font reads it with
+// read_font_metrics, which writes horizontally only.
+std::optional<FontMetrics> read_placing_metrics(QPDFObjectHandle font);
 
 }  // namespace folvane::contentcut

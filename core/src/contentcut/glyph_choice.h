@@ -45,6 +45,12 @@ struct GlyphChoice {
   // in a font whose widths are unknown goes whole or stays whole; where the
   // text goes on from is then unknown until it is placed anew.
   std::function<bool(const ShowOperator&)> takes_whole;
+  // Told of each operator whose glyphs cannot be placed (a font whose
+  // widths are unknown, a text position lost), with the rectangle its
+  // glyphs may reach (user space; the whole plane where the position is
+  // lost). Given, such an operator is followed and stays as it is, and the
+  // cut goes on.
+  std::function<void(const ShowOperator&, const Bounds& reach)> unplaced;
 };
 
 }  // namespace folvane::contentcut

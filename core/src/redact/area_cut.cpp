@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contentcut/content_writing.h"
+#include "redact/walk_check.h"
 
 namespace folvane::redact {
 namespace {
@@ -25,10 +26,8 @@ bool taken_by_area(const GlyphBox& g, const std::vector<RedactArea>& areas) {
   });
 }
 
-// The request of a redaction's cut: a show operator may lose glyphs when
-// the rectangle around them meets an area or holds a covered character of
-// the page's ink; a glyph goes when an area takes it, unless the ink at its
-// origin says otherwise.
+}  // namespace
+
 CutRequest area_request(const std::vector<RedactArea>& areas, const GlyphInk* ink, FontMetricsCache* fonts) {
   CutRequest request;
   request.choice.may_take = [&areas, ink](const ShowOperator&, const Bounds& r) {
@@ -50,8 +49,6 @@ CutRequest area_request(const std::vector<RedactArea>& areas, const GlyphInk* in
   request.fonts = fonts;
   return request;
 }
-
-}  // namespace
 
 std::vector<contentcut::Rect> cut_rects(const std::vector<RedactArea>& areas) {
   std::vector<contentcut::Rect> rects;
@@ -75,13 +72,24 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 }
 
 bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas, const GlyphInk* ink,
-                   FontMetricsCache* fonts, const std::string* content, std::vector<ContentItem>* items) {
+                   FontMetricsCache* fonts, const std::string* content, std::vector<ContentItem>* items,
+                   TextLeft* left) {
   const QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-  std::optional<CutContent> cut;
-  if (content && items) {
-    cut = cut_content(pdf, *content, resources, areas, ink, fonts, items);
-  } else if (const auto read = contentcut::page_content(page)) {
-    cut = cut_content(pdf, *read, resources, areas, ink, fonts);
+  std::optional<std::string> read;
+  if (!content || !items) {
+    read = contentcut::page_content(page);
+    content = read ? &*read : nullptr;
+    items = nullptr;
+  }
+  if (!content) return false;
+  std::optional<CutContent> cut = cut_content(pdf, *content, resources, areas, ink, fonts, items);
+  if (left && ink) {
+    // PDFium's text page does not list every glyph (none in vertical
+    // writing): the walk checks what it cannot.
+    *left = cut ? left_by_walk(pdf, cut->content, cut->resources.isDictionary() ? cut->resources : resources, areas,
+                               *ink, false, fonts)
+                : left_by_walk(pdf, *content, resources, areas, *ink, true, fonts, items);
+    if (*left != TextLeft::none) return false;
   }
   if (!cut) return false;
   using contentcut::number_text;

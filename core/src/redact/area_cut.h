@@ -21,6 +21,13 @@ using contentcut::ContentItem;
 using contentcut::CutContent;
 using contentcut::FontMetricsCache;
 
+// The request of a redaction's cut: a show operator may lose glyphs when
+// the rectangle around them meets an area or holds a covered character of
+// the page's ink; a glyph goes when an area takes it, unless the ink at its
+// origin says otherwise.
+contentcut::CutRequest area_request(const std::vector<RedactArea>& areas, const GlyphInk* ink,
+                                    FontMetricsCache* fonts);
+
 // The areas as the rectangles the content cut works with.
 std::vector<contentcut::Rect> cut_rects(const std::vector<RedactArea>& areas);
 
@@ -45,9 +52,14 @@ bool images_cut_in_stream(QPDF& pdf, QPDFPageObjectHelper page, const std::vecto
 // black box over every area appended, as the page's one content stream.
 // False (the page unchanged) where cut_content gives none.
 // With `content` and its `items` (parsed before, as by ParsedContents), the
-// page's content is not read and parsed again.
+// page's content is not read and parsed again. With `ink` and `left`, the
+// content walk checks the page (left_by_walk): the cut content for anything
+// left under an area, or where there is no cut (the page then goes through
+// PDFium's objects) the page's content for glyphs under an area that PDFium
+// does not list; what it finds is in `left`, and the page stays unchanged.
 bool cut_page_text(QPDF& pdf, QPDFPageObjectHelper page, const std::vector<RedactArea>& areas,
                    const GlyphInk* ink = nullptr, FontMetricsCache* fonts = nullptr,
-                   const std::string* content = nullptr, std::vector<ContentItem>* items = nullptr);
+                   const std::string* content = nullptr, std::vector<ContentItem>* items = nullptr,
+                   TextLeft* left = nullptr);
 
 }  // namespace folvane::redact

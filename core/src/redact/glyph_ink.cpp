@@ -48,6 +48,15 @@ bool GlyphInk::covered_within(double left, double bottom, double right, double t
   });
 }
 
+bool GlyphInk::listed_within(double left, double bottom, double right, double top) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), left - kTolerance,
+                             [](const Glyph& g, double x) { return g.x < x; });
+  for (; it != glyphs_.end() && it->x <= right + kTolerance; ++it) {
+    if (it->y >= bottom - kTolerance && it->y <= top + kTolerance) return true;
+  }
+  return false;
+}
+
 GlyphInk::Verdict GlyphInk::at(double x, double y) const {
   if (glyphs_.empty() || x < glyphs_.front().x - kTolerance || x > glyphs_.back().x + kTolerance ||
       y < low_ - kTolerance || y > high_ + kTolerance) {

@@ -35,6 +35,10 @@ class GlyphInk {
   // within the small tolerance of `at` around it.
   bool covered_within(double left, double bottom, double right, double top) const;
 
+  // Whether any character PDFium lists near the areas has its origin
+  // within the rectangle (or the tolerance of `at` around it).
+  bool listed_within(double left, double bottom, double right, double top) const;
+
   // Whether a glyph was taken out (`removed`: their origins) at every
   // character whose ink is covered.
   bool taken_out(std::vector<std::pair<double, double>> removed) const;

@@ -41,6 +41,9 @@ struct MarkedPage {
   std::vector<RedactArea> areas;
   engine::PageBox box;
   bool text_cut = false;  // its text was cut in the content stream
+  // What the content walk found under its areas that the cut left or PDFium
+  // cannot take (cut_page_text): the redaction is refused.
+  TextLeft left_by_walk = TextLeft::none;
   // Every image under its areas can be blackened in the content stream;
   // else PDFium blackens them first.
   bool images_in_stream = false;
@@ -170,7 +173,8 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
           std::optional<std::string>& content = ahead->contents[p];
           std::optional<std::vector<ContentItem>>& items = ahead->parsed->items(p);
           page.text_cut = content && items &&
-                          cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts, &*content, &*items);
+                          cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts, &*content, &*items,
+                                        &page.left_by_walk);
           any = any || page.text_cut;
         }
         return any;
@@ -370,6 +374,15 @@ void parse_ahead(ReadPdf* read, const bridge::Bytes* of, const std::vector<PageG
   }
 }
 
+// The refusal of a redaction that leaves text under a mark on the page.
+EngineError text_left_error(std::uint32_t index, TextLeft left) {
+  const std::string page = std::to_string(index + 1);
+  if (left == TextLeft::under_hit) {
+    return EngineError::pdf("de gevonden tekst op pagina " + page + " kan niet worden verwijderd");
+  }
+  return EngineError::pdf("de tekst onder de markering op pagina " + page + " kan niet worden verwijderd");
+}
+
 }  // namespace
 
 Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::EngineDoc& doc,
@@ -423,6 +436,9 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
   }
   if (auto cut = cut_text_of_pages(api, doc, pages, read); !cut) return cut.error();
   for (const MarkedPage& marked : pages) {
+    if (marked.left_by_walk != TextLeft::none) return text_left_error(marked.index, marked.left_by_walk);
+  }
+  for (const MarkedPage& marked : pages) {
     if (marked.text_cut) continue;
     if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
   }
@@ -441,13 +457,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
     left = text_left_on(api, doc, marked.index, areas);
     if (!left) return left.error();
-    const std::string page = std::to_string(marked.index + 1);
-    if (left.value() == TextLeft::under_hit) {
-      return EngineError::pdf("de gevonden tekst op pagina " + page + " kan niet worden verwijderd");
-    }
-    if (left.value() != TextLeft::none) {
-      return EngineError::pdf("de tekst onder de markering op pagina " + page + " kan niet worden verwijderd");
-    }
+    if (left.value() != TextLeft::none) return text_left_error(marked.index, left.value());
   }
   return words;
 }

@@ -436,16 +436,21 @@ TEST(RedactionKeepsOutside, AFormSharedWithAnotherPageStaysForThatPage) {
             std::string::npos);
 }
 
-// Text in a font whose widths are unknown stays in the stream only while
-// no glyph of the page under a mark is left there: a mark over its first
-// glyphs takes them out.
+// Text written downwards at half width stays in the stream only while no
+// glyph of the page under a mark is left there: a mark over its first
+// glyphs takes them out (the ink of "a" and "b" of the first "abc"; that of
+// its "c" ends 14 pt below the mark), and the second "abc", 200 pt below
+// the mark, stays.
 TEST(RedactionKeepsOutside, UnplacedGlyphsUnderAMarkDoNotStay) {
   const u32 doc = open_pdf(scaled_page());
   const Reply done = redact(doc, {{0, PdfNormRect{35.f / 595, 32.f / 842, 25.f / 595, 110.f / 842}}});
   ASSERT_EQ(done.action, 0) << done.text();
   const std::string after = saved_and_checked(doc, "scaled-covered.pdf");
   const std::string text = run_tool("pdftotext '" + after + "' - 2>/dev/null").output;
-  EXPECT_EQ(text.find("abc"), std::string::npos) << text;
+  const std::size_t first_ab = text.find("ab");
+  EXPECT_NE(first_ab, std::string::npos) << "the second line went:\n" << text;
+  EXPECT_EQ(text.find("ab", first_ab + 1), std::string::npos) << "the first line's \"ab\" is still read:\n" << text;
+  EXPECT_LT(text.find("c"), first_ab) << "the first line's \"c\" went:\n" << text;
 }
 
 TEST(RedactionKeepsOutside, FiveThousandStrokesUnderOneMarkTakeSeconds) {
