@@ -56,7 +56,7 @@ std::string reader_text(const std::exception& e) {
 }
 
 std::string writer_text(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return kOutOfMemory;
+  if (is_memory_shortage(e)) return kOutOfMemory;
   return "het verkleinde document kan niet worden geschreven";
 }
 
@@ -138,6 +138,9 @@ CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::s
     // length is its ceiling.
     output = write_document(pdf, input.size());
   } catch (const std::exception& e) {
+    // A writer that stopped after qpdf could not read an object for want of
+    // memory stopped for want of memory.
+    if (warned_of_memory(pdf.getWarnings())) return failed(kOutOfMemory);
     return failed(writer_text(e));
   }
 
