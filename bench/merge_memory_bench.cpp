@@ -7,12 +7,6 @@
 // (ru_maxrss) is its own; a second fresh process only opens the document,
 // the floor the merge adds to. Goal: a peak under 1 GB at 200,000 pages.
 // The merged file is checked with qpdf (page count, --check).
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,90 +15,36 @@
 #include <vector>
 
 #include "fixtures/tool_run.h"
-#include "folvane/bridge/records.h"
-#include "harness/core_harness.h"
+#include "fresh_process.h"
 #include "merge/many_pages.h"
 
 using namespace folvane;
+using namespace folvane::bench;
 using namespace folvane::test;
 using bridge::Bytes;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
 constexpr int kInit = 25, kMerge = 29, kOpenFile = 34, kSave = 46;
 
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// The process's peak resident memory so far, in MiB.
-double peak_mib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
-
-// The process's resident memory now, in MiB.
-double resident_mib() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// The reply, waited for as long as it takes.
-Reply call_ok(int id, const Bytes& args) {
-  const auto reply = core().wait_reply(core().dispatch_async(id, args), std::chrono::hours(1));
-  if (!reply) {
-    std::fprintf(stderr, "id %d: no reply\n", id);
-    std::exit(1);
-  }
-  const Reply& r = *reply;
-  if (r.action != 0) {
-    std::fprintf(stderr, "id %d failed: %s\n", id, r.text().c_str());
-    std::exit(1);
-  }
-  return r;
-}
-
 // In the fresh process: open, and with an output path merge and save. Each
 // step prints its time and the peak so far.
 int child(const std::string& in, const std::string& out) {
-  call_ok(kInit, CoreHarness::args(bridge::Opt<bridge::Str>{}));
+  call_waiting(kInit, CoreHarness::args(bridge::Opt<bridge::Str>{}));
   auto t = Clock::now();
   const bridge::u32 doc =
-      call_ok(kOpenFile, CoreHarness::args(bridge::Str(in), bridge::Opt<bridge::Str>{})).value<bridge::PdfDocumentInfo>().handle;
-  std::printf("  open   %7.2f s  peak %7.0f MiB  now %7.0f MiB\n", seconds_since(t), peak_mib(), resident_mib());
+      call_waiting(kOpenFile, CoreHarness::args(bridge::Str(in), bridge::Opt<bridge::Str>{})).value<bridge::PdfDocumentInfo>().handle;
+  print_step("open", t);
   if (out.empty()) return 0;
   t = Clock::now();
-  const auto merged = call_ok(kMerge, CoreHarness::args(bridge::List<bridge::u32>{doc, doc})).value<bridge::PdfDocumentInfo>();
-  std::printf("  merge  %7.2f s  peak %7.0f MiB  now %7.0f MiB  (%u pages)\n", seconds_since(t), peak_mib(),
-              resident_mib(), merged.pageCount);
+  const auto merged = call_waiting(kMerge, CoreHarness::args(bridge::List<bridge::u32>{doc, doc})).value<bridge::PdfDocumentInfo>();
+  print_step("merge", t);
+  std::printf("  (%u pages)\n", merged.pageCount);
   t = Clock::now();
-  call_ok(kSave, CoreHarness::args(merged.handle, bridge::Str(out)));
-  std::printf("  save   %7.2f s  peak %7.0f MiB  now %7.0f MiB\n", seconds_since(t), peak_mib(), resident_mib());
-  std::fflush(stdout);
+  call_waiting(kSave, CoreHarness::args(merged.handle, bridge::Str(out)));
+  print_step("save", t);
   return 0;
-}
-
-struct Run {
-  bool ok = false;
-  double seconds = 0, peak_mib = 0;
-};
-
-Run run_child(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  const auto started = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return {};
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds_since(started), usage.ru_maxrss / 1024.0};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "compress/document_guards.h"
 #include "compress/duplicate_images.h"
@@ -20,6 +21,7 @@
 #include "compress/write_document.h"
 #include "engine/page_tree_check.h"
 #include "navigation/structure_bounds.h"
+#include "util/freed_memory.h"
 
 namespace folvane::compress {
 namespace {
@@ -54,7 +56,7 @@ std::string reader_text(const std::exception& e) {
 }
 
 std::string writer_text(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return kOutOfMemory;
+  if (is_memory_shortage(e)) return kOutOfMemory;
   return "het verkleinde document kan niet worden geschreven";
 }
 
@@ -88,9 +90,12 @@ void run_pass(Pass pass) {
   }
 }
 
-}  // namespace
-
-CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
+// Reads the input, refuses what may not be compressed, runs the passes and
+// writes the result: its bytes in a PdfCompressed, empty when not shorter
+// than the input. The pages counted and the images replaced are handed back
+// for the read back and the result.
+CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::size_t& pages,
+                              std::uint32_t& replaced) {
   static const char kEmpty[] = "";
   QPDF pdf;
   quiet(pdf);
@@ -105,7 +110,6 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
   }
 
   ObjectIdSet compressible;
-  std::size_t pages = 0;
   try {
     if (is_encrypted(pdf)) return EngineError::pdf(kEncryptedRefusal);
     if (has_oversized_object_stream(pdf)) {
@@ -122,7 +126,6 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
   }
 
   run_pass([&] { drop_opaque_soft_masks(pdf); });
-  std::uint32_t replaced = 0;
   if (const auto settings = image_settings(level)) {
     run_pass([&] { replaced = recompress_images(pdf, *settings, compressible); });
   }
@@ -135,20 +138,40 @@ CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
     // length is its ceiling.
     output = write_document(pdf, input.size());
   } catch (const std::exception& e) {
+    // A writer that stopped after qpdf could not read an object for want of
+    // memory stopped for want of memory.
+    if (warned_of_memory(pdf.getWarnings())) return failed(kOutOfMemory);
     return failed(writer_text(e));
   }
 
   // An object qpdf could not read for want of memory was written as null.
   if (warned_of_memory(pdf.getWarnings())) return failed(kOutOfMemory);
+  return PdfCompressed{output ? std::move(*output) : Bytes{}, 0, 0, replaced};
+}
+
+}  // namespace
+
+CompressOutcome compress_document(Bytes input, PdfCompressLevel level) {
+  std::size_t pages = 0;
+  std::uint32_t replaced = 0;
+  CompressOutcome written = write_smaller(input, level, pages, replaced);
+  // The document read for the write is gone: its memory serves the read
+  // back instead of adding to it.
+  util::return_freed_memory();
+  if (std::holds_alternative<EngineError>(written)) return written;
   const std::uint64_t original_size = input.size();
-  if (!output) return PdfCompressed{std::move(input), original_size, original_size, 0};
+  Bytes& output = std::get<PdfCompressed>(written).bytes;
+  if (output.empty()) return PdfCompressed{std::move(input), original_size, original_size, 0};
+  bool clean = false;
   try {
-    if (!reads_back_cleanly(*output, pages)) return failed(kUncleanOutput);
+    clean = reads_back_cleanly(output, pages);
   } catch (const std::bad_alloc&) {
     return failed(kOutOfMemory);
   }
-  const std::uint64_t new_size = output->size();
-  return PdfCompressed{std::move(*output), original_size, new_size, replaced};
+  util::return_freed_memory();
+  if (!clean) return failed(kUncleanOutput);
+  const std::uint64_t new_size = output.size();
+  return PdfCompressed{std::move(output), original_size, new_size, replaced};
 }
 
 }  // namespace folvane::compress

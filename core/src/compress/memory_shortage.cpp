@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <new>
 #include <string>
 
 namespace folvane::compress {
@@ -12,6 +13,12 @@ bool warned_of_memory(const std::vector<QPDFExc>& warnings) {
     if (std::string(warning.what()).find("bad_alloc") != std::string::npos) return true;
   }
   return false;
+}
+
+bool is_memory_shortage(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return true;
+  const std::string text = e.what();
+  return text.find("bad_alloc") != std::string::npos || text.find("insufficient memory") != std::string::npos;
 }
 
 }  // namespace folvane::compress

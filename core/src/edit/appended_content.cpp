@@ -15,6 +15,7 @@
 #include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
 #include "contentcut/rewrite_step.h"
+#include "util/freed_memory.h"
 
 namespace folvane::edit {
 namespace {
@@ -197,6 +198,8 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
     return true;
   };
   auto done = contentcut::rewrite_page(api, doc, page_index, change, holds, "tekst");
+  // The rewrite read and wrote the whole document.
+  util::return_freed_memory();
   if (!done) return done.error();
   return done.value() ? Appended::done : Appended::not_written;
 }

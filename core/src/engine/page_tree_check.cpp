@@ -7,6 +7,7 @@
 
 #include "navigation/structure_bounds.h"
 #include "save/pdfium_save.h"
+#include "util/freed_memory.h"
 
 namespace folvane::engine {
 namespace {
@@ -25,28 +26,11 @@ bool parent_chain_loops(QPDFObjectHandle node, std::set<QPDFObjGen>& sound) {
   return false;
 }
 
-enum class TreeCheck { sound, loops, unreadable };
-
-// The page tree of `file`; with `doc`, its structure's bounds read from
-// the same reading are kept there too.
-TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
-                     const EngineDoc* doc = nullptr) {
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
-                          password ? password->c_str() : nullptr);
-    if (page_tree_loops(pdf)) return TreeCheck::loops;
-    if (doc && !doc->structure_too_large()) doc->keep_structure_too_large(navigation::structure_too_large(pdf));
-    return TreeCheck::sound;
-  } catch (const std::exception&) {
-    return TreeCheck::unreadable;
-  }
-}
-
-}  // namespace
-
-bool page_tree_loops(QPDF& pdf) {
+// Whether the page tree loops or lists a node twice. With `drop_pages` (a
+// reading that is thrown away afterwards) each page is dropped from the
+// reading once looked at, so that the walk holds one page at a time, not
+// every page of the file.
+bool tree_loops(QPDF& pdf, bool drop_pages) {
   QPDFObjectHandle top = pdf.getRoot().getKey("/Pages");
   if (!top.isDictionary()) return false;
   std::set<QPDFObjGen> met, sound;
@@ -54,16 +38,46 @@ bool page_tree_loops(QPDF& pdf) {
   while (!todo.empty()) {
     auto [node, depth] = todo.back();
     todo.pop_back();
+    // Met before (a dropped page reads as null the second time).
+    if (node.isIndirect() && met.count(node.getObjGen()) != 0) return true;
     if (!node.isDictionary()) continue;
-    if (node.isIndirect() && !met.insert(node.getObjGen()).second) return true;
+    if (node.isIndirect()) met.insert(node.getObjGen());
     if (depth > kMaxPageTreeDepth) return true;
     if (parent_chain_loops(node, sound)) return true;
     QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!kids.isArray()) continue;
-    for (QPDFObjectHandle kid : kids.aitems()) todo.emplace_back(kid, depth + 1);
+    if (kids.isArray()) {
+      for (QPDFObjectHandle kid : kids.aitems()) todo.emplace_back(kid, depth + 1);
+    } else if (drop_pages && node.isIndirect()) {
+      pdf.replaceObject(node.getObjGen(), QPDFObjectHandle::newNull());
+    }
   }
   return false;
 }
+
+enum class TreeCheck { sound, loops, unreadable };
+
+// The page tree of `file`; with `doc`, its structure's bounds are kept there
+// too. Each is read on its own, dropping every page once looked at: two
+// readings of the file's objects cost less than one of every page at once.
+TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
+                     const EngineDoc* doc = nullptr) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
+                          password ? password->c_str() : nullptr);
+    if (tree_loops(pdf, true)) return TreeCheck::loops;
+  } catch (const std::exception&) {
+    return TreeCheck::unreadable;
+  }
+  util::return_freed_memory();
+  if (doc && !doc->structure_too_large()) doc->keep_structure_too_large(navigation::structure_too_large(file, password));
+  return TreeCheck::sound;
+}
+
+}  // namespace
+
+bool page_tree_loops(QPDF& pdf) { return tree_loops(pdf, false); }
 
 std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,
                                           const std::optional<std::string>& password) {
@@ -82,6 +96,7 @@ std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& do
       check = copy ? check_file(copy.value(), doc.password()) : TreeCheck::unreadable;
     }
     doc.keep_page_tree_loops(check != TreeCheck::sound);
+    util::return_freed_memory();
   }
   if (!*doc.page_tree_loops()) return std::nullopt;
   return EngineError::pdf(kUnreadableDocument);
@@ -91,6 +106,7 @@ std::optional<EngineError> structure_refusal(const Pdfium& api, const EngineDoc&
   if (auto loop = page_tree_loop(api, doc)) return loop;
   if (!doc.structure_too_large()) {
     doc.keep_structure_too_large(navigation::structure_too_large(doc.source_bytes(), doc.password()));
+    util::return_freed_memory();
   }
   if (const std::optional<std::string>& why = *doc.structure_too_large()) return EngineError::pdf(refused_as + ": " + *why);
   return std::nullopt;

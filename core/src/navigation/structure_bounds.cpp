@@ -13,8 +13,10 @@
 namespace folvane::navigation {
 namespace {
 
-// The /Annots arrays of the pages, found along /Kids by a list of work.
-std::vector<QPDFObjectHandle> annotation_lists(QPDFObjectHandle pages) {
+// The /Annots arrays of the pages, found along /Kids by a list of work. With
+// `dropping` (a reading thrown away afterwards) each page is dropped from it
+// once its list is taken: the walk does not hold every page at once.
+std::vector<QPDFObjectHandle> annotation_lists(QPDFObjectHandle pages, QPDF* dropping) {
   std::vector<QPDFObjectHandle> lists;
   std::set<QPDFObjGen> met;
   std::vector<QPDFObjectHandle> todo{pages};
@@ -24,15 +26,16 @@ std::vector<QPDFObjectHandle> annotation_lists(QPDFObjectHandle pages) {
     if (!node.isDictionary() || (node.isIndirect() && !met.insert(node.getObjGen()).second)) continue;
     if (node.getKey("/Annots").isArray()) lists.push_back(node.getKey("/Annots"));
     QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!kids.isArray()) continue;
-    for (QPDFObjectHandle kid : kids.aitems()) todo.push_back(kid);
+    if (kids.isArray()) {
+      for (QPDFObjectHandle kid : kids.aitems()) todo.push_back(kid);
+    } else if (dropping && node.isIndirect()) {
+      dropping->replaceObject(node.getObjGen(), QPDFObjectHandle::newNull());
+    }
   }
   return lists;
 }
 
-}  // namespace
-
-std::optional<std::string> structure_too_large(QPDF& pdf) {
+std::optional<std::string> bounds_exceeded(QPDF& pdf, QPDF* dropping) {
   try {
     QPDFObjectHandle root = pdf.getRoot();
     ActionWalk actions;
@@ -45,7 +48,7 @@ std::optional<std::string> structure_too_large(QPDF& pdf) {
     if (names.isDictionary()) {
       for (auto [key, tree] : names.ditems()) name_tree_entries(tree);
     }
-    for (QPDFObjectHandle list : annotation_lists(root.getKey("/Pages"))) {
+    for (QPDFObjectHandle list : annotation_lists(root.getKey("/Pages"), dropping)) {
       for (QPDFObjectHandle annotation : list.aitems()) {
         if (annotation.isDictionary()) actions.actions(annotation.getKey("/A"));
       }
@@ -57,6 +60,10 @@ std::optional<std::string> structure_too_large(QPDF& pdf) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> structure_too_large(QPDF& pdf) { return bounds_exceeded(pdf, nullptr); }
+
 std::optional<std::string> structure_too_large(std::span<const std::uint8_t> file,
                                                const std::optional<std::string>& password) {
   if (file.empty()) return std::nullopt;
@@ -65,7 +72,7 @@ std::optional<std::string> structure_too_large(std::span<const std::uint8_t> fil
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("structuur", reinterpret_cast<const char*>(file.data()), file.size(),
                           password ? password->c_str() : nullptr);
-    return structure_too_large(pdf);
+    return bounds_exceeded(pdf, &pdf);
   } catch (const std::exception&) {
   }
   return std::nullopt;

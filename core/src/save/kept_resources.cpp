@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "lock/qpdf_io.h"
+#include "save/page_walk.h"
+#include "util/freed_memory.h"
 
 namespace folvane::save {
 namespace {
@@ -53,6 +55,36 @@ bool has_entry(QPDFObjectHandle resources, const NamedResource& r) {
          resources.getKey(r.first).hasKey(r.second) && !resources.getKey(r.first).getKey(r.second).isNull();
 }
 
+// The names the page's content streams use and its resources (own or
+// inherited) lack. Only pages of more than one content stream are read.
+std::vector<NamedResource> missing_names(QPDFPageObjectHelper page) {
+  QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+  if (!contents.isArray() || contents.getArrayNItems() < 2) return {};
+  NamesUsed used;
+  page.parseContents(&used);
+  std::vector<NamedResource> missing;
+  const QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+  for (const NamedResource& r : used.names) {
+    if (!has_entry(resources, r)) missing.push_back(r);
+  }
+  return missing;
+}
+
+// Whether a page of `saved` lacks a name, looked for one page at a time: a
+// save whose pages lack nothing (nearly every one) does not hold a reading
+// of every page.
+bool some_page_lacks_names(const bridge::Bytes& saved) {
+  auto loaded = lock::load_pdf(saved);
+  if (!std::holds_alternative<std::unique_ptr<QPDF>>(loaded)) return false;
+  QPDF& pdf = *std::get<std::unique_ptr<QPDF>>(loaded);
+  bool lacks = false;
+  for_each_leaf_page(pdf, [&](QPDFObjectHandle page) {
+    if (!lacks && !missing_names(QPDFPageObjectHelper(page)).empty()) lacks = true;
+    forget(pdf, page);
+  });
+  return lacks;
+}
+
 // The value to put into `saved` for an entry of `reference`: the same
 // object where the saved file still holds it (PDFium keeps the numbers of
 // the objects it read), else a copy.
@@ -69,6 +101,12 @@ QPDFObjectHandle local_value(QPDF& saved, QPDF& reference, QPDFObjectHandle valu
 std::optional<bridge::Bytes> with_page_resources_kept(const bridge::Bytes& saved_bytes,
                                                        std::span<const std::uint8_t> read_from) {
   if (read_from.empty()) return std::nullopt;
+  try {
+    if (!some_page_lacks_names(saved_bytes)) return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  util::return_freed_memory();
   auto loaded = lock::load_pdf(saved_bytes);
   if (!std::holds_alternative<std::unique_ptr<QPDF>>(loaded)) return std::nullopt;
   QPDF& saved = *std::get<std::unique_ptr<QPDF>>(loaded);
@@ -77,15 +115,7 @@ std::optional<bridge::Bytes> with_page_resources_kept(const bridge::Bytes& saved
   bool restored = false;
   try {
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(saved).getAllPages()) {
-      QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-      if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
-      NamesUsed used;
-      page.parseContents(&used);
-      std::vector<NamedResource> missing;
-      const QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-      for (const NamedResource& r : used.names) {
-        if (!has_entry(resources, r)) missing.push_back(r);
-      }
+      const std::vector<NamedResource> missing = missing_names(page);
       if (missing.empty()) continue;
 
       if (!reference) {

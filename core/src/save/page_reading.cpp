@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/page_tree_check.h"
 #include "merge/name_spelling.h"
+#include "save/page_walk.h"
+#include "util/freed_memory.h"
 
 namespace folvane::save {
 namespace {
@@ -27,28 +29,6 @@ std::unique_ptr<QPDF> read(std::span<const std::uint8_t> file, const std::option
   pdf->processMemoryFile("pagina's", reinterpret_cast<const char*>(file.data()), file.size(),
                          password ? password->c_str() : nullptr);
   return pdf;
-}
-
-// The page dictionaries of the file's page tree in page order, walked by a
-// list of work (each node once, no deeper than PDFium reads a tree).
-std::vector<QPDFObjectHandle> leaf_pages(QPDF& pdf) {
-  std::vector<QPDFObjectHandle> pages;
-  std::set<QPDFObjGen> met;
-  std::vector<std::pair<QPDFObjectHandle, int>> todo{{pdf.getRoot().getKey("/Pages"), 0}};
-  while (!todo.empty()) {
-    auto [node, depth] = todo.back();
-    todo.pop_back();
-    if (!node.isDictionary() || depth > engine::kMaxPageTreeDepth) continue;
-    if (node.isIndirect() && !met.insert(node.getObjGen()).second) continue;
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!kids.isArray()) {
-      if (node.isIndirect()) pages.push_back(node);
-      continue;
-    }
-    std::vector<QPDFObjectHandle> items = kids.getArrayAsVector();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) todo.emplace_back(*it, depth + 1);
-  }
-  return pages;
 }
 
 // How deep the direct containers of a value nest (0 for anything else),
@@ -80,16 +60,40 @@ QPDFObjectHandle rewritten_page(QPDF& written, QPDFObjGen read) {
   return page;
 }
 
+// A page as the file holds it: its number, and each key with how deeply its
+// value nests.
+struct PageKeys {
+  QPDFObjGen object;
+  std::vector<std::pair<std::string, int>> keys;
+};
+
+PageKeys page_keys(QPDFObjectHandle page) {
+  PageKeys read{page.getObjGen(), {}};
+  for (const auto& [key, value] : page.ditems()) read.keys.emplace_back(key, nesting(value));
+  return read;
+}
+
+// The pages of the file PDFium read, each dropped from the reading once
+// noted.
+std::vector<PageKeys> read_pages(std::span<const std::uint8_t> file, const std::optional<std::string>& password) {
+  std::unique_ptr<QPDF> source = read(file, password);
+  std::vector<PageKeys> pages;
+  for_each_leaf_page(*source, [&](QPDFObjectHandle page) {
+    pages.push_back(page_keys(page));
+    forget(*source, page);
+  });
+  return pages;
+}
+
 // What the page lost in the rewrite: its missing keys, then its cut ones.
-std::string losses(QPDFObjectHandle read, QPDFObjectHandle written) {
+std::string losses(const PageKeys& read, QPDFObjectHandle written) {
   std::string missing, cut;
-  for (const auto& [key, value] : read.ditems()) {
+  for (const auto& [key, was] : read.keys) {
     const std::string spelled = merge::name_token(key);
     if (!written.hasKey(key)) {
       missing += (missing.empty() ? "" : ", ") + spelled;
       continue;
     }
-    const int was = nesting(value);
     if (was > kShallow && nesting(written.getKey(key)) < was) cut += (cut.empty() ? "" : ", ") + spelled;
   }
   std::string out;
@@ -103,29 +107,34 @@ std::string losses(QPDFObjectHandle read, QPDFObjectHandle written) {
 std::optional<engine::EngineError> pages_lost_in_rewrite(std::span<const std::uint8_t> read_from,
                                                          std::span<const std::uint8_t> written,
                                                          const std::optional<std::string>& password) {
-  std::unique_ptr<QPDF> source, rewrite;
-  std::vector<QPDFObjectHandle> pages;
+  // One file read at a time, one page of it held at a time: the check costs
+  // a note of each page's keys, not two readings of every page.
+  std::vector<PageKeys> pages;
   try {
-    source = read(read_from, password);
-    pages = leaf_pages(*source);
+    pages = read_pages(read_from, password);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+  util::return_freed_memory();
+  std::optional<engine::EngineError> refusal;
   try {
-    rewrite = read(written, password);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      QPDFObjectHandle now = rewritten_page(*rewrite, pages[i].getObjGen());
+    std::unique_ptr<QPDF> rewrite = read(written, password);
+    for (std::size_t i = 0; i < pages.size() && !refusal; ++i) {
+      QPDFObjectHandle now = rewritten_page(*rewrite, pages[i].object);
       // A page the document no longer holds was taken out by a command.
       if (!now.isDictionary()) continue;
       const std::string lost = losses(pages[i], now);
-      if (lost.empty()) continue;
-      return engine::EngineError::pdf(std::string(kPageNotSafe) + ": pagina " + std::to_string(i + 1) +
-                                      " is niet volledig gelezen (" + lost + ")");
+      if (!lost.empty()) {
+        refusal = engine::EngineError::pdf(std::string(kPageNotSafe) + ": pagina " + std::to_string(i + 1) +
+                                           " is niet volledig gelezen (" + lost + ")");
+      }
+      forget(*rewrite, now);
     }
   } catch (const std::exception&) {
-    return engine::EngineError::pdf(std::string(kPageNotSafe) + ": het herschreven document is onleesbaar");
+    refusal = engine::EngineError::pdf(std::string(kPageNotSafe) + ": het herschreven document is onleesbaar");
   }
-  return std::nullopt;
+  util::return_freed_memory();
+  return refusal;
 }
 
 }  // namespace folvane::save

@@ -8,6 +8,7 @@
 #include "save/opentype_fonts.h"
 #include "save/pdfium_save.h"
 #include "save/written_size.h"
+#include "util/freed_memory.h"
 
 namespace folvane::save {
 
@@ -31,6 +32,7 @@ engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engin
     if (auto sized = with_size_after_highest_object(bytes.value())) bytes.value() = std::move(*sized);
     if (doc.page_content_changed()) {
       if (auto kept = with_page_resources_kept(bytes.value(), doc.read_from_bytes())) bytes.value() = std::move(*kept);
+      util::return_freed_memory();
     }
   }
   // Fonts PDFium embedded before such a write are stored as they are.

@@ -15,6 +15,7 @@
 #include "engine/pdfium_failure.h"
 #include "merge/name_spelling.h"
 #include "rewrite/object_snapshot.h"
+#include "util/freed_memory.h"
 
 namespace folvane::textedit {
 namespace {
@@ -268,6 +269,8 @@ Result<std::optional<StreamEdited>> write_in_stream(const pdfium::Pdfium& api, e
     return true;
   };
   auto done = contentcut::rewrite_page(api, doc, edit.page, change, holds, "tekst");
+  // The rewrite read and wrote the whole document.
+  util::return_freed_memory();
   if (!done) return done.error();
   if (!done.value()) return std::optional<StreamEdited>{};
   return std::optional<StreamEdited>{std::move(out)};
@@ -294,7 +297,9 @@ Result<bool> restore_page_content(const pdfium::Pdfium& api, engine::EngineDoc& 
     if (!back) return back.error();
     return drawn(back.value()) == kept.drawn_before;
   };
-  return contentcut::rewrite_page(api, doc, kept.page, change, holds, "tekst");
+  auto restored = contentcut::rewrite_page(api, doc, kept.page, change, holds, "tekst");
+  util::return_freed_memory();
+  return restored;
 }
 
 }  // namespace folvane::textedit
