@@ -84,7 +84,7 @@ class EngineDoc {
   // reads it from current bytes still.
   void mark_changed_in_bytes() { changed_ = true; }
   // Marks a document loaded from a whole write of a changed one (a rebuild
-  // that takes another's place) as changed: until a job changes it again,
+  // that takes another's place, a merge) as changed: until a job changes it again,
   // a save may answer those bytes as they are (bytes_to_save).
   void mark_changed_as_written() {
     changed_ = true;

@@ -67,6 +67,9 @@ Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable
 
   auto doc = load_document(api, std::move(merged.value()), std::nullopt);
   if (!doc) return doc.error();
+  // The merged file is the whole new document: a save writes it as it is
+  // until a job changes the document, with no rewrite by PDFium.
+  doc.value()->mark_changed_as_written();
   return register_document(api, table, std::move(doc.value()), std::nullopt);
 }
 

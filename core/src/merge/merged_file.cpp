@@ -1,18 +1,16 @@
 #include "merge/merged_file.h"
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <map>
 #include <memory>
 #include <set>
 
-#include "lock/qpdf_io.h"
 #include "merge/merged_form.h"
-#include "merge/name_spelling.h"
 #include "merge/object_copy.h"
+#include "merge/pdf_output.h"
+#include "merge/streamed_pages.h"
 #include "navigation/action_walk.h"
 #include "navigation/name_tree.h"
 #include "navigation/outline_walk.h"
@@ -91,17 +89,12 @@ class Merge {
     out_.emptyPDF();
   }
 
-  // Adds the document `source` holds as the `place`th listed (from 0). On
-  // its `last` listing, its reading of each page is let go once the page is
-  // copied: the copy is all that is needed of it, and a document of many
-  // pages is not held twice over.
-  void add(QPDF& source, std::size_t place, bool last) {
-    source.pushInheritedAttributesToPage();
-    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
-    if (pages.empty()) return;
-    const int start = page_count_;
+  // Adds the document `source` holds as the `place`th listed (from 0): its
+  // pages are written into the file at once (StreamedPages), and let go of;
+  // what refers to them is copied into the model of the rest, a stand-in
+  // for each page it names.
+  void add(QPDF& source, std::size_t place) {
     QPDFObjectHandle catalog = source.getRoot();
-    ObjectCopy copy(out_);
 
     // The outline's items, within their bound, before anything is copied.
     QPDFObjectHandle outline = catalog.getKey("/Outlines");
@@ -114,23 +107,20 @@ class Merge {
 
     // The pages first, without their annotations: a link copied before the
     // page it points at would lose its target. Article beads go: the
-    // threads they belong to are not carried over. Until its last listing
-    // the source is left as it is: a document listed again is copied from
-    // the same reading.
-    static const std::set<std::string> later = {"/Annots", "/B"};
-    std::vector<QPDFObjectHandle> copies, annotations;
-    copies.reserve(pages.size());
-    annotations.reserve(pages.size());
-    for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle dict = page.getObjectHandle();
-      annotations.push_back(dict.getKey("/Annots"));
-      QPDFObjectHandle page_copy = copy.copy_page(dict, later);
-      QPDFPageDocumentHelper(out_).addPage(QPDFPageObjectHelper(page_copy), false);
-      copies.push_back(page_copy);
-      ++page_count_;
-      // What refers to the page from now on finds its copy by its number.
-      if (last) source.replaceObject(dict.getObjGen(), QPDFObjectHandle::newNull());
-    }
+    // threads they belong to are not carried over.
+    StreamedPages streamed(source, file_);
+    streamed.write_all(pages_root_, kids_);
+    const std::vector<StreamedPages::Page>& pages = streamed.pages();
+    if (pages.empty()) return;
+    const int start = page_count_;
+    page_count_ += static_cast<int>(pages.size());
+    ObjectCopy copy(out_, [&](QPDFObjGen og) -> std::optional<QPDFObjectHandle> {
+      const int number = streamed.page_number(og);
+      if (number == 0) return std::nullopt;
+      QPDFObjectHandle stand_in = out_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      stand_ins_.emplace(stand_in.getObjGen(), number);
+      return stand_in;
+    });
 
     // The named destinations, the form (its fields renamed in the copies;
     // a widget is often its field), then the annotations and the outline,
@@ -138,11 +128,11 @@ class Merge {
     const DestinationNames names = add_names(source, place, copy);
     DestinationRenaming renaming(names);
     form_.add(catalog.getKey("/AcroForm"), copy, place);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (!annotations[i].isArray()) continue;
-      QPDFObjectHandle copied = copy.copy(annotations[i]);
+    for (const StreamedPages::Page& page : pages) {
+      if (page.annotations_number == 0) continue;
+      QPDFObjectHandle copied = copy.copy(page.annotations);
       for (QPDFObjectHandle annot : copied.getArrayAsVector()) renaming.in_holder(annot);
-      copies[i].replaceKey("/Annots", copied);
+      annotations_.emplace_back(page.annotations_number, copied);
     }
     if (outline.isDictionary()) {
       // An item's structure element would bring the whole structure tree,
@@ -213,15 +203,34 @@ class Merge {
       labels.replaceKey("/Nums", QPDFObjectHandle::newArray(labels_));
       root.replaceKey("/PageLabels", labels);
     }
-    spell_names_for_writing(out_);
-    // Written straight into the bytes handed back. A stream's data is
-    // passed on as its document stores it, not decoded and encoded again;
-    // only data stored without a filter is compressed.
-    return lock::write_pdf(out_, 1 << 20, [](QPDFWriter& writer) {
-      writer.setCompressStreams(true);
-      writer.setDecodeLevel(qpdf_dl_none);
-      writer.setObjectStreamMode(qpdf_o_generate);
-    });
+    // The rest of the file from the model, after the pages: a page's
+    // stand-in is written as the page's number, the model's own (empty) page
+    // tree as the merged one.
+    const QPDFObjGen model_pages = root.getKey("/Pages").getObjGen();
+    std::map<QPDFObjGen, int> numbers;
+    std::vector<std::pair<QPDFObjectHandle, int>> pending;
+    const PdfOutput::Numbering numbering = [&](QPDFObjectHandle reference) {
+      const QPDFObjGen og = reference.getObjGen();
+      if (og == model_pages) return pages_root_;
+      if (const auto stand_in = stand_ins_.find(og); stand_in != stand_ins_.end()) return stand_in->second;
+      if (const auto found = numbers.find(og); found != numbers.end()) return found->second;
+      const int number = file_.reserve();
+      numbers.emplace(og, number);
+      pending.emplace_back(reference, number);
+      return number;
+    };
+    const int catalog = file_.reserve();
+    file_.write(catalog, root, numbering);
+    for (const auto& [number, annotations] : annotations_) file_.write(number, annotations, numbering);
+    while (!pending.empty()) {
+      auto [object, number] = pending.back();
+      pending.pop_back();
+      file_.write(number, object, numbering);
+    }
+    std::string kids;
+    for (int kid : kids_) kids += std::to_string(kid) + " 0 R ";
+    file_.write_text(pages_root_, "<< /Type /Pages /Count " + std::to_string(kids_.size()) + " /Kids [ " + kids + "] >>");
+    return file_.finish(catalog);
   }
 
  private:
@@ -301,7 +310,12 @@ class Merge {
     }
   }
 
-  QPDF out_;
+  QPDF out_;  // all but the pages
+  PdfOutput file_;
+  const int pages_root_ = file_.reserve();
+  std::vector<int> kids_;
+  std::map<QPDFObjGen, int> stand_ins_;  // a page's stand-in in out_, the page's number
+  std::vector<std::pair<int, QPDFObjectHandle>> annotations_;  // a page's /Annots, by the number it refers to
   int page_count_ = 0;
   QPDFObjectHandle outline_root_;
   std::vector<QPDFObjectHandle> top_items_;
@@ -321,25 +335,17 @@ engine::Result<bridge::Bytes> merged_file(const std::vector<MergeSource>& source
   page_count = 0;
   try {
     // The sources stay open until the file is written: the copies read
-    // their streams from them. Each file is read once, however often it is
-    // listed.
+    // their streams from them. Each listing reads its file anew: its pages
+    // are let go of as they are written.
     std::vector<std::unique_ptr<QPDF>> open;
-    std::map<const std::uint8_t*, QPDF*> read;
     Merge merge;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const MergeSource& source = sources[i];
-      QPDF*& pdf = read[source.file.data()];
-      if (!pdf) {
-        pdf = open.emplace_back(std::make_unique<QPDF>()).get();
-        pdf->setSuppressWarnings(true);
-        pdf->processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
-                               source.password ? source.password->c_str() : nullptr);
-      }
-      bool last = true;
-      for (std::size_t later = i + 1; later < sources.size(); ++later) {
-        last = last && sources[later].file.data() != source.file.data();
-      }
-      merge.add(*pdf, i, last);
+      QPDF& pdf = *open.emplace_back(std::make_unique<QPDF>());
+      pdf.setSuppressWarnings(true);
+      pdf.processMemoryFile("document", reinterpret_cast<const char*>(source.file.data()), source.file.size(),
+                            source.password ? source.password->c_str() : nullptr);
+      merge.add(pdf, i);
     }
     page_count = merge.page_count();
     if (page_count == 0) return bridge::Bytes{};

@@ -39,8 +39,9 @@ struct MergeSource {
 // action chain past its bound (navigation/walk_limits) refuses the merge
 // with its description. `page_count` is set to the pages written (none:
 // the caller refuses). The sources' page trees are known not to loop.
-// A document listed again (the same bytes) is read once: nothing of it is
-// changed on the way, each listing gets copies of its own.
+// The pages are written into the file as they are read, each listing's
+// own, and let go of (StreamedPages); the rest is built in a model and
+// written after them. Each listing gets copies of its own.
 engine::Result<bridge::Bytes> merged_file(const std::vector<MergeSource>& sources, int& page_count);
 
 }  // namespace folvane::merge

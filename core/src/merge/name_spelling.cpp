@@ -1,11 +1,6 @@
 #include "merge/name_spelling.h"
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <cstring>
-#include <optional>
-#include <set>
-#include <vector>
 
 namespace folvane::merge {
 namespace {
@@ -15,11 +10,6 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool writes_hash_as_it_stands() {
-  static const bool raw = QPDFObjectHandle::newName("/a#b").unparse() == "/a#b";
-  return raw;
 }
 
 }  // namespace
@@ -52,54 +42,6 @@ std::string name_token(const std::string& name) {
     }
   }
   return out;
-}
-
-void spell_names_for_writing(QPDF& pdf) {
-  if (!writes_hash_as_it_stands()) return;
-  // The names made here: a direct container reached twice is left as it is
-  // the second time.
-  std::set<std::string> made;
-  const auto respelled = [&made](const std::string& name) -> std::optional<std::string> {
-    if (name.find('#') == std::string::npos || made.count(name) != 0) return std::nullopt;
-    std::string out;
-    for (char c : name) out += c == '#' ? std::string("#23") : std::string(1, c);
-    made.insert(out);
-    return out;
-  };
-  // Every container of the file, by a list of work.
-  std::vector<QPDFObjectHandle> todo = pdf.getAllObjects();
-  todo.push_back(pdf.getTrailer());
-  while (!todo.empty()) {
-    QPDFObjectHandle item = todo.back();
-    todo.pop_back();
-    if (item.isStream()) item = item.getDict();
-    // A value's new name, if it is a name to respell; containers in it are
-    // queued (indirect ones are listed already).
-    const auto new_value = [&](QPDFObjectHandle value) -> std::optional<QPDFObjectHandle> {
-      if (value.isIndirect()) return std::nullopt;
-      if (value.isArray() || value.isDictionary()) todo.push_back(value);
-      if (!value.isName()) return std::nullopt;
-      const std::optional<std::string> name = respelled(value.getName());
-      return name ? std::optional(QPDFObjectHandle::newName(*name)) : std::nullopt;
-    };
-    if (item.isArray()) {
-      const int n = item.getArrayNItems();
-      for (int i = 0; i < n; ++i) {
-        if (auto value = new_value(item.getArrayItem(i))) item.setArrayItem(i, *value);
-      }
-    } else if (item.isDictionary()) {
-      for (const std::string& key : item.getKeys()) {
-        QPDFObjectHandle value = item.getKey(key);
-        const std::optional<QPDFObjectHandle> changed = new_value(value);
-        if (const std::optional<std::string> new_key = respelled(key)) {
-          item.removeKey(key);
-          item.replaceKey(*new_key, changed.value_or(value));
-        } else if (changed) {
-          item.replaceKey(key, *changed);
-        }
-      }
-    }
-  }
 }
 
 }  // namespace folvane::merge

@@ -17,13 +17,4 @@ std::string name_of_token(const std::string& token);
 // and bytes outside printable ASCII as "#xx".
 std::string name_token(const std::string& name);
 
-// Every name of `pdf` (dictionary keys and values) holding "#" made to be
-// written as the PDF spells it. qpdf writes a name's other characters
-// escaped but its "#" as it stands, which another reader takes for the
-// start of an escape ("/#Sq" becomes "/#00" or worse); the names are held
-// with the "#" escaped, so that the file says what the document meant.
-// Nothing changes where qpdf escapes "#" itself. Run right before writing:
-// the names no longer match their decoded spelling in the model.
-void spell_names_for_writing(QPDF& pdf);
-
 }  // namespace folvane::merge

@@ -4,13 +4,14 @@
 #include <vector>
 
 namespace folvane::merge {
-namespace {
 
 bool is_page_node(QPDFObjectHandle o) {
   if (!o.isDictionary()) return false;
   QPDFObjectHandle type = o.getKey("/Type");
   return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
 }
+
+namespace {
 
 // The values a container holds: a stream's in its dictionary.
 std::vector<QPDFObjectHandle> contents(QPDFObjectHandle value) {
@@ -43,24 +44,12 @@ class ObjectCopy::ForeignStreams : public QPDFObjectHandle::StreamDataProvider {
   std::map<QPDFObjGen, QPDFObjectHandle> originals_;
 };
 
-ObjectCopy::ObjectCopy(QPDF& to) : to_(&to), streams_(std::make_shared<ForeignStreams>()) {}
+ObjectCopy::ObjectCopy(QPDF& to, PageStandIn pages)
+    : to_(&to), pages_(std::move(pages)), streams_(std::make_shared<ForeignStreams>()) {}
 
-QPDFObjectHandle ObjectCopy::copy_page(QPDFObjectHandle page, const std::set<std::string>& left_out) {
-  return copy_reaching(page, true, left_out);
-}
+QPDFObjectHandle ObjectCopy::copy(QPDFObjectHandle value) { return copy_reaching(value); }
 
-QPDFObjectHandle ObjectCopy::copy(QPDFObjectHandle value) { return copy_reaching(value, false, {}); }
-
-QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_page,
-                                           const std::set<std::string>& left_out) {
-  // The page as copied: a shallow copy without the keys left out, so that
-  // the source stays as it is.
-  const auto page_as_copied = [&](QPDFObjectHandle page) {
-    QPDFObjectHandle dict = page.shallowCopy();
-    dict.removeKey("/Parent");
-    for (const std::string& key : left_out) dict.removeKey(key);
-    return dict;
-  };
+QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value) {
   // Reservations first, for every object reached, so that references
   // between them (loops included) find their copies.
   std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> made;  // original, reservation
@@ -70,13 +59,16 @@ QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_pa
     todo.pop_back();
     if (item.isIndirect()) {
       if (copies_.count(item.getObjGen()) != 0) continue;
-      if (is_page_node(item) && !(enter_page && item.isSameObjectAs(value))) continue;
+      if (auto stand_in = pages_(item.getObjGen())) {
+        copies_.emplace(item.getObjGen(), *stand_in);
+        continue;
+      }
+      if (is_page_node(item)) continue;
       QPDFObjectHandle reservation = item.isStream() ? to_->newStream() : QPDFObjectHandle::newReserved(to_);
       copies_.emplace(item.getObjGen(), reservation);
       made.emplace_back(item, reservation);
     }
-    const bool is_page = enter_page && item.isSameObjectAs(value);
-    for (QPDFObjectHandle inner : contents(is_page ? page_as_copied(item) : item)) {
+    for (QPDFObjectHandle inner : contents(item)) {
       if (inner.isIndirect() || inner.isArray() || inner.isDictionary()) todo.push_back(inner);
     }
   }
@@ -87,8 +79,7 @@ QPDFObjectHandle ObjectCopy::copy_reaching(QPDFObjectHandle value, bool enter_pa
       reservation.replaceStreamData(streams_, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
       streams_->add(reservation.getObjGen(), original);
     } else {
-      const bool is_page = enter_page && original.isSameObjectAs(value);
-      to_->replaceReserved(reservation, translated(is_page ? page_as_copied(original) : original));
+      to_->replaceReserved(reservation, translated(original));
     }
   }
   return value.isIndirect() ? reference(value) : translated(value);

@@ -9,25 +9,28 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
-#include <string>
+#include <optional>
 
 namespace folvane::merge {
 
+// Whether an object is a page or a node of a page tree (by its /Type).
+bool is_page_node(QPDFObjectHandle o);
+
 class ObjectCopy {
  public:
-  explicit ObjectCopy(QPDF& to);
+  // What stands for a page of the source in `to` (the page is copied
+  // elsewhere), by the page's object; nothing for an object that is no
+  // such page.
+  using PageStandIn = std::function<std::optional<QPDFObjectHandle>(QPDFObjGen)>;
 
-  // The copy of a page of the source, without its page tree (/Parent is left
-  // out) and without the keys `left_out`, whose values are not entered
-  // either. References to it from what is copied later become its copy.
-  QPDFObjectHandle copy_page(QPDFObjectHandle page, const std::set<std::string>& left_out = {});
+  ObjectCopy(QPDF& to, PageStandIn pages);
 
   // The copy of `value` (direct or indirect) and of everything it reaches.
-  // Page tree nodes are not entered: a reference to a page copied before
-  // becomes its copy, to any other page or node null.
+  // Page tree nodes are not entered: a reference to a page the stand-ins
+  // know becomes its stand-in, to any other page or node null.
   QPDFObjectHandle copy(QPDFObjectHandle value);
 
  private:
@@ -35,12 +38,13 @@ class ObjectCopy {
 
   // Reserves every object `value` reaches that has no copy yet, then fills
   // the reservations.
-  QPDFObjectHandle copy_reaching(QPDFObjectHandle value, bool enter_page, const std::set<std::string>& left_out);
+  QPDFObjectHandle copy_reaching(QPDFObjectHandle value);
   // A direct value with its references turned into the copies.
   QPDFObjectHandle translated(QPDFObjectHandle value) const;
   QPDFObjectHandle reference(QPDFObjectHandle value) const;
 
   QPDF* to_;
+  PageStandIn pages_;
   std::map<QPDFObjGen, QPDFObjectHandle> copies_;
   std::shared_ptr<ForeignStreams> streams_;
 };

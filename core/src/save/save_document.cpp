@@ -24,7 +24,7 @@ engine::Result<bridge::Bytes> saved_bytes(const pdfium::Pdfium& api, const engin
   engine::Result<bridge::Bytes> bytes = bridge::Bytes{};
   if (const bridge::Bytes* written = doc.bytes_to_save()) {
     // A whole write of the document that nothing changed since (a
-    // redaction's rebuild) is not written once more.
+    // redaction's rebuild, a merge) is not written once more.
     bytes.value() = *written;
   } else {
     bytes = pdfium_save(api, doc);

@@ -1,6 +1,6 @@
 // A document of 20,000 pages merged with itself and with a small one: an
 // unchanged document is read from the bytes it was opened from, a changed
-// one from PDFium's rewrite, and a document listed twice from one reading.
+// one from PDFium's rewrite, and a document listed twice once per listing.
 // Every listing brings all its pages, in list order, each with its own
 // text (pdftotext of the first and last page of every part), the edit made
 // before the merge included, and qpdf --check passes on the saved result.
