@@ -234,6 +234,11 @@ void signed_opens(CoreHarness& c, int rounds) {
   std::printf("open of an 8 MB signed file, median of %d\n", rounds);
   std::printf("  one signature field %8.2f ms   2000 fields sharing one signature %8.2f ms   ratio %.2f (goal <= 1.5)\n",
               median(one_times) * 1e3, median(many_times) * 1e3, median(many_times) / median(one_times));
+  // On a busy machine the fastest round is the one least held up by others.
+  const double one_min = *std::min_element(one_times.begin(), one_times.end());
+  const double many_min = *std::min_element(many_times.begin(), many_times.end());
+  std::printf("  fastest rounds:     %8.2f ms                                     %8.2f ms   ratio %.2f\n",
+              one_min * 1e3, many_min * 1e3, many_min / one_min);
 }
 
 }  // namespace

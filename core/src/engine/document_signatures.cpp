@@ -26,19 +26,23 @@ bridge::Bytes read_buffer(Getter&& get) {
 
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                std::span<const std::uint8_t> file) {
-  return raw_signatures_read(api, document, [file]() -> std::optional<std::vector<lock::RawSignature>> {
-    if (file.empty()) return std::nullopt;
-    return lock::signature_fields(file);
-  });
+  const lock::DistinctSignatures read =
+      signatures_read(api, document, api.FPDF_GetSignatureCount(document),
+                      [file]() -> std::optional<lock::DistinctSignatures> {
+                        if (file.empty()) return std::nullopt;
+                        std::optional<std::vector<lock::RawSignature>> fields = lock::signature_fields(file);
+                        if (!fields) return std::nullopt;
+                        return lock::distinct_signatures(*fields);
+                      });
+  return lock::spread(read.values, read.of);
 }
 
-std::vector<lock::RawSignature> raw_signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
-                                                    const SignatureFieldsReading& read_fields) {
+lock::DistinctSignatures signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, int count,
+                                         const SignatureFieldsReading& read_fields) {
+  if (count <= 0) return {};
+  std::optional<lock::DistinctSignatures> fields = read_fields();
+  if (fields && fields->of.size() == static_cast<std::size_t>(count)) return std::move(*fields);
   std::vector<lock::RawSignature> out;
-  const int count = api.FPDF_GetSignatureCount(document);
-  if (count <= 0) return out;
-  std::optional<std::vector<lock::RawSignature>> fields = read_fields();
-  if (fields && fields->size() == static_cast<std::size_t>(count)) return std::move(*fields);
   for (int i = 0; i < count; ++i) {
     lock::RawSignature raw;
     pdfium::FPDF_SIGNATURE signature = api.FPDF_GetSignatureObject(document, i);
@@ -70,7 +74,7 @@ std::vector<lock::RawSignature> raw_signatures_read(const pdfium::Pdfium& api, p
     }
     out.push_back(std::move(raw));
   }
-  return out;
+  return lock::distinct_signatures(out);
 }
 
 }  // namespace folvane::engine

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "lock/distinct_signatures.h"
 #include "lock/signature_list.h"
 #include "pdfium/pdfium_api.h"
 
@@ -21,10 +22,12 @@ namespace folvane::engine {
 // (FPDF_GetSignatureObject), which walks all the fields each time.
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                std::span<const std::uint8_t> file);
-// The same with the one-pass reading made elsewhere (nothing when it could
-// not be made); asked for only when PDFium counts a signature.
-using SignatureFieldsReading = std::function<std::optional<std::vector<lock::RawSignature>>()>;
-std::vector<lock::RawSignature> raw_signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
-                                                    const SignatureFieldsReading& fields);
+// The same for a document whose signatures PDFium counts `count`, with the
+// one-pass reading made elsewhere (nothing when it could not be made),
+// asked for only when `count` is positive; fields that share one value
+// hold it once.
+using SignatureFieldsReading = std::function<std::optional<lock::DistinctSignatures>()>;
+lock::DistinctSignatures signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, int count,
+                                         const SignatureFieldsReading& fields);
 
 }  // namespace folvane::engine

@@ -24,9 +24,9 @@ FormReading::~FormReading() = default;
 
 bool FormReading::too_long() { return pdf_ && form_walk_too_long(*pdf_); }
 
-std::optional<std::vector<lock::RawSignature>> FormReading::signature_fields() {
+std::optional<lock::DistinctSignatures> FormReading::signature_fields() {
   if (!pdf_) return std::nullopt;
-  return lock::signature_fields(*pdf_);
+  return lock::signature_values(*pdf_);
 }
 
 }  // namespace folvane::engine

@@ -1,7 +1,8 @@
 // What an open reads from a form's objects with qpdf: whether PDFium's walk
 // of the field tree would take too long (form_field_walk.h) and the
 // signature fields (lock/signature_fields.h). Both come from one qpdf
-// reading: a file with thousands of fields has them parsed once.
+// reading: a file with thousands of fields has them parsed once, and a
+// signature value that many fields share is read once, not copied per field.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
-#include "lock/signature_list.h"
+#include "lock/distinct_signatures.h"
 
 class QPDF;
 
@@ -29,9 +29,9 @@ class FormReading {
   // Whether walking the field tree along every path meets too many fields;
   // false when qpdf cannot read the file (PDFium gets its form).
   bool too_long();
-  // The signature fields in one pass; nothing when qpdf cannot read the
-  // file or it is encrypted.
-  std::optional<std::vector<lock::RawSignature>> signature_fields();
+  // The signature fields in one pass, each distinct value held once;
+  // nothing when qpdf cannot read the file or it is encrypted.
+  std::optional<lock::DistinctSignatures> signature_fields();
 
  private:
   std::unique_ptr<QPDF> pdf_;

@@ -67,13 +67,13 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe) {
   const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document(), doc->source_bytes());
-  return register_document(api, table, std::move(doc), probe, raw);
+  return register_document(api, table, std::move(doc), probe, lock::distinct_signatures(raw));
 }
 
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
-                                                  const std::vector<lock::RawSignature>& raw) {
+                                                  const lock::DistinctSignatures& distinct) {
   bridge::PdfDocumentInfo info;
   const int count = std::max(doc->page_count(), 0);
   info.pages.reserve(static_cast<std::size_t>(count));
@@ -96,11 +96,10 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   // signer follows from a check off this thread: the certificate database
   // may be held by a signing that waits for its PIN.
   // Fields that share one value are checked and read once.
-  const lock::DistinctSignatures distinct = lock::distinct_signatures(raw);
   const auto per_value = lock::signature_list(distinct.values, doc->source_bytes());
   auto signatures = lock::spread(per_value, distinct.of);
   if (probe) {
-    const std::uint64_t ticket = raw.empty() ? 0 : lock::new_trust_ticket();
+    const std::uint64_t ticket = distinct.of.empty() ? 0 : lock::new_trust_ticket();
     std::vector<lock::SignerCheck> checks;
     if (ticket != 0) {
       checks = lock::spread(lock::signer_checks(distinct.values, per_value), distinct.of);
@@ -109,7 +108,7 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
     // A signature over an earlier revision holds only while the file draws
     // its pages as that revision did: judged on this thread between the
     // window's renders, beside the trust check.
-    auto drawn = lock::DrawnRevisionCheck::needed(doc->source_bytes(), doc->password(), raw, signatures);
+    auto drawn = lock::DrawnRevisionCheck::needed(doc->source_bytes(), doc->password(), distinct, signatures);
     lock::register_opened(handle, *probe, std::move(signatures), ticket);
     doc->set_signatures_from_source(true);
     lock::check_drawn_later(ticket, std::move(drawn));
@@ -137,11 +136,12 @@ Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& tab
     form.emplace(loaded.source_bytes(), password);
     loaded.set_up_form(form->too_long());
   }
-  std::vector<lock::RawSignature> raw = raw_signatures_read(api, loaded.document(), [&form] {
+  const int count = api.FPDF_GetSignatureCount(loaded.document());
+  const lock::DistinctSignatures raw = signatures_read(api, loaded.document(), count, [&form] {
     return form ? form->signature_fields() : std::nullopt;
   });
   form.reset();
-  const lock::LockProbe probe = probe_loaded(api, doc.value()->document(), static_cast<int>(raw.size()));
+  const lock::LockProbe probe = probe_loaded(api, doc.value()->document(), static_cast<int>(raw.of.size()));
   auto info = register_document(api, table, std::move(doc.value()), probe, raw);
   if (info) info->pdfa = std::move(pdfa);
   return info;

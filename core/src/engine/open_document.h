@@ -13,6 +13,7 @@
 #include "engine/engine_doc.h"
 #include "engine/result.h"
 #include "folvane/bridge/records.h"
+#include "lock/distinct_signatures.h"
 #include "lock/lock_registry.h"
 #include "lock/signature_list.h"
 
@@ -34,11 +35,11 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe);
-// The same with the document's signatures already read (raw_signatures).
+// The same with the document's signatures already read (signatures_read).
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
-                                                  const std::vector<lock::RawSignature>& raw);
+                                                  const lock::DistinctSignatures& signatures);
 
 Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
                                            const std::optional<std::string>& password);

@@ -253,6 +253,19 @@ std::unique_ptr<DrawnRevisionCheck> DrawnRevisionCheck::needed(const bridge::Byt
   return std::unique_ptr<DrawnRevisionCheck>(new DrawnRevisionCheck(std::move(state)));
 }
 
+std::unique_ptr<DrawnRevisionCheck> DrawnRevisionCheck::needed(const bridge::Bytes& file,
+                                                               const std::optional<std::string>& password,
+                                                               const DistinctSignatures& signatures,
+                                                               const bridge::List<bridge::PdfSignatureInfo>& records) {
+  // Each field gets its own copy only when there is something to judge.
+  bool any = false;
+  for (std::size_t i = 0; i < signatures.of.size() && i < records.size() && !any; ++i) {
+    any = judged_signature(records[i].check, signatures.values[signatures.of[i]], file.size());
+  }
+  if (!any) return nullptr;
+  return needed(file, password, spread(signatures.values, signatures.of), records);
+}
+
 bool DrawnRevisionCheck::step(const Pdfium& api) {
   State& s = *state_;
   if (!s.started) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "folvane/bridge/records.h"
+#include "lock/distinct_signatures.h"
 #include "lock/signature_list.h"
 #include "pdfium/pdfium_api.h"
 
@@ -30,6 +31,10 @@ class DrawnRevisionCheck {
   // when no signature verifies over a revision that ends before the file.
   static std::unique_ptr<DrawnRevisionCheck> needed(const bridge::Bytes& file, const std::optional<std::string>& password,
                                                     const std::vector<RawSignature>& signatures,
+                                                    const bridge::List<bridge::PdfSignatureInfo>& records);
+  // The same for signatures read with each distinct value once.
+  static std::unique_ptr<DrawnRevisionCheck> needed(const bridge::Bytes& file, const std::optional<std::string>& password,
+                                                    const DistinctSignatures& signatures,
                                                     const bridge::List<bridge::PdfSignatureInfo>& records);
   ~DrawnRevisionCheck();
 

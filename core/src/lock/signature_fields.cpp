@@ -8,6 +8,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include "lock/qpdf_io.h"
@@ -74,26 +75,38 @@ std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::u
 }
 
 std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf) {
+  std::optional<DistinctSignatures> read = signature_values(pdf);
+  if (!read) return std::nullopt;
+  return spread(read->values, read->of);
+}
+
+std::optional<DistinctSignatures> signature_values(QPDF& pdf) {
   try {
     if (pdf.isEncrypted()) return std::nullopt;
-    std::vector<RawSignature> out;
+    DistinctSignatures out;
     Handle fields = key_of(key_of(pdf.getRoot(), "/AcroForm"), "/Fields");
     if (!fields.isArray()) return out;
-    // Many fields may share one signature value, which is read once.
+    // Many fields may share one signature value object, which is read once.
     std::map<QPDFObjGen, std::size_t> read;
-    for (Handle field : fields.getArrayAsVector()) {
+    for (Handle field : fields.aitems()) {
       if (field.isStream()) field = field.getDict();
       Handle type = key_of(field, "/FT");
       if (!type.isName() || type.getName() != "/Sig") continue;
       Handle value = key_of(field, "/V");
       if (!value.isIndirect()) {
-        out.push_back(raw_of(value));
+        out.of.push_back(out.values.size());
+        out.values.push_back(raw_of(value));
         continue;
       }
-      const auto [at, added] = read.try_emplace(value.getObjGen(), out.size());
-      out.push_back(added ? raw_of(value) : out[at->second]);
+      const auto [at, added] = read.try_emplace(value.getObjGen(), out.values.size());
+      if (added) out.values.push_back(raw_of(value));
+      out.of.push_back(at->second);
     }
-    return out;
+    // Value objects of equal content are one signature too.
+    DistinctSignatures distinct = distinct_signatures(out.values);
+    for (std::size_t& v : out.of) v = distinct.of[v];
+    distinct.of = std::move(out.of);
+    return distinct;
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "lock/distinct_signatures.h"
 #include "lock/signature_list.h"
 
 class QPDF;
@@ -22,5 +23,9 @@ namespace folvane::lock {
 std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::uint8_t> file);
 // The same from a file qpdf has read.
 std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf);
+// The same with each distinct value held once (a form may repeat one
+// signature value on thousands of fields): each value object is read once
+// and not copied per field, and objects of equal content are one value.
+std::optional<DistinctSignatures> signature_values(QPDF& pdf);
 
 }  // namespace folvane::lock
