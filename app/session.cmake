@@ -130,7 +130,8 @@ foreach(dir ${FOLVANE_APP_TEST_DIRS})
     if(name STREQUAL "close_under_load_window")
       # It keeps every core busy itself: run alone, so that no other test
       # waits behind its load.
-      set_tests_properties(folvane_app_${name}_tests PROPERTIES RUN_SERIAL TRUE)
+      # Some twenty programs are started and closed on a loaded machine.
+      set_tests_properties(folvane_app_${name}_tests PROPERTIES RUN_SERIAL TRUE TIMEOUT 1800)
     endif()
     # They may drive the built program itself.
     target_compile_definitions(folvane_app_${name}_tests PRIVATE FOLVANE_PROGRAM="${FOLVANE_DIST}/Folvane")

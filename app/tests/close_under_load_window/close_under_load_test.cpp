@@ -10,10 +10,17 @@
 // The bound is generous: on such a machine a software renderer may take
 // Qt's scene graph twenty seconds for a first frame, and the window's event
 // handling waits for that frame before it reads the close request.
+//
+// The same again as a user's desktop does it: a window manager runs (it
+// frames the window, takes focus and answers for it), ten busy processes
+// load the machine, and the close comes through the window manager, asked
+// of it as a taskbar does or with its Alt+F4, half a second to three
+// seconds after the window shows, on documents of 1, 150 and 397 pages.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -53,6 +60,46 @@ class BusyMachine {
   std::vector<std::unique_ptr<QProcess>> spinners_;
 };
 
+// A window manager on the test's display while it lives (Openbox, with its
+// own settings and home in `home`).
+class RunningWindowManager {
+ public:
+  RunningWindowManager(const QString& home, WindowManagerConnection& x) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    manager_.setProcessEnvironment(environment);
+    manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    running_ = manager_.waitForStarted(10000) && spinUntil([&] { return x.windowManagerRuns(); }, 30000);
+  }
+  ~RunningWindowManager() {
+    manager_.terminate();
+    if (!manager_.waitForFinished(10000)) manager_.kill();
+    manager_.waitForFinished(5000);
+  }
+  RunningWindowManager(const RunningWindowManager&) = delete;
+  RunningWindowManager& operator=(const RunningWindowManager&) = delete;
+
+  bool running() const { return running_; }
+
+ private:
+  QProcess manager_;
+  bool running_ = false;
+};
+
+// Gives the window the focus through the window manager and presses its
+// close keys there, as the user does (xdotool, through the X server's test
+// keyboard); true when xdotool did so.
+bool pressAltF4On(xcb_window_t window) {
+  QProcess keys;
+  keys.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                         QString::number(window), QStringLiteral("key"),
+                                         QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
+  return keys.waitForFinished(60000) && keys.exitStatus() == QProcess::NormalExit && keys.exitCode() == 0;
+}
+
 class CloseUnderLoad : public ClosingProgram {};
 
 TEST_F(CloseUnderLoad, EveryCloseRequestInTheFirstSecondsEndsTheProgram) {
@@ -86,6 +133,53 @@ TEST_F(CloseUnderLoad, EveryCloseRequestInTheFirstSecondsEndsTheProgram) {
     ASSERT_TRUE(x_.sendDeleteWindow(*window));
     expectEndsWithZero(program, 60000);
     if (HasFailure()) return;
+  }
+}
+
+TEST_F(CloseUnderLoad, EveryCloseThroughAWindowManagerEndsTheProgram) {
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) << "needs openbox";
+  ASSERT_FALSE(x_.windowManagerRuns()) << "another window manager runs on the test's display";
+  RunningWindowManager manager(home_.filePath(QStringLiteral("manager")), x_);
+  ASSERT_TRUE(manager.running()) << "openbox did not take the display";
+
+  enum class Way { TaskbarClose, AltF4 };
+  struct Document {
+    int pages;
+    QString path;
+  };
+  std::vector<Document> documents{{1, {}}, {150, {}}, {397, {}}};
+  for (Document& document : documents) {
+    document.path = home_.filePath(QStringLiteral("stuk-%1.pdf").arg(document.pages));
+    writePages(document.path, document.pages);
+    ASSERT_EQ(pdfinfoPages(document.path), document.pages);
+  }
+
+  BusyMachine busy(10);
+  ASSERT_EQ(busy.running(), 10);
+
+  const auto seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(500, 3000);
+  for (const Document& document : documents) {
+    for (const Way way : {Way::TaskbarClose, Way::AltF4, Way::TaskbarClose, Way::AltF4}) {
+      const int delayMs = moment(random);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << document.pages << " pages, "
+                                      << (way == Way::AltF4 ? "Alt+F4" : "_NET_CLOSE_WINDOW") << " " << delayMs
+                                      << " ms after the window showed");
+      QTemporaryDir folder(home_.filePath(QStringLiteral("run-XXXXXX")));
+      QProcess program;
+      ASSERT_TRUE(start(program, folder.path(), document.path));
+      const std::optional<xcb_window_t> window = mainWindow(program, 90000);
+      ASSERT_TRUE(window) << (others_ ? "the program shows more than one window" : "no window of the program")
+                          << "\n"
+                          << program.readAllStandardError().toStdString();
+      QTest::qWait(delayMs);
+      ASSERT_NE(program.state(), QProcess::NotRunning)
+          << "the program ended by itself\n" << program.readAllStandardError().toStdString();
+      ASSERT_TRUE(way == Way::AltF4 ? pressAltF4On(*window) : x_.askWindowManagerToClose(*window));
+      expectEndsWithZero(program, 60000);
+      if (HasFailure()) return;
+    }
   }
 }
 

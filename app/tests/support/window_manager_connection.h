@@ -4,13 +4,18 @@
 // taken it. A sender that disconnects right after writing the message (a
 // short-lived command-line tool) loses it at times: the X server may drop a
 // closing client's last requests unread, and the program never hears of it.
+// When a window manager runs, the program's windows are the clients it lists
+// (it has put them in frames of its own), and a close may be asked of the
+// window manager itself (_NET_CLOSE_WINDOW), as pagers and taskbars do.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +30,9 @@ class WindowManagerConnection {
     protocols_ = atom("WM_PROTOCOLS");
     deleteWindow_ = atom("WM_DELETE_WINDOW");
     pid_ = atom("_NET_WM_PID");
+    clientList_ = atom("_NET_CLIENT_LIST");
+    closeWindow_ = atom("_NET_CLOSE_WINDOW");
+    supportingCheck_ = atom("_NET_SUPPORTING_WM_CHECK");
   }
   ~WindowManagerConnection() { xcb_disconnect(connection_); }
   WindowManagerConnection(const WindowManagerConnection&) = delete;
@@ -38,14 +46,14 @@ class WindowManagerConnection {
     int area;
   };
 
-  // The mapped top-level windows of process `pid`.
+  // Whether a window manager runs on the display (it names its check window).
+  bool windowManagerRuns() { return property(root_, supportingCheck_, XCB_ATOM_WINDOW).size() == sizeof(xcb_window_t); }
+
+  // The mapped top-level windows of process `pid`: the root's children, or
+  // the window manager's clients when one runs.
   std::vector<TopLevel> mappedWindowsOf(qint64 pid) {
     std::vector<TopLevel> found;
-    auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    if (!tree) return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-      const xcb_window_t window = children[i];
+    for (const xcb_window_t window : topLevels()) {
       auto attributes = reply(
           xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
       if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
@@ -67,20 +75,47 @@ class WindowManagerConnection {
     return false;
   }
 
+  // Asks the window manager to close `window` (_NET_CLOSE_WINDOW, as a
+  // taskbar does); it sends the window its WM_DELETE_WINDOW. Waits until the
+  // server has handled the request.
+  bool askWindowManagerToClose(xcb_window_t window) {
+    // 2: from a pager or taskbar, which the user drives.
+    return sendMessage(root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+                       closeWindow_, {XCB_CURRENT_TIME, 2});
+  }
+
   // Sends WM_DELETE_WINDOW and waits until the server has handled the request.
   bool sendDeleteWindow(xcb_window_t window) {
+    return sendMessage(window, XCB_EVENT_MASK_NO_EVENT, window, protocols_, {deleteWindow_, XCB_CURRENT_TIME});
+  }
+
+ private:
+  // Sends a client message about `window` to `to` and waits until the
+  // server has handled the request.
+  bool sendMessage(xcb_window_t to, uint32_t mask, xcb_window_t window, xcb_atom_t type,
+                   std::initializer_list<uint32_t> data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = protocols_;
-    message.data.data32[0] = deleteWindow_;
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection_, 0, to, mask, reinterpret_cast<const char*>(&message));
     return reply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)) != nullptr;
   }
 
- private:
+  std::vector<xcb_window_t> topLevels() {
+    if (windowManagerRuns()) {
+      const QByteArray clients = property(root_, clientList_, XCB_ATOM_WINDOW);
+      const auto* list = reinterpret_cast<const xcb_window_t*>(clients.constData());
+      return {list, list + clients.size() / qsizetype(sizeof(xcb_window_t))};
+    }
+    auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+  }
+
   template <typename T>
   using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -110,6 +145,7 @@ class WindowManagerConnection {
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_atom_t protocols_ = XCB_ATOM_NONE, deleteWindow_ = XCB_ATOM_NONE, pid_ = XCB_ATOM_NONE;
+  xcb_atom_t clientList_ = XCB_ATOM_NONE, closeWindow_ = XCB_ATOM_NONE, supportingCheck_ = XCB_ATOM_NONE;
 };
 
 }  // namespace folvane::test
