@@ -182,8 +182,10 @@ void EditorLines::setLines() {
     QTextLayout* layout = block.layout();
     if (!layout) continue;
     const QList<text_layer::EditorLine> lines = text_layer::breakParagraph(block.text(), number, room);
+    // White space before a paragraph's first word is not written: the
+    // word stands at the line's left end, the space before it.
     const auto place = [&](QTextLine& line, double lead) {
-      line.setPosition(QPointF(std::max(0.0, leftOf(number) - lead), top + double(number) * lineSpacing_ - layout->position().y()));
+      line.setPosition(QPointF(leftOf(number) - lead, top + double(number) * lineSpacing_ - layout->position().y()));
       ++number;
     };
     layout->beginLayout();

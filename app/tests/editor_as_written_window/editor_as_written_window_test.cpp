@@ -409,12 +409,13 @@ TEST(EditorAsWrittenWindow, ATypewriterLineOpensAloneAsWideAsItIsWritten) {
   EXPECT_NEAR(typed.first().second, saved.last().second - saved.first().first, cell);
 }
 
-// A page by reportlab with two blocks of three Helvetica 11 pt lines 14 pt
-// apart: one with every line at 72 pt, one with a hanging indent (its
-// further lines at 90 pt). The script prints, per block, a text to type:
-// for the first, words measured in Helvetica so that "well-known" runs
-// past the first line's end (a break after its hyphen would keep "well-"
-// on that line; an edit breaks at white space only).
+// A page by reportlab with three blocks of three Helvetica 11 pt lines
+// 14 pt apart: one with every line at 72 pt, one with a hanging indent (its
+// further lines at 90 pt), one with its first line indented (at 100 pt).
+// The script prints texts to type: words measured in Helvetica so that
+// "well-known" runs past the first block's first line's end (a break after
+// its hyphen would keep "well-" on that line; an edit breaks at white space
+// only), a text that starts with spaces, and one with double spaces.
 std::pair<QString, QStringList> wrappingPage(const QTemporaryDir& dir) {
   static const char* script = R"(
 import sys
@@ -429,10 +430,15 @@ plain = ["Dit is de eerste regel van een blok tekst in Helvetica,",
 hanging = ["Een blok met een hangende inspringing: de eerste regel",
            "begint verder links dan de regels die erop volgen,",
            "zoals in een lijst met uitleg."]
+indented = ["Een alinea met een ingesprongen eerste regel, zoals",
+            "een boek die zet, en verdere regels die links beginnen",
+            "waar de kantlijn van de pagina ligt."]
 for i, line in enumerate(plain):
     c.drawString(72, 742 - 14 * i, line)
 for i, line in enumerate(hanging):
     c.drawString(72 if i == 0 else 90, 600 - 14 * i, line)
+for i, line in enumerate(indented):
+    c.drawString(100 if i == 0 else 72, 460 - 14 * i, line)
 c.save()
 room = max(w(l) for l in plain) + 0.5
 words, fillers = [], ["een", "regel", "vol", "met", "woorden", "die", "samen", "lopen", "tot", "aan"]
@@ -446,6 +452,7 @@ while found is None and len(words) < 40:
             break
     words.append(fillers[len(words) % len(fillers)])
 print(found + " well-known woorden die verder lopen op de volgende regel en nog een regel erna.")
+print("   Drie spaties vooraf: een edit schrijft ze niet, de eerste regel begint waar hij begon, de andere regels op de kantlijn.")
 print("Een blok met een hangende inspringing, nu  met  twee spaties tussen enkele woorden en een langere tekst die over drie regels loopt tot aan het einde van het blok.")
 )";
   const QString pdf = dir.filePath(QStringLiteral("afbreken.pdf"));
@@ -517,7 +524,7 @@ TEST(EditorAsWrittenWindow, ATypedBlockWrapsAsTheSavedPageHoldsIt) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const auto [pdf, typed] = wrappingPage(home);
-  ASSERT_EQ(typed.size(), 2) << typed.join(u'|').toStdString();
+  ASSERT_EQ(typed.size(), 3) << typed.join(u'|').toStdString();
   struct Case {
     const char* name;
     double x, baseline;  // where the block is clicked, points from the page's top-left
@@ -526,7 +533,8 @@ TEST(EditorAsWrittenWindow, ATypedBlockWrapsAsTheSavedPageHoldsIt) {
   };
   const Case cases[] = {
       {"inner hyphen", 120, 100, 90, 230, typed[0]},
-      {"hanging indent", 120, 242, 230, 400, typed[1]},
+      {"hanging indent", 120, 242, 230, 370, typed[2]},
+      {"indented first line, typed after spaces", 120, 382, 370, 520, typed[1]},
   };
   Window w;
   w.open(home, pdf, QSizeF(595, 842));

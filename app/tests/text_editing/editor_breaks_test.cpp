@@ -42,6 +42,7 @@ TEST(EditorBreaks, AParagraphBreaksAtWhiteSpaceOnlyWithinEachLinesOwnWidth) {
       {"a no-break space is white space to an edit", QStringLiteral("aa\u00A0bb"), 0, {3}, {}, {QStringLiteral("aa\u00A0"), "bb"}},
       {"a tab too", "aa\tbb", 0, {3}, {}, {"aa\t", "bb"}},
       {"leading spaces stay on the first line", "  aa bb", 0, {5}, {}, {"  aa bb"}, 2},
+      {"even when its first word does not fit", "  aaaa bb", 0, {3}, {}, {"  aaaa ", "bb"}, 2},
       {"a line keeping its words closes its gap", "aa bb", 0, {4.8}, {2}, {"aa bb"}},
       {"not by more than a fifth", "aa bb", 0, {4.7}, {2}, {"aa ", "bb"}},
       {"nor with more words than it had", "aa bb", 0, {4.8}, {1}, {"aa ", "bb"}},
