@@ -399,7 +399,14 @@ TEST(EditorAsWrittenWindow, ATypewriterLineOpensAloneAsWideAsItIsWritten) {
   const auto typed = drawnLines(field, w.page, w.pagePt.width());
   ASSERT_EQ(typed.size(), 1);
   ASSERT_EQ(field->property("text").toString(), QStringLiteral("struct sha1_ctx context;"));
+  const double stretch = shownItem(w.window, "textInlineEditor")->property("stretch").toDouble();
+  EXPECT_LT(stretch, 0.95);  // CMTT's cell is narrower than the fixed-pitch face's
   QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+  // Until the page shows the edit, its text is drawn as wide as the editor
+  // drew it.
+  QQuickItem* pending = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (pending = shownItem(w.window, "pendingTextBox")) != nullptr; }, kCoreTimeoutMs));
+  EXPECT_NEAR(pending->property("stretch").toDouble(), stretch, 1e-6);
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }, kCoreTimeoutMs))
       << shownText(w.window, "viewerNotice").toStdString() << (shownItem(w.window, "choice-builtin") ? " dialog" : "");
   w.save();
