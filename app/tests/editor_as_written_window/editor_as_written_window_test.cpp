@@ -558,7 +558,9 @@ TEST(EditorAsWrittenWindow, ATypedBlockWrapsAsTheSavedPageHoldsIt) {
     QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }, kCoreTimeoutMs))
         << shownText(w.window, "viewerNotice").toStdString();
-    QTest::qWait(300);
+    // The page drawn again with the edit, and its blocks read again.
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "pendingTextBox") == nullptr; }, kCoreTimeoutMs));
+    QTest::qWait(1000);
   }
   w.save();
   if (HasFatalFailure()) return;
