@@ -5,7 +5,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "core/text_editing/editor_breaks.h"
 
 namespace folvane::app {
 
@@ -40,19 +45,58 @@ void EditorLines::setDocument(QQuickTextDocument* document) {
         Qt::QueuedConnection);
     connect(watched_->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &EditorLines::measure);
+    // Every time Qt has laid the text out, its lines are set again.
+    connect(watched_->documentLayout(), &QAbstractTextDocumentLayout::update, this, &EditorLines::setLines);
   }
   emit documentChanged();
   apply();
+  setLines();
+  measure();
+}
+
+void EditorLines::setLineLefts(const QList<qreal>& pixels) {
+  if (lineLefts_ == pixels) return;
+  const bool was = settingLines();
+  lineLefts_ = pixels;
+  emit lineLeftsChanged();
+  relayOut(was);
+}
+
+void EditorLines::setRightEnd(double pixels) {
+  if (!std::isfinite(pixels)) pixels = 0;
+  if (rightEnd_ == pixels) return;
+  rightEnd_ = pixels;
+  emit rightEndChanged();
+  relayOut(settingLines());
+}
+
+void EditorLines::setLineWords(const QList<int>& words) {
+  if (lineWords_ == words) return;
+  lineWords_ = words;
+  emit lineWordsChanged();
+  relayOut(settingLines());
+}
+
+void EditorLines::relayOut(bool wasSetting) {
+  QTextDocument* doc = text();
+  if (!doc) return;
+  if (wasSetting && !settingLines()) {
+    // Qt's own lines again.
+    doc->markContentsDirty(0, doc->characterCount());
+  }
+  setLines();
   measure();
 }
 
 void EditorLines::setLineSpacing(double pixels) {
   if (!std::isfinite(pixels) || pixels < 0) pixels = 0;
   if (lineSpacing_ == pixels) return;
+  const bool was = settingLines();
   lineSpacing_ = pixels;
   emit lineSpacingChanged();
+  emit lineLeftsChanged();  // whether the lines are set here
   apply();
-  measure();
+  relayOut(was);
 }
 
 void EditorLines::setFirstIndent(double pixels) {
@@ -101,6 +145,72 @@ void EditorLines::apply() {
     cursor.endEditBlock();
   }
   applying_ = false;
+}
+
+void EditorLines::setLines() {
+  QTextDocument* doc = text();
+  if (!doc || setting_ || !settingLines()) return;
+  const QTextLayout* firstLayout = doc->firstBlock().layout();
+  if (!firstLayout || firstLayout->lineCount() == 0) return;  // not laid out yet
+  setting_ = true;
+  // The first line stays where Qt put it; the others follow it a line
+  // distance apart, across paragraphs.
+  const double top = firstLayout->position().y() + firstLayout->lineAt(0).y();
+  const QFont font = doc->defaultFont();
+  QTextOption option = doc->defaultTextOption();
+  option.setWrapMode(QTextOption::NoWrap);
+  QHash<QString, double> measured;
+  const auto leftOf = [&](qsizetype i) { return lineLefts_.at(std::min(i, lineLefts_.size() - 1)); };
+  text_layer::LineRoom room;
+  room.width = [&](qsizetype i) { return rightEnd_ - leftOf(i); };
+  room.wordsBefore = [&](qsizetype i) -> qsizetype { return i < lineWords_.size() ? lineWords_.at(i) : 0; };
+  room.measure = [&](const QString& s) {
+    const auto known = measured.constFind(s);
+    if (known != measured.constEnd()) return *known;
+    QTextLayout layout(s, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setNumColumns(static_cast<int>(s.size()));
+    layout.endLayout();
+    const double width = line.isValid() ? line.naturalTextWidth() : 0.0;
+    measured.insert(s, width);
+    return width;
+  };
+  qsizetype number = 0;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    QTextLayout* layout = block.layout();
+    if (!layout) continue;
+    const QList<text_layer::EditorLine> lines = text_layer::breakParagraph(block.text(), number, room);
+    // White space before a paragraph's first word is not written: the
+    // word stands at the line's left end, the space before it.
+    const auto place = [&](QTextLine& line, double lead) {
+      line.setPosition(QPointF(leftOf(number) - lead, top + double(number) * lineSpacing_ - layout->position().y()));
+      ++number;
+    };
+    layout->beginLayout();
+    for (const text_layer::EditorLine& wanted : lines) {
+      QTextLine line = layout->createLine();
+      if (!line.isValid()) break;
+      line.setNumColumns(static_cast<int>(wanted.length));
+      place(line, wanted.lead);
+    }
+    // What Qt did not take into the lines asked for (it keeps a word that
+    // it cannot break whole) stands on lines of its own.
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+      line.setNumColumns(std::numeric_limits<int>::max());
+      place(line, 0);
+    }
+    layout->endLayout();
+    // Drawn anew: Qt's text item draws the lines a block's layout holds.
+    emit doc->documentLayout()->updateBlock(block);
+  }
+  setting_ = false;
+  const double height = double(number) * lineSpacing_;
+  if (std::abs(height - linesHeight_) > 1e-9) {
+    linesHeight_ = height;
+    emit linesHeightChanged();
+  }
 }
 
 void EditorLines::measure() {

@@ -4,8 +4,14 @@
 // baseline lies below the field's top, so that the field can be placed with
 // that baseline on the line it edits. The first paragraph's first line may
 // start further right (an indented first line).
+//
+// Given each line's left end (`lineLefts`) and the right end of the
+// block (`rightEnd`), it sets the lines itself, as an edit writes them
+// (editor_breaks.h): broken at white space only, every line at its own
+// left end, a further line at the last one's.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickTextDocument>
@@ -23,6 +29,16 @@ class EditorLines : public QObject {
   Q_PROPERTY(double firstIndent READ firstIndent WRITE setFirstIndent NOTIFY firstIndentChanged)
   // Pixels from the field's top to its first line's baseline.
   Q_PROPERTY(double firstBaseline READ firstBaseline NOTIFY firstBaselineChanged)
+  // Pixels from the field's left to each line's left end; none: the
+  // field's own wrapping (and firstIndent).
+  Q_PROPERTY(QList<qreal> lineLefts READ lineLefts WRITE setLineLefts NOTIFY lineLeftsChanged)
+  // Pixels from the field's left to the right end no line passes.
+  Q_PROPERTY(double rightEnd READ rightEnd WRITE setRightEnd NOTIFY rightEndChanged)
+  // How many words each of the block's lines had.
+  Q_PROPERTY(QList<int> lineWords READ lineWords WRITE setLineWords NOTIFY lineWordsChanged)
+  // Whether the lines are set here, and how high they stand then.
+  Q_PROPERTY(bool settingLines READ settingLines NOTIFY lineLeftsChanged)
+  Q_PROPERTY(double linesHeight READ linesHeight NOTIFY linesHeightChanged)
 
  public:
   explicit EditorLines(QObject* parent = nullptr);
@@ -34,23 +50,42 @@ class EditorLines : public QObject {
   double firstIndent() const { return firstIndent_; }
   void setFirstIndent(double pixels);
   double firstBaseline() const { return firstBaseline_; }
+  QList<qreal> lineLefts() const { return lineLefts_; }
+  void setLineLefts(const QList<qreal>& pixels);
+  double rightEnd() const { return rightEnd_; }
+  void setRightEnd(double pixels);
+  QList<int> lineWords() const { return lineWords_; }
+  void setLineWords(const QList<int>& words);
+  bool settingLines() const { return !lineLefts_.isEmpty() && lineSpacing_ > 0; }
+  double linesHeight() const { return linesHeight_; }
 
  signals:
   void documentChanged();
   void lineSpacingChanged();
   void firstIndentChanged();
   void firstBaselineChanged();
+  void lineLeftsChanged();
+  void rightEndChanged();
+  void lineWordsChanged();
+  void linesHeightChanged();
 
  private:
   QTextDocument* text() const;
   void apply();
   void measure();
+  void setLines();
+  void relayOut(bool wasSetting);
 
   QPointer<QQuickTextDocument> document_;
   QPointer<QTextDocument> watched_;
   double lineSpacing_ = 0;
   double firstIndent_ = 0;
   double firstBaseline_ = 0;
+  QList<qreal> lineLefts_;
+  double rightEnd_ = 0;
+  QList<int> lineWords_;
+  double linesHeight_ = 0;
+  bool setting_ = false;
   bool applying_ = false;
 };
 

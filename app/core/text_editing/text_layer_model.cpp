@@ -269,6 +269,7 @@ QVariantList TextLayerModel::pendingBoxes() const {
     putRect(box, text_layer::rectOf(pending.item, size_));
     box.insert(QStringLiteral("text"), pending.text);
     box.insert(QStringLiteral("multiLine"), pending.multiLine);
+    box.insert(QStringLiteral("stretch"), pendingStretch_.value({page_, pending.item.index}, 1.0));
     list.append(box);
   }
   return list;
@@ -290,6 +291,12 @@ QVariantMap TextLayerModel::editor() const {
     map.insert(QStringLiteral("lineSpacing"), lines.lineSpacing);
     map.insert(QStringLiteral("wrapWidth"), lines.wrapWidth);
     map.insert(QStringLiteral("firstIndent"), lines.firstIndent);
+    QVariantList lefts;
+    for (const double left : lines.lefts) lefts.append(left);
+    map.insert(QStringLiteral("lineLefts"), lefts);
+    QVariantList words;
+    for (const auto& line : t->block.lines) words.append(static_cast<int>(fromWire(line).split(u' ', Qt::SkipEmptyParts).size()));
+    map.insert(QStringLiteral("lineWords"), words);
     map.insert(QStringLiteral("stretch"), stretchFor(t->block, style));
   }
   const QString status = text_layer::chipStatus(item, found_, lookupFinished_);
@@ -355,6 +362,7 @@ Async<void> TextLayerModel::finishTask(std::optional<QString> text) {
   busy_ = true;
   emit changed();
   if (text && *text != fromWire(t->block.first.text)) {
+    pendingStretch_.insert({page_, t->block.first.index}, editor().value(QStringLiteral("stretch"), 1.0).toDouble());
     QFuture<void> written;
     if (commit_) {
       written = commit_(page_, t->block, *text);

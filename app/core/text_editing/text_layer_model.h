@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -150,6 +152,9 @@ class TextLayerModel : public QObject {
   std::optional<QString> typed_;
   bool lookupFinished_ = false;
   bool busy_ = false;
+  // The stretch each committed block's editor drew its face with (by page
+  // and first object), so that its text is drawn so until the page shows it.
+  QHash<QPair<int, quint32>, double> pendingStretch_;
 };
 
 }  // namespace folvane::app

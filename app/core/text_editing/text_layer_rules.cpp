@@ -34,6 +34,7 @@ PlacedLines placedLines(const PdfBlockPlacement& placement, const QSizeF& size, 
   lines.lineSpacing = placement.lineHeight * scale;
   lines.wrapWidth = (placement.width + 0.5) * scale;
   if (!placement.lefts.empty()) lines.firstIndent = std::max(0.0, placement.lefts.front() * size.width() - lines.left);
+  for (const float left : placement.lefts) lines.lefts.append(std::max(0.0, left * size.width() - lines.left));
   return lines;
 }
 

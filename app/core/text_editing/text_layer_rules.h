@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -38,6 +39,8 @@ struct PlacedLines {
   double lineSpacing = 0;
   double wrapWidth = 0;
   double firstIndent = 0;
+  // Each line's left end, pixels right of `left`.
+  QList<double> lefts;
 };
 PlacedLines placedLines(const PdfBlockPlacement& placement, const QSizeF& size, double scale);
 // The style a PDF text item is drawn with at `scale` pixels per point: its

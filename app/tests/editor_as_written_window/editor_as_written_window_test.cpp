@@ -399,7 +399,14 @@ TEST(EditorAsWrittenWindow, ATypewriterLineOpensAloneAsWideAsItIsWritten) {
   const auto typed = drawnLines(field, w.page, w.pagePt.width());
   ASSERT_EQ(typed.size(), 1);
   ASSERT_EQ(field->property("text").toString(), QStringLiteral("struct sha1_ctx context;"));
+  const double stretch = shownItem(w.window, "textInlineEditor")->property("stretch").toDouble();
+  EXPECT_LT(stretch, 0.95);  // CMTT's cell is narrower than the fixed-pitch face's
   QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+  // Until the page shows the edit, its text is drawn as wide as the editor
+  // drew it.
+  QQuickItem* pending = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (pending = shownItem(w.window, "pendingTextBox")) != nullptr; }, kCoreTimeoutMs));
+  EXPECT_NEAR(pending->property("stretch").toDouble(), stretch, 1e-6);
   ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }, kCoreTimeoutMs))
       << shownText(w.window, "viewerNotice").toStdString() << (shownItem(w.window, "choice-builtin") ? " dialog" : "");
   w.save();
@@ -407,6 +414,167 @@ TEST(EditorAsWrittenWindow, ATypewriterLineOpensAloneAsWideAsItIsWritten) {
   const QList<std::pair<double, double>> saved = popplerLine(w.saved, top);
   ASSERT_EQ(saved.size(), 3);
   EXPECT_NEAR(typed.first().second, saved.last().second - saved.first().first, cell);
+}
+
+// A page by reportlab with three blocks of three Helvetica 11 pt lines
+// 14 pt apart: one with every line at 72 pt, one with a hanging indent (its
+// further lines at 90 pt), one with its first line indented (at 100 pt).
+// The script prints texts to type: words measured in Helvetica so that
+// "well-known" runs past the first block's first line's end (a break after
+// its hyphen would keep "well-" on that line; an edit breaks at white space
+// only), a text that starts with spaces, and one with double spaces.
+std::pair<QString, QStringList> wrappingPage(const QTemporaryDir& dir) {
+  static const char* script = R"(
+import sys
+from reportlab.pdfgen import canvas
+from reportlab.pdfbase.pdfmetrics import stringWidth
+c = canvas.Canvas(sys.argv[1], pagesize=(595, 842), invariant=1)
+c.setFont("Helvetica", 11)
+w = lambda s: stringWidth(s, "Helvetica", 11)
+plain = ["Dit is de eerste regel van een blok tekst in Helvetica,",
+         "de tweede regel loopt bijna even ver door naar rechts,",
+         "en de derde regel sluit het blok af."]
+hanging = ["Een blok met een hangende inspringing: de eerste regel",
+           "begint verder links dan de regels die erop volgen,",
+           "zoals in een lijst met uitleg."]
+indented = ["Een alinea met een ingesprongen eerste regel, zoals",
+            "een boek die zet, en verdere regels die links beginnen",
+            "waar de kantlijn van de pagina ligt."]
+for i, line in enumerate(plain):
+    c.drawString(72, 742 - 14 * i, line)
+for i, line in enumerate(hanging):
+    c.drawString(72 if i == 0 else 90, 600 - 14 * i, line)
+for i, line in enumerate(indented):
+    c.drawString(100 if i == 0 else 72, 460 - 14 * i, line)
+c.save()
+room = max(w(l) for l in plain) + 0.5
+words, fillers = [], ["een", "regel", "vol", "met", "woorden", "die", "samen", "lopen", "tot", "aan"]
+short = ["", "a", "en", "of", "de", "het", "over"]
+found = None
+while found is None and len(words) < 40:
+    for extra in short:
+        p = " ".join(words + ([extra] if extra else []))
+        if w(p + " well-") <= room - 3 and w(p + " well-known") >= room + 3:
+            found = p
+            break
+    words.append(fillers[len(words) % len(fillers)])
+print(found + " well-known woorden die verder lopen op de volgende regel en nog een regel erna.")
+print("   Drie spaties vooraf: een edit schrijft ze niet, de eerste regel begint waar hij begon, de andere regels op de kantlijn.")
+print("Een blok met een hangende inspringing, nu  met  twee spaties tussen enkele woorden en een langere tekst die over drie regels loopt tot aan het einde van het blok.")
+)";
+  const QString pdf = dir.filePath(QStringLiteral("afbreken.pdf"));
+  int code = -1;
+  const QString said = toolOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), pdf}, &code);
+  EXPECT_EQ(code, 0) << said.toStdString();
+  return {pdf, said.trimmed().split(u'\n')};
+}
+
+// poppler's lines of the page whose tops lie in [from, to) points from the
+// page's top: each line's words joined by spaces and its left end.
+QList<std::pair<QString, double>> popplerLines(const QString& pdf, double from, double to) {
+  static const QRegularExpression box(
+      QStringLiteral(R"rx(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)rx"));
+  struct Word {
+    double top, left;
+    QString text;
+  };
+  QList<Word> words;
+  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  for (auto it = box.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    const double top = m.captured(2).toDouble();
+    if (top >= from && top < to) words.append({top, m.captured(1).toDouble(), m.captured(3)});
+  }
+  std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+    return std::abs(a.top - b.top) > 1.0 ? a.top < b.top : a.left < b.left;
+  });
+  QList<std::pair<QString, double>> lines;
+  double top = -1e9;
+  for (const Word& word : words) {
+    if (std::abs(word.top - top) > 1.0) {
+      lines.append({word.text, word.left});
+      top = word.top;
+    } else {
+      lines.back().first += u' ' + word.text;
+    }
+  }
+  return lines;
+}
+
+// The field's lines as they are drawn: text (white space runs made one
+// space) and left end in points from the page's left.
+QList<std::pair<QString, double>> drawnLefts(QQuickItem* field, QQuickItem* page, double pageWidthPt) {
+  QList<std::pair<QString, double>> lines;
+  auto* document = field->property("textDocument").value<QQuickTextDocument*>();
+  const double pageLeft = page->mapToScene(QPointF(0, 0)).x();
+  for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QString text = block.text().mid(line.textStart(), line.textLength());
+      // Where its first letter stands: white space before it is not written.
+      qsizetype first = 0;
+      while (first < text.size() && text.at(first).isSpace()) ++first;
+      const double x = layout->position().x() + line.cursorToX(line.textStart() + static_cast<int>(first));
+      const double scene = field->mapToScene(QPointF(x, 0)).x();
+      lines.append({text.simplified(), (scene - pageLeft) / page->width() * pageWidthPt});
+    }
+  }
+  return lines;
+}
+
+// A block typed into so that it wraps: the editor shows, line by line,
+// what the saved page holds (as poppler reads it): the same words on each
+// line, a hyphenated word kept whole, and each line at its own left end
+// (a hanging indent's further lines at theirs), within a point.
+TEST(EditorAsWrittenWindow, ATypedBlockWrapsAsTheSavedPageHoldsIt) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const auto [pdf, typed] = wrappingPage(home);
+  ASSERT_EQ(typed.size(), 3) << typed.join(u'|').toStdString();
+  struct Case {
+    const char* name;
+    double x, baseline;  // where the block is clicked, points from the page's top-left
+    double from, to;     // the tops of its lines on the saved page
+    QString text;
+  };
+  const Case cases[] = {
+      {"inner hyphen", 120, 100, 90, 230, typed[0]},
+      {"hanging indent", 120, 242, 230, 370, typed[2]},
+      {"indented first line, typed after spaces", 120, 382, 370, 520, typed[1]},
+  };
+  Window w;
+  w.open(home, pdf, QSizeF(595, 842));
+  if (HasFatalFailure()) return;
+  QList<QList<std::pair<QString, double>>> shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QQuickItem* field = w.edit(c.x, c.baseline);
+    ASSERT_NE(field, nullptr);
+    typeAsKeys(w.window, c.text);
+    ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == c.text; }));
+    QTest::qWait(300);
+    shown.append(drawnLefts(field, w.page, w.pagePt.width()));
+    QTest::keyClick(w.window, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }, kCoreTimeoutMs))
+        << shownText(w.window, "viewerNotice").toStdString();
+    // The page drawn again with the edit, and its blocks read again.
+    ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "pendingTextBox") == nullptr; }, kCoreTimeoutMs));
+    QTest::qWait(1000);
+  }
+  w.save();
+  if (HasFatalFailure()) return;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const auto saved = popplerLines(w.saved, c.from, c.to);
+    ASSERT_GE(saved.size(), 3);
+    ASSERT_EQ(shown[i].size(), saved.size()) << shown[i].value(0).first.toStdString() << " | " << shown[i].value(1).first.toStdString();
+    for (qsizetype l = 0; l < saved.size(); ++l) {
+      EXPECT_EQ(shown[i][l].first.toStdString(), saved[l].first.toStdString()) << "line " << l;
+      EXPECT_NEAR(shown[i][l].second, saved[l].second, 1.0) << "line " << l;
+    }
+  }
 }
 
 }  // namespace

@@ -58,9 +58,12 @@ Item {
             width: !editor.info.multiLine ? Math.max(implicitWidth, 1)
                  : editor.placed ? editor.info.wrapWidth / editor.widthScale
                  : (editor.info.width + 2) / editor.widthScale
+            // Lines set as an edit writes them stand as high as they are.
+            height: lines.settingLines && lines.linesHeight > 0 ? lines.linesHeight : implicitHeight
             textFormat: TextEdit.PlainText
             // Lines break between words only, as an edit writes them; a
-            // word wider than its line stands alone.
+            // word wider than its line stands alone. Once placed, the
+            // lines are set by EditorLines, each at its own left end.
             wrapMode: editor.info.multiLine ? TextEdit.WordWrap : TextEdit.NoWrap
             enabled: !editor.busy
             selectByMouse: true
@@ -136,6 +139,10 @@ Item {
         document: field.textDocument
         lineSpacing: editor.placed ? editor.info.lineSpacing / editor.textScale : 0
         firstIndent: editor.placed ? editor.info.firstIndent / editor.widthScale : 0
+        lineLefts: editor.placed && editor.info.multiLine && editor.info.lineLefts !== undefined
+                   ? editor.info.lineLefts.map(left => left / editor.widthScale) : []
+        rightEnd: editor.placed ? editor.info.wrapWidth / editor.widthScale : 0
+        lineWords: editor.info.lineWords !== undefined ? editor.info.lineWords : []
     }
 
     // A press anywhere else in the window, while the field has the focus,

@@ -91,11 +91,13 @@ Item {
             // Laid out at a whole pixel size and scaled, as the editor does.
             readonly property int layoutPixels: Math.max(1, Math.round(modelData.pixelSize))
             readonly property real textScale: modelData.pixelSize / layoutPixels
+            // The face as wide as the editor drew it.
+            readonly property real stretch: modelData.stretch !== undefined ? modelData.stretch : 1
             objectName: "pendingTextBox"
             x: modelData.x - 1
             y: modelData.y - 1
             color: "white"
-            width: modelData.multiLine ? modelData.width + 2 : Math.max(modelData.width + 2, pendingText.implicitWidth * textScale + 2)
+            width: modelData.multiLine ? modelData.width + 2 : Math.max(modelData.width + 2, pendingText.implicitWidth * textScale * stretch + 2)
             height: Math.max(modelData.height + 2, pendingText.implicitHeight * textScale + 2)
             Text {
                 id: pendingText
@@ -104,7 +106,8 @@ Item {
                 y: 1
                 scale: parent.textScale
                 transformOrigin: Item.TopLeft
-                width: parent.modelData.multiLine ? (parent.modelData.width + 2) / parent.textScale : undefined
+                transform: Scale { xScale: pendingText.parent.stretch }
+                width: parent.modelData.multiLine ? (parent.modelData.width + 2) / parent.textScale / parent.stretch : undefined
                 text: parent.modelData.text
                 textFormat: Text.PlainText
                 wrapMode: parent.modelData.multiLine ? Text.Wrap : Text.NoWrap
