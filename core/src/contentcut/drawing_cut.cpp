@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "contentcut/content_writing.h"
-#include "contentcut/stroke_pieces.h"
+#include "contentcut/stroke_segments.h"
 
 namespace folvane::contentcut {
 namespace {
@@ -149,7 +149,7 @@ void Cutter::cut_stroke(std::optional<std::string>& replaced) {
     std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> pieces;
     bool cut_here = false;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-      const auto kept = stroke_pieces(points[i], points[i + 1], stroke, request_.drawing_areas, cut_here);
+      const auto kept = stroke_segments(points[i], points[i + 1], stroke, request_.drawing_areas, cut_here);
       if (!kept) {
         failed_ = true;
         return;

@@ -1,4 +1,4 @@
-#include "contentcut/stroke_pieces.h"
+#include "contentcut/stroke_segments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 namespace folvane::contentcut {
 namespace {
 
-// stroke_pieces of a line along neither axis: the piece of it within the
+// stroke_segments of a line along neither axis: the segment of it within the
 // areas grown by its reach goes.
-std::optional<std::vector<StrokePiece>> slanted_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
+std::optional<std::vector<StrokeSegment>> slanted_segments(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
                                                        const std::vector<Rect>& areas, bool& cut) {
   const double half = std::max(std::max(stroke.width_across_x, stroke.width_across_y) / 2, 0.5);
   const double reach = half * 1.5;
@@ -44,7 +44,7 @@ std::optional<std::vector<StrokePiece>> slanted_pieces(StrokePoint from, StrokeP
     }
     kept = std::move(next);
   }
-  std::vector<StrokePiece> out;
+  std::vector<StrokeSegment> out;
   const auto point = [&](double t) {
     if (t == 0) return from;
     if (t == 1) return to;
@@ -56,9 +56,9 @@ std::optional<std::vector<StrokePiece>> slanted_pieces(StrokePoint from, StrokeP
 
 }  // namespace
 
-std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
-                                                      const std::vector<Rect>& areas, bool& cut) {
-  if (from.first != to.first && from.second != to.second) return slanted_pieces(from, to, stroke, areas, cut);
+std::optional<std::vector<StrokeSegment>> stroke_segments(StrokePoint from, StrokePoint to, const StrokeFacts& stroke,
+                                                          const std::vector<Rect>& areas, bool& cut) {
+  if (from.first != to.first && from.second != to.second) return slanted_segments(from, to, stroke, areas, cut);
   const bool across = from.second == to.second;  // a horizontal line
   const double half = (across ? stroke.width_across_y : stroke.width_across_x) / 2;
   const double start = across ? from.first : from.second, end = across ? to.first : to.second;
@@ -88,12 +88,12 @@ std::optional<std::vector<StrokePiece>> stroke_pieces(StrokePoint from, StrokePo
     std::reverse(kept.begin(), kept.end());
     for (auto& k : kept) std::swap(k.first, k.second);
   }
-  std::vector<StrokePiece> out;
+  std::vector<StrokeSegment> out;
   const auto point = [&](double along) {
     return across ? std::pair<double, double>{along, at} : std::pair<double, double>{at, along};
   };
   for (const auto& [f, t] : kept) {
-    // A line's own ends stay exactly where they were, so that pieces meet
+    // A line's own ends stay exactly where they were, so that segments meet
     // at its corners.
     out.emplace_back(f == start ? from : point(f), t == end ? to : point(t));
   }
