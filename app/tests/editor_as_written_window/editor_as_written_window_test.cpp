@@ -143,6 +143,9 @@ struct Window {
     QTest::keyClick(window, Qt::Key_T);
     // The text tool is on once its hint shows.
     ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice").startsWith(QStringLiteral("Klik op tekst")); }, kCoreTimeoutMs));
+    // A click lands on a block once the page's blocks are read.
+    ASSERT_TRUE(spinUntil([&] { return shownItem(window, "textHotspot") != nullptr; }, kCoreTimeoutMs))
+        << "the page's text blocks were not read";
   }
 
   // The editor of the line at `baseline` points from the page's top,
