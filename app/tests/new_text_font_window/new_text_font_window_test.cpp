@@ -88,7 +88,10 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
   QQuickItem* field = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (field = shownItem(window, "placementTextField")) && field->hasActiveFocus(); }))
-      << "no box editor";
+      << "no box editor: field " << (field ? "shown" : "missing") << ", window "
+      << (window->isActive() ? "active" : "inactive") << ", focus on "
+      << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : std::string("nothing"))
+      << ", notice \"" << shownText(window, "viewerNotice").toStdString() << "\"";
   for (const QChar c : QStringLiteral("Nieuwe regel")) QTest::keyClick(window, c.toLatin1());
   ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == QStringLiteral("Nieuwe regel"); }));
   QTest::qWait(200);  // the typed line laid out
