@@ -1,4 +1,5 @@
 #include "contentcut/cmap_codes.h"
+#include "contentcut/cmap_tokens.h"
 
 #include <qpdf/Buffer.hh>
 
@@ -67,23 +68,6 @@ std::optional<CodeMap::Space> space_of(const std::string& low, const std::string
   return s;
 }
 
-std::string hex_bytes(std::string_view hex) {
-  std::string out;
-  int high = -1;
-  for (char c : hex) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
-    const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
-    if (high < 0) {
-      high = v;
-    } else {
-      out += static_cast<char>(high << 4 | v);
-      high = -1;
-    }
-  }
-  if (high >= 0) out += static_cast<char>(high << 4);
-  return out;
-}
-
 std::vector<CodeMap::Space> predefined_spaces(const std::string& name) {
   for (const PredefinedSpaces& p : kPredefined) {
     std::istringstream names(p.names);
@@ -100,59 +84,6 @@ std::vector<CodeMap::Space> predefined_spaces(const std::string& name) {
   }
   return {};
 }
-
-// A token of a CMap: a hex string (kept with its '<'), a name (with its
-// '/'), a number or another word; strings, comments and dictionaries'
-// brackets are skipped over.
-class Tokens {
- public:
-  explicit Tokens(std::string_view text) : text_(text) {}
-
-  std::optional<std::string> next() {
-    while (at_ < text_.size()) {
-      const char c = text_[at_];
-      if (std::isspace(static_cast<unsigned char>(c))) {
-        ++at_;
-      } else if (c == '%') {
-        while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
-      } else if (c == '(') {
-        int depth = 0;
-        for (; at_ < text_.size(); ++at_) {
-          if (text_[at_] == '\\') {
-            ++at_;
-          } else if (text_[at_] == '(') {
-            ++depth;
-          } else if (text_[at_] == ')' && --depth == 0) {
-            ++at_;
-            break;
-          }
-        }
-      } else if (c == '<' && at_ + 1 < text_.size() && text_[at_ + 1] == '<') {
-        at_ += 2;
-      } else if (c == '>' || c == '[' || c == ']' || c == '{' || c == '}') {
-        ++at_;
-      } else if (c == '<') {
-        const std::size_t end = text_.find('>', at_);
-        if (end == std::string_view::npos) return std::nullopt;
-        std::string token(text_.substr(at_, end - at_));
-        at_ = end + 1;
-        return token;
-      } else {
-        const std::size_t start = at_++;
-        while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_])) &&
-               std::string_view("%()<>[]{}/").find(text_[at_]) == std::string_view::npos) {
-          ++at_;
-        }
-        return std::string(text_.substr(start, at_ - start));
-      }
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
 
 std::optional<unsigned> number_of(const std::optional<std::string>& token) {
   if (!token || token->empty() || token->size() > 9 ||
@@ -282,7 +213,7 @@ std::optional<CodeMap> parse_cmap(std::string_view text,
   if (text.size() > kMaxText) return std::nullopt;
   CodeMap m;
   m.knows_cids = true;
-  Tokens tokens(text);
+  CmapTokens tokens(text);
   std::string previous;
   std::size_t entries = 0;
   const auto hex = [](const std::optional<std::string>& t) -> std::optional<std::string> {

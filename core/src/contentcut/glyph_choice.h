@@ -27,6 +27,9 @@ struct ShownGlyph {
   double x = 0, y = 0;     // its origin, with the rise
   unsigned code = 0;       // its character code
   std::string_view bytes;  // the code as the string holds it
+  // The resource name of its font ("/F1") in the resources of the content
+  // that shows it; empty for a font set through the graphics state.
+  std::string_view font;
 };
 
 struct GlyphChoice {

@@ -34,7 +34,7 @@ std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF
   char32_t before = 0;  // the last character that is not empty
   const auto end_word = [&](char32_t after) {
     if (word.text.empty()) return;
-    word.word_after = search::is_word_char(after);
+    word.word_after = search::joins_word(before, after);
     words.push_back(std::move(word));
     word = RedactedWord{};
   };
@@ -50,7 +50,7 @@ std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF
     if (!box || !char_covered(*box, areas) || util::is_whitespace(c)) {
       end_word(c);
     } else {
-      if (word.text.empty()) word.word_before = search::is_word_char(before);
+      if (word.text.empty()) word.word_before = search::joins_word(before, c);
       util::append_utf8(word.text, c);
     }
     before = c;

@@ -7,9 +7,9 @@
 
 namespace folvane::redact {
 
-// A word the marks cover, with whether a word character of the search (a
-// letter, digit or "_") touches it in the page's text before or after it:
-// then the marks took it out of a longer word.
+// A word the marks cover, with whether a character of the page's text
+// before or after it joins it into one word by the search's whole-word rule
+// (search::joins_word): then the marks took it out of a longer word.
 struct RedactedWord {
   std::string text;
   bool word_before = false, word_after = false;

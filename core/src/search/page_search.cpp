@@ -13,8 +13,8 @@ constexpr std::size_t kContext = 36;
 
 bool accepted(const std::u32string& text, std::size_t i, std::u32string_view query) {
   const std::size_t end = i + query.size();
-  const bool start_ok = i == 0 || !is_word_char(text[i - 1]) || !is_word_char(query.front());
-  const bool end_ok = end == text.size() || !is_word_char(text[end]) || !is_word_char(query.back());
+  const bool start_ok = i == 0 || !joins_word(text[i - 1], query.front());
+  const bool end_ok = end == text.size() || !joins_word(query.back(), text[end]);
   return start_ok && end_ok;
 }
 

@@ -70,4 +70,8 @@ std::u32string fold_query(std::string_view query) {
 
 bool is_word_char(char32_t c) { return c == U'_' || util::is_alphanumeric(c); }
 
+bool joins_word(char32_t a, char32_t b) {
+  return is_word_char(a) && is_word_char(b) && !util::is_unspaced_script(a) && !util::is_unspaced_script(b);
+}
+
 }  // namespace folvane::search

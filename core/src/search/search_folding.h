@@ -23,4 +23,11 @@ std::u32string fold_query(std::string_view utf8_query);
 // Alphabetic, numeric (Nd, Nl, No) or "_".
 bool is_word_char(char32_t c);
 
+// Whether `a` directly followed by `b` lies inside one word for the
+// whole-word rule: both are word characters and neither belongs to a script
+// that writes its words without spaces (Japanese, Chinese, Thai...), where
+// every character may start or end a word, since no space or other
+// character ever comes between them.
+bool joins_word(char32_t a, char32_t b);
+
 }  // namespace folvane::search

@@ -11,6 +11,7 @@
 #include "search/search_folding.h"
 #include "search/second_prints.h"
 #include "search/text_selection.h"
+#include "search/vertical_find.h"
 #include "text/page_text_reader.h"
 #include "util/unicode_whitespace.h"
 
@@ -197,6 +198,7 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
   // and its joining of a word hyphenated across a line break.
   const std::u32string folded = fold_query(query);
   if (folded.empty()) return hits;
+  VerticalFind vertical(doc);
   for (int index = 0; index < doc.page_count(); ++index) {
     const auto page_index = static_cast<bridge::u32>(index);
     auto page = engine::doc_page(api, doc, page_index);
@@ -214,11 +216,16 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     const auto more = spaced_occurrences(api, text_page.value().get(), std::move(codes), folded, whole_words, found);
     found.insert(found.end(), more.begin(), more.end());
     std::sort(found.begin(), found.end());
-    if (found.empty()) continue;
-    const std::vector<ImageCell> images = page_images(api, page.value().get());
-    for (const auto& [first, count] : found) {
-      collect_rects(api, text_page.value().get(), first, count, frame, page_index, images, hits);
+    if (!found.empty()) {
+      const std::vector<ImageCell> images = page_images(api, page.value().get());
+      for (const auto& [first, count] : found) {
+        collect_rects(api, text_page.value().get(), first, count, frame, page_index, images, hits);
+      }
     }
+    // Vertical writing the text page does not list.
+    const std::vector<bridge::PdfTextHit> vertical_hits =
+        vertical.page_hits(api, text_page.value().get(), page_index, frame, folded, whole_words);
+    hits.insert(hits.end(), vertical_hits.begin(), vertical_hits.end());
   }
   return hits;
 }

@@ -1,6 +1,7 @@
 #include "util/unicode_props.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/ustring.h>
 
 #include "util/utf8_codec.h"
@@ -20,6 +21,36 @@ bool is_alphanumeric(char32_t c) {
 }
 
 char32_t simple_lower(char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); }
+
+bool is_unspaced_script(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  UErrorCode status = U_ZERO_ERROR;
+  switch (uscript_getScript(code, &status)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+    case USCRIPT_BOPOMOFO:
+    case USCRIPT_YI:
+    case USCRIPT_THAI:
+    case USCRIPT_LAO:
+    case USCRIPT_KHMER:
+    case USCRIPT_MYANMAR:
+    case USCRIPT_TAI_LE:
+    case USCRIPT_NEW_TAI_LUE:
+    case USCRIPT_LANNA:
+    case USCRIPT_TAI_VIET:
+      return U_SUCCESS(status);
+    case USCRIPT_COMMON: {
+      if (u_charType(code) == U_DECIMAL_DIGIT_NUMBER) return false;
+      const auto line_break = u_getIntPropertyValue(code, UCHAR_LINE_BREAK);
+      return line_break == U_LB_IDEOGRAPHIC || line_break == U_LB_CONDITIONAL_JAPANESE_STARTER ||
+             line_break == U_LB_COMPLEX_CONTEXT;
+    }
+    default:
+      return false;
+  }
+}
 
 bool is_punctuation(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0; }
 

@@ -3,7 +3,9 @@
 // walk's own placing of its glyphs (the vertical advance, the position
 // vector) knows what the mark covers. The characters under the mark go and
 // the others stay text where they stood, or the redaction is refused and
-// the document is left as it was.
+// the document is left as it was. The find reads the same walk's glyphs, so
+// a word found there is marked from its hit and goes the same way.
+#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -147,6 +149,19 @@ std::string without_spaces(const std::string& text) {
   return out;
 }
 
+// What the redacted file `after` still reads (pdftotext, spaces aside) and
+// shows (its content's strings): none of `gone` nor of `gone_codes` (in
+// hex), each of `kept`.
+void expect_taken(const std::string& after, const std::vector<const char*>& gone,
+                  const std::vector<std::string>& gone_codes, const std::vector<const char*>& kept) {
+  const std::string text = without_spaces(text_of(after)), shown = shown_bytes(after);
+  for (const char* g : gone) EXPECT_EQ(text.find(g), std::string::npos) << g << " is still read:\n" << text;
+  for (const std::string& code : gone_codes) {
+    EXPECT_EQ(shown.find(utf16(code)), std::string::npos) << code << " is still shown";
+  }
+  for (const char* k : kept) EXPECT_NE(text.find(k), std::string::npos) << k << " went:\n" << text;
+}
+
 TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItLeavesTheRestOrIsRefused) {
   // The vertical lines' glyphs stand 20 pt apart down the page; a glyph's
   // box runs from its text position less its position vector (0.88 em
@@ -178,7 +193,7 @@ TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItLeavesTheRestOrIsRefus
     const u32 doc = open_pdf(pdf);
     const Reply done = redact(doc, {a4_mark(c.left, c.bottom, c.right, c.top)});
     const std::string after = saved_and_checked(doc, std::string("vertical-after.pdf"));
-    const std::string text = without_spaces(text_of(after)), shown = shown_bytes(after);
+    const std::string text = without_spaces(text_of(after));
     EXPECT_EQ(image_count(after), 0u) << "a part of the page became a picture";
     EXPECT_EQ(done.action != 0, c.refused) << done.text();
     if (done.action != 0) {
@@ -187,11 +202,56 @@ TEST(VerticalText, ADrawnMarkTakesTheVerticalGlyphsUnderItLeavesTheRestOrIsRefus
       EXPECT_EQ(text, without_spaces(text_of(before))) << "refused, yet the document changed";
       continue;
     }
-    for (const char* gone : c.gone) EXPECT_EQ(text.find(gone), std::string::npos) << gone << " is still read:\n" << text;
-    for (const std::string& code : c.gone_codes) {
-      EXPECT_EQ(shown.find(utf16(code)), std::string::npos) << code << " is still shown";
+    expect_taken(after, c.gone, c.gone_codes, c.kept);
+  }
+}
+
+// A hit's rectangle in points of the A4 page: left, bottom, right, top.
+std::array<float, 4> in_points(const PdfNormRect& r) {
+  return {r.x * 595, (1 - r.y - r.h) * 842, (r.x + r.w) * 595, (1 - r.y) * 842};
+}
+
+TEST(VerticalText, AWordFoundInVerticalWritingIsMarkedAndItsHitsRedactedAlone) {
+  const struct {
+    const char* query;
+    bool whole_words;
+    // Where each hit lies, in points (the glyph boxes as the drawn-mark
+    // test above works them out, a point to spare).
+    std::vector<std::array<float, 4>> within;
+    std::vector<const char*> gone, kept;
+    std::vector<std::string> gone_codes;
+  } cases[] = {
+      {"秘密", true, {{288, 596, 312, 638}}, {"秘", "密"}, {"東京都", "文書", "横書きのテキスト", "ABCDEFGH"},
+       {"79D8", "5BC6"}},
+      // A line PDFium lists (embedded, Identity-V): found once, not again by
+      // the walk. F steps 24 pt and stands 1 em down by its own /W2.
+      {"efg", false, {{438, 550, 462, 622}}, {"E", "F", "G"}, {"ABCD", "H", "東京都秘密文書", "横書きのテキスト"},
+       {"0028", "0029", "002A"}},
+      // Once in the vertical line, once in the horizontal one PDFium lists.
+      {"書", true, {{66, 292, 94, 322}, {288, 556, 312, 578}}, {"書"}, {"東京都秘密文", "横", "きのテキスト", "ABCDEFGH"},
+       {"66F8"}},
+      // The line whose vertical metrics cannot be read is not found.
+      {"広宇", false, {}, {}, {}, {}},
+  };
+  const Bytes pdf = vertical_page();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const u32 doc = open_pdf(pdf);
+    const List<PdfRedaction> marks = marks_for(doc, c.query, c.whole_words);
+    ASSERT_EQ(marks.size(), c.within.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const auto at = in_points(marks[i].rect);
+      const auto& room = c.within[i];
+      EXPECT_TRUE(at[0] >= room[0] && at[1] >= room[1] && at[2] <= room[2] && at[3] <= room[3] && at[0] < at[2] &&
+                  at[1] < at[3])
+          << "hit " << i << " at " << at[0] << " " << at[1] << " " << at[2] << " " << at[3];
     }
-    for (const char* kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << kept << " went:\n" << text;
+    if (marks.empty()) continue;
+    const Reply done = redact(doc, marks);
+    ASSERT_EQ(done.action, 0) << done.text();
+    const std::string after = saved_and_checked(doc, std::string("vertical-found.pdf"));
+    EXPECT_EQ(image_count(after), 0u) << "a part of the page became a picture";
+    expect_taken(after, c.gone, c.gone_codes, c.kept);
   }
 }
 

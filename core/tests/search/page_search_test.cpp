@@ -52,6 +52,19 @@ TEST(FoldedSearch, WhatAQueryFinds) {
       {U"my_id", "_id", true, {}},
       {U"my_id", "_id", false, {"_id"}},
       {U"x1 1x 1", "1", true, {"1"}},
+      // Scripts that write words without spaces: a whole word starts and ends
+      // at any of their characters, beside other letters of theirs or not.
+      {U"\u3053\u308C\u306F\u79D8\u5BC6\u306E\u66F8\u985E\u3067\u3059", "\u79D8\u5BC6", true, {"\xE7\xA7\x98\xE5\xAF\x86"}},
+      {U"\u6A5F\u5BC6\u3068\u79D8\u5BC6", "\u5BC6", true, {"\xE5\xAF\x86", "\xE5\xAF\x86"}},
+      {U"\u30C7\u30FC\u30BF\u30D9\u30FC\u30B9", "\u30C7\u30FC\u30BF", true, {"\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF"}},
+      {U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E07\u0E48\u0E32\u0E22", "\u0E44\u0E17\u0E22", true, {"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2"}},
+      {U"PDF\u5F62\u5F0F\u306EPDFs", "pdf", true, {"PDF"}},
+      {U"ABC\u79D8\u5BC6", "c\u79D8", true, {}},
+      // Korean spaces its words: inside one, no whole word starts.
+      {U"\uBE44\uBC00\uBC88\uD638 \uBE44\uBC00", "\uBE44\uBC00", true, {"\xEB\xB9\x84\xEB\xB0\x80"}},
+      // Full-width Latin letters and digits keep the word rule.
+      {U"\uFF30\uFF24\uFF26 \uFF11\uFF12\uFF13", "\uFF30\uFF24", true, {}},
+      {U"\uFF11\uFF12\uFF13", "\uFF11\uFF12", true, {}},
       {U"\u0391\u03B2\u03B3 \u03B1\u03B2\u0393", "\u03B1\u03B2\u03B3", false, {"\xCE\x91\xCE\xB2\xCE\xB3", "\xCE\xB1\xCE\xB2\xCE\x93"}},
       {U"infor\u00ADmation", "information", false, {"information"}},
       {U"nothing here", "absent", false, {}},
