@@ -75,7 +75,6 @@ class TextToolFirstClickWindow : public ::testing::Test {
     QTest::qWait(350);  // the viewer's fade-in
     QTest::keyClick(window, Qt::Key_End);
     const QByteArray lastName = "pageImage-" + QByteArray::number(kPages - 1);
-    QQuickItem* page = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {
           page = shownItem(window, lastName.constData());
@@ -89,6 +88,11 @@ class TextToolFirstClickWindow : public ::testing::Test {
     ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice").startsWith(QStringLiteral("Klik op tekst")); }))
         << "the text tool is not on";
     hotspots = shownItem(window, "textHotspot") != nullptr;
+    clickOnPage(at);
+  }
+
+  // A click at `at`, points from the last page's top left.
+  void clickOnPage(QPointF at) {
     const QPointF point = page->mapToScene(QPointF(at.x() / 595 * page->width(), at.y() / 842 * page->height()));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point.toPoint());
   }
@@ -98,6 +102,7 @@ class TextToolFirstClickWindow : public ::testing::Test {
   QTemporaryDir home;
   QQmlEngine engine;
   QPointer<QQuickWindow> window;
+  QQuickItem* page = nullptr;  // the last page
   bool hotspots = false;
 };
 
@@ -115,6 +120,27 @@ TEST_F(TextToolFirstClickWindow, AClickOnFreeAreaBeforeItsPageIsReadMakesABoxWit
   ASSERT_TRUE(spinUntil([&] { return focused(window, "placementTextField"); }, kCoreTimeoutMs))
       << "no box editor (" << when() << ")";
   EXPECT_EQ(shownItem(window, "inlineTextField"), nullptr);
+  typeAsKeys(window, QStringLiteral("Nieuw"));
+  EXPECT_TRUE(spinUntil(
+      [&] { return shownItem(window, "placementTextField")->property("text").toString() == QStringLiteral("Nieuw"); }));
+}
+
+// Another window takes the keyboard while a new box is open (the user
+// switches to another program and back): the box stays, even empty, its
+// caret comes back and typing goes on.
+TEST_F(TextToolFirstClickWindow, ANewBoxKeepsTypingWhenTheWindowLosesTheKeyboardAndGetsItBack) {
+  ASSERT_NO_FATAL_FAILURE(clickAtOnce(QPointF(300, 300)));
+  ASSERT_TRUE(spinUntil([&] { return focused(window, "placementTextField"); }, kCoreTimeoutMs)) << when();
+  QWindow other;
+  other.resize(200, 200);
+  other.show();
+  other.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QTest::qWait(200);
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(spinUntil([&] { return focused(window, "placementTextField"); }))
+      << "the box's caret did not come back; the box is " << (shownItem(window, "placementTextField") ? "shown" : "gone");
   typeAsKeys(window, QStringLiteral("Nieuw"));
   EXPECT_TRUE(spinUntil(
       [&] { return shownItem(window, "placementTextField")->property("text").toString() == QStringLiteral("Nieuw"); }));
