@@ -8,8 +8,8 @@
 #include "bridge/api/text.h"
 #include "core/async/failure_text.h"
 #include "core/async/when_finished.h"
-#include "core/text_editing/clicked_line.h"
 #include "core/text_editing/face_fit.h"
+#include "core/text_editing/text_click.h"
 #include "core/text_editing/text_commit.h"
 #include "core/text_editing/text_layer_rules.h"
 #include "core/viewer/viewer_flows.h"
@@ -245,16 +245,11 @@ Async<void> TextLayerModel::lookupFont(quint64 generation, PdfTextItem item) {
 QVariantList TextLayerModel::hotspots() const {
   QVariantList list;
   if (!session_ || !settled_) return list;
-  const auto editing = target();
   for (qsizetype i = 0; i < blocks_.size(); ++i) {
     const PdfTextBlock& block = blocks_[i];
-    if (editing && !block.objects.empty() && !editing->block.objects.empty() &&
-        block.objects.front() == editing->block.objects.front()) {
-      continue;
-    }
-    if (session_->isReplaced(page_, block)) continue;
+    if (!text_layer::offersHotspot(*session_, page_, block)) continue;
     QVariantMap spot;
-    putRect(spot, text_layer::rectOf(block.first, size_).adjusted(-2, -2, 2, 2));
+    putRect(spot, text_layer::hotspotRect(block, size_));
     spot.insert(QStringLiteral("block"), static_cast<int>(i));
     list.append(spot);
   }
@@ -327,23 +322,9 @@ double TextLayerModel::stretchFor(const PdfTextBlock& block, const text_layer::D
 
 void TextLayerModel::startEdit(int block, double y) {
   if (!session_ || block < 0 || block >= blocks_.size()) return;
-  if (!text_layer::opensClickedLine(blocks_[block]) || y < 0 || size_.height() <= 0) {
-    session_->startTextEdit(page_, blocks_[block]);
-    return;
-  }
-  startTask(blocks_[block], y / size_.height());
-}
-
-Async<void> TextLayerModel::startTask(PdfTextBlock block, double y) {
-  const QPointer<EditSession> session = session_;
-  const int page = page_;
-  std::optional<PdfTextBlock> line;
-  try {
-    line = text_layer::clickedLine(block, co_await session->textItems(page), y);
-  } catch (...) {
-    // Without the page's items the whole block is edited.
-  }
-  if (session && !session->disposed()) session->startTextEdit(page, line.value_or(block));
+  std::optional<double> at;
+  if (y >= 0 && size_.height() > 0) at = y / size_.height();
+  text_layer::openClickedBlock(session_, page_, blocks_[block], at);
 }
 
 void TextLayerModel::finish(const QVariant& text) {

@@ -115,7 +115,6 @@ class TextLayerModel : public QObject {
   void fetchBlocks();
   void sessionChanged();
   void editorTargetChanged();
-  Async<void> startTask(PdfTextBlock block, double y);
   Async<void> lookupFont(quint64 generation, PdfTextItem item);
   Async<void> lookupPlacement(quint64 generation, PdfTextBlock block);
   Async<void> finishTask(std::optional<QString> text);

@@ -153,6 +153,13 @@ class ViewerState : public QObject {
   // text box there, typed in at once; nothing while typing is under way or
   // has just ended (the click that ended it).
   Q_INVOKABLE void addTextAt(int page, double x, double y);
+  // A click with the text tool on a page drawn width × height pixels, at
+  // page fractions (x, y), that no hotspot of the page's text took: the
+  // page's text blocks are read first (the page may not have read them
+  // yet); on a block it opens that block's editor, elsewhere it makes a
+  // new text box (addTextAt). A later click, another tool or an edit begun
+  // meanwhile drops it.
+  Q_INVOKABLE void textToolClick(int page, double x, double y, double width, double height);
 
   // --- text selection, copy and paste
   const std::optional<TextSelection>& selection() const { return selection_; }
@@ -270,6 +277,7 @@ class ViewerState : public QObject {
   Async<void> copyTask(bool cut);
   Async<void> pasteTask();
   Async<void> undoTask();
+  Async<void> textToolClickTask(quint64 click, int page, QPointF at, QSizeF size);
   double pasteHeight(int page) const;
 
   ViewerDocumentLink link_;
@@ -280,6 +288,7 @@ class ViewerState : public QObject {
   ThumbnailColumnModel* thumbnails_ = nullptr;
   int thumbsGeneration_ = 0;
   ViewerTool tool_ = ViewerTool::read;
+  quint64 textClicks_ = 0;  // counts the text tool's clicks on pages
   bool showThumbs_ = true;
   EscapeChain escape_;
   ViewerFlows* flows_;

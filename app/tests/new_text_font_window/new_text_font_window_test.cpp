@@ -83,11 +83,12 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
       << "style bar: " << styleBarFamily(window).toStdString();
 
   // A click on an empty part of the page (between its two lines) starts a
-  // box; type one line.
+  // box, once the page's text is read; type one line.
   const QPointF at = page->mapToScene(QPointF(page->width() * 0.3, page->height() * 0.2));
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
   QQuickItem* field = nullptr;
-  ASSERT_TRUE(spinUntil([&] { return (field = shownItem(window, "placementTextField")) && field->hasActiveFocus(); }))
+  ASSERT_TRUE(spinUntil([&] { return (field = shownItem(window, "placementTextField")) && field->hasActiveFocus(); },
+                        kCoreTimeoutMs))
       << "no box editor: field " << (field ? "shown" : "missing") << ", window "
       << (window->isActive() ? "active" : "inactive") << ", focus on "
       << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : std::string("nothing"))

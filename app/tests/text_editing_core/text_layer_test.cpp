@@ -1,7 +1,8 @@
 // The text layer and the commit of an in-place edit on the real core, with
 // a page whose text is set in a subset of DejaVu Sans: settling before the
-// blocks are asked, hotspots, finishing the editor, and an edit that needs
-// letters the subset lacks.
+// blocks are asked, hotspots, finishing the editor, an edit that needs
+// letters the subset lacks, and the text tool's click before the blocks
+// are read.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include "core/edit_session/edit_session.h"
 #include "core/fonts/font_service.h"
 #include "core/text_editing/text_commit.h"
+#include "core/edit_session/text_placement.h"
+#include "core/text_editing/text_click.h"
 #include "core/text_editing/text_layer_model.h"
 #include "core/viewer/viewer_state.h"
 #include "support/qt_app.h"
@@ -53,6 +56,16 @@ class TextLayerOnCore : public ::testing::Test {
     model->setSession(session_.get());
     model->setPage(0);
     return model;
+  }
+
+  // A viewer of the document, with a session of its own.
+  std::unique_ptr<app::ViewerState> openViewer() {
+    auto viewer = std::make_unique<app::ViewerState>();
+    app::ViewerDocumentLink link;
+    link.pages = app::pageSizesFrom(doc_->pageSizes());
+    link.name = doc_->name();
+    viewer->setDocument(std::move(link), false, doc_.get());
+    return viewer;
   }
 
   QTemporaryDir dir_;
@@ -209,11 +222,8 @@ TEST_F(TextLayerOnCore, TheViewersLayerCommitsThroughItsFlows) {
   app::FontService fonts(app::FontService::Core::bridge(), dir_.filePath(QStringLiteral("fonts")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app::ViewerState viewer;
-    app::ViewerDocumentLink link;
-    link.pages = app::pageSizesFrom(doc_->pageSizes());
-    link.name = doc_->name();
-    viewer.setDocument(std::move(link), false, doc_.get());
+    const auto shown = openViewer();
+    app::ViewerState& viewer = *shown;
     QStringList notices;
     QObject::connect(&viewer, &app::ViewerState::notice, [&notices](const QString& t) { notices << t; });
     QStringList asked;
@@ -257,6 +267,90 @@ TEST_F(TextLayerOnCore, TheViewersLayerCommitsThroughItsFlows) {
     EXPECT_EQ(notices, QStringList{QStringLiteral("DejaVu Sans van je pc gebruikt en in de PDF ingesloten")});
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(viewer.session()->dirty());
+  }
+}
+
+// The page is drawn 595 × 842 pixels: one pixel per point. "Hallo wereld"
+// has its baseline 82 pt below the page's top, "Tweede blok" 242 pt.
+constexpr QSizeF kDrawn(595, 842);
+constexpr QPointF kOnFirstLine(100, 78);
+constexpr QPointF kOnSecondBlock(100, 238);
+constexpr QPointF kFree(300, 450);
+
+// The text tool's click that no hotspot took, made before the page's
+// blocks were read (as a click right after the tool was chosen is): it
+// waits for the blocks, then opens the editor of the block under it or,
+// on free page area, makes a new box; a later click, or another tool
+// chosen meanwhile, drops it.
+TEST_F(TextLayerOnCore, AClickBeforeTheBlocksAreReadEditsTheTextUnderItOrMakesABox) {
+  struct Case {
+    const char* name;
+    QList<QPointF> clicks;  // made one after the other, before any answer
+    bool otherTool;         // the read tool chosen right after the clicks
+    QString edited;         // the block whose editor opens, if any
+    bool newBox;            // a new box being typed in at the last click
+  };
+  const Case cases[] = {
+      {"on the first line", {kOnFirstLine}, false, QStringLiteral("Hallo wereld"), false},
+      {"on the second block", {kOnSecondBlock}, false, QStringLiteral("Tweede blok"), false},
+      {"on free area", {kFree}, false, QString(), true},
+      {"text, then free area", {kOnFirstLine, kFree}, false, QString(), true},
+      {"free area, then text", {kFree, kOnSecondBlock}, false, QStringLiteral("Tweede blok"), false},
+      {"another tool chosen meanwhile", {kOnFirstLine}, true, QString(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto shown = openViewer();
+    app::ViewerState& viewer = *shown;
+    app::EditSession* session = viewer.session();
+    viewer.setTool(app::ViewerTool::text);
+    ASSERT_FALSE(session->hasTextBlocks(0));
+    for (const QPointF& at : c.clicks) {
+      viewer.textToolClick(0, at.x() / kDrawn.width(), at.y() / kDrawn.height(), kDrawn.width(), kDrawn.height());
+    }
+    if (c.otherTool) viewer.setTool(app::ViewerTool::read);
+    // Nothing happens before the blocks are read.
+    EXPECT_FALSE(session->textTarget().has_value());
+    EXPECT_TRUE(session->placements().isEmpty());
+    ASSERT_EQ(failureTextOf(session->textBlocks(0)), QString());
+    spinUntil([&] { return session->textTarget() || !session->placements().isEmpty(); }, 500);
+
+    EXPECT_EQ(session->textTarget() ? app::fromWire(session->textTarget()->block.first.text) : QString(), c.edited);
+    if (!c.newBox) {
+      EXPECT_TRUE(session->placements().isEmpty());
+      continue;
+    }
+    ASSERT_EQ(session->placements().size(), 1);
+    const auto& box = session->placements().first();
+    EXPECT_EQ(session->editingId(), std::optional<QString>(box->id));
+    EXPECT_NEAR(box->rect.x(), kFree.x() / kDrawn.width(), 1e-6);
+  }
+}
+
+// A hotspot reaches 2 px beyond its block: a click just above a line's box
+// still edits the line; one well above it makes a box.
+TEST_F(TextLayerOnCore, AClickAtTheEdgeOfALineTakesTheHotspotsMargin) {
+  const auto read = session_->textBlocks(0);
+  ASSERT_EQ(failureTextOf(read), QString());
+  const QList<app::PdfTextBlock> blocks = read.result();
+  ASSERT_FALSE(blocks.isEmpty());
+  const QRectF line = app::text_layer::hotspotRect(blocks.first(), kDrawn).adjusted(2, 2, -2, -2);
+  struct Case {
+    const char* name;
+    QPointF at;
+    bool onLine;
+  };
+  const Case cases[] = {
+      {"inside", line.center(), true},
+      {"1 px above", QPointF(line.center().x(), line.top() - 1), true},
+      {"4 px above", QPointF(line.center().x(), line.top() - 4), false},
+      {"1 px right", QPointF(line.right() + 1, line.center().y()), true},
+      {"4 px right", QPointF(line.right() + 4, line.center().y()), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hit = app::text_layer::blockAt(*session_, 0, blocks, c.at, kDrawn);
+    EXPECT_EQ(hit.has_value(), c.onLine);
   }
 }
 

@@ -1,5 +1,7 @@
-// The text tool over free page area: a click makes a new text box there and
-// starts typing in it (the viewer ignores the click that just ended typing).
+// The text tool over the page where no hotspot of its text lies: a click
+// makes a new text box there and starts typing in it, or, when the page's
+// text had not been read yet and the click lies on it, opens that text's
+// editor (the viewer ignores the click that just ended typing).
 import QtQuick
 import Folvane
 
@@ -16,6 +18,7 @@ MouseArea {
     cursorShape: Qt.IBeamCursor
     onClicked: mouse => {
         if (catcher.pageWidth > 0 && catcher.pageHeight > 0)
-            catcher.viewer.addTextAt(catcher.page, mouse.x / catcher.pageWidth, mouse.y / catcher.pageHeight)
+            catcher.viewer.textToolClick(catcher.page, mouse.x / catcher.pageWidth, mouse.y / catcher.pageHeight,
+                                         catcher.pageWidth, catcher.pageHeight)
     }
 }

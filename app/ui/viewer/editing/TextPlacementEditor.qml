@@ -75,7 +75,13 @@ Item {
             onTextChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
             onSelectionStartChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
             onSelectionEndChanged: if (ready) model.typed(text, selectionStart, selectionEnd)
-            onActiveFocusChanged: if (ready && !activeFocus) model.done()
+            // The focus gone elsewhere in the window ends typing; the window
+            // losing the keyboard (another program taken up) does not: the
+            // caret comes back with it.
+            onActiveFocusChanged: {
+                if (ready && !activeFocus && field.Window.window && field.Window.window.active)
+                    model.done()
+            }
 
             // The editor's own keys win over the viewer's shortcuts (Ctrl+B
             // is also the thumbnail key).
