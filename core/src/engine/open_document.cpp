@@ -66,8 +66,8 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe) {
-  const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document(), doc->source_bytes());
-  return register_document(api, table, std::move(doc), probe, lock::distinct_signatures(raw));
+  const lock::DistinctSignatures distinct = distinct_raw_signatures(api, doc->document(), doc->source_bytes());
+  return register_document(api, table, std::move(doc), probe, distinct);
 }
 
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
