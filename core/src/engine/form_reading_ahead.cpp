@@ -25,9 +25,9 @@ FormAnswers read_form_answers(std::span<const std::uint8_t> file, const std::opt
 FormReadingAhead::FormReadingAhead(std::span<const std::uint8_t> file, std::optional<std::string> password)
     : file_(file), password_(std::move(password)) {
   try {
-    thread_ = std::thread([this] { answers_ = read_form_answers(file_, password_); });
+    thread_ = std::thread([this] { read_unless_begun(); });
   } catch (const std::system_error&) {
-    answers_ = read_form_answers(file_, password_);
+    read_unless_begun();
   }
 }
 
@@ -35,7 +35,12 @@ FormReadingAhead::~FormReadingAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
+void FormReadingAhead::read_unless_begun() {
+  if (!begun_.exchange(true)) answers_ = read_form_answers(file_, password_);
+}
+
 FormAnswers FormReadingAhead::take() {
+  read_unless_begun();
   if (thread_.joinable()) thread_.join();
   return std::move(answers_);
 }

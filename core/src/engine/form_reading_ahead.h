@@ -4,6 +4,7 @@
 // before it sets up PDFium's form, so all of it stays part of the open.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,13 +32,18 @@ class FormReadingAhead {
   FormReadingAhead& operator=(const FormReadingAhead&) = delete;
   ~FormReadingAhead();
 
-  // Waits for the reading; call once.
+  // The answers; call once. A reading its thread has not begun yet is made
+  // here, so a busy machine that is slow to start the thread does not hold
+  // the open.
   FormAnswers take();
 
  private:
+  void read_unless_begun();
+
   std::span<const std::uint8_t> file_;
   std::optional<std::string> password_;
   FormAnswers answers_;
+  std::atomic<bool> begun_{false};
   std::thread thread_;
 };
 
