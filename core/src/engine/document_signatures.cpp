@@ -3,6 +3,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "lock/signature_fields.h"
 
@@ -26,15 +27,17 @@ bridge::Bytes read_buffer(Getter&& get) {
 
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                std::span<const std::uint8_t> file) {
-  const lock::DistinctSignatures read =
-      signatures_read(api, document, api.FPDF_GetSignatureCount(document),
-                      [file]() -> std::optional<lock::DistinctSignatures> {
-                        if (file.empty()) return std::nullopt;
-                        std::optional<std::vector<lock::RawSignature>> fields = lock::signature_fields(file);
-                        if (!fields) return std::nullopt;
-                        return lock::distinct_signatures(*fields);
-                      });
+  const lock::DistinctSignatures read = distinct_raw_signatures(api, document, file);
   return lock::spread(read.values, read.of);
+}
+
+lock::DistinctSignatures distinct_raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                 std::span<const std::uint8_t> file) {
+  return signatures_read(api, document, api.FPDF_GetSignatureCount(document),
+                         [file]() -> std::optional<lock::DistinctSignatures> {
+                           if (file.empty()) return std::nullopt;
+                           return lock::signature_values(file);
+                         });
 }
 
 lock::DistinctSignatures signatures_read(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document, int count,
@@ -74,7 +77,7 @@ lock::DistinctSignatures signatures_read(const pdfium::Pdfium& api, pdfium::FPDF
     }
     out.push_back(std::move(raw));
   }
-  return lock::distinct_signatures(out);
+  return lock::distinct_signatures(std::move(out));
 }
 
 }  // namespace folvane::engine

@@ -22,6 +22,9 @@ namespace folvane::engine {
 // (FPDF_GetSignatureObject), which walks all the fields each time.
 std::vector<lock::RawSignature> raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
                                                std::span<const std::uint8_t> file);
+// The same with fields that share one value holding it once.
+lock::DistinctSignatures distinct_raw_signatures(const pdfium::Pdfium& api, pdfium::FPDF_DOCUMENT document,
+                                                 std::span<const std::uint8_t> file);
 // The same for a document whose signatures PDFium counts `count`, with the
 // one-pass reading made elsewhere (nothing when it could not be made),
 // asked for only when `count` is positive; fields that share one value

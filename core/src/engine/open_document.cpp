@@ -10,7 +10,7 @@
 
 #include "engine/document_signatures.h"
 #include "engine/pdfium_failure.h"
-#include "engine/form_reading.h"
+#include "engine/form_reading_ahead.h"
 #include "files/atomic_write.h"
 #include "lock/distinct_signatures.h"
 #include "lock/drawn_revision_check.h"
@@ -66,8 +66,8 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe) {
-  const std::vector<lock::RawSignature> raw = raw_signatures(api, doc->document(), doc->source_bytes());
-  return register_document(api, table, std::move(doc), probe, lock::distinct_signatures(raw));
+  const lock::DistinctSignatures distinct = distinct_raw_signatures(api, doc->document(), doc->source_bytes());
+  return register_document(api, table, std::move(doc), probe, distinct);
 }
 
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
@@ -123,24 +123,28 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
 
 Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
                                            const std::optional<std::string>& password) {
-  std::optional<std::string> pdfa = meta::pdfa_scan(bytes);
   auto doc = load_document(api, std::move(bytes), password, false);
   if (!doc) return doc.error();
   EngineDoc& loaded = *doc.value();
   // The probe reads the document just loaded: the same bytes with the same
   // password, so a second load would read the same answers. The signatures
   // are read once, for the probe's count and the list; the form's check and
-  // the signature fields share one qpdf reading.
-  std::optional<FormReading> form;
+  // the signature fields share one qpdf reading, made meanwhile on a thread
+  // of its own, and PDFium's form is set up once that check has answered.
+  std::optional<FormReadingAhead> form;
   if (api.FPDF_GetFormType(loaded.document()) != pdfium::FORMTYPE_NONE) {
     form.emplace(loaded.source_bytes(), password);
-    loaded.set_up_form(form->too_long());
   }
+  std::optional<std::string> pdfa = meta::pdfa_scan(loaded.source_bytes());
   const int count = api.FPDF_GetSignatureCount(loaded.document());
-  const lock::DistinctSignatures raw = signatures_read(api, loaded.document(), count, [&form] {
-    return form ? form->signature_fields() : std::nullopt;
-  });
-  form.reset();
+  FormAnswers answers;
+  if (form) {
+    answers = form->take();
+    form.reset();
+    loaded.set_up_form(answers.too_long);
+  }
+  const lock::DistinctSignatures raw = signatures_read(
+      api, loaded.document(), count, [&answers] { return std::move(answers.signatures); });
   const lock::LockProbe probe = probe_loaded(api, doc.value()->document(), static_cast<int>(raw.of.size()));
   auto info = register_document(api, table, std::move(doc.value()), probe, raw);
   if (info) info->pdfa = std::move(pdfa);

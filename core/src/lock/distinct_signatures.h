@@ -16,6 +16,9 @@ struct DistinctSignatures {
 };
 
 DistinctSignatures distinct_signatures(const std::vector<RawSignature>& signatures);
+// The same, moving each distinct value out of `signatures` instead of
+// copying it.
+DistinctSignatures distinct_signatures(std::vector<RawSignature>&& signatures);
 
 // One entry per signature from one per distinct value.
 template <class List>

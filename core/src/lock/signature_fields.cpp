@@ -69,9 +69,15 @@ RawSignature raw_of(Handle value) {
 }  // namespace
 
 std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::uint8_t> file) {
+  std::optional<DistinctSignatures> read = signature_values(file);
+  if (!read) return std::nullopt;
+  return spread(read->values, read->of);
+}
+
+std::optional<DistinctSignatures> signature_values(std::span<const std::uint8_t> file) {
   auto loaded = load_pdf(file);
   if (!std::holds_alternative<std::unique_ptr<QPDF>>(loaded)) return std::nullopt;
-  return signature_fields(*std::get<std::unique_ptr<QPDF>>(loaded));
+  return signature_values(*std::get<std::unique_ptr<QPDF>>(loaded));
 }
 
 std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf) {
@@ -103,7 +109,7 @@ std::optional<DistinctSignatures> signature_values(QPDF& pdf) {
       out.of.push_back(at->second);
     }
     // Value objects of equal content are one signature too.
-    DistinctSignatures distinct = distinct_signatures(out.values);
+    DistinctSignatures distinct = distinct_signatures(std::move(out.values));
     for (std::size_t& v : out.of) v = distinct.of[v];
     distinct.of = std::move(out.of);
     return distinct;

@@ -27,5 +27,7 @@ std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf);
 // signature value on thousands of fields): each value object is read once
 // and not copied per field, and objects of equal content are one value.
 std::optional<DistinctSignatures> signature_values(QPDF& pdf);
+// The same from the bytes of a file.
+std::optional<DistinctSignatures> signature_values(std::span<const std::uint8_t> file);
 
 }  // namespace folvane::lock
