@@ -20,7 +20,6 @@
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
 #include "engine/page_tree_check.h"
-#include "navigation/structure_bounds.h"
 #include "util/freed_memory.h"
 
 namespace folvane::compress {
@@ -116,9 +115,10 @@ CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::s
       return failed("het document bevat een objectstroom die te groot is om te lezen");
     }
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
-    if (engine::page_tree_loops(pdf)) return EngineError::pdf(engine::kUnreadableDocument);
     // Refused now rather than once the whole file has been read and written.
-    if (auto why = navigation::structure_too_large(pdf)) return failed(*why);
+    const engine::StructureFindings found = engine::structure_findings(pdf);
+    if (found.loops) return EngineError::pdf(engine::kUnreadableDocument);
+    if (found.too_large) return failed(*found.too_large);
     compressible = stream_ids(pdf);
     pages = pdf.getAllPages().size();
   } catch (const std::exception& e) {

@@ -13,6 +13,30 @@
 #include "save/pdfium_save.h"
 
 namespace folvane::engine {
+namespace {
+
+// The merge's pages are its sources' pages in order, with the boxes and
+// turn each had: their sizes as PDFium read them when the sources were
+// opened (it holds those pages already), so that it does not read every
+// page of the merged file again. Empty when a source's pages cannot be read.
+std::vector<bridge::PdfPageSize> source_page_sizes(const Pdfium& api, const std::vector<const EngineDoc*>& sources) {
+  std::vector<bridge::PdfPageSize> sizes;
+  std::map<const EngineDoc*, std::vector<bridge::PdfPageSize>> of;
+  for (const EngineDoc* source : sources) {
+    const int count = source->page_count();
+    if (count <= 0) continue;
+    auto& own = of[source];
+    if (own.empty()) {
+      auto read = page_sizes(api, source->document(), count);
+      if (!read) return {};
+      own = std::move(read.value());
+    }
+    sizes.insert(sizes.end(), own.begin(), own.end());
+  }
+  return sizes;
+}
+
+}  // namespace
 
 Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable& table,
                                                 const std::vector<bridge::u32>& docs) {
@@ -70,7 +94,7 @@ Result<bridge::PdfDocumentInfo> merge_documents(const Pdfium& api, DocumentTable
   // The merged file is the whole new document: a save writes it as it is
   // until a job changes the document, with no rewrite by PDFium.
   doc.value()->mark_changed_as_written();
-  return register_document(api, table, std::move(doc.value()), std::nullopt);
+  return register_document(api, table, std::move(doc.value()), std::nullopt, source_page_sizes(api, found));
 }
 
 }  // namespace folvane::engine

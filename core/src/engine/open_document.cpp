@@ -65,24 +65,38 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
-                                                  const std::optional<lock::LockProbe>& probe) {
+                                                  const std::optional<lock::LockProbe>& probe,
+                                                  std::vector<bridge::PdfPageSize> sizes) {
   const lock::DistinctSignatures distinct = distinct_raw_signatures(api, doc->document(), doc->source_bytes());
-  return register_document(api, table, std::move(doc), probe, distinct);
+  return register_document(api, table, std::move(doc), probe, distinct, std::move(sizes));
+}
+
+Result<std::vector<bridge::PdfPageSize>> page_sizes(const Pdfium& api, pdfium::FPDF_DOCUMENT document, int count) {
+  std::vector<bridge::PdfPageSize> sizes;
+  sizes.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    pdfium::FS_SIZEF size{};
+    if (!api.FPDF_GetPageSizeByIndexF(document, i, &size)) {
+      return engine_error_from_load("de afmetingen van pagina " + std::to_string(i) + " kunnen niet worden gelezen");
+    }
+    sizes.push_back(bridge::PdfPageSize{size.width, size.height});
+  }
+  return sizes;
 }
 
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
-                                                  const lock::DistinctSignatures& distinct) {
+                                                  const lock::DistinctSignatures& distinct,
+                                                  std::vector<bridge::PdfPageSize> sizes) {
   bridge::PdfDocumentInfo info;
   const int count = std::max(doc->page_count(), 0);
-  info.pages.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    pdfium::FS_SIZEF size{};
-    if (!api.FPDF_GetPageSizeByIndexF(doc->document(), i, &size)) {
-      return engine_error_from_load("de afmetingen van pagina " + std::to_string(i) + " kunnen niet worden gelezen");
-    }
-    info.pages.push_back(bridge::PdfPageSize{size.width, size.height});
+  if (sizes.size() == static_cast<std::size_t>(count)) {
+    info.pages = std::move(sizes);
+  } else {
+    auto read = page_sizes(api, doc->document(), count);
+    if (!read) return read.error();
+    info.pages = std::move(read.value());
   }
   info.pageCount = static_cast<bridge::u32>(count);
   info.title = meta::read_info_field(api, doc->document(), meta::InfoField::Title);

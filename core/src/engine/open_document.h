@@ -31,15 +31,24 @@ lock::LockProbe probe_document(const Pdfium& api, const bridge::Bytes& bytes,
 // Reads the page sizes, the title and whether the form was left out, takes
 // the next handle, registers the lock level and signatures under it and puts
 // the document into the table: as an opened document with its lock probe,
-// or, without one, as a merge result. pdfa is left absent.
+// or, without one, as a merge result. pdfa is left absent. `sizes`, when
+// it holds one size for every page, are the page sizes known already (a
+// merge's pages are its sources' pages, which PDFium has read): PDFium then
+// does not read every page of the new document to find them.
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
-                                                  const std::optional<lock::LockProbe>& probe);
+                                                  const std::optional<lock::LockProbe>& probe,
+                                                  std::vector<bridge::PdfPageSize> sizes = {});
 // The same with the document's signatures already read (signatures_read).
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
-                                                  const lock::DistinctSignatures& signatures);
+                                                  const lock::DistinctSignatures& signatures,
+                                                  std::vector<bridge::PdfPageSize> sizes = {});
+
+// The size of every page of a loaded document as PDFium reads it, in
+// order; an error names the first page it cannot read.
+Result<std::vector<bridge::PdfPageSize>> page_sizes(const Pdfium& api, pdfium::FPDF_DOCUMENT document, int count);
 
 Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& table, bridge::Bytes bytes,
                                            const std::optional<std::string>& password);

@@ -26,24 +26,34 @@ bool parent_chain_loops(QPDFObjectHandle node, std::set<QPDFObjGen>& sound) {
   return false;
 }
 
-// Whether the page tree loops or lists a node twice. With `drop_pages` (a
+// The page tree walked once by a list of work: whether it loops or lists a
+// node twice, and with `bounds`, each node's links against their bounds
+// too. Without `bounds` the walk ends at the first loop; with it, it goes on
+// (each node once) until the bounds have an answer. With `drop_pages` (a
 // reading that is thrown away afterwards) each page is dropped from the
 // reading once looked at, so that the walk holds one page at a time, not
 // every page of the file.
-bool tree_loops(QPDF& pdf, bool drop_pages) {
-  QPDFObjectHandle top = pdf.getRoot().getKey("/Pages");
+bool tree_loops(QPDF& pdf, bool drop_pages, navigation::BoundsWalk* bounds = nullptr) {
+  QPDFObjectHandle root = pdf.getRoot();
+  if (bounds) bounds->catalog(root);
+  QPDFObjectHandle top = root.getKey("/Pages");
   if (!top.isDictionary()) return false;
+  bool loops = false;
+  const auto answered = [&] { return loops && (!bounds || bounds->done()); };
   std::set<QPDFObjGen> met, sound;
   std::vector<std::pair<QPDFObjectHandle, int>> todo{{top, 0}};  // node, depth
-  while (!todo.empty()) {
+  while (!todo.empty() && !answered()) {
     auto [node, depth] = todo.back();
     todo.pop_back();
     // Met before (a dropped page reads as null the second time).
-    if (node.isIndirect() && met.count(node.getObjGen()) != 0) return true;
+    if (node.isIndirect() && met.count(node.getObjGen()) != 0) {
+      loops = true;
+      continue;
+    }
     if (!node.isDictionary()) continue;
     if (node.isIndirect()) met.insert(node.getObjGen());
-    if (depth > kMaxPageTreeDepth) return true;
-    if (parent_chain_loops(node, sound)) return true;
+    if (!loops && (depth > kMaxPageTreeDepth || parent_chain_loops(node, sound))) loops = true;
+    if (bounds) bounds->node(node);
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (kids.isArray()) {
       for (QPDFObjectHandle kid : kids.aitems()) todo.emplace_back(kid, depth + 1);
@@ -51,14 +61,13 @@ bool tree_loops(QPDF& pdf, bool drop_pages) {
       pdf.replaceObject(node.getObjGen(), QPDFObjectHandle::newNull());
     }
   }
-  return false;
+  return loops;
 }
 
 enum class TreeCheck { sound, loops, unreadable };
 
 // The page tree of `file`; with `doc`, its structure's bounds are kept there
-// too. Each is read on its own, dropping every page once looked at: two
-// readings of the file's objects cost less than one of every page at once.
+// too, found in the same walk. Every page is dropped once looked at.
 TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
                      const EngineDoc* doc = nullptr) {
   try {
@@ -66,18 +75,28 @@ TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
                           password ? password->c_str() : nullptr);
-    if (tree_loops(pdf, true)) return TreeCheck::loops;
+    navigation::BoundsWalk bounds;
+    const bool bounds_wanted = doc && !doc->structure_too_large();
+    if (tree_loops(pdf, true, bounds_wanted ? &bounds : nullptr)) return TreeCheck::loops;
+    if (bounds_wanted) doc->keep_structure_too_large(bounds.passed());
   } catch (const std::exception&) {
     return TreeCheck::unreadable;
   }
   util::return_freed_memory();
-  if (doc && !doc->structure_too_large()) doc->keep_structure_too_large(navigation::structure_too_large(file, password));
   return TreeCheck::sound;
 }
 
 }  // namespace
 
 bool page_tree_loops(QPDF& pdf) { return tree_loops(pdf, false); }
+
+StructureFindings structure_findings(QPDF& pdf, bool drop_pages) {
+  navigation::BoundsWalk bounds;
+  StructureFindings found;
+  found.loops = tree_loops(pdf, drop_pages, &bounds);
+  found.too_large = bounds.passed();
+  return found;
+}
 
 std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,
                                           const std::optional<std::string>& password) {

@@ -34,6 +34,19 @@ inline constexpr int kMaxPageTreeDepth = 1024;
 // once, so that the check takes time in proportion to the tree.
 bool page_tree_loops(QPDF& pdf);
 
+// What one walk of a document's page tree finds: whether the tree loops (as
+// page_tree_loops says), and the first bound its structure passes (as
+// navigation::structure_too_large says).
+struct StructureFindings {
+  bool loops = false;
+  std::optional<std::string> too_large;
+};
+
+// Both checks in one walk over a file qpdf has read, each node looked at
+// once. With `drop_pages` (a reading thrown away afterwards) each page is
+// dropped from the reading once looked at.
+StructureFindings structure_findings(QPDF& pdf, bool drop_pages = false);
+
 // The same check for an open document, before a command copies or moves
 // its pages: the tree of the file it was read from (a document rewritten in
 // memory keeps the tree it was read with), or of PDFium's copy of it when qpdf
@@ -46,7 +59,7 @@ std::optional<EngineError> page_tree_loop(const Pdfium& api, const EngineDoc& do
 // bounds (navigation/walk_limits), as merge and redaction apply them; past
 // one, the error "<refused_as>: <the bound passed>". PDFium's page copy and
 // qpdf's page walks recurse along these structures: none is handed one
-// past its bound. Looked at once per document, in the same reading of its
+// past its bound. Looked at once per document, in the same walk of its
 // file as the page tree when that has not been checked yet.
 std::optional<EngineError> structure_refusal(const Pdfium& api, const EngineDoc& doc, const std::string& refused_as);
 

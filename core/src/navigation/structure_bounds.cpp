@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "navigation/action_walk.h"
 #include "navigation/name_tree.h"
 #include "navigation/outline_walk.h"
 #include "navigation/walk_limits.h"
@@ -13,54 +12,73 @@
 namespace folvane::navigation {
 namespace {
 
-// The /Annots arrays of the pages, found along /Kids by a list of work. With
-// `dropping` (a reading thrown away afterwards) each page is dropped from it
-// once its list is taken: the walk does not hold every page at once.
-std::vector<QPDFObjectHandle> annotation_lists(QPDFObjectHandle pages, QPDF* dropping) {
-  std::vector<QPDFObjectHandle> lists;
-  std::set<QPDFObjGen> met;
-  std::vector<QPDFObjectHandle> todo{pages};
-  while (!todo.empty()) {
-    QPDFObjectHandle node = todo.back();
-    todo.pop_back();
-    if (!node.isDictionary() || (node.isIndirect() && !met.insert(node.getObjGen()).second)) continue;
-    if (node.getKey("/Annots").isArray()) lists.push_back(node.getKey("/Annots"));
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    if (kids.isArray()) {
-      for (QPDFObjectHandle kid : kids.aitems()) todo.push_back(kid);
-    } else if (dropping && node.isIndirect()) {
-      dropping->replaceObject(node.getObjGen(), QPDFObjectHandle::newNull());
-    }
-  }
-  return lists;
-}
-
+// The catalog, then every node of the page tree once, along /Kids by a list
+// of work. With `dropping` (a reading thrown away afterwards) each page is
+// dropped from it once looked at: the walk does not hold every page at once.
 std::optional<std::string> bounds_exceeded(QPDF& pdf, QPDF* dropping) {
+  BoundsWalk bounds;
   try {
     QPDFObjectHandle root = pdf.getRoot();
-    ActionWalk actions;
-    actions.actions(root.getKey("/OpenAction"));
+    bounds.catalog(root);
+    std::set<QPDFObjGen> met;
+    std::vector<QPDFObjectHandle> todo{root.getKey("/Pages")};
+    while (!todo.empty() && !bounds.done()) {
+      QPDFObjectHandle node = todo.back();
+      todo.pop_back();
+      if (!node.isDictionary() || (node.isIndirect() && !met.insert(node.getObjGen()).second)) continue;
+      bounds.node(node);
+      QPDFObjectHandle kids = node.getKey("/Kids");
+      if (kids.isArray()) {
+        for (QPDFObjectHandle kid : kids.aitems()) todo.push_back(kid);
+      } else if (dropping && node.isIndirect()) {
+        dropping->replaceObject(node.getObjGen(), QPDFObjectHandle::newNull());
+      }
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return bounds.passed();
+}
+
+}  // namespace
+
+template <typename Look>
+void BoundsWalk::guarded(Look look) {
+  if (stopped_) return;
+  try {
+    look();
+  } catch (const StructureTooLarge& e) {
+    passed_ = e.what();
+    stopped_ = true;
+  } catch (const std::exception&) {
+    // What qpdf cannot read is left to the later walks.
+    stopped_ = true;
+  }
+}
+
+void BoundsWalk::catalog(QPDFObjectHandle root) {
+  guarded([&] {
+    actions_.actions(root.getKey("/OpenAction"));
     QPDFObjectHandle outline = root.getKey("/Outlines");
     if (outline.isDictionary()) {
-      for (QPDFObjectHandle item : outline_items(outline)) actions.actions(item.getKey("/A"));
+      for (QPDFObjectHandle item : outline_items(outline)) actions_.actions(item.getKey("/A"));
     }
     QPDFObjectHandle names = root.getKey("/Names");
     if (names.isDictionary()) {
       for (auto [key, tree] : names.ditems()) name_tree_entries(tree);
     }
-    for (QPDFObjectHandle list : annotation_lists(root.getKey("/Pages"), dropping)) {
-      for (QPDFObjectHandle annotation : list.aitems()) {
-        if (annotation.isDictionary()) actions.actions(annotation.getKey("/A"));
-      }
-    }
-  } catch (const StructureTooLarge& e) {
-    return std::string(e.what());
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+  });
 }
 
-}  // namespace
+void BoundsWalk::node(QPDFObjectHandle node) {
+  guarded([&] {
+    QPDFObjectHandle list = node.getKey("/Annots");
+    if (!list.isArray()) return;
+    for (QPDFObjectHandle annotation : list.aitems()) {
+      if (annotation.isDictionary()) actions_.actions(annotation.getKey("/A"));
+    }
+  });
+}
 
 std::optional<std::string> structure_too_large(QPDF& pdf) { return bounds_exceeded(pdf, nullptr); }
 

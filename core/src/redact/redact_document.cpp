@@ -5,7 +5,6 @@
 #include "engine/page_tree_check.h"
 #include "engine/redaction_rebuild.h"
 #include "meta/metadata_snapshots.h"
-#include "navigation/structure_bounds.h"
 #include "redact/read_pdf.h"
 #include "redact/rebuilt_file.h"
 #include "save/pdfium_save.h"
@@ -33,10 +32,11 @@ SourceLook look_at_source(const engine::EngineDoc& doc) {
     pdf->setSuppressWarnings(true);
     pdf->processMemoryFile("bron", reinterpret_cast<const char*>(file.data()), file.size(),
                            doc.password() ? doc.password()->c_str() : nullptr);
-    look.too_large = navigation::structure_too_large(*pdf);
+    const engine::StructureFindings found = engine::structure_findings(*pdf);
+    look.too_large = found.too_large;
     if (look.too_large) return look;
-    const bool loops = engine::page_tree_loops(*pdf);
-    if (!doc.page_tree_loops()) doc.keep_page_tree_loops(loops);
+    if (!doc.page_tree_loops()) doc.keep_page_tree_loops(found.loops);
+    if (!doc.structure_too_large()) doc.keep_structure_too_large(std::nullopt);
     if (!pdf->anyWarnings()) look.read_clean = std::move(pdf);
   } catch (const std::exception&) {
     look.read_clean.reset();
