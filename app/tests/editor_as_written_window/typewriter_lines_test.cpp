@@ -10,6 +10,7 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,8 +72,9 @@ void clickEachLine(int windowWidth) {
     EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.line));
     const auto drawn = drawnLines(field, w.page, w.pagePt.width());
     const auto lefts = drawnLefts(field, w.page, w.pagePt.width());
-    ASSERT_EQ(drawn.size(), 1) << "\"" << drawn.value(0).first.toStdString() << "\" | \""
-                               << drawn.value(1).first.toStdString() << "\"";
+    QStringList shown;
+    for (const auto& [text, width] : drawn) shown << u'"' + text + u'"';
+    ASSERT_EQ(drawn.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(drawn.first().first, QString::fromUtf8(c.line));
     EXPECT_NEAR(lefts.first().second, written.first().first, cell);
     EXPECT_NEAR(drawn.first().second, written.last().second - written.first().first, cell);
