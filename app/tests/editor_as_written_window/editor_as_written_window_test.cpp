@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 
+#include "editor_as_written_window/editor_window.h"
 #include "support/each_case_alone.h"
 #include "support/fake_web_fonts.h"
 #include "support/font_checks.h"
@@ -33,29 +34,6 @@
 
 namespace folvane::test {
 namespace {
-
-constexpr int kCoreTimeoutMs = 60000;
-
-// Page 9 of Debian's nettle manual (pdfTeX): a CMR10 paragraph, then a code
-// example in CMTT10 whose first block is "#include <stdio.h>" and
-// "#include <stdlib.h>".
-QString nettlePage(const QTemporaryDir& dir) {
-  const QString whole = dir.filePath(QStringLiteral("nettle.pdf"));
-  QProcess gunzip;
-  gunzip.setStandardOutputFile(whole);
-  gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/nettle-dev/nettle.pdf.gz")});
-  if (!gunzip.waitForFinished(60000) || gunzip.exitCode() != 0) {
-    ADD_FAILURE() << "nettle-dev's manual";
-    return {};
-  }
-  const QString page = dir.filePath(QStringLiteral("nettle-9.pdf"));
-  int code = -1;
-  const QString said = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), whole,
-                                                           QStringLiteral("9"), QStringLiteral("--"), page},
-                                  &code);
-  EXPECT_EQ(code, 0) << said.toStdString();
-  return page;
-}
 
 // A page by reportlab: a Times 12 pt line, a Helvetica 11 pt line, and a
 // block of two Courier 14 pt lines 20 pt apart.
@@ -80,129 +58,6 @@ c.save()
   return pdf;
 }
 
-// The baseline (points from the page's top) poppler gives the word: its box
-// runs from the font's ascent to its descent (the font descriptor's, when it
-// has one; Adobe's for the standard fonts).
-double popplerBaseline(const QString& pdf, const QString& word, double ascent, double descent) {
-  static const QRegularExpression box(
-      QStringLiteral(R"rx(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)rx"));
-  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  for (auto it = box.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(3) != word) continue;
-    const double top = m.captured(1).toDouble();
-    const double bottom = m.captured(2).toDouble();
-    return top + (bottom - top) * ascent / (ascent - descent);
-  }
-  ADD_FAILURE() << "no word " << word.toStdString();
-  return 0;
-}
-
-// The font descriptor's ascent and descent of the font named `name`.
-std::pair<double, double> descriptorHeights(const QString& pdf, const QString& name) {
-  const QJsonObject objects = QJsonDocument::fromJson(toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), pdf}).toUtf8())
-                                  .object()
-                                  .value(QStringLiteral("qpdf"))
-                                  .toArray()
-                                  .at(1)
-                                  .toObject();
-  for (const QJsonValue& object : objects) {
-    const QJsonObject value = object.toObject().value(QStringLiteral("value")).toObject();
-    if (value.value(QStringLiteral("/Type")).toString() == QStringLiteral("/FontDescriptor") &&
-        value.value(QStringLiteral("/FontName")).toString().endsWith(name)) {
-      return {value.value(QStringLiteral("/Ascent")).toDouble(), value.value(QStringLiteral("/Descent")).toDouble()};
-    }
-  }
-  ADD_FAILURE() << "no descriptor of " << name.toStdString();
-  return {1, 0};
-}
-
-struct Window {
-  QQmlEngine engine;
-  QPointer<QQuickWindow> window;
-  QQuickItem* page = nullptr;
-  QSizeF pagePt;
-
-  ~Window() { delete window.data(); }
-
-  void open(const QTemporaryDir& home, const QString& pdf, QSizeF size) {
-    pagePt = size;
-    saved = pdf;
-    QString error;
-    window = openProgramWindow(engine, home, {pdf}, 1360, error);
-    ASSERT_NE(window, nullptr) << error.toStdString();
-    window->setHeight(1060);
-    ASSERT_TRUE(spinUntil(
-        [&] {
-          page = shownItem(window, "pageImage-0");
-          return page && page->property("hasImage").toBool();
-        },
-        kCoreTimeoutMs))
-        << "the page was not drawn";
-    QTest::qWait(350);  // the viewer's fade-in
-    QTest::keyClick(window, Qt::Key_T);
-    // The text tool is on once its hint shows.
-    ASSERT_TRUE(spinUntil([&] { return shownText(window, "viewerNotice").startsWith(QStringLiteral("Klik op tekst")); }, kCoreTimeoutMs));
-    // A click lands on a block once the page's blocks are read.
-    ASSERT_TRUE(spinUntil([&] { return shownItem(window, "textHotspot") != nullptr; }, kCoreTimeoutMs))
-        << "the page's text blocks were not read";
-  }
-
-  // The editor of the line at `baseline` points from the page's top,
-  // opened with a click and its font looked up.
-  QQuickItem* edit(double x, double baseline) {
-    const QPointF at = page->mapToScene(
-        QPointF(x / pagePt.width() * page->width(), (baseline - 3) / pagePt.height() * page->height()));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    QQuickItem* field = nullptr;
-    if (!spinUntil([&] { return (field = shownItem(window, "inlineTextField")) && field->hasActiveFocus(); },
-                   kCoreTimeoutMs)) {
-      ADD_FAILURE() << "no editor";
-      return nullptr;
-    }
-    spinUntil(
-        [&] {
-          const QString status = shownText(window, "fontChipStatus");
-          return !status.isEmpty() && status != QStringLiteral("zoeken…");
-        },
-        kCoreTimeoutMs);
-    QTest::qWait(300);  // laid out in the face and at the place found
-    return field;
-  }
-
-  // Where the field's lines lie: each line's baseline, points from the
-  // page's top.
-  QList<double> baselines(QQuickItem* field) {
-    QList<double> list;
-    auto* document = field->property("textDocument").value<QQuickTextDocument*>();
-    const double top = page->mapToScene(QPointF(0, 0)).y();
-    for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
-      const QTextLayout* layout = block.layout();
-      for (int i = 0; layout && i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const double y = field->mapToScene(QPointF(0, layout->position().y() + line.y() + line.ascent())).y();
-        list << (y - top) / page->height() * pagePt.height();
-      }
-    }
-    return list;
-  }
-
-  // Ctrl+S, and the save has ended: the page as the file now holds it.
-  void save() {
-    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    QObject* session = shownItem(window, "viewer")->property("viewerState").value<QObject*>()->property("session").value<QObject*>();
-    ASSERT_TRUE(spinUntil([&] { return !session->property("dirty").toBool() && !session->property("busy").toBool(); },
-                          kCoreTimeoutMs))
-        << "Ctrl+S did not save";
-  }
-  QString saved;  // the file opened, written by save()
-
-  QString focused() const {
-    QQuickItem* item = window->activeFocusItem();
-    return item ? item->objectName() : QString();
-  }
-};
-
 // Lines in the standard faces: a Times 12 pt and a Helvetica 11 pt line
 // are edited on their own baselines (where reportlab wrote them), and a
 // block of two Courier lines 20 pt apart is shown as those two lines.
@@ -210,7 +65,7 @@ TEST(EditorAsWrittenWindow, StandardLinesLieOnTheirBaselinesAndABlockKeepsItsLin
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QString pdf = standardLinesPage(home);
-  Window w;
+  EditorWindow w;
   w.open(home, pdf, QSizeF(595, 842));
   if (HasFatalFailure()) return;
   for (const double baseline : {100.0, 200.0}) {
@@ -246,7 +101,7 @@ TEST(EditorAsWrittenWindow, ACodeLineIsTypedFixedPitchOnItsBaselineAndTheDialogT
   ASSERT_FALSE(pdf.isEmpty());
   const auto [ascent, descent] = descriptorHeights(pdf, QStringLiteral("CMTT10"));
   const double written = popplerBaseline(pdf, QStringLiteral("#include"), ascent, descent);
-  Window w;
+  EditorWindow w;
   w.open(home, pdf, QSizeF(612, 792));
   if (HasFatalFailure()) return;
   QQuickItem* field = w.edit(140, written);
@@ -306,48 +161,6 @@ TEST(EditorAsWrittenWindow, ACodeLineIsTypedFixedPitchOnItsBaselineAndTheDialogT
 }
 
 
-// A line of poppler's words: (xMin, xMax) of each word whose box starts
-// within a point of `top` (points from the page's top), left to right.
-QList<std::pair<double, double>> popplerLine(const QString& pdf, double top) {
-  static const QRegularExpression box(
-      QStringLiteral(R"rx(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">)rx"));
-  QList<std::pair<double, double>> words;
-  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  for (auto it = box.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    if (std::abs(m.captured(2).toDouble() - top) < 1.0) words.append({m.captured(1).toDouble(), m.captured(3).toDouble()});
-  }
-  std::sort(words.begin(), words.end());
-  return words;
-}
-
-// The top (yMin) poppler gives the first word `word`.
-double popplerTop(const QString& pdf, const QString& word) {
-  const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  const QRegularExpression box(QStringLiteral(R"rx(yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">%1</word>)rx")
-                                   .arg(QRegularExpression::escape(word.toHtmlEscaped())));
-  const auto m = box.match(html);
-  EXPECT_TRUE(m.hasMatch()) << "no word " << word.toStdString();
-  return m.captured(1).toDouble();
-}
-
-// The field's lines as they are drawn: text and width in points.
-QList<std::pair<QString, double>> drawnLines(QQuickItem* field, QQuickItem* page, double pageWidthPt) {
-  QList<std::pair<QString, double>> lines;
-  auto* document = field->property("textDocument").value<QQuickTextDocument*>();
-  for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; layout && i < layout->lineCount(); ++i) {
-      const QTextLine line = layout->lineAt(i);
-      const double from = field->mapToScene(QPointF(line.x(), 0)).x();
-      const double to = field->mapToScene(QPointF(line.x() + line.naturalTextWidth(), 0)).x();
-      lines.append({block.text().mid(line.textStart(), line.textLength()).trimmed(),
-                    (to - from) / page->width() * pageWidthPt});
-    }
-  }
-  return lines;
-}
-
 // Code in CMTT10 (Debian's nettle manual): a click on a line of a code
 // block opens that line alone, drawn on one line as wide as the page draws
 // it, within a character (a cell, 0.525 em); a line typed into is as wide,
@@ -370,7 +183,7 @@ TEST(EditorAsWrittenWindow, ATypewriterLineOpensAloneAsWideAsItIsWritten) {
       {"struct", 133, "struct sha1_ctx ctx;"},                                          // the first of three
       {"buffer[BUF_SIZE];", 180, "uint8_t buffer[BUF_SIZE];"},                           // the middle one
   };
-  Window w;
+  EditorWindow w;
   w.open(home, pdf, QSizeF(612, 792));
   if (HasFatalFailure()) return;
   for (const Case& c : cases) {
@@ -504,28 +317,6 @@ QList<std::pair<QString, double>> popplerLines(const QString& pdf, double from, 
   return lines;
 }
 
-// The field's lines as they are drawn: text (white space runs made one
-// space) and left end in points from the page's left.
-QList<std::pair<QString, double>> drawnLefts(QQuickItem* field, QQuickItem* page, double pageWidthPt) {
-  QList<std::pair<QString, double>> lines;
-  auto* document = field->property("textDocument").value<QQuickTextDocument*>();
-  const double pageLeft = page->mapToScene(QPointF(0, 0)).x();
-  for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; layout && i < layout->lineCount(); ++i) {
-      const QTextLine line = layout->lineAt(i);
-      const QString text = block.text().mid(line.textStart(), line.textLength());
-      // Where its first letter stands: white space before it is not written.
-      qsizetype first = 0;
-      while (first < text.size() && text.at(first).isSpace()) ++first;
-      const double x = layout->position().x() + line.cursorToX(line.textStart() + static_cast<int>(first));
-      const double scene = field->mapToScene(QPointF(x, 0)).x();
-      lines.append({text.simplified(), (scene - pageLeft) / page->width() * pageWidthPt});
-    }
-  }
-  return lines;
-}
-
 // A block typed into so that it wraps: the editor shows, line by line,
 // what the saved page holds (as poppler reads it): the same words on each
 // line, a hyphenated word kept whole, and each line at its own left end
@@ -546,7 +337,7 @@ TEST(EditorAsWrittenWindow, ATypedBlockWrapsAsTheSavedPageHoldsIt) {
       {"hanging indent", 120, 242, 230, 370, typed[2]},
       {"indented first line, typed after spaces", 120, 382, 370, 520, typed[1]},
   };
-  Window w;
+  EditorWindow w;
   w.open(home, pdf, QSizeF(595, 842));
   if (HasFatalFailure()) return;
   QList<QList<std::pair<QString, double>>> shown;
