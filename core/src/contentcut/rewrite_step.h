@@ -40,8 +40,9 @@ struct RewriteStep {
   // document's bytes with the change appended as an update
   // (appended_update) rather than a whole new file, where it can be.
   // Nothing the change does may reach beyond these pages and what they
-  // draw, and the copy is only ever read, never saved as it is: the bytes
-  // before the update still hold what it replaced.
+  // draw, and the copy is never written out as it is (a save writes the
+  // document anew): the bytes before the update still hold what it
+  // replaced.
   const std::vector<std::uint32_t>* update_of = nullptr;
   // With update_of: the change is given only the pages update_of names, in
   // its order, found by going down the page tree (page_by_counts) where it
