@@ -77,22 +77,34 @@ std::vector<QPDFObjectHandle> objects_made_since_read(QPDF& pdf) {
   return made;
 }
 
-std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base,
-                                             const std::vector<QPDFPageObjectHelper>& pages) {
-  if (pdf.isEncrypted()) return std::nullopt;
-  const std::string_view text = incremental::as_text(base);
-  const std::optional<std::uint64_t> prev = incremental::find_startxref(text);
-  if (!prev) return std::nullopt;
-  const incremental::SectionKind kind = incremental::section_kind(text, *prev);
-  if (kind == incremental::SectionKind::unknown) return std::nullopt;
+std::map<QPDFObjGen, QPDFObjectHandle> objects_of_pages(const std::vector<QPDFPageObjectHelper>& pages) {
   std::map<QPDFObjGen, QPDFObjectHandle> objects;
   for (const QPDFPageObjectHelper& page : pages) {
     QPDFObjectHandle dict = page.getObjectHandle();
-    if (!dict.isIndirect()) return std::nullopt;
-    objects.emplace(dict.getObjGen(), dict);
+    if (dict.isIndirect()) objects.emplace(dict.getObjGen(), dict);
     reach(dict.getKey("/Contents"), objects);
     reach(dict.getKey("/Resources"), objects);
   }
+  return objects;
+}
+
+bool update_can_be_appended(QPDF& pdf, const bridge::Bytes& base) {
+  if (pdf.isEncrypted()) return false;
+  const std::string_view text = incremental::as_text(base);
+  const std::optional<std::uint64_t> prev = incremental::find_startxref(text);
+  return prev && incremental::section_kind(text, *prev) != incremental::SectionKind::unknown;
+}
+
+std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base,
+                                             const std::vector<QPDFPageObjectHelper>& pages) {
+  if (!update_can_be_appended(pdf, base)) return std::nullopt;
+  const std::string_view text = incremental::as_text(base);
+  const std::optional<std::uint64_t> prev = incremental::find_startxref(text);
+  const incremental::SectionKind kind = incremental::section_kind(text, *prev);
+  for (const QPDFPageObjectHelper& page : pages) {
+    if (!page.getObjectHandle().isIndirect()) return std::nullopt;
+  }
+  std::map<QPDFObjGen, QPDFObjectHandle> objects = objects_of_pages(pages);
   for (QPDFObjectHandle made : objects_made_since_read(pdf)) objects.emplace(made.getObjGen(), made);
   long long size = 0;
   if (QPDFObjectHandle old = pdf.getTrailer().getKey("/Size"); old.isInteger()) size = old.getIntValue();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,17 @@ namespace folvane::contentcut {
 // Indirect objects made since `pdf` was read (not in its cross-reference
 // table), in object-number order; nulls left out.
 std::vector<QPDFObjectHandle> objects_made_since_read(QPDF& pdf);
+
+// The dictionaries of `pages` and every indirect object those pages reach
+// through their /Contents and /Resources (forms' and fonts' own objects
+// too; links back to pages and structure are not followed): what an update
+// of those pages holds besides the objects made since the reading.
+std::map<QPDFObjGen, QPDFObjectHandle> objects_of_pages(const std::vector<QPDFPageObjectHelper>& pages);
+
+// Whether appended_update gives an update of `pdf` (read from `base`): the
+// file is not encrypted and the last cross-reference section of `base` is
+// found where it says.
+bool update_can_be_appended(QPDF& pdf, const bridge::Bytes& base);
 
 // `base`, the bytes `pdf` was read from, followed by an update that holds
 // every object made since it was read, the dictionaries of `pages`, and

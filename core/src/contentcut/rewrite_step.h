@@ -23,8 +23,9 @@ engine::Result<const bridge::Bytes*> document_bytes(const pdfium::Pdfium& api, e
                                                     bridge::Bytes& saved);
 
 struct RewriteStep {
-  // Given the copy, its pages and those of its pages parsed before (none
-  // when there are none): whether it changed something.
+  // Given the copy, its pages (see only_pages_of_update) and those of its
+  // pages parsed before (none when there are none): whether it changed
+  // something.
   std::function<bool(QPDF&, std::vector<QPDFPageObjectHelper>&, PagesParsed*)> change;
   // Given the copy as PDFium read it back: whether it may take the
   // document's place. Empty: any copy with as many pages may.
@@ -39,9 +40,18 @@ struct RewriteStep {
   // document's bytes with the change appended as an update
   // (appended_update) rather than a whole new file, where it can be.
   // Nothing the change does may reach beyond these pages and what they
-  // draw, and the copy is only ever read, never saved as it is: the bytes
-  // before the update still hold what it replaced.
+  // draw, and the copy is never written out as it is (a save writes the
+  // document anew): the bytes before the update still hold what it
+  // replaced.
   const std::vector<std::uint32_t>* update_of = nullptr;
+  // With update_of: the change is given only the pages update_of names, in
+  // its order, found by going down the page tree (page_by_counts) where it
+  // leads there, so that the copy's reading holds those pages and the nodes
+  // above them rather than every page; otherwise taken from the whole list.
+  bool only_pages_of_update = false;
+  // With only_pages_of_update: pages (by index) the change reads but does
+  // not change, given to it after update_of's and kept in the reading.
+  const std::vector<std::uint32_t>* also_read = nullptr;
   const char* name = "inhoud";  // how qpdf names the copy in its messages
 };
 
@@ -54,11 +64,22 @@ struct RewriteStep {
 engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineDoc& doc, const RewriteStep& step);
 
 // rewrite_document of page `page_index` alone: `change` is given the copy
-// and that page, and the streams it did not make are copied as stored.
+// and that page, found without listing every page, and the change is
+// appended to the document's bytes as an update where it can be, else
+// written whole with the streams it did not make copied as stored.
 using PageChange = std::function<bool(QPDF&, QPDFPageObjectHelper)>;
 engine::Result<bool> rewrite_page(const pdfium::Pdfium& api, engine::EngineDoc& doc, std::uint32_t page_index,
                                   const PageChange& change,
                                   const std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>& holds,
                                   const char* name);
+
+// rewrite_page where the change also reads page `read_index` of the copy
+// (the page whose font it uses), given to it second, without changing it.
+using PageChangeReading = std::function<bool(QPDF&, QPDFPageObjectHelper changed, QPDFPageObjectHelper read)>;
+engine::Result<bool> rewrite_page_reading(const pdfium::Pdfium& api, engine::EngineDoc& doc,
+                                          std::uint32_t page_index, std::uint32_t read_index,
+                                          const PageChangeReading& change,
+                                          const std::function<engine::Result<bool>(pdfium::FPDF_DOCUMENT)>& holds,
+                                          const char* name);
 
 }  // namespace folvane::contentcut

@@ -48,15 +48,13 @@ std::optional<std::vector<rewrite::ObjectShot>> page_shots(const pdfium::Pdfium&
 // The document's own font of the drawing: the entry of the font page's
 // fonts with the same base font name and subtype as `theirs`, the copy
 // the scratch document holds; null when there is none.
-QPDFObjectHandle own_font(QPDF& pdf, const ScratchDrawing& drawing, QPDFObjectHandle theirs) {
+QPDFObjectHandle own_font(QPDFPageObjectHelper& font_page, const ScratchDrawing& drawing, QPDFObjectHandle theirs) {
   if (!drawing.own_font || !theirs.isDictionary()) return QPDFObjectHandle::newNull();
   // The copy PDFium made of it names it as the document does, subset tag
   // and all.
   QPDFObjectHandle base = theirs.getKey("/BaseFont");
   if (!base.isName()) return QPDFObjectHandle::newNull();
-  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-  if (drawing.own_font_page >= pages.size()) return QPDFObjectHandle::newNull();
-  QPDFObjectHandle resources = pages[drawing.own_font_page].getAttribute("/Resources", false);
+  QPDFObjectHandle resources = font_page.getAttribute("/Resources", false);
   QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
   if (!fonts.isDictionary()) return QPDFObjectHandle::newNull();
   for (auto [name, font] : fonts.ditems()) {
@@ -73,8 +71,9 @@ QPDFObjectHandle own_font(QPDF& pdf, const ScratchDrawing& drawing, QPDFObjectHa
 // Every resource of the scratch page joined to `page`'s resources under a
 // new name; the names, old and new. False when the scratch page's resources
 // cannot be taken over so.
-bool join_resources(QPDF& pdf, QPDFPageObjectHelper& page, QPDF& scratch, QPDFPageObjectHelper& drawn,
-                    const ScratchDrawing& drawing, std::vector<std::pair<std::string, std::string>>& renamed) {
+bool join_resources(QPDF& pdf, QPDFPageObjectHelper& page, QPDFPageObjectHelper& font_page, QPDF& scratch,
+                    QPDFPageObjectHelper& drawn, const ScratchDrawing& drawing,
+                    std::vector<std::pair<std::string, std::string>>& renamed) {
   QPDFObjectHandle theirs = drawn.getAttribute("/Resources", false);
   if (!theirs.isDictionary()) return true;
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
@@ -100,7 +99,7 @@ bool join_resources(QPDF& pdf, QPDFPageObjectHelper& page, QPDF& scratch, QPDFPa
         fresh = "/FvA" + std::to_string(next++);
       } while (used.count(fresh));
       used.insert(fresh);
-      QPDFObjectHandle taken = kind == "/Font" ? own_font(pdf, drawing, value) : QPDFObjectHandle::newNull();
+      QPDFObjectHandle taken = kind == "/Font" ? own_font(font_page, drawing, value) : QPDFObjectHandle::newNull();
       if (taken.isNull()) {
         QPDFObjectHandle foreign = value.isIndirect() ? value : scratch.makeIndirectObject(value);
         taken = pdf.copyForeignObject(foreign);
@@ -169,7 +168,7 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
   // The scratch document the new resources are copied from: its streams
   // are read when the document is written.
   std::unique_ptr<QPDF> scratch;
-  const auto change = [&](QPDF& pdf, QPDFPageObjectHelper page) {
+  const auto change = [&](QPDF& pdf, QPDFPageObjectHelper page, QPDFPageObjectHelper font_page) {
     scratch = std::make_unique<QPDF>();
     scratch->setSuppressWarnings(true);
     scratch->processMemoryFile("klad", reinterpret_cast<const char*>(drawing.bytes.data()), drawing.bytes.size());
@@ -179,7 +178,7 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
     const auto content = contentcut::page_content(drawn_page);
     if (!content) return false;
     std::vector<std::pair<std::string, std::string>> renamed;
-    if (!join_resources(pdf, page, *scratch, drawn_page, drawing, renamed)) return false;
+    if (!join_resources(pdf, page, font_page, *scratch, drawn_page, drawing, renamed)) return false;
     const auto written = content_with_names(*content, renamed);
     if (!written) return false;
     page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
@@ -197,7 +196,9 @@ Result<Appended> append_drawing(const pdfium::Pdfium& api, engine::EngineDoc& do
     }
     return true;
   };
-  auto done = contentcut::rewrite_page(api, doc, page_index, change, holds, "tekst");
+  auto done = contentcut::rewrite_page_reading(api, doc, page_index,
+                                               drawing.own_font ? drawing.own_font_page : page_index, change, holds,
+                                               "tekst");
   // The rewrite read and wrote the whole document.
   util::return_freed_memory();
   if (!done) return done.error();
