@@ -134,6 +134,7 @@ class StreamedWrite {
 
 std::optional<bridge::Bytes> write_document(const WriteSources& from, std::size_t limit) {
   PdfOutput out(PdfOutput::Layout{true, false, output_version(from.fresh)});
+  out.reserve_bytes(limit);
   StreamedWrite write(from, out);
   const int root = write.entry("/Root");
   const int info = write.entry("/Info");

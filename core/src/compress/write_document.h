@@ -39,8 +39,10 @@ struct WriteSources {
 };
 
 // The document at PDF version 1.5 or the document's own when that is
-// higher, or nothing as soon as the output reaches `limit` bytes. Throws
-// what qpdf throws while reading an object.
+// higher, or nothing as soon as the output reaches `limit` bytes. The
+// buffer is reserved at `limit` bytes at once, so it never moves; pages the
+// file does not reach cost nothing. Throws what qpdf throws while reading
+// an object.
 std::optional<bridge::Bytes> write_document(const WriteSources& from, std::size_t limit);
 
 }  // namespace folvane::compress

@@ -230,12 +230,19 @@ bridge::Bytes PdfOutput::finish(int root, int info) {
     places_[number].offset = xref;
     int width = 1;
     while (width < 8 && (xref >> (8 * width)) != 0) ++width;
-    std::string rows;
+    // Each row stored as its difference from the row above (PNG "Up"), which
+    // leaves mostly zeros for Flate to pack.
+    const std::size_t columns = 1 + static_cast<std::size_t>(width) + 2;
+    std::string rows, above(columns, '\0'), current;
     const auto row = [&](int type, std::uint64_t second, int third) {
-      rows += static_cast<char>(type);
-      for (int b = width - 1; b >= 0; --b) rows += static_cast<char>((second >> (8 * b)) & 0xFF);
-      rows += static_cast<char>((third >> 8) & 0xFF);
-      rows += static_cast<char>(third & 0xFF);
+      current.clear();
+      current += static_cast<char>(type);
+      for (int b = width - 1; b >= 0; --b) current += static_cast<char>((second >> (8 * b)) & 0xFF);
+      current += static_cast<char>((third >> 8) & 0xFF);
+      current += static_cast<char>(third & 0xFF);
+      rows += '\x02';
+      for (std::size_t i = 0; i < columns; ++i) rows += static_cast<char>(current[i] - above[i]);
+      above.swap(current);
     };
     row(0, 0, 65535);
     for (std::size_t n = 1; n < places_.size(); ++n) {
@@ -253,7 +260,8 @@ bridge::Bytes PdfOutput::finish(int root, int info) {
     flate.finish();
     const std::string id = file_id();
     append(std::to_string(number) + " 0 obj\n<< /Type /XRef " + trailer_keys(root, info, id) + " /W [1 " +
-           std::to_string(width) + " 2] /Filter /FlateDecode /Length " + std::to_string(data.size()) +
+           std::to_string(width) + " 2] /Filter /FlateDecode /DecodeParms << /Columns " + std::to_string(columns) +
+           " /Predictor 12 >> /Length " + std::to_string(data.size()) +
            " >>\nstream\n");
     out_.insert(out_.end(), data.begin(), data.end());
     append("\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");

@@ -55,6 +55,9 @@ class PdfOutput {
 
   // The bytes written so far.
   std::size_t size() const { return out_.size(); }
+  // Room for a file of `bytes` bytes at once, so that a growing file is
+  // never copied to a larger buffer; room not written costs nothing.
+  void reserve_bytes(std::size_t bytes) { out_.reserve(bytes); }
 
  private:
   // Where an object is: at an offset of the file, or by its index in an
