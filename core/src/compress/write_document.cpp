@@ -2,6 +2,7 @@
 
 #include <qpdf/Buffer.hh>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -107,6 +108,14 @@ class StreamedWrite {
 
  private:
   void write_one(QPDFObjGen og, int number) {
+    // What the object reaches is written next, in the order it was reached
+    // (and numbered), so that numbers rise through the file.
+    const std::size_t reached_from = pending_.size();
+    write_value(og, number);
+    std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(reached_from), pending_.end());
+  }
+
+  void write_value(QPDFObjGen og, int number) {
     QPDFObjectHandle edited = from_.edited.getObjectByID(og.getObj(), og.getGen());
     if (edited.isStream()) {
       unpack_metadata(edited);
@@ -133,7 +142,7 @@ class StreamedWrite {
 }  // namespace
 
 std::optional<bridge::Bytes> write_document(const WriteSources& from, std::size_t limit) {
-  PdfOutput out(PdfOutput::Layout{true, false, output_version(from.fresh)});
+  PdfOutput out(PdfOutput::Layout{true, false, output_version(from.fresh), false});
   out.reserve_bytes(limit);
   StreamedWrite write(from, out);
   const int root = write.entry("/Root");

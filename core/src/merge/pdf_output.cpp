@@ -139,7 +139,7 @@ void PdfOutput::write(int number, QPDFObjectHandle object, const Numbering& numb
   append_value(dict, numbering, extra);
   append("\nstream\n");
   out_.insert(out_.end(), data.begin(), data.end());
-  append("\nendstream\nendobj\n");
+  append(layout_.end_of_line_before_endstream ? "\nendstream\nendobj\n" : "endstream\nendobj\n");
 }
 
 void PdfOutput::append_value(QPDFObjectHandle value, const Numbering& numbering, const std::string& extra) {
@@ -232,19 +232,21 @@ bridge::Bytes PdfOutput::finish(int root, int info) {
     while (width < 8 && (xref >> (8 * width)) != 0) ++width;
     // Each row stored as its difference from the row above (PNG "Up"), which
     // leaves mostly zeros for Flate to pack.
-    const std::size_t columns = 1 + static_cast<std::size_t>(width) + 2;
+    // The third field holds an index in an object stream (or a generation,
+    // 0 throughout): one byte while every object stream holds fewer than 256.
+    const int third_width = kObjectsPerStream < 256 ? 1 : 2;
+    const std::size_t columns = 1 + static_cast<std::size_t>(width) + static_cast<std::size_t>(third_width);
     std::string rows, above(columns, '\0'), current;
     const auto row = [&](int type, std::uint64_t second, int third) {
       current.clear();
       current += static_cast<char>(type);
       for (int b = width - 1; b >= 0; --b) current += static_cast<char>((second >> (8 * b)) & 0xFF);
-      current += static_cast<char>((third >> 8) & 0xFF);
-      current += static_cast<char>(third & 0xFF);
+      for (int b = third_width - 1; b >= 0; --b) current += static_cast<char>((third >> (8 * b)) & 0xFF);
       rows += '\x02';
       for (std::size_t i = 0; i < columns; ++i) rows += static_cast<char>(current[i] - above[i]);
       above.swap(current);
     };
-    row(0, 0, 65535);
+    row(0, 0, 0);
     for (std::size_t n = 1; n < places_.size(); ++n) {
       const Place& p = places_[n];
       if (p.stream != 0) {
@@ -260,7 +262,7 @@ bridge::Bytes PdfOutput::finish(int root, int info) {
     flate.finish();
     const std::string id = file_id();
     append(std::to_string(number) + " 0 obj\n<< /Type /XRef " + trailer_keys(root, info, id) + " /W [1 " +
-           std::to_string(width) + " 2] /Filter /FlateDecode /DecodeParms << /Columns " + std::to_string(columns) +
+           std::to_string(width) + " " + std::to_string(third_width) + "] /Filter /FlateDecode /DecodeParms << /Columns " + std::to_string(columns) +
            " /Predictor 12 >> /Length " + std::to_string(data.size()) +
            " >>\nstream\n");
     out_.insert(out_.end(), data.begin(), data.end());

@@ -29,6 +29,9 @@ class PdfOutput {
     bool object_streams = false;      // else a cross-reference table
     bool compress_unfiltered = true;  // stream data stored without a filter
     std::string version = "1.7";      // the header's
+    // A stream's /Length is exact: readers need no end of line before
+    // "endstream", and a file of many streams is smaller without it.
+    bool end_of_line_before_endstream = true;
   };
 
   PdfOutput();
