@@ -261,8 +261,8 @@ int main(int argc, char** argv) {
     void (*make)(const fs::path&);
   };
   const Doc docs[] = {{"scan 20 pages", make_scan}, {"200 logo copies", make_logos}, {"200 text pages", make_text}};
-  std::printf("%-16s %-9s %9s %8s %8s %7s %7s %7s %7s %9s %9s %7s %7s\n", "document", "level", "input MB", "ours %",
-              "peer %", "size x", "ours s", "peer s", "time x", "ours MiB", "peer MiB", "images", "merged");
+  std::printf("%-16s %-9s %9s %8s %8s %7s %7s %7s %7s %9s %9s %7s %7s %11s\n", "document", "level", "input MB", "ours %",
+              "peer %", "size x", "ours s", "peer s", "time x", "ours MiB", "peer MiB", "images", "merged", "ours bytes");
   for (const Doc& doc : docs) {
     if (std::string(doc.name).find(only_doc) == std::string::npos) continue;
     const fs::path in = dir / "input.pdf";
@@ -290,11 +290,11 @@ int main(int argc, char** argv) {
       const double ours_size = static_cast<double>(fs::file_size(ours_out));
       const double peer_size = static_cast<double>(fs::file_size(peer_out));
       const double input_size = in_mb * 1e6;
-      std::printf("%-16s %-9s %9.1f %7.1f%% %7.1f%% %7.2f %7.2f %7.2f %7.2f %9.0f %9.0f %7u %7d\n", doc.name,
+      std::printf("%-16s %-9s %9.1f %7.1f%% %7.1f%% %7.2f %7.2f %7.2f %7.2f %9.0f %9.0f %7u %7d %11.0f\n", doc.name,
                   level_name(level), in_mb, 100 * ours_size / input_size, 100 * peer_size / input_size,
                   ours_size / peer_size, ours.seconds, peer.seconds, ours.seconds / peer.seconds, ours.peak_mib,
                   peer.peak_mib, replaced,
-                  images_in - image_count(ours_out));
+                  images_in - image_count(ours_out), ours_size);
       std::fflush(stdout);
     }
   }

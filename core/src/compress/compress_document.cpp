@@ -12,14 +12,15 @@
 
 #include "compress/document_guards.h"
 #include "compress/duplicate_images.h"
-#include "compress/flate_streams.h"
 #include "compress/memory_shortage.h"
 #include "compress/object_stream_guard.h"
+#include "compress/page_survey.h"
 #include "compress/read_back.h"
 #include "compress/recompress_images.h"
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
 #include "engine/page_tree_check.h"
+#include "navigation/structure_bounds.h"
 #include "util/freed_memory.h"
 
 namespace folvane::compress {
@@ -89,14 +90,9 @@ void run_pass(Pass pass) {
   }
 }
 
-// Reads the input, refuses what may not be compressed, runs the passes and
-// writes the result: its bytes in a PdfCompressed, empty when not shorter
-// than the input. The pages counted and the images replaced are handed back
-// for the read back and the result.
-CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::size_t& pages,
-                              std::uint32_t& replaced) {
+// A reading of the input, quiet; an error for a file that cannot be read.
+std::optional<EngineError> read_into(QPDF& pdf, const Bytes& input) {
   static const char kEmpty[] = "";
-  QPDF pdf;
   quiet(pdf);
   try {
     const char* data = input.empty() ? kEmpty : reinterpret_cast<const char*>(input.data());
@@ -107,45 +103,65 @@ CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::s
   } catch (const std::exception& e) {
     return failed(reader_text(e));
   }
+  return std::nullopt;
+}
+
+// Reads the input, refuses what may not be compressed, runs the passes and
+// writes the result: its bytes in a PdfCompressed, empty when not shorter
+// than the input. The pages counted and the images replaced are handed back
+// for the read back and the result.
+//
+// The passes run on a reading without its pages (they look at streams
+// only); the write takes every other object from a second reading and lets
+// go of each once written, so that neither reading is ever held whole.
+CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::size_t& pages,
+                              std::uint32_t& replaced) {
+  QPDF pdf;
+  if (auto error = read_into(pdf, input)) return *error;
 
   ObjectIdSet compressible;
+  PageSurvey survey;
   try {
     if (is_encrypted(pdf)) return EngineError::pdf(kEncryptedRefusal);
     if (has_oversized_object_stream(pdf)) {
       return failed("het document bevat een objectstroom die te groot is om te lezen");
     }
+    survey = survey_and_drop_pages(pdf);
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
-    // Refused now rather than once the whole file has been read and written.
-    const engine::StructureFindings found = engine::structure_findings(pdf);
-    if (found.loops) return EngineError::pdf(engine::kUnreadableDocument);
-    if (found.too_large) return failed(*found.too_large);
+    // The tree and the structure are checked on readings of their own that
+    // let go of each page; refused now rather than once the whole file has
+    // been read and written.
+    if (auto loop = engine::page_tree_loop(input, std::nullopt)) return *loop;
+    if (auto why = navigation::structure_too_large(input, std::nullopt)) return failed(*why);
     compressible = stream_ids(pdf);
-    pages = pdf.getAllPages().size();
+    pages = survey.pages;
   } catch (const std::exception& e) {
     return failed(reader_text(e));
   }
 
   run_pass([&] { drop_opaque_soft_masks(pdf); });
   if (const auto settings = image_settings(level)) {
-    run_pass([&] { replaced = recompress_images(pdf, *settings, compressible); });
+    run_pass([&] { replaced = recompress_images(pdf, *settings, compressible, survey.largest_side); });
   }
-  run_pass([&] { merge_duplicate_images(pdf); });
-  run_pass([&] { flate_unfiltered_streams(pdf, compressible); });
+  ReplacementMap merged;
+  run_pass([&] { merged = duplicate_images(pdf); });
 
+  QPDF fresh;
+  if (auto error = read_into(fresh, input)) return *error;
   std::optional<Bytes> output;
   try {
     // The output is kept only when shorter than the input: the input's
     // length is its ceiling.
-    output = write_document(pdf, input.size());
+    output = write_document(WriteSources{pdf, fresh, merged, compressible}, input.size());
   } catch (const std::exception& e) {
     // A writer that stopped after qpdf could not read an object for want of
     // memory stopped for want of memory.
-    if (warned_of_memory(pdf.getWarnings())) return failed(kOutOfMemory);
+    if (warned_of_memory(pdf.getWarnings()) || warned_of_memory(fresh.getWarnings())) return failed(kOutOfMemory);
     return failed(writer_text(e));
   }
 
-  // An object qpdf could not read for want of memory was written as null.
-  if (warned_of_memory(pdf.getWarnings())) return failed(kOutOfMemory);
+  // An object qpdf could not read for want of memory was read as null.
+  if (warned_of_memory(pdf.getWarnings()) || warned_of_memory(fresh.getWarnings())) return failed(kOutOfMemory);
   return PdfCompressed{output ? std::move(*output) : Bytes{}, 0, 0, replaced};
 }
 

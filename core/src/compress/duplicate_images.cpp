@@ -90,19 +90,23 @@ void remap_references(QPDFObjectHandle object, const ReplacementMap& replacement
   }
 }
 
-void merge_duplicate_images(QPDF& pdf) {
-  const std::vector<QPDFObjectHandle> objects = pdf.getAllObjects();
+ReplacementMap duplicate_images(QPDF& pdf) {
   std::unordered_map<Digest, QPDFObjectHandle, DigestHash> first_with;
   ReplacementMap replacements;
-  for (QPDFObjectHandle object : objects) {
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
     if (!is_image_xobject(object)) continue;
     const std::optional<Digest> digest = image_digest(object);
     if (!digest) continue;
     auto [it, inserted] = first_with.try_emplace(*digest, object);
     if (!inserted) replacements.emplace(object.getObjGen(), it->second);
   }
+  return replacements;
+}
+
+void merge_duplicate_images(QPDF& pdf) {
+  const ReplacementMap replacements = duplicate_images(pdf);
   if (replacements.empty()) return;
-  for (QPDFObjectHandle object : objects) remap_references(object, replacements);
+  for (QPDFObjectHandle object : pdf.getAllObjects()) remap_references(object, replacements);
   remap_references(pdf.getTrailer(), replacements);
 }
 

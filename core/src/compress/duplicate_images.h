@@ -14,6 +14,10 @@ using ReplacementMap = std::unordered_map<QPDFObjGen, QPDFObjectHandle, ObjGenHa
 // in the document; the writer leaves them out once nothing refers to them.
 void merge_duplicate_images(QPDF& pdf);
 
+// The later copies, each mapped to its first copy, for a writer that points
+// references at the first copy itself.
+ReplacementMap duplicate_images(QPDF& pdf);
+
 // Rewrites every reference inside `object` (arrays, dictionaries, a stream's
 // dictionary; never following a reference) whose identifier is a key of
 // `replacements`.

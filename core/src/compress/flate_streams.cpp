@@ -37,21 +37,25 @@ bridge::Bytes deflate_best(const std::uint8_t* data, std::size_t size) {
   return out;
 }
 
+void flate_if_unfiltered(QPDFObjectHandle object) {
+  try {
+    if (!object.isStream()) return;
+    QPDFObjectHandle dict = object.getDict();
+    if (dict.hasKey("/Filter") || written_by_qpdf_rules(dict)) return;
+    std::shared_ptr<Buffer> stored = object.getRawStreamData();
+    const bridge::Bytes packed = deflate_best(stored->getBuffer(), stored->getSize());
+    if (packed.size() + kFilterEntryCost >= stored->getSize()) return;
+    auto data = std::make_shared<Buffer>(packed.size());
+    std::memcpy(data->getBuffer(), packed.data(), packed.size());
+    object.replaceStreamData(data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  } catch (const std::exception&) {
+    // A stream that cannot be read is written as it was stored.
+  }
+}
+
 void flate_unfiltered_streams(QPDF& pdf, const ObjectIdSet& compressible) {
   for (QPDFObjectHandle object : pdf.getAllObjects()) {
-    try {
-      if (!object.isStream() || !compressible.count(object.getObjGen())) continue;
-      QPDFObjectHandle dict = object.getDict();
-      if (dict.hasKey("/Filter") || written_by_qpdf_rules(dict)) continue;
-      std::shared_ptr<Buffer> stored = object.getRawStreamData();
-      const bridge::Bytes packed = deflate_best(stored->getBuffer(), stored->getSize());
-      if (packed.size() + kFilterEntryCost >= stored->getSize()) continue;
-      auto data = std::make_shared<Buffer>(packed.size());
-      std::memcpy(data->getBuffer(), packed.data(), packed.size());
-      object.replaceStreamData(data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-    } catch (const std::exception&) {
-      // A stream that cannot be read is written as it was stored.
-    }
+    if (object.isStream() && compressible.count(object.getObjGen())) flate_if_unfiltered(object);
   }
 }
 

@@ -16,4 +16,8 @@ bridge::Bytes deflate_best(const std::uint8_t* data, std::size_t size);
 // dictionary entries may cost.
 void flate_unfiltered_streams(QPDF& pdf, const ObjectIdSet& compressible);
 
+// The same for one stream (known to be in the set). A stream that cannot be
+// read is left as it was stored.
+void flate_if_unfiltered(QPDFObjectHandle stream);
+
 }  // namespace folvane::compress

@@ -22,7 +22,8 @@ std::optional<QPDFObjectHandle> media_box(QPDFObjectHandle page) {
   return std::nullopt;
 }
 
-// The page's longer side, from exactly four numbers of its media box.
+}  // namespace
+
 std::optional<float> longest_side(QPDFObjectHandle box) {
   std::vector<float> numbers;
   for (QPDFObjectHandle item : box.aitems()) {
@@ -40,8 +41,6 @@ std::optional<float> longest_side(QPDFObjectHandle box) {
   if (!std::isnan(h) && h > side) side = h;
   return side;
 }
-
-}  // namespace
 
 float largest_page_side(QPDF& pdf) {
   float largest = 0;

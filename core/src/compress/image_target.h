@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "compress/qpdf_model.h"
 
@@ -11,6 +12,9 @@ namespace folvane::compress {
 // Largest side (points) over the media boxes of all pages, each found on the
 // page or, through /Parent, on up to 31 ancestors; 0 when no page has one.
 float largest_page_side(QPDF& pdf);
+
+// A media box's longer side, from exactly four numbers; nothing otherwise.
+std::optional<float> longest_side(QPDFObjectHandle box);
 
 // ceil(inches × dpi), at least 64, where inches is `largest_side` / 72 or,
 // without a usable page, the long side of A4 (842 / 72).

@@ -26,4 +26,10 @@ struct ObjGenHash {
 
 using ObjectIdSet = std::unordered_set<QPDFObjGen, ObjGenHash>;
 
+// Lets go of an object's value in a reading, so that its memory is freed.
+// It is replaced by a value that is not null: qpdf passes over a key whose
+// reference leads to null, and a dictionary written later must keep its
+// keys that refer to the object.
+inline void let_go(QPDF& pdf, QPDFObjGen og) { pdf.replaceObject(og, QPDFObjectHandle::newInteger(0)); }
+
 }  // namespace folvane::compress

@@ -21,5 +21,8 @@ inline constexpr std::uint64_t kMinRecompressedStoredBytes = 16384;
 // step leaves the JPEG alone. Images that serve as /SMask or /Mask of
 // another image are never touched.
 std::uint32_t recompress_images(QPDF& pdf, const RecompressSettings& settings, ObjectIdSet& compressible);
+// The same with the document's largest page side (largest_page_side) known.
+std::uint32_t recompress_images(QPDF& pdf, const RecompressSettings& settings, ObjectIdSet& compressible,
+                                float largest_side);
 
 }  // namespace folvane::compress
