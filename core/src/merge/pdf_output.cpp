@@ -23,7 +23,7 @@ bool unfiltered(QPDFObjectHandle dict) {
 // The text of a scalar value; null for anything that is not one.
 std::string scalar_text(QPDFObjectHandle value) {
   if (value.isName()) return name_token(value.getName());
-  if (value.isBool() || value.isInteger() || value.isReal() || value.isString()) return value.unparse();
+  if (value.isBool() || value.isInteger() || value.isReal() || value.isString()) return value.unparseResolved();
   return "null";
 }
 

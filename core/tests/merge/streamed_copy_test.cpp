@@ -1,8 +1,8 @@
 // What a page-by-page copy into the merged file can get wrong, by the
 // shape of the sources: pages that take /Resources, /MediaBox and /Rotate
 // from their page tree (a font named "/F#20A"), pages sharing one font,
-// a source whose objects lie in object streams, an encrypted source and a
-// document listed twice. Every merged file
+// a source whose objects lie in object streams, an encrypted source, a
+// document listed twice and numbers held as objects of their own. Every merged file
 // passes qpdf --check; each page has its text (pdftotext) and its size and
 // turn (pdfinfo), in list order.
 #include <gtest/gtest.h>
@@ -44,6 +44,21 @@ Bytes inheriting_pages() {
   });
 }
 
+// A page whose turn and one side of its size are objects of their own
+// ("/Rotate 5 0 R"): each such number is copied as its value.
+Bytes loose_values() {
+  return hand_pdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 6 0 R] /Rotate 5 0 R /Contents 4 0 R"
+      " /Resources << /Font << /F#20A 7 0 R >> >> >>",
+      text_stream("Losse waarden"),
+      "180",
+      "500",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+  });
+}
+
 // Three pages by ReportLab sharing one font; also with its objects in
 // object streams, and encrypted (no password to open it).
 const std::map<std::string, Bytes>& sources() {
@@ -68,6 +83,7 @@ const std::map<std::string, Bytes>& sources() {
     out["objectstromen"] = read_file(packed);
     out["versleuteld"] = read_file(locked);
     out["erfenis"] = inheriting_pages();
+    out["los"] = loose_values();
     return out;
   }();
   return made;
@@ -86,6 +102,7 @@ const std::map<std::string, std::vector<PageSeen>>& expected_pages() {
       {"versleuteld",
        {{"Gedeeld blad 1", "595 x 842", 0}, {"Gedeeld blad 2", "595 x 842", 0}, {"Gedeeld blad 3", "595 x 842", 0}}},
       {"erfenis", {{"Erfde pagina een", "300 x 400", 90}, {"Erfde pagina twee", "300 x 400", 90}}},
+      {"los", {{"Losse waarden", "300 x 500", 180}}},
   };
   return pages;
 }
@@ -119,6 +136,7 @@ TEST(StreamedCopy, EveryPageKeepsWhatItHadAndInherited) {
       {"objects in object streams", {"objectstromen", "erfenis"}},
       {"an encrypted file", {"versleuteld", "gedeeld"}},
       {"a file listed again after another", {"erfenis", "gedeeld", "erfenis"}},
+      {"a turn and a side held as objects of their own", {"los", "gedeeld"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
