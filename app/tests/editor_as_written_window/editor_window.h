@@ -92,13 +92,20 @@ struct EditorWindow {
   // The editor of the line at `baseline` points from the page's top,
   // opened with a click `above` points over it and its font looked up.
   QQuickItem* edit(double x, double baseline, double above = 3) {
+    // The page is clicked where it stands once it stands still: a bar that
+    // slides in or a zoom fitted anew moves it after a resize.
+    if (!waitUntilSteady(page, kCoreTimeoutMs)) ADD_FAILURE() << "the page kept moving";
     const QPointF at = page->mapToScene(
         QPointF(x / pagePt.width() * page->width(), (baseline - above) / pagePt.height() * page->height()));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     QQuickItem* field = nullptr;
     if (!spinUntil([&] { return (field = shownItem(window, "inlineTextField")) && field->hasActiveFocus(); },
                    kCoreTimeoutMs)) {
-      ADD_FAILURE() << "no editor";
+      const QQuickItem* focus = window->activeFocusItem();
+      ADD_FAILURE() << "no editor: clicked at (" << at.x() << ", " << at.y() << ") on the page at "
+                    << page->mapToScene(QPointF(0, 0)).x() << ", " << page->mapToScene(QPointF(0, 0)).y()
+                    << ", new box " << (shownItem(window, "placementTextField") ? "opened" : "not opened")
+                    << ", focus on " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
       return nullptr;
     }
     spinUntil(

@@ -156,14 +156,22 @@ TEST_F(SettingsLinkWindow, TheSetAsideNoticeStaysItsFullTimeOverTheOpeningViewer
              return i->isVisible() && i->property("text").toString().contains(QStringLiteral("opzijgezet"));
            }) != nullptr;
   };
+  // The viewer is there from its screen's first showing; its page may be
+  // drawn a while later on a busy machine.
   const auto viewerShown = [&] {
+    QQuickItem* viewer = findIn(window->contentItem(), QStringLiteral("viewer"));
+    return viewer && viewer->isVisible();
+  };
+  const auto pageShown = [&] {
     QQuickItem* page = findIn(window->contentItem(), QStringLiteral("pageImage-0"));
     return page && page->isVisible() && page->property("hasImage").toBool();
   };
-  ASSERT_TRUE(spinUntil(viewerShown, 30000)) << "the document did not show";
-  ASSERT_TRUE(noticeShown()) << "the notice was gone when the viewer showed";
+  ASSERT_TRUE(spinUntil(viewerShown, 30000)) << "the viewer did not show";
   QElapsedTimer overViewer;
   overViewer.start();
+  ASSERT_TRUE(spinUntil(noticeShown, 1000)) << "the notice was gone when the viewer showed";
+  ASSERT_TRUE(spinUntil(pageShown, 30000)) << "the document did not show";
+  ASSERT_TRUE(noticeShown()) << "the notice was gone when the page was drawn";
   ASSERT_TRUE(spinUntil([&] { return !noticeShown(); }, 15000)) << "the notice did not go";
   EXPECT_GE(overViewer.elapsed(), 3500) << "the notice did not stay its time over the viewer";
 }

@@ -38,9 +38,14 @@ inline void settle() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// How long a wait for the window lasts unless told: long enough for a
+// machine that runs the whole suite at once, so only a thing that never
+// comes runs it out.
+inline constexpr int kWindowWaitMs = 20000;
+
 // Runs the event loop until `done` holds or the time is up.
 template <class Pred>
-bool spinUntil(Pred done, int timeoutMs = 5000) {
+bool spinUntil(Pred done, int timeoutMs = kWindowWaitMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
@@ -51,7 +56,7 @@ bool spinUntil(Pred done, int timeoutMs = 5000) {
 }
 
 template <class T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 5000) {
+bool waitFor(const QFuture<T>& future, int timeoutMs = kWindowWaitMs) {
   return spinUntil([&] { return future.isFinished(); }, timeoutMs);
 }
 

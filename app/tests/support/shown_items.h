@@ -4,9 +4,12 @@
 // typing.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include "support/qt_app.h"
 
 namespace folvane::test {
 
@@ -27,6 +30,27 @@ inline QQuickItem* shownItem(QQuickWindow* window, const char* name) {
 inline QString shownText(QQuickWindow* window, const char* name) {
   QQuickItem* item = shownItem(window, name);
   return item ? item->property("text").toString() : QString();
+}
+
+// Waits until the item has stood still in the window for `quietMs`: its
+// place and size in the window unchanged (a bar that slides in, a zoom
+// that fits the page anew). False when it still moves after `timeoutMs`.
+inline bool waitUntilSteady(QQuickItem* item, int timeoutMs, int quietMs = 250) {
+  if (!item) return false;
+  const auto place = [item] { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  QRectF last = place();
+  QElapsedTimer still;
+  still.start();
+  return spinUntil(
+      [&] {
+        const QRectF now = place();
+        if (now != last) {
+          last = now;
+          still.restart();
+        }
+        return still.elapsed() >= quietMs;
+      },
+      timeoutMs);
 }
 
 inline void clickCentre(QQuickWindow* window, QQuickItem* target) {
