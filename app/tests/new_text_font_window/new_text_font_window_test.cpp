@@ -33,6 +33,23 @@ namespace {
 
 constexpr int kCoreTimeoutMs = 60000;
 
+// The page's place in the window; empty once it is gone.
+QRectF pageRect(QQuickItem* page) {
+  return page ? QRectF(page->mapToScene(QPointF(0, 0)), page->size()) : QRectF();
+}
+
+std::string describe(const QRectF& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The item with the keyboard focus, by type and name (a focus scope often has no name).
+QString focusName(QQuickWindow* window) {
+  const QQuickItem* item = window->activeFocusItem();
+  if (!item) return QStringLiteral("nothing");
+  return QString::fromLatin1(item->metaObject()->className()) + QStringLiteral(" \"") + item->objectName() +
+         QStringLiteral("\"");
+}
+
 TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
@@ -62,7 +79,7 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
   QPointer<QQuickWindow> window = openProgramWindow(engine, home, {path}, 1360, error);
   ASSERT_NE(window, nullptr) << error.toStdString();
   std::unique_ptr<QQuickWindow> owned(window.data());
-  QQuickItem* page = nullptr;
+  QPointer<QQuickItem> page;
   ASSERT_TRUE(spinUntil(
       [&] {
         page = shownItem(window, "pageImage-0");
@@ -71,8 +88,8 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
       kCoreTimeoutMs))
       << "the first page was not drawn";
   QTest::qWait(350);  // the viewer's fade-in
-  QObject* session =
-      shownItem(window, "viewer")->property("viewerState").value<QObject*>()->property("session").value<QObject*>();
+  QObject* viewerState = shownItem(window, "viewer")->property("viewerState").value<QObject*>();
+  QObject* session = viewerState->property("session").value<QObject*>();
   ASSERT_NE(session, nullptr);
 
   // The text tool takes the page's style for new text.
@@ -84,15 +101,21 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
 
   // A click on an empty part of the page (between its two lines) starts a
   // box, once the page's text is read; type one line.
+  page = shownItem(window, "pageImage-0");
+  ASSERT_NE(page, nullptr);
+  const QRectF pageThen = pageRect(page);
   const QPointF at = page->mapToScene(QPointF(page->width() * 0.3, page->height() * 0.2));
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
   QQuickItem* field = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (field = shownItem(window, "placementTextField")) && field->hasActiveFocus(); },
                         kCoreTimeoutMs))
       << "no box editor: field " << (field ? "shown" : "missing") << ", window "
-      << (window->isActive() ? "active" : "inactive") << ", focus on "
-      << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : std::string("nothing"))
-      << ", notice \"" << shownText(window, "viewerNotice").toStdString() << "\"";
+      << (window->isActive() ? "active" : "inactive") << ", focus on " << focusName(window).toStdString()
+      << ", notice \"" << shownText(window, "viewerNotice").toStdString() << "\", tool "
+      << viewerState->property("tool").toString().toStdString() << ", " << session->property("pendingCount").toInt()
+      << " pending, selected \"" << session->property("selectedId").toString().toStdString() << "\", clicked at ("
+      << at.x() << ", " << at.y() << ") on the page at " << describe(pageThen) << ", now "
+      << (shownItem(window, "pageImage-0") == page.data() ? describe(pageRect(page)) : std::string("another page item"));
   for (const QChar c : QStringLiteral("Nieuwe regel")) QTest::keyClick(window, c.toLatin1());
   ASSERT_TRUE(spinUntil([&] { return field->property("text").toString() == QStringLiteral("Nieuwe regel"); }));
   QTest::qWait(200);  // the typed line laid out
