@@ -103,6 +103,7 @@ TEST(NewTextFontWindow, StyleBarEditorAndSavedFileShowOneFont) {
   // box, once the page's text is read; type one line.
   page = shownItem(window, "pageImage-0");
   ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitUntilSteady(page, kCoreTimeoutMs)) << "the page kept moving";
   const QRectF pageThen = pageRect(page);
   const QPointF at = page->mapToScene(QPointF(page->width() * 0.3, page->height() * 0.2));
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
