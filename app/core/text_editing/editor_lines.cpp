@@ -149,15 +149,54 @@ void EditorLines::apply() {
 
 void EditorLines::setLines() {
   QTextDocument* doc = text();
-  if (!doc || setting_ || !settingLines()) return;
+  if (!doc || setting_) return;
+  if (lineSpacing_ <= 0) {
+    setLinesHeight(0);
+    return;
+  }
   const QTextLayout* firstLayout = doc->firstBlock().layout();
   if (!firstLayout || firstLayout->lineCount() == 0) return;  // not laid out yet
   setting_ = true;
-  // The first line stays where Qt put it; the others follow it a line
-  // distance apart, across paragraphs.
-  const double top = firstLayout->position().y() + firstLayout->lineAt(0).y();
-  const QFont font = doc->defaultFont();
-  QTextOption option = doc->defaultTextOption();
+  // The first line's top is the field's: Qt sets a fixed line height's
+  // baseline at four fifths of it, which leaves a block whose next line
+  // lies two lines down (a code line before an empty one) an empty line
+  // above its text. The others follow it a line distance apart, across
+  // paragraphs.
+  const double top = firstLayout->position().y();
+  const double bottom = settingLines() ? breakLines(*doc, top) : stackLines(*doc, top);
+  setting_ = false;
+  setLinesHeight(bottom - top);
+  measure();
+}
+
+void EditorLines::setLinesHeight(double height) {
+  if (std::abs(height - linesHeight_) <= 1e-9) return;
+  linesHeight_ = height;
+  emit linesHeightChanged();
+}
+
+double EditorLines::stackLines(QTextDocument& doc, double top) {
+  // Qt's lines (each paragraph's own breaks and left ends), a line
+  // distance apart.
+  qsizetype number = 0;
+  double bottom = top;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    QTextLayout* layout = block.layout();
+    if (!layout) continue;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      QTextLine line = layout->lineAt(i);
+      const double y = top + double(number++) * lineSpacing_;
+      line.setPosition(QPointF(line.x(), y - layout->position().y()));
+      bottom = y + line.ascent() + line.descent();
+    }
+    emit doc.documentLayout()->updateBlock(block);
+  }
+  return bottom;
+}
+
+double EditorLines::breakLines(QTextDocument& doc, double top) {
+  const QFont font = doc.defaultFont();
+  QTextOption option = doc.defaultTextOption();
   option.setWrapMode(QTextOption::NoWrap);
   QHash<QString, double> measured;
   const auto leftOf = [&](qsizetype i) { return lineLefts_.at(std::min(i, lineLefts_.size() - 1)); };
@@ -178,14 +217,17 @@ void EditorLines::setLines() {
     return width;
   };
   qsizetype number = 0;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+  double bottom = top;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     QTextLayout* layout = block.layout();
     if (!layout) continue;
     const QList<text_layer::EditorLine> lines = text_layer::breakParagraph(block.text(), number, room);
     // White space before a paragraph's first word is not written: the
     // word stands at the line's left end, the space before it.
     const auto place = [&](QTextLine& line, double lead) {
-      line.setPosition(QPointF(leftOf(number) - lead, top + double(number) * lineSpacing_ - layout->position().y()));
+      const double y = top + double(number) * lineSpacing_;
+      line.setPosition(QPointF(leftOf(number) - lead, y - layout->position().y()));
+      bottom = y + line.ascent() + line.descent();
       ++number;
     };
     layout->beginLayout();
@@ -203,14 +245,9 @@ void EditorLines::setLines() {
     }
     layout->endLayout();
     // Drawn anew: Qt's text item draws the lines a block's layout holds.
-    emit doc->documentLayout()->updateBlock(block);
+    emit doc.documentLayout()->updateBlock(block);
   }
-  setting_ = false;
-  const double height = double(number) * lineSpacing_;
-  if (std::abs(height - linesHeight_) > 1e-9) {
-    linesHeight_ = height;
-    emit linesHeightChanged();
-  }
+  return bottom;
 }
 
 void EditorLines::measure() {

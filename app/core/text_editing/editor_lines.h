@@ -1,9 +1,10 @@
 // The lines of an editor's text field laid out as the page will hold them:
 // every paragraph of the field's document set at a fixed distance between
-// baselines (the block's own line distance), and where the first line's
-// baseline lies below the field's top, so that the field can be placed with
-// that baseline on the line it edits. The first paragraph's first line may
-// start further right (an indented first line).
+// baselines (the block's own line distance), the first line's top at the
+// field's top (no room above it, however far apart the lines are), and
+// where the first line's baseline lies below the field's top, so that the
+// field can be placed with that baseline on the line it edits. The first
+// paragraph's first line may start further right (an indented first line).
 //
 // Given each line's left end (`lineLefts`) and the right end of the
 // block (`rightEnd`), it sets the lines itself, as an edit writes them
@@ -36,7 +37,9 @@ class EditorLines : public QObject {
   Q_PROPERTY(double rightEnd READ rightEnd WRITE setRightEnd NOTIFY rightEndChanged)
   // How many words each of the block's lines had.
   Q_PROPERTY(QList<int> lineWords READ lineWords WRITE setLineWords NOTIFY lineWordsChanged)
-  // Whether the lines are set here, and how high they stand then.
+  // Whether the lines are broken here, and how high the lines stand (from
+  // the first line's top to the last one's descent; 0 without a line
+  // distance).
   Q_PROPERTY(bool settingLines READ settingLines NOTIFY lineLeftsChanged)
   Q_PROPERTY(double linesHeight READ linesHeight NOTIFY linesHeightChanged)
 
@@ -74,6 +77,12 @@ class EditorLines : public QObject {
   void apply();
   void measure();
   void setLines();
+  // Each places the document's lines a line distance apart from `top` and
+  // gives the last line's bottom: Qt's lines as Qt broke them, or the
+  // lines broken as an edit breaks them.
+  double stackLines(QTextDocument& doc, double top);
+  double breakLines(QTextDocument& doc, double top);
+  void setLinesHeight(double height);
   void relayOut(bool wasSetting);
 
   QPointer<QQuickTextDocument> document_;

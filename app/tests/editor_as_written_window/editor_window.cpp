@@ -46,7 +46,7 @@ double popplerBaseline(const QString& pdf, const QString& word, double ascent, d
   const QString html = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
   for (auto it = box.globalMatch(html); it.hasNext();) {
     const auto m = it.next();
-    if (m.captured(3) != word) continue;
+    if (m.captured(3) != word.toHtmlEscaped()) continue;
     const double top = m.captured(1).toDouble();
     const double bottom = m.captured(2).toDouble();
     return top + (bottom - top) * ascent / (ascent - descent);

@@ -135,6 +135,13 @@ struct EditorWindow {
     return list;
   }
 
+  // Where the white box the field lies in starts: points from the page's
+  // top.
+  double boxTop(QQuickItem* field) const {
+    const double top = page->mapToScene(QPointF(0, 0)).y();
+    return (field->parentItem()->mapToScene(QPointF(0, 0)).y() - top) / page->height() * pagePt.height();
+  }
+
   // Ctrl+S, and the save has ended: the page as the file now holds it.
   void save() {
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);

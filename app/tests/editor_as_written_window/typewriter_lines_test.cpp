@@ -2,10 +2,12 @@
 // nettle manual), clicked with the text tool as a user clicks them: a line
 // of one word, a continuation line standing far right of its block's left
 // end, a line that runs past the text's right margin, a line inside a block
-// of several. Each opens in the editor on that line's text alone, drawn as
-// one line (no empty line before it) where the page draws it and as wide,
-// within a character (a cell of 0.525 em). The same in a narrower window,
-// where the page is drawn smaller.
+// of several, a line whose next line at its left end lies two lines down
+// (its line distance is two lines). Each opens in the editor on that line's
+// text alone, drawn as one line where the page draws it and as wide, within
+// a character (a cell of 0.525 em), with no empty line before it: the
+// editor's box starts no higher than a line of text above the baseline. The
+// same in a narrower window, where the page is drawn smaller.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -26,6 +28,9 @@ struct TypewriterLine {
   double above = 3;  // points over the baseline the click lands (dots lie on it)
 };
 
+// CMTT10 as the manual sets its code, in points.
+constexpr double kCodeSize = 10.9091;
+
 constexpr TypewriterLine kLines[] = {
     {"...", "...", 1},                                                        // one word, the block's first line
     {"hash[BLOWFISH_BCRYPT_HASH_SIZE];", "char hash[BLOWFISH_BCRYPT_HASH_SIZE];"},  // inside a block
@@ -35,6 +40,7 @@ constexpr TypewriterLine kLines[] = {
     {"hash);", "printf(\"%s\\n\", hash);"},                                     // indented under "if"
     {"else", "else"},                                                           // one word inside a block
     {"hash))", "sizeof(hash) - 1, hash))"},                                     // a continuation near the middle
+    {"correct.\");", "printf(\"Password is correct.\");"},                     // "else" between it and the next at its left
 };
 
 // Where a word stands on the page: its box's left and right, in points.
@@ -79,6 +85,10 @@ void clickEachLine(int windowWidth) {
     EXPECT_NEAR(lefts.first().second, written.first().first, cell);
     EXPECT_NEAR(drawn.first().second, written.last().second - written.first().first, cell);
     EXPECT_NEAR(w.baselines(field).value(0), baseline, 1.0);
+    // Over the baseline the box holds a line of text (1.2 em) and its
+    // 3 pixels of margin, no more.
+    const double margin = 3.0 / w.page->height() * w.pagePt.height();
+    EXPECT_LE(baseline - w.boxTop(field), 1.2 * kCodeSize + margin) << "room above the line's baseline";
     QTest::keyClick(w.window, Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return shownItem(w.window, "inlineTextField") == nullptr; }));
     QTest::qWait(300);

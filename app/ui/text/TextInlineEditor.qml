@@ -58,8 +58,9 @@ Item {
             width: !editor.info.multiLine ? Math.max(implicitWidth, 1)
                  : editor.placed ? editor.info.wrapWidth / editor.widthScale
                  : (editor.info.width + 2) / editor.widthScale
-            // Lines set as an edit writes them stand as high as they are.
-            height: lines.settingLines && lines.linesHeight > 0 ? lines.linesHeight : implicitHeight
+            // Lines a line distance apart stand as high as they are, from
+            // the first line's top.
+            height: lines.linesHeight > 0 ? lines.linesHeight : implicitHeight
             textFormat: TextEdit.PlainText
             // Lines break between words only, as an edit writes them; a
             // word wider than its line stands alone. Once placed, the
