@@ -25,7 +25,6 @@
 #include "redact/text_near_areas.h"
 #include "rewrite/page_rewrite.h"
 #include "save/pdfium_save.h"
-#include "util/thread_heap.h"
 
 namespace folvane::redact {
 namespace {
@@ -360,7 +359,6 @@ void parse_ahead(ReadPdf* read, const bridge::Bytes* of, const std::vector<PageG
   try {
     read->give_pending(std::async(std::launch::async,
                                   [held, indices, stop] {
-                                    util::advise_thread_heap_huge();
                                     QpdfReading own = std::move(*held);
                                     try {
                                       own.parsed = parse_pages(*own.pdf, indices, stop.get());
