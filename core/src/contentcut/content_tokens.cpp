@@ -84,9 +84,16 @@ class Reader {
     if (dict || c == '[') {
       at_ += dict ? 2 : 1;
       const ContentObject::Kind kind = dict ? ContentObject::Kind::dictionary : ContentObject::Kind::array;
-      ContentObject whole(kind, {});
-      if (!members(whole, dict ? ">>" : "]", depth)) return false;
-      o = ContentObject(kind, s_.substr(start, at_ - start), std::move(whole.own_items()));
+      // The members are read into this depth's scratch list, which keeps
+      // its room from one array to the next, and then moved into a list of
+      // their exact number: one allocation per array, not one per doubling.
+      if (scratch_.size() <= static_cast<std::size_t>(depth)) scratch_.resize(depth + 1);
+      if (!members(kind, dict ? ">>" : "]", depth)) return false;
+      std::vector<ContentObject>& read = scratch_[depth];
+      o = ContentObject(kind, s_.substr(start, at_ - start),
+                        std::vector<ContentObject>(std::make_move_iterator(read.begin()),
+                                                   std::make_move_iterator(read.end())));
+      read.clear();
       return true;
     }
     if (c == '/') {
@@ -112,18 +119,20 @@ class Reader {
     return true;
   }
 
-  // The members of an array or dictionary up to `close`.
-  bool members(ContentObject& into, std::string_view close, int depth) {
+  // The members of an array or dictionary up to `close`, into
+  // scratch_[depth] (empty before).
+  bool members(ContentObject::Kind kind, std::string_view close, int depth) {
     while (true) {
       skip_space();
       if (at_ >= s_.size()) return false;
       if (s_.substr(at_, close.size()) == close) {
         at_ += close.size();
-        return into.kind() != ContentObject::Kind::dictionary || into.members().size() % 2 == 0;
+        return kind != ContentObject::Kind::dictionary || scratch_[depth].size() % 2 == 0;
       }
       ContentObject item;
       if (!object(item, depth + 1)) return false;
-      into.own_items().push_back(std::move(item));
+      // Taken again: reading the item may have grown scratch_.
+      scratch_[depth].push_back(std::move(item));
     }
   }
 
@@ -188,7 +197,24 @@ class Reader {
   std::string_view s_;
   const std::atomic<bool>* stop_;
   std::size_t at_ = 0;
+  std::vector<std::vector<ContentObject>> scratch_;  // by depth: the members being read
 };
+
+// At least as many as the content's objects and operators at its top level
+// (in the usual content), found in one pass: the places where a token may
+// start, after a space or a closing delimiter, or at an opening one. Room
+// reserved for them and not written to is never touched.
+std::size_t item_bound(std::string_view content) {
+  std::size_t n = 0;
+  bool after_break = true;
+  for (const char ch : content) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool space = is_space(c);
+    if (!space && (after_break || c == '(' || c == '[' || c == '<' || c == '/')) ++n;
+    after_break = space || c == ')' || c == ']' || c == '>';
+  }
+  return n + 2;  // an inline image's data and `EI` may follow its `ID` closely
+}
 
 }  // namespace
 
@@ -314,9 +340,7 @@ QPDFObjectHandle ContentObject::handle() const {
 
 bool read_content_items(std::string_view content, std::vector<ContentItem>& items, const std::atomic<bool>* stop) {
   items.clear();
-  // About one item in six bytes of content written by the usual producers:
-  // reserved once rather than grown many times.
-  items.reserve(content.size() / 6 + 16);
+  items.reserve(item_bound(content));
   return Reader(content, stop).read_all(items);
 }
 

@@ -64,8 +64,6 @@ class ContentObject {
   // The qpdf object of the same value.
   QPDFObjectHandle handle() const;
 
-  std::vector<ContentObject>& own_items() { return items_; }
-
  private:
   Kind kind_ = Kind::null;
   std::string_view raw_;

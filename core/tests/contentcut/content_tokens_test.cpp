@@ -131,6 +131,8 @@ TEST(ContentTokens, TrickyTokensReadAsQpdfReadsThem) {
       {"hex strings with spaces and an odd digit", "<48 65\n6C6c 6> Tj <> Tj <0> Tj"},
       {"names with #xx", "/A#20B /C#2F /Plain /#41 /#e9t#C3#A9 / gs"},
       {"arrays nested and TJ", "[(a) -120 (b) [1 [2]] /N] TJ [] TJ"},
+      {"arrays and dictionaries nested at several depths, side by side",
+       "[[1 [2 3]] [4] [[5] 6] <</A [7 [8]] /B <</C [9]>> >>] TJ [10 [11]] TJ"},
       {"a dictionary for marked content", "/Span << /ActualText (x) /MCID 3 /Sub << /K [1 2] >> >> BDC EMC"},
       {"comments", "% a comment\n1 0 0 1 0 0 cm % another\r(not % a comment) Tj %last"},
       {"tokens without spaces", "q 1 0 0 1 72 700 cm/Im1 Do Q[(a)-5(b)]TJ<<>>BDC(x)Tj/F1 12 Tf"},
