@@ -94,7 +94,6 @@ void EditorLines::setLineSpacing(double pixels) {
   const bool was = settingLines();
   lineSpacing_ = pixels;
   emit lineSpacingChanged();
-  emit lineLeftsChanged();  // whether the lines are set here
   apply();
   relayOut(was);
 }

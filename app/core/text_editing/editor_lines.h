@@ -37,10 +37,8 @@ class EditorLines : public QObject {
   Q_PROPERTY(double rightEnd READ rightEnd WRITE setRightEnd NOTIFY rightEndChanged)
   // How many words each of the block's lines had.
   Q_PROPERTY(QList<int> lineWords READ lineWords WRITE setLineWords NOTIFY lineWordsChanged)
-  // Whether the lines are broken here, and how high the lines stand (from
-  // the first line's top to the last one's descent; 0 without a line
-  // distance).
-  Q_PROPERTY(bool settingLines READ settingLines NOTIFY lineLeftsChanged)
+  // How high the lines stand (from the first line's top to the last one's
+  // descent; 0 without a line distance).
   Q_PROPERTY(double linesHeight READ linesHeight NOTIFY linesHeightChanged)
 
  public:

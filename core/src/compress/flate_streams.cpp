@@ -53,10 +53,4 @@ void flate_if_unfiltered(QPDFObjectHandle object) {
   }
 }
 
-void flate_unfiltered_streams(QPDF& pdf, const ObjectIdSet& compressible) {
-  for (QPDFObjectHandle object : pdf.getAllObjects()) {
-    if (object.isStream() && compressible.count(object.getObjGen())) flate_if_unfiltered(object);
-  }
-}
-
 }  // namespace folvane::compress

@@ -11,13 +11,10 @@ namespace folvane::compress {
 // zlib data at level 9.
 bridge::Bytes deflate_best(const std::uint8_t* data, std::size_t size);
 
-// Every stream in `compressible` without /Filter gets its content
-// Flate-compressed, when that saves more than the 19 bytes the new
-// dictionary entries may cost.
-void flate_unfiltered_streams(QPDF& pdf, const ObjectIdSet& compressible);
-
-// The same for one stream (known to be in the set). A stream that cannot be
-// read is left as it was stored.
+// A stream without /Filter (one the compression may change) gets its
+// content Flate-compressed, when that saves more than the 19 bytes the new
+// dictionary entries may cost. A stream that cannot be read is left as it
+// was stored.
 void flate_if_unfiltered(QPDFObjectHandle stream);
 
 }  // namespace folvane::compress

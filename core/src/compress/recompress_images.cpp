@@ -136,10 +136,6 @@ bool recompress_one(Candidate& c, std::uint32_t target, int quality) {
 
 }  // namespace
 
-std::uint32_t recompress_images(QPDF& pdf, const RecompressSettings& settings, ObjectIdSet& compressible) {
-  return recompress_images(pdf, settings, compressible, largest_page_side(pdf));
-}
-
 std::uint32_t recompress_images(QPDF& pdf, const RecompressSettings& settings, ObjectIdSet& compressible,
                                 float largest_side) {
   const std::uint32_t target = target_size(largest_side, settings.dpi);

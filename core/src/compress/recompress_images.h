@@ -16,12 +16,11 @@ struct RecompressSettings {
 // Images stored in fewer bytes than this are never decoded.
 inline constexpr std::uint64_t kMinRecompressedStoredBytes = 16384;
 
-// Replaces what it can and answers how many image streams it replaced.
+// Replaces what it can and answers how many image streams it replaced, for
+// a document whose largest page side is `largest_side` points.
 // Every replaced stream's identifier leaves `compressible`, so the Flate
 // step leaves the JPEG alone. Images that serve as /SMask or /Mask of
 // another image are never touched.
-std::uint32_t recompress_images(QPDF& pdf, const RecompressSettings& settings, ObjectIdSet& compressible);
-// The same with the document's largest page side (largest_page_side) known.
 std::uint32_t recompress_images(QPDF& pdf, const RecompressSettings& settings, ObjectIdSet& compressible,
                                 float largest_side);
 

@@ -6,11 +6,8 @@
 #include <utility>
 
 namespace folvane::lock {
-namespace {
 
-// Each signature's value index; `keep(s)` adds a value not met before.
-template <class Signatures, class Keep>
-DistinctSignatures distinct_of(Signatures& signatures, Keep&& keep) {
+DistinctSignatures distinct_signatures(std::vector<RawSignature>&& signatures) {
   DistinctSignatures out;
   out.of.reserve(signatures.size());
   // By the hash of the /Contents octets, which set signatures apart.
@@ -28,22 +25,11 @@ DistinctSignatures distinct_of(Signatures& signatures, Keep&& keep) {
     }
     if (index == out.values.size()) {
       seen.emplace(key, index);
-      keep(out.values, s);
+      out.values.push_back(std::move(s));
     }
     out.of.push_back(index);
   }
   return out;
-}
-
-}  // namespace
-
-DistinctSignatures distinct_signatures(const std::vector<RawSignature>& signatures) {
-  return distinct_of(signatures, [](std::vector<RawSignature>& values, const RawSignature& s) { values.push_back(s); });
-}
-
-DistinctSignatures distinct_signatures(std::vector<RawSignature>&& signatures) {
-  return distinct_of(signatures,
-                     [](std::vector<RawSignature>& values, RawSignature& s) { values.push_back(std::move(s)); });
 }
 
 }  // namespace folvane::lock

@@ -15,9 +15,6 @@ struct DistinctSignatures {
   std::vector<std::size_t> of;       // per signature, the index of its value
 };
 
-DistinctSignatures distinct_signatures(const std::vector<RawSignature>& signatures);
-// The same, moving each distinct value out of `signatures` instead of
-// copying it.
 DistinctSignatures distinct_signatures(std::vector<RawSignature>&& signatures);
 
 // One entry per signature from one per distinct value.

@@ -42,10 +42,14 @@ int PdfOutput::reserve() {
   return static_cast<int>(places_.size() - 1);
 }
 
-void PdfOutput::begin(int number) {
+void PdfOutput::check_unwritten(int number) const {
   if (number <= 0 || static_cast<std::size_t>(number) >= places_.size() || places_[number].written()) {
     throw std::logic_error("object " + std::to_string(number) + " is not reserved or written twice");
   }
+}
+
+void PdfOutput::begin(int number) {
+  check_unwritten(number);
   places_[number].offset = out_.size();
   append(std::to_string(number) + " 0 obj\n");
 }
@@ -66,9 +70,7 @@ void PdfOutput::write_object(int number, Body body) {
     append("\nendobj\n");
     return;
   }
-  if (number <= 0 || static_cast<std::size_t>(number) >= places_.size() || places_[number].written()) {
-    throw std::logic_error("object " + std::to_string(number) + " is not reserved or written twice");
-  }
+  check_unwritten(number);
   places_[number].index = static_cast<int>(packed_.size());
   packed_.push_back(number);
   packed_offsets_ += std::to_string(number) + " " + std::to_string(packed_text_.size()) + " ";

@@ -71,6 +71,8 @@ class PdfOutput {
     bool written() const { return offset != 0 || index >= 0; }
   };
 
+  // Throws unless `number` is reserved and not written yet.
+  void check_unwritten(int number) const;
   void begin(int number);
   void append(const std::string& text);
   void append_value(QPDFObjectHandle value, const Numbering& numbering, const std::string& extra);

@@ -80,7 +80,6 @@ void BoundsWalk::node(QPDFObjectHandle node) {
   });
 }
 
-std::optional<std::string> structure_too_large(QPDF& pdf) { return bounds_exceeded(pdf, nullptr); }
 
 std::optional<std::string> structure_too_large(std::span<const std::uint8_t> file,
                                                const std::optional<std::string>& password) {

@@ -26,9 +26,6 @@ namespace folvane::navigation {
 std::optional<std::string> structure_too_large(std::span<const std::uint8_t> file,
                                                const std::optional<std::string>& password);
 
-// The same for a file qpdf has read.
-std::optional<std::string> structure_too_large(QPDF& pdf);
-
 // The same look taken piece by piece, so that a walk of the page tree made
 // for another reason looks at each node's links as it passes: the catalog
 // first, then every node of the page tree once. After the first bound
