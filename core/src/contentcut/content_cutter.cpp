@@ -230,11 +230,7 @@ const FontMetrics* Cutter::font(const std::string& name) {
 const FontMetrics* Cutter::font_of(QPDFObjectHandle dict, const std::string& name) {
   if (!dict.isDictionary()) return nullptr;
   const QPDFObjGen id = dict.getObjGen();
-  if (request_.fonts && dict.isIndirect()) {
-    auto found = request_.fonts->find(id);
-    if (found == request_.fonts->end()) found = request_.fonts->emplace(id, read_placing_metrics(dict)).first;
-    return found->second ? &*found->second : nullptr;
-  }
+  if (request_.fonts && dict.isIndirect()) return placing_metrics(dict, *request_.fonts);
   const std::string key = dict.isIndirect() ? "#" + std::to_string(id.getObj()) + "/" + std::to_string(id.getGen())
                                             : name;
   auto found = metrics_.find(key);

@@ -30,6 +30,9 @@ struct ShownGlyph {
   // The resource name of its font ("/F1") in the resources of the content
   // that shows it; empty for a font set through the graphics state.
   std::string_view font;
+  // Placed in vertical writing: its font's CMap writes vertically
+  // (FontMetrics::vertical), down the page by the vertical advances.
+  bool vertical = false;
 };
 
 struct GlyphChoice {

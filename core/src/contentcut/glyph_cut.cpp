@@ -20,6 +20,13 @@ std::string matrix_text(const Matrix& m) {
 
 }  // namespace
 
+const FontMetrics* placing_metrics(QPDFObjectHandle font, FontMetricsCache& fonts) {
+  const QPDFObjGen id = font.getObjGen();
+  auto found = fonts.find(id);
+  if (found == fonts.end()) found = fonts.emplace(id, read_placing_metrics(font)).first;
+  return found->second ? &*found->second : nullptr;
+}
+
 std::optional<CutContent> cut_content(QPDF& pdf, const std::string& content, QPDFObjectHandle resources,
                                       const CutRequest& request, std::vector<ContentItem>* items) {
   std::optional<std::vector<ContentItem>> parsed;

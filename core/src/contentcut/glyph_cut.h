@@ -35,6 +35,11 @@ namespace folvane::contentcut {
 // cut of the next page there reads a font it shares once only.
 using FontMetricsCache = std::map<QPDFObjGen, std::optional<FontMetrics>>;
 
+// The metrics a cut places the glyphs of the indirect font dictionary
+// `font` by (read_placing_metrics), read once into `fonts`; null when its
+// glyphs cannot be placed.
+const FontMetrics* placing_metrics(QPDFObjectHandle font, FontMetricsCache& fonts);
+
 struct CutRequest {
   GlyphChoice choice;
   // Drawings and images under these are cut, forms over them are cut as

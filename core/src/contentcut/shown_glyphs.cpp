@@ -272,7 +272,8 @@ bool Cutter::show(std::vector<ContentObject> args, const std::string& prefix,
           glyph_box = box(width, placed, -v.vx, -v.vy);
           at = vertical_origin(placed, v);
         }
-        if (request_.choice.takes(op, ShownGlyph{glyph_box, at.first, at.second, code, bytes, state_.font_name})) {
+        const ShownGlyph glyph{glyph_box, at.first, at.second, code, bytes, state_.font_name, f.vertical != nullptr};
+        if (request_.choice.takes(op, glyph)) {
           if (unit == 0 && advance != 0) {
             unplaceable = true;
             return;

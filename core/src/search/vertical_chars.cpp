@@ -36,29 +36,21 @@ bool goes_on(const text::BoxF& last, const text::BoxF& next) {
 
 }  // namespace
 
-bool writes_vertically(QPDFObjectHandle font) {
+bool has_vertical_font(QPDFPageObjectHelper page, contentcut::FontMetricsCache& fonts) {
   try {
-    if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0")) return false;
-    QPDFObjectHandle encoding = font.getKey("/Encoding");
-    if (encoding.isName()) {
-      const std::string name = encoding.getName();
-      return name == "/V" || (name.size() > 2 && name.compare(name.size() - 2, 2, "-V") == 0);
-    }
-    if (encoding.isStream()) {
-      QPDFObjectHandle mode = encoding.getDict().getKey("/WMode");
-      return mode.isInteger() && mode.getIntValue() == 1;
-    }
-  } catch (const std::exception&) {
-  }
-  return false;
-}
-
-bool has_vertical_font(QPDFPageObjectHelper page) {
-  try {
-    QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
-    if (!fonts.isDictionary()) return false;
-    for (const auto& [name, font] : fonts.ditems()) {
-      if (writes_vertically(font)) return true;
+    QPDFObjectHandle dicts = page.getAttribute("/Resources", false).getKey("/Font");
+    if (!dicts.isDictionary()) return false;
+    for (auto [name, font] : dicts.ditems()) {
+      // Only a composite font writes vertically; the others are not read.
+      if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0")) continue;
+      std::optional<contentcut::FontMetrics> direct;
+      const contentcut::FontMetrics* metrics = nullptr;
+      if (font.isIndirect()) {
+        metrics = contentcut::placing_metrics(font, fonts);
+      } else if ((direct = contentcut::read_placing_metrics(font))) {
+        metrics = &*direct;
+      }
+      if (metrics && metrics->vertical) return true;
     }
   } catch (const std::exception&) {
   }
@@ -73,17 +65,15 @@ std::optional<VerticalChars> vertical_chars(QPDF& pdf, QPDFPageObjectHelper page
     QPDFObjectHandle font_dicts = resources.getKey("/Font");
     const std::optional<std::string> content = contentcut::page_content(page);
     if (!content) return std::nullopt;
-    // The text of each vertical font by its resource name; none for a font
-    // that writes horizontally (PDFium lists its characters).
-    std::map<std::string, std::optional<CodeText>, std::less<>> texts;
-    const auto text_of = [&](std::string_view name) -> const std::optional<CodeText>& {
+    // The text of each font of vertical writing by its resource name, read
+    // when the walk places a glyph of it.
+    std::map<std::string, CodeText, std::less<>> texts;
+    const auto text_of = [&](std::string_view name) -> const CodeText& {
       auto found = texts.find(name);
       if (found == texts.end()) {
         QPDFObjectHandle font = font_dicts.isDictionary() ? font_dicts.getKey(std::string(name))
                                                                 : QPDFObjectHandle::newNull();
-        std::optional<CodeText> text;
-        if (writes_vertically(font)) text = CodeText::of(font).value_or(CodeText{});
-        found = texts.emplace(std::string(name), std::move(text)).first;
+        found = texts.emplace(std::string(name), CodeText::of(font).value_or(CodeText{})).first;
       }
       return found->second;
     };
@@ -95,15 +85,14 @@ std::optional<VerticalChars> vertical_chars(QPDF& pdf, QPDFPageObjectHelper page
     request.choice.may_take = [](const ShowOperator& op, const contentcut::Bounds&) { return op.nesting == 0; };
     request.choice.unplaced = [](const ShowOperator&, const contentcut::Bounds&) {};
     request.choice.takes = [&](const ShowOperator& op, const ShownGlyph& glyph) {
-      if (op.nesting != 0 || glyph.font.empty()) return false;
-      const std::optional<CodeText>& font = text_of(glyph.font);
-      if (!font || listed(glyph.x, glyph.y)) return false;
+      // Horizontal writing is PDFium's to list.
+      if (op.nesting != 0 || !glyph.vertical || glyph.font.empty() || listed(glyph.x, glyph.y)) return false;
       const text::BoxF box = bounds_of(glyph.box);
       if (last && !goes_on(*last, box)) {
         out.codes.push_back(U' ');
         out.boxes.emplace_back();
       }
-      std::u32string text = font->text(glyph.bytes);
+      std::u32string text = text_of(glyph.font).text(glyph.bytes);
       if (text.empty()) text = U"\uFFFD";
       for (const char32_t c : text) {
         out.codes.push_back(c);

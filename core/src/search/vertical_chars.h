@@ -27,11 +27,9 @@ struct VerticalChars {
   std::vector<std::optional<text::BoxF>> boxes;
 };
 
-// Whether the font dictionary is a composite font that writes vertically.
-bool writes_vertically(QPDFObjectHandle font);
-
-// Whether a font of the page's own resources writes vertically.
-bool has_vertical_font(QPDFPageObjectHelper page);
+// Whether a font of the page's own resources writes vertically, as a cut
+// places its glyphs (FontMetrics::vertical, read into `fonts`).
+bool has_vertical_font(QPDFPageObjectHelper page, contentcut::FontMetricsCache& fonts);
 
 // The characters of the vertical writing the page's own content shows
 // (not that of the forms it draws), but for the glyphs `listed` tells by

@@ -59,7 +59,7 @@ std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& ap
                                                         bridge::u32 page, const text::DisplayFrame& frame,
                                                         std::u32string_view folded, bool whole_words) {
   std::vector<bridge::PdfTextHit> hits;
-  if (!open() || page >= pages_.size() || !has_vertical_font(pages_[page])) return hits;
+  if (!open() || page >= pages_.size() || !has_vertical_font(pages_[page], fonts_)) return hits;
   // The origins of the characters the text page lists, by x.
   std::vector<std::pair<double, double>> origins;
   const int count = api.FPDFText_CountChars(text_page);

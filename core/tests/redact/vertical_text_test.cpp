@@ -13,6 +13,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "fixtures/vertical_fonts.h"
 #include "redact/redact_fixtures.h"
 
 namespace folvane::test {
@@ -52,9 +53,10 @@ QPDFObjectHandle embedded_vertical_font(QPDF& pdf) {
 // An A4 page: "東京都秘密文書" written down the page from (300, 700) under
 // the predefined UniJIS-UCS2-V over HeiseiMin-W3 (not embedded), the same
 // face across the page under UniJIS-UCS2-H at (50, 300), and "ABCDEFGH" in
-// the embedded font above down the page from (450, 700), and "広宇" down
-// from (80, 780) in a font whose vertical metrics cannot be read, all at
-// 20 pt.
+// the embedded font above down the page from (450, 700), "広宇" down
+// from (80, 780) in a font whose vertical metrics cannot be read, and
+// "SLOT RUW" down from (520, 700) in the face again under an embedded
+// CMap that writes vertically by its text alone, all at 20 pt.
 Bytes vertical_page() {
   QPDF pdf;
   pdf.emptyPDF();
@@ -82,6 +84,8 @@ Bytes vertical_page() {
       "<< /Type /Font /Subtype /Type0 /BaseFont /HeiseiMin-W3-UniJIS-UCS2-V /Encoding /UniJIS-UCS2-V >>"));
   broken.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf.makeIndirectObject(unread)}));
   fonts.replaceKey("/B", broken);
+  // Vertical by its embedded CMap's text alone.
+  fonts.replaceKey("/C", ascii_cmap_font(pdf, cid_font, "/WMode 1 def", std::nullopt));
   QPDFObjectHandle page = pdf.makeIndirectObject(
       QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
   page.getKey("/Resources").replaceKey("/Font", fonts);
@@ -90,7 +94,8 @@ Bytes vertical_page() {
                       &pdf, "BT /V 20 Tf 300 700 Td <67714EAC90FD79D85BC6658766F8> Tj ET\n"
                             "BT /H 20 Tf 50 300 Td <6A2A66F8304D306E30C630AD30B930C8> Tj ET\n"
                             "BT /E 20 Tf 450 700 Td <002400250026002700280029002A002B> Tj ET\n"
-                            "BT /B 20 Tf 80 780 Td <5E835B87> Tj ET\n"));
+                            "BT /B 20 Tf 80 780 Td <5E835B87> Tj ET\n"
+                            "BT /C 20 Tf 520 700 Td <0053004C004F00540020005200550057> Tj ET\n"));
   QPDFPageDocumentHelper(pdf).addPage(page, false);
   return fixture_detail::write_memory(pdf);
 }
@@ -230,6 +235,11 @@ TEST(VerticalText, AWordFoundInVerticalWritingIsMarkedAndItsHitsRedactedAlone) {
       // Once in the vertical line, once in the horizontal one PDFium lists.
       {"書", true, {{66, 292, 94, 322}, {288, 556, 312, 578}}, {"書"}, {"東京都秘密文", "横", "きのテキスト", "ABCDEFGH"},
        {"66F8"}},
+      // Vertical by its embedded CMap's text alone, which PDFium lists too:
+      // its hit once, reaching the text position at the top. Its glyphs are
+      // 1 em wide, half of it either side of x 520.
+      {"slot", true, {{508, 596, 532, 702}}, {"SLOT"}, {"RUW", "東京都秘密文書", "ABCDEFGH"},
+       {"0053", "004C", "004F", "0054"}},
       // The line whose vertical metrics cannot be read is not found.
       {"広宇", false, {}, {}, {}, {}},
   };
