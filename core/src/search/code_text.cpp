@@ -9,6 +9,7 @@
 
 #include "contentcut/cmap_codes.h"
 #include "contentcut/cmap_tokens.h"
+#include "util/utf16le_text.h"
 
 namespace folvane::search {
 namespace {
@@ -19,18 +20,17 @@ bool is_hex(const std::optional<std::string>& token) { return token && !token->e
 // The bytes of a hex string token.
 std::string bytes_of(const std::string& token) { return contentcut::hex_bytes(std::string_view(token).substr(1)); }
 
-// UTF-16BE bytes as code points, surrogate pairs joined.
-std::u32string utf16_text(std::string_view bytes) {
-  std::u32string out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t unit = static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
-    if (unit >= 0xDC00 && unit <= 0xDFFF && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) {
-      out.back() = 0x10000 + ((out.back() - 0xD800) << 10) + (unit - 0xDC00);
-    } else {
-      out.push_back(unit);
-    }
-  }
-  return out;
+// UTF-16BE bytes as code points.
+std::u32string utf16_text(std::string_view bytes) { return util::utf16be_code_points(bytes.data(), bytes.size()); }
+
+// A converter from `charset` that stops at the first byte it cannot
+// decode; none where ICU has no such character set.
+std::shared_ptr<UConverter> open_converter(const std::string& charset) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::shared_ptr<UConverter> converter(ucnv_open(charset.c_str(), &status), ucnv_close);
+  if (U_FAILURE(status) || !converter) return nullptr;
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  return U_FAILURE(status) ? nullptr : converter;
 }
 
 bool starts(std::string_view name, std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; }
@@ -94,8 +94,9 @@ std::optional<CodeText> CodeText::of(QPDFObjectHandle font) {
       out = from_cmap(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
     }
     QPDFObjectHandle encoding = font.getKey("/Encoding");
-    if (encoding.isName()) out.charset_ = charset_of(encoding.getName().substr(1));
-    if (out.ranges_.empty() && out.charset_.empty()) return std::nullopt;
+    const std::string charset = encoding.isName() ? charset_of(encoding.getName().substr(1)) : std::string();
+    if (out.ranges_.empty() && charset.empty()) return std::nullopt;
+    if (!charset.empty()) out.converter_ = open_converter(charset);
     return out;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -111,15 +112,13 @@ std::u32string CodeText::text(std::string_view bytes) const {
     if (!text.empty()) text.back() += offset;
     return text;
   }
-  if (charset_.empty()) return {};
-  UErrorCode status = U_ZERO_ERROR;
-  const std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset_.c_str(), &status), ucnv_close);
-  if (U_FAILURE(status)) return {};
+  if (!converter_) return {};
+  // Each conversion starts afresh (ucnv_toUChars resets the converter), so
+  // a code that did not decode leaves nothing behind for the next.
   UChar units[16];
-  status = U_ZERO_ERROR;
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  UErrorCode status = U_ZERO_ERROR;
   const int32_t length =
-      ucnv_toUChars(converter.get(), units, 16, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+      ucnv_toUChars(converter_.get(), units, 16, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status) || length <= 0) return {};
   std::string be;
   for (int32_t i = 0; i < length; ++i) {

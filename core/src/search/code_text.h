@@ -5,12 +5,15 @@
 // with ICU.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
+
+struct UConverter;
 
 namespace folvane::search {
 
@@ -36,7 +39,9 @@ class CodeText {
     std::vector<std::u32string> texts;        // one (the first code's, counted on) or one per code
   };
   std::vector<Range> ranges_;
-  std::string charset_;
+  // The predefined CMap's character set, opened once for every code of
+  // the font; shared by copies, which one thread at a time uses.
+  std::shared_ptr<UConverter> converter_;
 };
 
 }  // namespace folvane::search

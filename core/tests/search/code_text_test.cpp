@@ -59,6 +59,18 @@ TEST(CodeText, CodesReadByTheFontsToUnicodeElseByItsCMapsCharacterSet) {
   }
 }
 
+TEST(CodeText, ACodeThatDoesNotDecodeLeavesTheFontsNextCodesAsTheyRead) {
+  // One reading decodes every code of the font, in the order shown.
+  const std::optional<CodeText> text =
+      CodeText::of(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 /Encoding /90ms-RKSJ-V >>"));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(util::to_utf8(text->text("\x94")), "") << "a lead byte alone";
+  EXPECT_EQ(util::to_utf8(text->text("\x94\xE9")), util::to_utf8(U"\u79D8"));
+  EXPECT_EQ(util::to_utf8(text->text("\xFF")), "");
+  EXPECT_EQ(util::to_utf8(text->text("\x82\xA0")), util::to_utf8(U"\u3042"));
+  EXPECT_EQ(util::to_utf8(text->text("A")), "A");
+}
+
 TEST(CodeText, AFontThatTellsNoTextHasNone) {
   for (const char* font : {"<< /Subtype /Type0 /Encoding /Identity-V >>", "<< /Subtype /Type0 /Encoding /V >>",
                            "<< /Subtype /Type0 >>"}) {
