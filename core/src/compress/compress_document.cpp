@@ -20,7 +20,6 @@
 #include "compress/soft_masks.h"
 #include "compress/write_document.h"
 #include "engine/page_tree_check.h"
-#include "navigation/structure_bounds.h"
 #include "util/freed_memory.h"
 
 namespace folvane::compress {
@@ -128,11 +127,12 @@ CompressOutcome write_smaller(const Bytes& input, PdfCompressLevel level, std::s
     }
     survey = survey_and_drop_pages(pdf);
     if (is_signed(pdf)) return EngineError::pdf(kSignedRefusal);
-    // The tree and the structure are checked on readings of their own that
-    // let go of each page; refused now rather than once the whole file has
-    // been read and written.
-    if (auto loop = engine::page_tree_loop(input, std::nullopt)) return *loop;
-    if (auto why = navigation::structure_too_large(input, std::nullopt)) return failed(*why);
+    // The tree and the structure are checked in one walk, on a reading of
+    // its own that lets go of each page; refused now rather than once the
+    // whole file has been read and written.
+    const auto found = engine::structure_findings(input, std::nullopt);
+    if (!found || found->loops) return EngineError::pdf(engine::kUnreadableDocument);
+    if (found->too_large) return failed(*found->too_large);
     compressible = stream_ids(pdf);
     pages = survey.pages;
   } catch (const std::exception& e) {

@@ -66,23 +66,35 @@ bool tree_loops(QPDF& pdf, bool drop_pages, navigation::BoundsWalk* bounds = nul
 
 enum class TreeCheck { sound, loops, unreadable };
 
-// The page tree of `file`; with `doc`, its structure's bounds are kept there
-// too, found in the same walk. Every page is dropped once looked at.
-TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
-                     const EngineDoc* doc = nullptr) {
+// Whether the page tree of `file` loops, read on a reading of its own that
+// drops every page once looked at; with `bounds`, its structure's bounds are
+// looked at in the same walk. None when qpdf cannot read the file.
+std::optional<bool> file_tree_loops(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
+                                    navigation::BoundsWalk* bounds) {
+  std::optional<bool> loops;
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("paginaboom", reinterpret_cast<const char*>(file.data()), file.size(),
                           password ? password->c_str() : nullptr);
-    navigation::BoundsWalk bounds;
-    const bool bounds_wanted = doc && !doc->structure_too_large();
-    if (tree_loops(pdf, true, bounds_wanted ? &bounds : nullptr)) return TreeCheck::loops;
-    if (bounds_wanted) doc->keep_structure_too_large(bounds.passed());
+    loops = tree_loops(pdf, true, bounds);
   } catch (const std::exception&) {
-    return TreeCheck::unreadable;
+    return std::nullopt;
   }
   util::return_freed_memory();
+  return loops;
+}
+
+// The page tree of `file`; with `doc`, its structure's bounds are kept there
+// too, found in the same walk.
+TreeCheck check_file(std::span<const std::uint8_t> file, const std::optional<std::string>& password,
+                     const EngineDoc* doc = nullptr) {
+  navigation::BoundsWalk bounds;
+  const bool bounds_wanted = doc && !doc->structure_too_large();
+  const std::optional<bool> loops = file_tree_loops(file, password, bounds_wanted ? &bounds : nullptr);
+  if (!loops) return TreeCheck::unreadable;
+  if (*loops) return TreeCheck::loops;
+  if (bounds_wanted) doc->keep_structure_too_large(bounds.passed());
   return TreeCheck::sound;
 }
 
@@ -96,6 +108,14 @@ StructureFindings structure_findings(QPDF& pdf, bool drop_pages) {
   found.loops = tree_loops(pdf, drop_pages, &bounds);
   found.too_large = bounds.passed();
   return found;
+}
+
+std::optional<StructureFindings> structure_findings(std::span<const std::uint8_t> file,
+                                                    const std::optional<std::string>& password) {
+  navigation::BoundsWalk bounds;
+  const std::optional<bool> loops = file_tree_loops(file, password, &bounds);
+  if (!loops) return std::nullopt;
+  return StructureFindings{*loops, bounds.passed()};
 }
 
 std::optional<EngineError> page_tree_loop(std::span<const std::uint8_t> file,

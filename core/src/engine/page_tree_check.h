@@ -47,6 +47,13 @@ struct StructureFindings {
 // dropped from the reading once looked at.
 StructureFindings structure_findings(QPDF& pdf, bool drop_pages = false);
 
+// The same for a file, on a reading of its own that drops each page once
+// looked at: one reading where page_tree_loop and
+// navigation::structure_too_large would each take one. None when qpdf
+// cannot read the file. `password` opens a protected file.
+std::optional<StructureFindings> structure_findings(std::span<const std::uint8_t> file,
+                                                    const std::optional<std::string>& password);
+
 // The same check for an open document, before a command copies or moves
 // its pages: the tree of the file it was read from (a document rewritten in
 // memory keeps the tree it was read with), or of PDFium's copy of it when qpdf
