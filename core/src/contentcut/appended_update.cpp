@@ -88,19 +88,25 @@ std::map<QPDFObjGen, QPDFObjectHandle> objects_of_pages(const std::vector<QPDFPa
   return objects;
 }
 
-bool update_can_be_appended(QPDF& pdf, const bridge::Bytes& base) {
-  if (pdf.isEncrypted()) return false;
+std::optional<UpdateBase> update_base(QPDF& pdf, const bridge::Bytes& base) {
+  if (pdf.isEncrypted()) return std::nullopt;
   const std::string_view text = incremental::as_text(base);
   const std::optional<std::uint64_t> prev = incremental::find_startxref(text);
-  return prev && incremental::section_kind(text, *prev) != incremental::SectionKind::unknown;
+  if (!prev) return std::nullopt;
+  const incremental::SectionKind kind = incremental::section_kind(text, *prev);
+  if (kind == incremental::SectionKind::unknown) return std::nullopt;
+  return UpdateBase{*prev, kind};
 }
 
 std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base,
                                              const std::vector<QPDFPageObjectHelper>& pages) {
-  if (!update_can_be_appended(pdf, base)) return std::nullopt;
-  const std::string_view text = incremental::as_text(base);
-  const std::optional<std::uint64_t> prev = incremental::find_startxref(text);
-  const incremental::SectionKind kind = incremental::section_kind(text, *prev);
+  const std::optional<UpdateBase> at = update_base(pdf, base);
+  if (!at) return std::nullopt;
+  return appended_update(pdf, base, *at, pages);
+}
+
+std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base, const UpdateBase& last,
+                                             const std::vector<QPDFPageObjectHelper>& pages) {
   for (const QPDFPageObjectHelper& page : pages) {
     if (!page.getObjectHandle().isIndirect()) return std::nullopt;
   }
@@ -119,10 +125,10 @@ std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& bas
     entries.push_back({static_cast<std::uint64_t>(og.getObj()), static_cast<std::uint64_t>(og.getGen()), out.size()});
     append_object(out, og, object);
   }
-  const std::string trailer = update_trailer_entries(pdf, *prev);
+  const std::string trailer = update_trailer_entries(pdf, last.prev);
   const std::uint64_t at = out.size();
   const auto n = static_cast<std::uint64_t>(size);
-  append(out, kind == incremental::SectionKind::stream ? incremental::xref_stream_section(entries, at, n, trailer)
+  append(out, last.kind == incremental::SectionKind::stream ? incremental::xref_stream_section(entries, at, n, trailer)
                                                        : incremental::xref_table_section(entries, at, n, trailer));
   return out;
 }

@@ -14,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "folvane/bridge/types.h"
+#include "incremental/xref_section.h"
 
 namespace folvane::contentcut {
 
@@ -27,10 +28,17 @@ std::vector<QPDFObjectHandle> objects_made_since_read(QPDF& pdf);
 // of those pages holds besides the objects made since the reading.
 std::map<QPDFObjGen, QPDFObjectHandle> objects_of_pages(const std::vector<QPDFPageObjectHelper>& pages);
 
-// Whether appended_update gives an update of `pdf` (read from `base`): the
-// file is not encrypted and the last cross-reference section of `base` is
-// found where it says.
-bool update_can_be_appended(QPDF& pdf, const bridge::Bytes& base);
+// The last cross-reference section of the bytes a file was read from,
+// which an update appended to them points back to.
+struct UpdateBase {
+  std::uint64_t prev = 0;  // its offset
+  incremental::SectionKind kind = incremental::SectionKind::unknown;
+};
+
+// Where an update of `pdf` (read from `base`) points back to; none when
+// appended_update gives no update of it: an encrypted file, or a last
+// cross-reference section not found where `base` says.
+std::optional<UpdateBase> update_base(QPDF& pdf, const bridge::Bytes& base);
 
 // `base`, the bytes `pdf` was read from, followed by an update that holds
 // every object made since it was read, the dictionaries of `pages`, and
@@ -42,6 +50,10 @@ bool update_can_be_appended(QPDF& pdf, const bridge::Bytes& base);
 // file (the update would have to be encrypted alike), or bytes whose last
 // cross-reference section cannot be found where they say.
 std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base,
+                                             const std::vector<QPDFPageObjectHelper>& pages);
+
+// The same where update_base has told `last`.
+std::optional<bridge::Bytes> appended_update(QPDF& pdf, const bridge::Bytes& base, const UpdateBase& last,
                                              const std::vector<QPDFPageObjectHelper>& pages);
 
 }  // namespace folvane::contentcut

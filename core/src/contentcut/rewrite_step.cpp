@@ -16,12 +16,11 @@ namespace {
 
 // The pages the change is given: every page, or with only_pages_of_update
 // those update_of and also_read name. These are found by going down the
-// tree where it leads there and an update can be appended to `base`; the
-// reading then lets go of every object they do not reach (`walked`).
+// tree where it leads there and an update can be appended (`appendable`);
+// the reading then lets go of every object they do not reach (`walked`).
 // Otherwise every page is listed, and must be as many as PDFium reads.
 std::optional<std::vector<QPDFPageObjectHelper>> pages_to_change(QPDF& pdf, const RewriteStep& step,
-                                                                 const bridge::Bytes& base, int page_count,
-                                                                 bool& walked) {
+                                                                 bool appendable, int page_count, bool& walked) {
   walked = false;
   const bool some = step.update_of && step.only_pages_of_update;
   std::vector<std::uint32_t> named;
@@ -30,7 +29,7 @@ std::optional<std::vector<QPDFPageObjectHelper>> pages_to_change(QPDF& pdf, cons
     if (step.also_read) named.insert(named.end(), step.also_read->begin(), step.also_read->end());
   }
   // A reading handed on to a later step is kept whole.
-  if (some && !step.read && page_count > 0 && update_can_be_appended(pdf, base)) {
+  if (some && !step.read && page_count > 0 && appendable) {
     std::vector<QPDFPageObjectHelper> found;
     for (std::uint32_t index : named) {
       auto page = page_by_counts(pdf, index, static_cast<std::uint32_t>(page_count));
@@ -87,25 +86,25 @@ engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineD
                                        doc.password() ? doc.password()->c_str() : nullptr);
       }
       QPDF& pdf = *reading.pdf;
+      const std::optional<UpdateBase> base = step.update_of ? update_base(pdf, *bytes) : std::nullopt;
       bool walked = false;
-      auto pages = pages_to_change(pdf, step, *bytes, doc.page_count(), walked);
+      auto pages = pages_to_change(pdf, step, base.has_value(), doc.page_count(), walked);
       if (!pages) return false;
       if (!step.change(pdf, *pages, reading.parsed.get())) return false;
       reading.parsed.reset();
-      std::optional<bridge::Bytes> update;
-      if (step.update_of) {
-        // Only the streams the change wrote are compressed; the others are
-        // copied as the file holds them.
-        compress_changed_streams(pdf);
+      // The streams the change wrote are compressed once, for whichever
+      // write follows; an update and a write with the streams as stored
+      // copy the others as the file holds them.
+      if (step.update_of || !step.streams_as_stored) compress_changed_streams(pdf);
+      if (base) {
         std::vector<QPDFPageObjectHelper> touched;
         for (std::size_t i = 0; i < step.update_of->size(); ++i) {
           touched.push_back(step.only_pages_of_update ? pages->at(i) : pages->at(step.update_of->at(i)));
         }
-        update = appended_update(pdf, *bytes, touched);
-      }
-      if (update) {
-        rewritten = std::move(*update);
-        return true;
+        if (auto update = appended_update(pdf, *bytes, *base, touched)) {
+          rewritten = std::move(*update);
+          return true;
+        }
       }
       // A reading that let go of objects holds too little for a whole write.
       if (walked) return false;
@@ -115,7 +114,6 @@ engine::Result<bool> rewrite_document(const pdfium::Pdfium& api, engine::EngineD
           w.setDecodeLevel(qpdf_dl_none);
         });
       } else {
-        compress_changed_streams(pdf);
         rewritten = lock::write_pdf(pdf, bytes->size() + 65536, [](QPDFWriter&) {});
       }
       return true;
