@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/form_reading.h"
+#include "lock/field_keys.h"
 
 namespace folvane::engine {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // PDFium stops descending below this many levels of /Kids.
 constexpr int kPdfiumFieldDepth = 32;
 
-bool walk_too_long(QPDF& pdf, std::size_t limit) {
+bool walk_too_long(QPDF& pdf, std::size_t limit, lock::FieldKeys* keys) {
   QPDFObjectHandle fields = pdf.getRoot().getKey("/AcroForm").getKey("/Fields");
   if (!fields.isArray()) return false;
   // Counted as they are put on the list, so the list never holds more than
@@ -32,6 +33,7 @@ bool walk_too_long(QPDF& pdf, std::size_t limit) {
   while (!todo.empty()) {
     auto [node, depth] = std::move(todo.back());
     todo.pop_back();
+    if (keys) node = keys->of(node);
     if (!node.isDictionary() || depth >= kPdfiumFieldDepth) continue;
     QPDFObjectHandle kids = node.getKey("/Kids");
     if (!kids.isArray()) continue;
@@ -46,9 +48,9 @@ bool walk_too_long(QPDF& pdf, std::size_t limit) {
 
 // A form whose objects qpdf fails to read along the walk counts as short,
 // as a file qpdf cannot read at all does: PDFium gets its form.
-bool form_walk_too_long(QPDF& pdf, std::size_t limit) {
+bool form_walk_too_long(QPDF& pdf, std::size_t limit, lock::FieldKeys* keys) {
   try {
-    return walk_too_long(pdf, limit);
+    return walk_too_long(pdf, limit, keys);
   } catch (const std::exception&) {
     return false;
   }

@@ -15,6 +15,10 @@
 
 class QPDF;
 
+namespace folvane::lock {
+class FieldKeys;
+}
+
 namespace folvane::engine {
 
 // The fields a form may reach along all its paths before PDFium's form
@@ -23,8 +27,9 @@ namespace folvane::engine {
 inline constexpr std::size_t kMaxFormFieldPaths = 200'000;
 
 // Whether walking the field tree along every path meets more than
-// `limit` fields; it stops as soon as it does.
-bool form_walk_too_long(QPDF& pdf, std::size_t limit = kMaxFormFieldPaths);
+// `limit` fields; it stops as soon as it does. `keys`, when given, reads
+// the fields' keys (lock/field_keys.h).
+bool form_walk_too_long(QPDF& pdf, std::size_t limit = kMaxFormFieldPaths, lock::FieldKeys* keys = nullptr);
 
 // The same for a file; a file qpdf cannot read counts as short (PDFium
 // gets its form as before). `password` opens a protected file.

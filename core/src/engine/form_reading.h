@@ -12,8 +12,13 @@
 #include <string>
 
 #include "lock/distinct_signatures.h"
+#include "lock/signature_fields.h"
 
 class QPDF;
+
+namespace folvane::lock {
+class FieldKeys;
+}
 
 namespace folvane::engine {
 
@@ -30,11 +35,13 @@ class FormReading {
   // false when qpdf cannot read the file (PDFium gets its form).
   bool too_long();
   // The signature fields in one pass, each distinct value held once;
-  // nothing when qpdf cannot read the file or it is encrypted.
-  std::optional<lock::DistinctSignatures> signature_fields();
+  // nothing when qpdf cannot read the file or it is encrypted. `met` is
+  // handed each value as it is first read (lock::signature_values).
+  std::optional<lock::DistinctSignatures> signature_fields(const lock::SignatureValueMet& met = {});
 
  private:
   std::unique_ptr<QPDF> pdf_;
+  std::unique_ptr<lock::FieldKeys> keys_;  // the fields' keys, read for both walks
 };
 
 }  // namespace folvane::engine

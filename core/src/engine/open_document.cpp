@@ -68,7 +68,8 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
                                                   const std::optional<lock::LockProbe>& probe,
                                                   std::vector<bridge::PdfPageSize> sizes) {
   const lock::DistinctSignatures distinct = distinct_raw_signatures(api, doc->document(), doc->source_bytes());
-  return register_document(api, table, std::move(doc), probe, distinct, std::move(sizes));
+  const auto per_value = lock::signature_list(distinct.values, doc->source_bytes());
+  return register_document(api, table, std::move(doc), probe, distinct, per_value, std::move(sizes));
 }
 
 Result<std::vector<bridge::PdfPageSize>> page_sizes(const Pdfium& api, pdfium::FPDF_DOCUMENT document, int count) {
@@ -88,6 +89,7 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
                                                   const lock::DistinctSignatures& distinct,
+                                                  const bridge::List<bridge::PdfSignatureInfo>& per_value,
                                                   std::vector<bridge::PdfPageSize> sizes) {
   bridge::PdfDocumentInfo info;
   const int count = std::max(doc->page_count(), 0);
@@ -110,7 +112,6 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
   // signer follows from a check off this thread: the certificate database
   // may be held by a signing that waits for its PIN.
   // Fields that share one value are checked and read once.
-  const auto per_value = lock::signature_list(distinct.values, doc->source_bytes());
   auto signatures = lock::spread(per_value, distinct.of);
   if (probe) {
     const std::uint64_t ticket = distinct.of.empty() ? 0 : lock::new_trust_ticket();
@@ -145,6 +146,7 @@ Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& tab
   // are read once, for the probe's count and the list; the form's check and
   // the signature fields share one qpdf reading, made meanwhile on a thread
   // of its own, and PDFium's form is set up once that check has answered.
+  // The values that reading meets are checked meanwhile too.
   std::optional<FormReadingAhead> form;
   if (api.FPDF_GetFormType(loaded.document()) != pdfium::FORMTYPE_NONE) {
     form.emplace(loaded.source_bytes(), password);
@@ -154,13 +156,13 @@ Result<bridge::PdfDocumentInfo> open_bytes(const Pdfium& api, DocumentTable& tab
   FormAnswers answers;
   if (form) {
     answers = form->take();
-    form.reset();
     loaded.set_up_form(answers.too_long);
   }
   const lock::DistinctSignatures raw = signatures_read(
       api, loaded.document(), count, [&answers] { return std::move(answers.signatures); });
+  const auto per_value = form ? form->records(raw.values) : lock::signature_list(raw.values, loaded.source_bytes());
   const lock::LockProbe probe = probe_loaded(api, doc.value()->document(), static_cast<int>(raw.of.size()));
-  auto info = register_document(api, table, std::move(doc.value()), probe, raw);
+  auto info = register_document(api, table, std::move(doc.value()), probe, raw, per_value);
   if (info) info->pdfa = std::move(pdfa);
   return info;
 }

@@ -39,11 +39,14 @@ Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTab
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
                                                   std::vector<bridge::PdfPageSize> sizes = {});
-// The same with the document's signatures already read (signatures_read).
+// The same with the document's signatures already read (signatures_read)
+// and `per_value` made of them, lock::signature_list(signatures.values,
+// the document's source bytes).
 Result<bridge::PdfDocumentInfo> register_document(const Pdfium& api, DocumentTable& table,
                                                   std::unique_ptr<EngineDoc> doc,
                                                   const std::optional<lock::LockProbe>& probe,
                                                   const lock::DistinctSignatures& signatures,
+                                                  const bridge::List<bridge::PdfSignatureInfo>& per_value,
                                                   std::vector<bridge::PdfPageSize> sizes = {});
 
 // The size of every page of a loaded document as PDFium reads it, in

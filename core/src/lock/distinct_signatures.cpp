@@ -7,14 +7,17 @@
 
 namespace folvane::lock {
 
+std::size_t contents_hash(const RawSignature& signature) {
+  return std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(signature.contents.data()), signature.contents.size()));
+}
+
 DistinctSignatures distinct_signatures(std::vector<RawSignature>&& signatures) {
   DistinctSignatures out;
   out.of.reserve(signatures.size());
-  // By the hash of the /Contents octets, which set signatures apart.
-  std::unordered_multimap<std::size_t, std::size_t> seen;
+  std::unordered_multimap<std::size_t, std::size_t> seen;  // by contents_hash
   for (auto& s : signatures) {
-    const std::size_t key = std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(s.contents.data()), s.contents.size()));
+    const std::size_t key = contents_hash(s);
     const auto [from, to] = seen.equal_range(key);
     std::size_t index = out.values.size();
     for (auto it = from; it != to; ++it) {

@@ -17,6 +17,9 @@ struct DistinctSignatures {
 
 DistinctSignatures distinct_signatures(std::vector<RawSignature>&& signatures);
 
+// The hash of a signature's /Contents octets, which set signatures apart.
+std::size_t contents_hash(const RawSignature& signature);
+
 // One entry per signature from one per distinct value.
 template <class List>
 List spread(const List& per_value, const std::vector<std::size_t>& of) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "lock/field_keys.h"
 #include "lock/qpdf_io.h"
 
 namespace folvane::lock {
@@ -77,7 +78,9 @@ std::optional<std::vector<RawSignature>> signature_fields(std::span<const std::u
 std::optional<DistinctSignatures> signature_values(std::span<const std::uint8_t> file) {
   auto loaded = load_pdf(file);
   if (!std::holds_alternative<std::unique_ptr<QPDF>>(loaded)) return std::nullopt;
-  return signature_values(*std::get<std::unique_ptr<QPDF>>(loaded));
+  QPDF& pdf = *std::get<std::unique_ptr<QPDF>>(loaded);
+  FieldKeys keys(pdf, file);
+  return signature_values(pdf, {}, &keys);
 }
 
 std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf) {
@@ -86,7 +89,7 @@ std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf) {
   return spread(read->values, read->of);
 }
 
-std::optional<DistinctSignatures> signature_values(QPDF& pdf) {
+std::optional<DistinctSignatures> signature_values(QPDF& pdf, const SignatureValueMet& met, FieldKeys* keys) {
   try {
     if (pdf.isEncrypted()) return std::nullopt;
     DistinctSignatures out;
@@ -95,6 +98,7 @@ std::optional<DistinctSignatures> signature_values(QPDF& pdf) {
     // Many fields may share one signature value object, which is read once.
     std::map<QPDFObjGen, std::size_t> read;
     for (Handle field : fields.aitems()) {
+      if (keys) field = keys->of(field);
       if (field.isStream()) field = field.getDict();
       Handle type = key_of(field, "/FT");
       if (!type.isName() || type.getName() != "/Sig") continue;
@@ -102,10 +106,14 @@ std::optional<DistinctSignatures> signature_values(QPDF& pdf) {
       if (!value.isIndirect()) {
         out.of.push_back(out.values.size());
         out.values.push_back(raw_of(value));
+        if (met) met(out.values.back());
         continue;
       }
       const auto [at, added] = read.try_emplace(value.getObjGen(), out.values.size());
-      if (added) out.values.push_back(raw_of(value));
+      if (added) {
+        out.values.push_back(raw_of(value));
+        if (met) met(out.values.back());
+      }
       out.of.push_back(at->second);
     }
     // Value objects of equal content are one signature too.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -14,6 +15,8 @@
 class QPDF;
 
 namespace folvane::lock {
+
+class FieldKeys;
 
 // One RawSignature per entry of the catalog's /AcroForm /Fields whose own
 // /FT is /Sig, in the list's order, read from its /V dictionary (empty when
@@ -26,7 +29,12 @@ std::optional<std::vector<RawSignature>> signature_fields(QPDF& pdf);
 // The same with each distinct value held once (a form may repeat one
 // signature value on thousands of fields): each value object is read once
 // and not copied per field, and objects of equal content are one value.
-std::optional<DistinctSignatures> signature_values(QPDF& pdf);
+// `met`, when given, is handed each value object as it is first read, so
+// that its check can start while the other fields are read.
+// `keys`, when given, reads the fields' keys (field_keys.h).
+using SignatureValueMet = std::function<void(const RawSignature&)>;
+std::optional<DistinctSignatures> signature_values(QPDF& pdf, const SignatureValueMet& met = {},
+                                                   FieldKeys* keys = nullptr);
 // The same from the bytes of a file.
 std::optional<DistinctSignatures> signature_values(std::span<const std::uint8_t> file);
 

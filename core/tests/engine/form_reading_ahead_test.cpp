@@ -1,6 +1,7 @@
 // The form's qpdf reading made on a thread beside PDFium's work gives the
 // open what the same reading on the engine thread gives: whether the field
-// tree is too long to hand to PDFium, and the signature fields in order.
+// tree is too long to hand to PDFium, and the signature fields in order,
+// with the records of their values checked meanwhile.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "engine/form_reading_ahead.h"
 #include "engine/nested_form.h"
 #include "engine/pdf_builder.h"
+#include "lock/signature_list.h"
 
 namespace folvane::test {
 namespace {
@@ -44,7 +46,8 @@ TEST(FormReadingAhead, AnswersAsTheReadingOnTheEngineThreadDoes) {
       {"bytes qpdf cannot read", Bytes{'%', 'P', 'D', 'F'}, false, std::nullopt},
   };
   for (const Case& c : cases) {
-    engine::FormAnswers ahead = engine::FormReadingAhead(c.file, std::nullopt).take();
+    engine::FormReadingAhead reading(c.file, std::nullopt);
+    engine::FormAnswers ahead = reading.take();
     const engine::FormAnswers here = engine::read_form_answers(c.file, std::nullopt);
     EXPECT_EQ(ahead.too_long, c.too_long) << c.what;
     EXPECT_EQ(here.too_long, c.too_long) << c.what;
@@ -53,6 +56,8 @@ TEST(FormReadingAhead, AnswersAsTheReadingOnTheEngineThreadDoes) {
     if (!c.value_of_field) continue;
     EXPECT_EQ(ahead.signatures->of, *c.value_of_field) << c.what;
     EXPECT_EQ(ahead.signatures->values, here.signatures->values) << c.what;
+    EXPECT_EQ(reading.records(ahead.signatures->values), lock::signature_list(ahead.signatures->values, c.file))
+        << c.what;
   }
   const engine::FormAnswers form = engine::FormReadingAhead(signed_form(), std::nullopt).take();
   ASSERT_TRUE(form.signatures.has_value());
