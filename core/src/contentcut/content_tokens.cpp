@@ -251,6 +251,9 @@ std::string ContentObject::getStringValue() const {
   }
   if (kind_ != Kind::string) return out;
   const std::string_view s = raw_.substr(1, raw_.size() - 2);
+  // Most strings hold no escape and no end of line: their bytes as they
+  // stand.
+  if (s.find_first_of("\\\r") == std::string_view::npos) return std::string(s);
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
@@ -286,6 +289,21 @@ std::string ContentObject::getStringValue() const {
     }
   }
   return out;
+}
+
+bool ContentObject::isEmptyString() const {
+  if (kind_ == Kind::hex_string) {
+    for (std::size_t i = 1; i + 1 < raw_.size(); ++i) {
+      if (hex_value(static_cast<unsigned char>(raw_[i])) >= 0) return false;
+    }
+    return true;
+  }
+  if (kind_ != Kind::string) return true;
+  // A byte that is not an escape shows itself; only escapes (a continued
+  // line) may show nothing.
+  const std::string_view s = raw_.substr(1, raw_.size() - 2);
+  if (s.find('\\') == std::string_view::npos) return s.empty();
+  return getStringValue().empty();
 }
 
 std::string ContentObject::getName() const {
