@@ -206,6 +206,7 @@ bool Cutter::show(const std::vector<ContentObject>& args, const std::string& pre
                   std::optional<std::string>& replaced) {
   const ShowOperator op = counted(args);
   std::vector<ShownPart> parts;
+  parts.reserve(args[0].isArray() ? args[0].getArrayAsVector().size() : args.size());
   bool shows = false;
   for (const ContentObject& part : args[0].isArray() ? args[0].getArrayAsVector() : args) {
     if (auto thousandths = num(part)) {
