@@ -17,13 +17,14 @@ Cutter::Cutter(QPDF& pdf, QPDFObjectHandle resources, const CutRequest& request,
 
 std::optional<CutContent> Cutter::run(const std::string& content, std::vector<ContentItem>& items) {
   std::vector<std::size_t> operands;  // indices into items
+  std::vector<ContentObject> args;    // the operator's operands, the list kept from one to the next
   for (std::size_t i = 0; i < items.size(); ++i) {
     ContentItem& item = items[i];
     if (!item.object.isOperator()) {
       operands.push_back(i);
       continue;
     }
-    std::vector<ContentObject> args;
+    args.clear();
     for (std::size_t k : operands) args.push_back(items[k].object);
     const std::size_t start = operands.empty() ? item.offset : items[operands.front()].offset;
     const std::size_t end = item.offset + item.length;

@@ -76,10 +76,10 @@ class Cutter {
     double thousandths = 0;
     std::string bytes;
   };
-  bool show(std::vector<ContentObject> args, const std::string& prefix, std::optional<std::string>& replaced);
+  bool show(const std::vector<ContentObject>& args, const std::string& prefix, std::optional<std::string>& replaced);
   bool cut_whole(const ShowOperator& op, const std::vector<ShownPart>& parts, const std::string& prefix,
                  std::optional<std::string>& replaced);
-  ShowOperator counted(std::vector<ContentObject>& args);
+  ShowOperator counted(const std::vector<ContentObject>& args);
   Bounds unplaced_reach(const std::vector<ShownPart>& parts) const;
   GlyphBox box(double width, const Matrix& placed, double dx = 0, double dy = 0) const;
   double tj_unit(const FontMetrics& f) const;

@@ -1,6 +1,7 @@
 #include "contentcut/content_tokens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,16 @@ int hex_value(unsigned char c) {
 
 // Whether the word is a number: a sign, digits, at most one point and at
 // least one digit ("4.", ".5", "-.0").
+// A number's word read whole without a copy or the locale (a plus sign
+// is allowed); false where that reading fails (out of range), and the C
+// library reads it as before.
+template <typename Number>
+bool read_whole(std::string_view w, Number& value) {
+  if (!w.empty() && w.front() == '+') w.remove_prefix(1);
+  const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), value);
+  return error == std::errc() && end == w.data() + w.size();
+}
+
 ContentObject::Kind number_kind(std::string_view w, bool& number) {
   std::size_t i = w[0] == '+' || w[0] == '-' ? 1 : 0;
   bool digits = false, point = false;
@@ -221,6 +232,8 @@ std::size_t item_bound(std::string_view content) {
 double ContentObject::getNumericValue() const {
   if (kind_ == Kind::integer) return static_cast<double>(getIntValue());
   if (kind_ != Kind::real) return 0;
+  double value = 0;
+  if (read_whole(raw_, value)) return value;
   const std::string text(raw_);
   return std::strtod(text.c_str(), nullptr);
 }
@@ -228,6 +241,8 @@ double ContentObject::getNumericValue() const {
 long long ContentObject::getIntValue() const {
   if (kind_ == Kind::real) return static_cast<long long>(getNumericValue());
   if (kind_ != Kind::integer) return 0;
+  long long value = 0;
+  if (read_whole(raw_, value)) return value;
   const std::string text(raw_);
   return std::strtoll(text.c_str(), nullptr, 10);
 }
@@ -251,6 +266,9 @@ std::string ContentObject::getStringValue() const {
   }
   if (kind_ != Kind::string) return out;
   const std::string_view s = raw_.substr(1, raw_.size() - 2);
+  // Most strings hold no escape and no end of line: their bytes as they
+  // stand.
+  if (s.find_first_of("\\\r") == std::string_view::npos) return std::string(s);
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
@@ -286,6 +304,21 @@ std::string ContentObject::getStringValue() const {
     }
   }
   return out;
+}
+
+bool ContentObject::isEmptyString() const {
+  if (kind_ == Kind::hex_string) {
+    for (std::size_t i = 1; i + 1 < raw_.size(); ++i) {
+      if (hex_value(static_cast<unsigned char>(raw_[i])) >= 0) return false;
+    }
+    return true;
+  }
+  if (kind_ != Kind::string) return true;
+  // A byte that is not an escape shows itself; only escapes (a continued
+  // line) may show nothing.
+  const std::string_view s = raw_.substr(1, raw_.size() - 2);
+  if (s.find('\\') == std::string_view::npos) return s.empty();
+  return getStringValue().empty();
 }
 
 std::string ContentObject::getName() const {

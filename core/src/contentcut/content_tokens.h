@@ -47,6 +47,9 @@ class ContentObject {
   long long getIntValue() const;
   bool isString() const { return kind_ == Kind::string || kind_ == Kind::hex_string; }
   std::string getStringValue() const;
+  // Whether the string shows no byte (getStringValue is empty), told
+  // without decoding it where its bytes can tell.
+  bool isEmptyString() const;
   bool isName() const { return kind_ == Kind::name; }
   // The name with its leading slash, #xx decoded: "/F1".
   std::string getName() const;

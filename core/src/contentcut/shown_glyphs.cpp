@@ -139,16 +139,16 @@ std::optional<Bounds> Cutter::run_bounds(const std::vector<ShownPart>& parts, co
 
 // The operator as a reader counts it: a text object at the page's own
 // level when a font is set and it shows a non-empty string.
-ShowOperator Cutter::counted(std::vector<ContentObject>& args) {
+ShowOperator Cutter::counted(const std::vector<ContentObject>& args) {
   ShowOperator op;
   op.nesting = nesting_;
   bool object = false;
   if (args.size() == 1 && args[0].isArray()) {
     for (const ContentObject& part : args[0].getArrayAsVector()) {
-      object = object || (part.isString() && !part.getStringValue().empty());
+      object = object || (part.isString() && !part.isEmptyString());
     }
   } else {
-    object = !args.empty() && args[0].isString() && !args[0].getStringValue().empty();
+    object = !args.empty() && args[0].isString() && !args[0].isEmptyString();
   }
   if (object && state_.font_set && nesting_ == 0) op.text_object = text_objects_++;
   return op;
@@ -202,10 +202,11 @@ bool Cutter::cut_whole(const ShowOperator& op, const std::vector<ShownPart>& par
 
 // The operator's glyphs offered to the choice; one that loses glyphs is
 // replaced by what is left of it. False when its glyphs cannot be placed.
-bool Cutter::show(std::vector<ContentObject> args, const std::string& prefix,
+bool Cutter::show(const std::vector<ContentObject>& args, const std::string& prefix,
                   std::optional<std::string>& replaced) {
   const ShowOperator op = counted(args);
   std::vector<ShownPart> parts;
+  parts.reserve(args[0].isArray() ? args[0].getArrayAsVector().size() : args.size());
   bool shows = false;
   for (const ContentObject& part : args[0].isArray() ? args[0].getArrayAsVector() : args) {
     if (auto thousandths = num(part)) {

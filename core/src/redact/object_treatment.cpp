@@ -232,6 +232,23 @@ Result<bridge::Unit> make_page_writable(const Pdfium& api, engine::EngineDoc& do
   return bridge::Unit{};
 }
 
+bool annotation_meets(const Pdfium& api, pdfium::FPDF_ANNOTATION annot, const std::vector<RedactArea>& areas) {
+  pdfium::FS_RECTF r{};
+  if (!api.FPDFAnnot_GetRect(annot, &r)) return false;
+  const Box box{std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
+                std::max(r.bottom, r.top)};
+  return overlaps_any(box, areas);
+}
+
+bool annotations_meet(const Pdfium& api, pdfium::FPDF_PAGE page, const std::vector<RedactArea>& areas) {
+  const int count = api.FPDFPage_GetAnnotCount(page);
+  for (int i = 0; i < count; ++i) {
+    pdfium::ScopedAnnotation annot(api, api.FPDFPage_GetAnnot(page, i));
+    if (annot && annotation_meets(api, annot.get(), areas)) return true;
+  }
+  return false;
+}
+
 // Removes the annotations whose rectangle overlaps an area, but for the
 // links that stay over a mark (stays_over_mark, against the redacted
 // `terms`); `changed`, when given, is marked changed when one goes.
@@ -242,11 +259,9 @@ Result<bridge::Unit> remove_annotations(const Pdfium& api, pdfium::FPDF_DOCUMENT
   const int count = api.FPDFPage_GetAnnotCount(page);
   for (int i = 0; i < count; ++i) {
     pdfium::ScopedAnnotation annot(api, api.FPDFPage_GetAnnot(page, i));
-    pdfium::FS_RECTF r{};
-    if (!annot || !api.FPDFAnnot_GetRect(annot.get(), &r)) continue;
-    const Box box{std::min(r.left, r.right), std::min(r.bottom, r.top), std::max(r.left, r.right),
-                  std::max(r.bottom, r.top)};
-    if (overlaps_any(box, areas) && !stays_over_mark(api, document, annot.get(), terms)) doomed.push_back(i);
+    if (annot && annotation_meets(api, annot.get(), areas) && !stays_over_mark(api, document, annot.get(), terms)) {
+      doomed.push_back(i);
+    }
   }
   if (changed && !doomed.empty()) changed->mark_changed();
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {

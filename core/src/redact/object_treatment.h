@@ -27,6 +27,12 @@ namespace folvane::redact {
 engine::Result<bridge::Unit> make_page_writable(const pdfium::Pdfium& api, engine::EngineDoc& doc,
                                                 std::uint32_t page_index, const engine::PageBox& box);
 
+// Whether the annotation's rectangle overlaps an area (one without a
+// rectangle does not), and whether any of the page's does: only those
+// remove_annotations weighs.
+bool annotation_meets(const pdfium::Pdfium& api, pdfium::FPDF_ANNOTATION annot, const std::vector<RedactArea>& areas);
+bool annotations_meet(const pdfium::Pdfium& api, pdfium::FPDF_PAGE page, const std::vector<RedactArea>& areas);
+
 // Removes the annotations whose rectangle overlaps an area, but for the
 // links that stay over a mark (stays_over_mark, against the redacted
 // `terms`); `changed`, when given, is marked changed when one goes.

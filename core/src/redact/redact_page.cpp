@@ -61,7 +61,7 @@ struct MarkedPage {
     bool form = false;           // a form under an area
     bool image = false;          // an image under an area
     bool uncut = false;          // an object other than text, image or form the cut leaves alone
-    bool annotations = false;    // the page has annotations
+    bool annotations = false;    // an annotation's rectangle overlaps an area
   } under;
 };
 
@@ -89,7 +89,7 @@ MarkedPage::ObjectsUnder objects_under(const Pdfium& api, pdfium::FPDF_PAGE page
       under.uncut = true;
     }
   }
-  under.annotations = api.FPDFPage_GetAnnotCount(page) > 0;
+  under.annotations = annotations_meet(api, page, areas);
   return under;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <utility>
 
 #include "search/page_search.h"
 #include "search/search_folding.h"
@@ -11,9 +13,12 @@
 namespace folvane::redact {
 
 TermRemoval::TermRemoval(const std::vector<RedactedTerm>& terms) {
+  // A word redacted at many places is one term: each text is searched for
+  // it once.
+  std::set<std::pair<std::u32string, bool>> listed;
   for (const RedactedTerm& t : terms) {
     std::u32string folded = search::fold_query(t.text);
-    if (folded.empty()) continue;
+    if (folded.empty() || !listed.emplace(folded, t.whole_word).second) continue;
     std::string plain;
     for (char32_t c : folded) {
       if (c == 0 || c >= 0x80 || util::is_whitespace(c)) {
@@ -23,7 +28,7 @@ TermRemoval::TermRemoval(const std::vector<RedactedTerm>& terms) {
       plain += static_cast<char>(c);
     }
     terms_.push_back({std::move(folded), t.whole_word, std::move(plain)});
-    utf8_terms_.push_back(t.text);
+    if (std::find(utf8_terms_.begin(), utf8_terms_.end(), t.text) == utf8_terms_.end()) utf8_terms_.push_back(t.text);
   }
 }
 

@@ -48,6 +48,10 @@ std::string told(Object o) {
   if (o.isBool()) return o.getBoolValue() ? "true" : "false";
   if (o.isInteger()) return "i" + std::to_string(o.getIntValue());
   if (o.isReal()) return "r" + number_of(o.getNumericValue());
+  if constexpr (std::is_same_v<Object, ContentObject>) {
+    // Whether it shows nothing, told without decoding, agrees with its bytes.
+    if (o.isString() && o.isEmptyString() != o.getStringValue().empty()) return "emptiness misjudged";
+  }
   if (o.isString()) return "s" + hex_of(o.getStringValue());
   if (o.isName()) return "n" + o.getName();
   if (o.isOperator()) return "o" + o.getOperatorValue();
@@ -128,6 +132,8 @@ TEST(ContentTokens, TrickyTokensReadAsQpdfReadsThem) {
       {"literal strings with escapes", "(a\\(b\\)c\\\\ \\n\\r\\t\\b\\f\\101\\0\\12z\\q) Tj"},
       {"nested parentheses and a continued line", "(a (b (c)) d\\\ne) Tj"},
       {"line ends inside a string", "(one\rtwo\r\nthree\nfour) Tj"},
+      {"strings that show nothing and strings that only seem to",
+       "() Tj (\\\n) Tj (\\\r\n) Tj <> Tj < \n> Tj (\r) Tj (\\\n\\\r) Tj (\\\nx) Tj (\\0) Tj < 0> Tj"},
       {"hex strings with spaces and an odd digit", "<48 65\n6C6c 6> Tj <> Tj <0> Tj"},
       {"names with #xx", "/A#20B /C#2F /Plain /#41 /#e9t#C3#A9 / gs"},
       {"arrays nested and TJ", "[(a) -120 (b) [1 [2]] /N] TJ [] TJ"},
