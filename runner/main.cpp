@@ -12,6 +12,7 @@
 #include "native_plugins.h"
 #include "program_arguments.h"
 #include "session_bus.h"
+#include "software_drawing.h"
 
 int main(int argc, char** argv) {
   // A write past the user's file-size limit (ulimit -f) fails with EFBIG,
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("folvane"));
   QQuickStyle::setStyle(QStringLiteral("Material"));
   folvane::runner::registerNativePlugins(&app);
+  folvane::runner::drawInSoftwareWithoutGraphicsCard();
 
   folvane::runner::HostWindow window(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
                                      folvane::runner::DeveloperOptions::fromEnvironment());

@@ -1,5 +1,6 @@
-// The desktop program's own parts: the arguments it hands on, the appearance
-// channel and the desktop entries it points at the chosen icon.
+// The desktop program's own parts: the arguments it hands on, the renderer
+// it draws with, the appearance channel and the desktop entries it points at
+// the chosen icon.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "desktop_entries.h"
 #include "native_plugins.h"
 #include "program_arguments.h"
+#include "software_drawing.h"
 
 namespace folvane::runner {
 namespace {
@@ -44,6 +46,27 @@ TEST(ProgramArguments, ArgumentsAfterTheProgramPathAreHandedOnAndBadUtf8BecomesA
                            QStringLiteral("/r%E9sum%E9%201.pdf"));
   const char* only[] = {"/opt/Folvane"};
   EXPECT_TRUE(programArguments(1, only).isEmpty());
+}
+
+TEST(SoftwareDrawing, OnlyMesasSoftwareRasterizersAreTakenForSoftware) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const Case& c : {
+           Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+           Case{"softpipe", true},
+           Case{"Software Rasterizer", true},
+           // Hardware drivers that name the compiler they build shaders with.
+           Case{"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+           Case{"SVGA3D; build: RELEASE; LLVM;", false},
+           Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+           Case{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+           Case{"virgl (Mesa Intel(R) Xe Graphics (TGL GT2))", false},
+           Case{"", false},
+       }) {
+    EXPECT_EQ(isSoftwareRasterizer(c.renderer), c.software) << c.renderer;
+  }
 }
 
 TEST(NativePlugins, ThePresenceCheckIsOfferedOnceUnderTheApplication) {

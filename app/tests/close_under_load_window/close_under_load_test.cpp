@@ -1,15 +1,18 @@
 // Closing the window of a busy program on a busy machine. The machine is kept
-// busy by twice as many spinning processes as it has processors; the program
-// opens a 150-page document (it reads the pages, draws the first ones and
-// renders thumbnails meanwhile). The window manager's close request arrives
-// at ten moments spread over the first five seconds after the window shows:
-// before the viewer's first frame, while the document opens and while the
-// thumbnails render. Every one ends the program with exit code 0; none is
+// busy by four times as many spinning processes as it has processors; the
+// program opens a 150-page document (it reads the pages, draws the first
+// ones and renders thumbnails meanwhile). The window manager's close request
+// arrives at ten moments spread over the first five seconds after the window
+// shows: before the viewer's first frame, while the document opens and while
+// the thumbnails render. Every one ends the program with exit code 0; none is
 // left waiting for a second request.
 //
-// The bound is generous: on such a machine a software renderer may take
-// Qt's scene graph twenty seconds for a first frame, and the window's event
-// handling waits for that frame before it reads the close request.
+// Each program starts with empty caches, as on a fresh machine. The window
+// must go within four seconds of the request: a user who sees it stay
+// longer takes the close as ignored and asks again. (When the window drew
+// with OpenGL on a software rasterizer, compiling its shaders kept such a
+// machine from reading the close for up to seventeen seconds.) Ending the
+// program after that may take longer; the user no longer waits for it.
 //
 // The same again as a user's desktop does it: a window manager runs (it
 // frames the window, takes focus and answers for it), ten busy processes
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,7 +104,24 @@ bool pressAltF4On(xcb_window_t window) {
   return keys.waitForFinished(60000) && keys.exitStatus() == QProcess::NormalExit && keys.exitCode() == 0;
 }
 
-class CloseUnderLoad : public ClosingProgram {};
+// How long a user waits for a closed window to go before taking the close
+// as ignored, counted from the request.
+constexpr int kWindowGoesWithinMs = 4000;
+
+class CloseUnderLoad : public ClosingProgram {
+ protected:
+  // The window goes soon enough for the user; the program then ends with
+  // exit code 0.
+  void expectClosesSoon(QProcess& program) {
+    const qint64 pid = program.processId();
+    QElapsedTimer waited;
+    waited.start();
+    spinUntil([&] { return program.state() == QProcess::NotRunning || x_.mappedWindowsOf(pid).empty(); }, 60000);
+    const qint64 took = waited.elapsed();
+    EXPECT_LE(took, kWindowGoesWithinMs) << "the window went only " << took << " ms after the close request";
+    expectEndsWithZero(program, 60000);
+  }
+};
 
 TEST_F(CloseUnderLoad, EveryCloseRequestInTheFirstSecondsEndsTheProgram) {
   const QString pdf = home_.filePath(QStringLiteral("rapport.pdf"));
@@ -108,8 +129,8 @@ TEST_F(CloseUnderLoad, EveryCloseRequestInTheFirstSecondsEndsTheProgram) {
   ASSERT_EQ(pdfinfoPages(pdf), 150);
 
   const int processors = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-  BusyMachine busy(2 * std::max(1, processors));
-  ASSERT_EQ(busy.running(), 2 * std::max(1, processors));
+  BusyMachine busy(4 * std::max(1, processors));
+  ASSERT_EQ(busy.running(), 4 * std::max(1, processors));
 
   // Ten moments after the window shows: one at random in each half second
   // of the first five seconds. The seed is printed so a failure can be
@@ -131,7 +152,7 @@ TEST_F(CloseUnderLoad, EveryCloseRequestInTheFirstSecondsEndsTheProgram) {
     ASSERT_NE(program.state(), QProcess::NotRunning)
         << "the program ended by itself\n" << program.readAllStandardError().toStdString();
     ASSERT_TRUE(x_.sendDeleteWindow(*window));
-    expectEndsWithZero(program, 60000);
+    expectClosesSoon(program);
     if (HasFailure()) return;
   }
 }
@@ -177,7 +198,7 @@ TEST_F(CloseUnderLoad, EveryCloseThroughAWindowManagerEndsTheProgram) {
       ASSERT_NE(program.state(), QProcess::NotRunning)
           << "the program ended by itself\n" << program.readAllStandardError().toStdString();
       ASSERT_TRUE(way == Way::AltF4 ? pressAltF4On(*window) : x_.askWindowManagerToClose(*window));
-      expectEndsWithZero(program, 60000);
+      expectClosesSoon(program);
       if (HasFailure()) return;
     }
   }

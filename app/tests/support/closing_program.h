@@ -34,7 +34,11 @@ class ClosingProgram : public ::testing::Test {
     environment.insert("HOME", folder);
     environment.insert("XDG_DATA_HOME", folder + "/data");
     environment.insert("XDG_CONFIG_HOME", folder + "/config");
+    // Every cache starts empty, as on a fresh machine: Qt's and Mesa's
+    // (compiled shaders) too.
     environment.insert("XDG_CACHE_HOME", folder + "/cache");
+    environment.remove("MESA_SHADER_CACHE_DIR");
+    environment.remove("MESA_GLSL_CACHE_DIR");
     environment.insert("FOLVANE_FRAME_REPORT", "1");
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
