@@ -18,7 +18,9 @@
 // Without mutool the bench says so and stops (exit 0). `--rounds N` sets
 // the rounds (default 5). The bench runs itself with `--run` for each of
 // Folvane's runs; `--run FILE "" OUT MARKS` applies the marks an earlier
-// run wrote to MARKS, without a find (for a profiler).
+// run wrote to MARKS, without a find (for a profiler); `--open FILE` only
+// starts, loads the core and opens FILE (the process start, timed from
+// outside).
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +123,13 @@ int run_child(const std::string& in, const std::string& query, const std::string
     }
   }
   std::printf("hits %zu open %.5f find %.5f redact %.5f save %.5f\n", marks.size(), open, find, redact, save);
+  return 0;
+}
+
+// A run that only opens `in`: what every redaction pays before its work.
+int open_child(const std::string& in) {
+  bench::call_ok(25, test::CoreHarness::args(bridge::Opt<bridge::Str>{}));
+  bench::call_ok(34, test::CoreHarness::args(bridge::Str(in), bridge::Opt<bridge::Str>{}));
   return 0;
 }
 
@@ -269,6 +278,7 @@ std::string manual(const std::string& dir, const std::string& gz, const std::str
 
 int main(int argc, char** argv) {
   if (argc == 6 && std::string(argv[1]) == "--run") return run_child(argv[2], argv[3], argv[4], argv[5]);
+  if (argc == 3 && std::string(argv[1]) == "--open") return open_child(argv[2]);
   int rounds = 5;
   if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
   if (test::run_tool("command -v mutool").status != 0) {

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "certstore/certificate_id.h"
+#include "certstore/nss_library.h"
 #include "certstore/pinentry.h"
 #include "certstore/store_texts.h"
 
@@ -28,6 +29,9 @@ namespace folvane::certstore {
 namespace {
 
 constexpr int kPinTries = 3;
+
+// NSS's functions, once a database is open (which needs the library).
+const NssLibrary& nss() { return *nss_library(); }
 
 // What the password callback keeps between its calls of one operation.
 struct PinContext {
@@ -39,14 +43,14 @@ char* ask_token_pin(PK11SlotInfo* slot, PRBool retry, void* arg) {
   auto* context = static_cast<PinContext*>(arg);
   if (context == nullptr || context->cancelled || context->asked >= kPinTries) return nullptr;
   ++context->asked;
-  const char* token = slot != nullptr ? PK11_GetTokenName(slot) : nullptr;
+  const char* token = slot != nullptr ? nss().get_token_name(slot) : nullptr;
   const std::string description = std::string("Voer het wachtwoord of de pincode in van \"") +
                                   (token != nullptr ? token : "certificaatarchief") + "\" om te ondertekenen.";
   PinAnswer answer =
       ask_pin(description, retry ? "Het wachtwoord of de pincode klopt niet. Probeer het opnieuw." : std::string());
   if (answer.kind == PinAnswer::Kind::cancelled) context->cancelled = true;
   if (answer.kind != PinAnswer::Kind::pin) return nullptr;
-  return PORT_Strdup(answer.pin.c_str());
+  return nss().strdup(answer.pin.c_str());
 }
 
 std::filesystem::path database_folder() {
@@ -71,14 +75,15 @@ std::timed_mutex& database_mutex() {
 class Database {
  public:
   // The user's database opened for reading (a signing only reads its keys),
-  // or null when there is none: nothing is made for a look at the list.
+  // or null when there is none (or no NSS to read it with): nothing is made
+  // for a look at the list.
   static engine::Result<std::unique_ptr<Database>> open() {
     std::unique_lock lock(database_mutex());
     const std::filesystem::path folder = database_folder();
-    if (!exists_at(folder)) return std::unique_ptr<Database>();
+    if (!exists_at(folder) || nss_library() == nullptr) return std::unique_ptr<Database>();
     NSSInitContext* context = init_read_only(folder);
-    if (context == nullptr) return store_open_failed(PORT_GetError());
-    PK11_SetPasswordFunc(ask_token_pin);
+    if (context == nullptr) return store_open_failed(nss().get_error());
+    nss().set_password_func(ask_token_pin);
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
@@ -88,7 +93,8 @@ class Database {
   // The existing database opened for reading, once no other operation
   // holds it; null when `stop` is requested first, when there is no
   // database (no folder, or no cert9.db in it), or when NSS cannot open the
-  // one there (a lock held by another program makes it fail at once).
+  // one there (a lock held by another program makes it fail at once, and
+  // without NSS none can be read).
   static std::unique_ptr<Database> open_existing(const std::stop_token& stop, const std::function<void()>& reading,
                                                  Found& found) {
     found = Found::stopped;
@@ -100,6 +106,8 @@ class Database {
     found = Found::missing;
     const std::filesystem::path folder = database_folder();
     if (!exists_at(folder)) return nullptr;
+    found = Found::unreadable;
+    if (nss_library() == nullptr) return nullptr;
     NSSInitContext* context = init_read_only(folder);
     found = Found::unreadable;
     if (context == nullptr) return nullptr;
@@ -107,7 +115,7 @@ class Database {
     return std::unique_ptr<Database>(new Database(context, std::move(lock)));
   }
 
-  ~Database() { NSS_ShutdownContext(context_); }
+  ~Database() { nss().shutdown_context(context_); }
 
   PinContext pins;
 
@@ -123,7 +131,7 @@ class Database {
     NSSInitParameters parameters{};
     parameters.length = sizeof parameters;
     const std::string dir = "sql:" + folder.string();
-    return NSS_InitContext(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
+    return nss().init_context(dir.c_str(), "", "", "", &parameters, NSS_INIT_NOROOTINIT | NSS_INIT_READONLY);
   }
 
   Database(NSSInitContext* context, std::unique_lock<std::timed_mutex> lock)
@@ -132,14 +140,18 @@ class Database {
   NSSInitContext* context_;
 };
 
+struct SlotFree {
+  void operator()(PK11SlotInfo* s) const { nss().free_slot(s); }
+};
+using Slot = std::unique_ptr<PK11SlotInfo, SlotFree>;
 struct CertListFree {
-  void operator()(CERTCertList* l) const { CERT_DestroyCertList(l); }
+  void operator()(CERTCertList* l) const { nss().destroy_cert_list(l); }
 };
 struct CertFree {
-  void operator()(CERTCertificate* c) const { CERT_DestroyCertificate(c); }
+  void operator()(CERTCertificate* c) const { nss().destroy_certificate(c); }
 };
 struct KeyFree {
-  void operator()(SECKEYPrivateKey* k) const { SECKEY_DestroyPrivateKey(k); }
+  void operator()(SECKEYPrivateKey* k) const { nss().destroy_private_key(k); }
 };
 using CertList = std::unique_ptr<CERTCertList, CertListFree>;
 using Cert = std::unique_ptr<CERTCertificate, CertFree>;
@@ -152,9 +164,9 @@ bridge::Bytes der_of(const CERTCertificate* cert) {
 // its keys (and so its keyed certificates) can be seen; a cancelled prompt
 // leaves it locked.
 void log_in_to_database(Database& db) {
-  std::unique_ptr<PK11SlotInfo, decltype(&PK11_FreeSlot)> slot(PK11_GetInternalKeySlot(), &PK11_FreeSlot);
-  if (slot && PK11_NeedLogin(slot.get()) && !PK11_IsLoggedIn(slot.get(), &db.pins)) {
-    PK11_Authenticate(slot.get(), PR_TRUE, &db.pins);
+  Slot slot(nss().get_internal_key_slot());
+  if (slot && nss().need_login(slot.get()) && !nss().is_logged_in(slot.get(), &db.pins)) {
+    nss().authenticate(slot.get(), PR_TRUE, &db.pins);
   }
 }
 
@@ -187,7 +199,7 @@ SeenCertificates& seen_certificates() {
 KeyedCertificates keyed_certificates(Database& db) {
   log_in_to_database(db);
   KeyedCertificates out;
-  CertList list(PK11_ListCerts(PK11CertListUser, &db.pins));
+  CertList list(nss().list_certs(PK11CertListUser, &db.pins));
   if (!list) return out;
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     bridge::Bytes der = der_of(node->cert);
@@ -204,58 +216,57 @@ Cert find_certificate(Database& db, const std::string& id) {
   // Straight to a certificate seen before, while it is still there with its key.
   if (std::optional<bridge::Bytes> der = seen_certificates().der_of(id)) {
     SECItem item{siBuffer, der->data(), static_cast<unsigned int>(der->size())};
-    Cert cert(CERT_FindCertByDERCert(CERT_GetDefaultCertDB(), &item));
+    Cert cert(nss().find_cert_by_der_cert(nss().get_default_cert_db(), &item));
     if (cert) {
-      std::unique_ptr<PK11SlotInfo, decltype(&PK11_FreeSlot)> slot(PK11_KeyForCertExists(cert.get(), nullptr, &db.pins),
-                                                                   &PK11_FreeSlot);
+      Slot slot(nss().key_for_cert_exists(cert.get(), nullptr, &db.pins));
       if (slot) return cert;
     }
   }
-  CertList list(PK11_ListCerts(PK11CertListUser, &db.pins));
+  CertList list(nss().list_certs(PK11CertListUser, &db.pins));
   if (!list) return nullptr;
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     const bridge::Bytes der = der_of(node->cert);
     if (certificate_id(der) == id) {
       seen_certificates().remember(id, der);
-      return Cert(CERT_DupCertificate(node->cert));
+      return Cert(nss().dup_certificate(node->cert));
     }
   }
   return nullptr;
 }
 
 engine::Result<bridge::Bytes> sign_with(Database& db, CERTCertificate* cert, const bridge::Bytes& data, bool is_ec) {
-  std::unique_ptr<SECKEYPrivateKey, KeyFree> key(PK11_FindKeyByAnyCert(cert, &db.pins));
+  std::unique_ptr<SECKEYPrivateKey, KeyFree> key(nss().find_key_by_any_cert(cert, &db.pins));
   if (!key) {
     if (db.pins.cancelled) return store_error(kCancelled);
-    return key_unreachable(PORT_GetError());
+    return key_unreachable(nss().get_error());
   }
   SECItem digest{siBuffer, const_cast<unsigned char*>(data.data()), static_cast<unsigned int>(data.size())};
   bridge::Bytes signature;
   SECStatus status = SECFailure;
   if (!is_ec) {
     SECItem result{siBuffer, nullptr, 0};
-    status = SGN_Digest(key.get(), SEC_OID_SHA256, &result, &digest);
+    status = nss().sign_digest(key.get(), SEC_OID_SHA256, &result, &digest);
     if (status == SECSuccess) signature.assign(result.data, result.data + result.len);
-    SECITEM_FreeItem(&result, PR_FALSE);
+    nss().free_item(&result, PR_FALSE);
   } else {
-    const int length = PK11_SignatureLen(key.get());
+    const int length = nss().signature_len(key.get());
     if (length > 0) {
       signature.assign(static_cast<std::size_t>(length), 0);
       SECItem result{siBuffer, signature.data(), static_cast<unsigned int>(length)};
-      status = PK11_Sign(key.get(), &result, &digest);
+      status = nss().sign(key.get(), &result, &digest);
       signature.resize(status == SECSuccess ? result.len : 0);
     }
   }
   if (status != SECSuccess) {
     if (db.pins.cancelled) return store_error(kCancelled);
-    return signing_failed(static_cast<unsigned long>(static_cast<unsigned int>(PORT_GetError())));
+    return signing_failed(static_cast<unsigned long>(static_cast<unsigned int>(nss().get_error())));
   }
   return signature;
 }
 
 bridge::List<bridge::Bytes> chain_of(CERTCertificate* cert) {
   bridge::List<bridge::Bytes> chain;
-  CertList list(CERT_GetCertChainFromCert(cert, PR_Now(), certUsageEmailSigner));
+  CertList list(nss().get_cert_chain_from_cert(cert, nss().now(), certUsageEmailSigner));
   if (list) {
     bool first = true;
     for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get());
@@ -294,14 +305,14 @@ std::optional<SigningTrust> nss_signing_issuers(const std::stop_token& stop, con
   if (found == Database::Found::stopped) return std::nullopt;
   out.readable = found != Database::Found::unreadable;
   if (!db) return out;
-  CertList list(PK11_ListCerts(PK11CertListAll, nullptr));
+  CertList list(nss().list_certs(PK11CertListAll, nullptr));
   if (!list) {
     out.readable = false;
     return out;
   }
   for (CERTCertListNode* node = CERT_LIST_HEAD(list.get()); !CERT_LIST_END(node, list.get()); node = CERT_LIST_NEXT(node)) {
     CERTCertTrust trust{};
-    if (CERT_GetCertTrust(node->cert, &trust) != SECSuccess) {
+    if (nss().get_cert_trust(node->cert, &trust) != SECSuccess) {
       out.known.push_back(der_of(node->cert));
       continue;
     }

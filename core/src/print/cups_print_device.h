@@ -11,17 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "print/cups_library.h"
 #include "print/pdf_stream_device.h"
 
 namespace folvane::print {
 
-// The names of the destinations the scheduler offers, the default first.
+// The names of the destinations the scheduler offers, the default first;
+// none when CUPS cannot be loaded.
 std::vector<std::string> cups_destinations();
 
 class CupsPrintDevice final : public PdfStreamDevice {
  public:
   // The destination named `name`, or null when the scheduler has none by
-  // that name (any more).
+  // that name (any more) or CUPS cannot be loaded.
   static std::unique_ptr<CupsPrintDevice> open(const std::string& name);
   ~CupsPrintDevice() override;
 
@@ -34,9 +36,10 @@ class CupsPrintDevice final : public PdfStreamDevice {
   int job_id() const { return job_id_; }
 
  private:
-  CupsPrintDevice(cups_dest_t* dest, http_t* http, cups_dinfo_t* info);
+  CupsPrintDevice(const CupsLibrary& cups, cups_dest_t* dest, http_t* http, cups_dinfo_t* info);
   void read_media();
 
+  const CupsLibrary& cups_;
   cups_dest_t* dest_;
   http_t* http_;
   cups_dinfo_t* info_;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,18 @@ namespace {
 // aligned to it (it finds the heap of a block by rounding its address down),
 // writable as far as the heap has grown and inaccessible beyond.
 constexpr std::uintptr_t kThreadHeapSize = std::uintptr_t{64} << 20;
+
+// The head the C library keeps at the start of a thread's heap: its arena,
+// the heap before it, the size in use and how far it has made the heap
+// writable. It makes the heap writable further, by a system call, whenever
+// the size in use passes that mark, a page at a time as small blocks are
+// taken: tens of thousands of calls for a redaction of a large file.
+struct HeapHead {
+  void* arena;
+  void* previous;
+  std::size_t size;
+  std::size_t writable;
+};
 
 struct HeapMappings {
   std::uintptr_t writable_end = 0;  // the end of the writable part from the heap's start
@@ -58,9 +71,16 @@ void advise_thread_heap_huge() noexcept {
   // huge page needs 2 MiB of writable mapping around it: the reserved rest
   // is made writable now (the library's own growth then finds it so), which
   // touches none of it.
-  if (heap.reserved_end != 0) {
-    ::mprotect(reinterpret_cast<void*>(heap.writable_end), heap.reserved_end - heap.writable_end,
-               PROT_READ | PROT_WRITE);
+  if (heap.reserved_end != 0 &&
+      ::mprotect(reinterpret_cast<void*>(heap.writable_end), heap.reserved_end - heap.writable_end,
+                 PROT_READ | PROT_WRITE) == 0) {
+    // The library is told so, when its head reads as the mappings say (the
+    // writable mark where the writable mapping ends): it then grows the
+    // heap without a call of its own.
+    auto* head = reinterpret_cast<HeapHead*>(base);
+    if (head->writable == heap.writable_end - base && head->size <= head->writable) {
+      head->writable = heap.reserved_end - base;
+    }
   }
   ::madvise(reinterpret_cast<void*>(base), kThreadHeapSize, MADV_HUGEPAGE);
 }
