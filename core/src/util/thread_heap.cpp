@@ -16,6 +16,20 @@ namespace {
 // writable as far as the heap has grown and inaccessible beyond.
 constexpr std::uintptr_t kThreadHeapSize = std::uintptr_t{64} << 20;
 
+// Under AddressSanitizer blocks come from the sanitizer's own allocator, whose
+// regions may look like such a heap in the mappings but are not one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLibraryAllocates = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLibraryAllocates = false;
+#else
+constexpr bool kLibraryAllocates = true;
+#endif
+#else
+constexpr bool kLibraryAllocates = true;
+#endif
+
 // The head the C library keeps at the start of a thread's heap: its arena,
 // the heap before it, the size in use and how far it has made the heap
 // writable. It makes the heap writable further, by a system call, whenever
@@ -27,6 +41,13 @@ struct HeapHead {
   std::size_t size;
   std::size_t writable;
 };
+
+// Whether `head` is the first heap of its arena as the C library lays one
+// out: no heap before it, and its arena kept right after the head.
+bool first_heap_of_arena(const HeapHead& head, std::uintptr_t base) {
+  const auto arena = reinterpret_cast<std::uintptr_t>(head.arena);
+  return head.previous == nullptr && arena > base && arena - base <= 64;
+}
 
 struct HeapMappings {
   std::uintptr_t writable_end = 0;  // the end of the writable part from the heap's start
@@ -61,6 +82,7 @@ bool heap_mappings(std::uintptr_t base, HeapMappings& found) {
 }  // namespace
 
 void advise_thread_heap_huge() noexcept {
+  if (!kLibraryAllocates) return;
   void* probe = std::malloc(64);
   if (!probe) return;
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(probe) & ~(kThreadHeapSize - 1);
@@ -75,10 +97,11 @@ void advise_thread_heap_huge() noexcept {
       ::mprotect(reinterpret_cast<void*>(heap.writable_end), heap.reserved_end - heap.writable_end,
                  PROT_READ | PROT_WRITE) == 0) {
     // The library is told so, when its head reads as the mappings say (the
-    // writable mark where the writable mapping ends): it then grows the
-    // heap without a call of its own.
+    // first heap of an arena, its writable mark where the writable mapping
+    // ends): it then grows the heap without a call of its own.
     auto* head = reinterpret_cast<HeapHead*>(base);
-    if (head->writable == heap.writable_end - base && head->size <= head->writable) {
+    if (first_heap_of_arena(*head, base) && head->writable == heap.writable_end - base &&
+        head->size <= head->writable) {
       head->writable = heap.reserved_end - base;
     }
   }
