@@ -116,6 +116,7 @@ bool Cutter::operate(const std::string& op, std::vector<ContentObject>& args, st
     state_.font_set = true;
     state_.font = font(args[0].getName());
     state_.font_name = args[0].getName();
+    state_.font_object = fonts_.isNull() ? QPDFObjectHandle::newNull() : fonts_.getKey(args[0].getName());
   } else if (op == "Td" && n(0) && n(1)) {
     move_line(*n(0), *n(1));
   } else if (op == "TD" && n(0) && n(1)) {
@@ -197,15 +198,25 @@ void Cutter::graphics_state(const std::string& name) {
   // the marks made from hits), takes the size and lays the text out in
   // its stock Helvetica: the glyphs are placed as it places them, and
   // other readers see the gaps of the glyphs taken out in the font named
-  // here. It has no resource name a text edit could write.
+  // here. It has no resource name a text edit could write. A composite
+  // font of vertical writing is the exception: PDFium lists none of its
+  // glyphs where it shows them, and they are placed down the page as every
+  // other reader places them (and the find reads them, search/vertical_chars).
   QPDFObjectHandle font = state.getKey("/Font");
   if (font.isArray() && font.getArrayNItems() == 2) {
     if (auto size = num(font.getArrayItem(1))) {
+      QPDFObjectHandle named = font.getArrayItem(0);
+      const FontMetrics* own = named.isDictionary() && named.getKey("/Subtype").isNameAndEquals("/Type0")
+                                   ? font_of(named, " gs " + name)
+                                   : nullptr;
       state_.size = *size;
       state_.font_set = true;
-      state_.font =
-          font_of(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"), " gs Helvetica");
+      state_.font = own && own->vertical ? own
+                                         : font_of(QPDFObjectHandle::parse(
+                                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"),
+                                                   " gs Helvetica");
       state_.font_name.clear();
+      state_.font_object = named;
     }
   }
   QPDFObjectHandle dash = state.getKey("/D");

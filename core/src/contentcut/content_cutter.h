@@ -37,6 +37,8 @@ struct Placing {
   // content writes them (empty: the initial black), the rendering mode.
   std::string font_name, fill_space, fill;
   int render_mode = 0;
+  // The font dictionary set by Tf or gs, for the text of its glyphs.
+  QPDFObjectHandle font_object;
 };
 
 class Cutter {
@@ -147,6 +149,7 @@ class Cutter {
   bool image_refused_ = false;
   bool lost_position_ = false;
   std::map<std::string, std::pair<int, int>> form_draws_;  // drawn, replaced
+  std::vector<QPDFObjGen> within_;  // the forms around the content, outermost first
   std::vector<Edit> edits_;
   std::vector<Marked> marked_;
   std::map<std::string, std::optional<FontMetrics>> metrics_;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include "contentcut/cut_geometry.h"
 
 namespace folvane::contentcut {
@@ -30,6 +32,8 @@ struct ShownGlyph {
   // The resource name of its font ("/F1") in the resources of the content
   // that shows it; empty for a font set through the graphics state.
   std::string_view font;
+  // Its font dictionary, however it was set (Tf or gs); null where none is.
+  const QPDFObjectHandle* font_object = nullptr;
   // Placed in vertical writing: its font's CMap writes vertically
   // (FontMetrics::vertical), down the page by the vertical advances.
   bool vertical = false;

@@ -49,6 +49,11 @@ struct CutRequest {
   // and each show operator that loses glyphs is described (CutOperator).
   bool glyphs_only = false;
   FontMetricsCache* fonts = nullptr;  // fonts shared with other cuts in the file
+  // A reading that takes nothing: every form drawn is walked for its
+  // glyphs wherever it stands (not only where it meets a drawing area),
+  // once where it draws itself, and one nested deeper than a cut goes is
+  // passed over, not failed on.
+  bool reads_forms = false;
 };
 
 // The text state of a show operator that lost glyphs.

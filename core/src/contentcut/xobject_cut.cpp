@@ -59,7 +59,10 @@ bool Cutter::form(const std::string& name, std::optional<std::string>& replaced)
   if (subtype.isName() && subtype.getName() == "/Image") return image(name, x, replaced);
   if (!subtype.isName() || subtype.getName() != "/Form") return true;
   ++form_draws_[name].first;
-  if (nesting_ >= 8) return false;
+  if (nesting_ >= 8) return request_.reads_forms;
+  // A reading walks a form that draws itself (through others perhaps) once.
+  const bool drawing_itself = std::find(within_.begin(), within_.end(), x.getObjGen()) != within_.end();
+  if (request_.reads_forms && x.isIndirect() && drawing_itself) return true;
   Matrix m;
   if (QPDFObjectHandle given = dict.getKey("/Matrix"); given.isArray() && given.getArrayNItems() == 6) {
     double* fields[6] = {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f};
@@ -84,7 +87,7 @@ bool Cutter::form(const std::string& name, std::optional<std::string>& replaced)
       return std::min(r, static_cast<double>(a.right)) > std::max(l, static_cast<double>(a.left)) &&
              std::min(t, static_cast<double>(a.top)) > std::max(b, static_cast<double>(a.bottom));
     });
-    if (!near) return true;
+    if (!near && !request_.reads_forms) return true;
   }
   std::string content;
   try {
@@ -97,6 +100,8 @@ bool Cutter::form(const std::string& name, std::optional<std::string>& replaced)
   auto items = parse_content_items(content);
   if (!items) return false;
   Cutter cutter(*pdf_, own.isDictionary() ? own : resources_, request_, inner, nesting_ + 1);
+  cutter.within_ = within_;
+  cutter.within_.push_back(x.getObjGen());
   auto cut = cutter.run(content, *items);
   image_refused_ = image_refused_ || cutter.image_refused();
   if (!cut) return cutter.image_refused();

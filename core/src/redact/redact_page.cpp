@@ -23,6 +23,7 @@
 #include "redact/read_pdf.h"
 #include "redact/redact_pixels.h"
 #include "redact/text_near_areas.h"
+#include "redact/vertical_words.h"
 #include "rewrite/page_rewrite.h"
 #include "save/pdfium_save.h"
 
@@ -56,6 +57,9 @@ struct MarkedPage {
   GlyphInk ink;
   // What lies under its areas, read with the ink, before anything changed
   // (ObjectsUnder).
+  // The words its areas cover in vertical writing, which PDFium does not
+  // list (vertical_words_under), read before the cut.
+  std::vector<RedactedWord> vertical_words;
   struct ObjectsUnder {
     bool image_or_form = false;  // an image or form under an area, or one without bounds
     bool form = false;           // a form under an area
@@ -172,6 +176,7 @@ Result<bridge::Unit> cut_text_of_pages(const Pdfium& api, engine::EngineDoc& doc
           MarkedPage& page = pages[p];
           std::optional<std::string>& content = ahead->contents[p];
           std::optional<std::vector<ContentItem>>& items = ahead->parsed->items(p);
+          page.vertical_words = vertical_words_under(pdf, all.at(page.index), page.areas, page.ink, &fonts);
           page.text_cut = content && items &&
                           cut_page_text(pdf, all.at(page.index), page.areas, &page.ink, &fonts, &*content, &*items,
                                         &page.left_by_walk);
@@ -414,7 +419,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     pages.push_back(std::move(marked));
   }
   if (pages.empty()) return words;
-  const TermRemoval terms(engine::significant_terms(words));
+  std::optional<TermRemoval> terms(std::in_place, engine::significant_terms(words));
   if (auto found = find_images_in_stream(api, doc, pages, true); !found) return found.error();
   {
     // Only a page with a form under an area has forms to draw inline.
@@ -432,15 +437,23 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
   for (MarkedPage& marked : pages) {
     // A page changed before may share what it draws with this one.
     marked.as_read = marked.as_read && doc.current_bytes() != nullptr;
-    if (auto done = redact_other_objects(api, doc, marked, terms); !done) return done.error();
+    if (auto done = redact_other_objects(api, doc, marked, *terms); !done) return done.error();
   }
   if (auto cut = cut_text_of_pages(api, doc, pages, read); !cut) return cut.error();
+  // The words of vertical writing are known once the cut has read the pages.
+  std::size_t vertical = 0;
+  for (MarkedPage& marked : pages) {
+    vertical += marked.vertical_words.size();
+    words.insert(words.end(), std::make_move_iterator(marked.vertical_words.begin()),
+                 std::make_move_iterator(marked.vertical_words.end()));
+  }
+  if (vertical > 0) terms.emplace(engine::significant_terms(words));
   for (const MarkedPage& marked : pages) {
     if (marked.left_by_walk != TextLeft::none) return text_left_error(marked.index, marked.left_by_walk);
   }
   for (const MarkedPage& marked : pages) {
     if (marked.text_cut) continue;
-    if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
+    if (auto done = redact_through_objects(api, doc, marked, *terms, read); !done) return done.error();
   }
   // A character that still stands under a mark (a font whose widths
   // misplace its glyphs, a code the cut could not place) is taken as by a
@@ -454,7 +467,7 @@ Result<std::vector<RedactedWord>> redact_pages(const Pdfium& api, engine::Engine
     if (!left) return left.error();
     if (left.value() == TextLeft::none) continue;
     for (RedactArea& a : marked.areas) a.hit = false;
-    if (auto done = redact_through_objects(api, doc, marked, terms, read); !done) return done.error();
+    if (auto done = redact_through_objects(api, doc, marked, *terms, read); !done) return done.error();
     left = text_left_on(api, doc, marked.index, areas);
     if (!left) return left.error();
     if (left.value() != TextLeft::none) return text_left_error(marked.index, left.value());

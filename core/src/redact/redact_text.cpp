@@ -21,6 +21,29 @@ char32_t char_at(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int
 
 }  // namespace
 
+void CoveredWords::covered(char32_t c) {
+  if (word_.text.empty()) word_.word_before = search::joins_word(before_, c);
+  util::append_utf8(word_.text, c);
+  before_ = c;
+}
+
+void CoveredWords::other(char32_t c) {
+  end_word(c);
+  before_ = c;
+}
+
+std::vector<RedactedWord> CoveredWords::finish() {
+  end_word(0);
+  return std::move(words_);
+}
+
+void CoveredWords::end_word(char32_t after) {
+  if (word_.text.empty()) return;
+  word_.word_after = search::joins_word(before_, after);
+  words_.push_back(std::move(word_));
+  word_ = RedactedWord{};
+}
+
 std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                                          const std::vector<RedactArea>& areas) {
   return redacted_words(api, text_page, areas, char_boxes(api, text_page));
@@ -29,15 +52,7 @@ std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF
 std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                                          const std::vector<RedactArea>& areas,
                                          const std::vector<std::optional<Box>>& boxes) {
-  std::vector<RedactedWord> words;
-  RedactedWord word;
-  char32_t before = 0;  // the last character that is not empty
-  const auto end_word = [&](char32_t after) {
-    if (word.text.empty()) return;
-    word.word_after = search::joins_word(before, after);
-    words.push_back(std::move(word));
-    word = RedactedWord{};
-  };
+  CoveredWords words;
   const std::vector<char32_t> codes = search::page_codes(api, text_page);
   const int count = static_cast<int>(std::min(codes.size(), boxes.size()));
   for (int i = 0; i < count; ++i) {
@@ -48,15 +63,12 @@ std::vector<RedactedWord> redacted_words(const pdfium::Pdfium& api, pdfium::FPDF
     if (c == 0 || c == 0x02 || c == 0xAD || search::second_print(api, text_page, codes, i)) continue;
     const std::optional<Box>& box = boxes[static_cast<std::size_t>(i)];
     if (!box || !char_covered(*box, areas) || util::is_whitespace(c)) {
-      end_word(c);
+      words.other(c);
     } else {
-      if (word.text.empty()) word.word_before = search::joins_word(before, c);
-      util::append_utf8(word.text, c);
+      words.covered(c);
     }
-    before = c;
   }
-  end_word(0);
-  return words;
+  return words.finish();
 }
 
 std::unordered_map<pdfium::FPDF_PAGEOBJECT, std::vector<int>> chars_by_object(const pdfium::Pdfium& api,

@@ -20,6 +20,22 @@ struct KeptRun {
   float x = 0, y = 0;
 };
 
+// The words of a run of characters read one by one: each covered one joins
+// the word, any other ends it; a word knows whether a character before or
+// after it joins it into a longer one (search::joins_word).
+class CoveredWords {
+ public:
+  void covered(char32_t c);
+  void other(char32_t c);
+  std::vector<RedactedWord> finish();
+
+ private:
+  void end_word(char32_t after);
+  std::vector<RedactedWord> words_;
+  RedactedWord word_;
+  char32_t before_ = 0;  // the last character read
+};
+
 // The words the areas cover, in text-page order: covered characters that
 // are not white space, split at every character that is white space, not
 // covered, or has no box; a word hyphenated across a line break is one

@@ -27,12 +27,13 @@ struct VerticalChars {
   std::vector<std::optional<text::BoxF>> boxes;
 };
 
-// Whether a font of the page's own resources writes vertically, as a cut
-// places its glyphs (FontMetrics::vertical, read into `fonts`).
+// Whether a font the page may show writes vertically, as a cut places its
+// glyphs (FontMetrics::vertical, read into `fonts`): one of its resources,
+// set by Tf or through the graphics state (gs), or of the forms it draws.
 bool has_vertical_font(QPDFPageObjectHelper page, contentcut::FontMetricsCache& fonts);
 
-// The characters of the vertical writing the page's own content shows
-// (not that of the forms it draws), but for the glyphs `listed` tells by
+// The characters of the vertical writing the page's content shows, in the
+// forms it draws too (as deep as a cut goes), but for the glyphs `listed` tells by
 // their origin (those PDFium's text page lists: its find finds them); none
 // where the content cannot be read. `fonts` keeps the fonts' metrics for
 // the next page.

@@ -10,11 +10,12 @@
 
 namespace folvane::search {
 
-std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& chars, std::u32string_view folded,
-                                                          bool whole_words) {
-  std::vector<std::vector<text::BoxF>> out;
-  for (const HitSpan& span : find_hit_spans(chars.codes, folded, whole_words)) {
-    std::vector<text::BoxF> rects;
+namespace {
+
+// The rectangles of the occurrence `span`: one around its glyphs in each
+// column.
+std::vector<text::BoxF> column_rects(const VerticalChars& chars, const HitSpan& span) {
+  std::vector<text::BoxF> rects;
     std::optional<text::BoxF> column;
     for (std::size_t i = span.first; i <= span.last && i < chars.boxes.size(); ++i) {
       const std::optional<text::BoxF>& box = chars.boxes[i];
@@ -28,7 +29,17 @@ std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& c
                             std::max(column->right, box->right), std::max(column->top, box->top)};
       }
     }
-    if (column) rects.push_back(*column);
+  if (column) rects.push_back(*column);
+  return rects;
+}
+
+}  // namespace
+
+std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& chars, std::u32string_view folded,
+                                                          bool whole_words) {
+  std::vector<std::vector<text::BoxF>> out;
+  for (const HitSpan& span : find_hit_spans(chars.codes, folded, whole_words)) {
+    std::vector<text::BoxF> rects = column_rects(chars, span);
     if (!rects.empty()) out.push_back(std::move(rects));
   }
   return out;
@@ -36,11 +47,22 @@ std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& c
 
 VerticalFind::~VerticalFind() = default;
 
+VerticalFind& VerticalFind::kept_for(const engine::EngineDoc& doc) {
+  std::shared_ptr<void>& kept = doc.kept_reading();
+  if (!kept) kept = std::make_shared<VerticalFind>(doc);
+  return *std::static_pointer_cast<VerticalFind>(kept);
+}
+
 bool VerticalFind::open() {
-  if (tried_) return pdf_ != nullptr;
-  tried_ = true;
+  // PDFium may hold changes its bytes do not: then they cannot be read.
   const bridge::Bytes* bytes = doc_.current_bytes();
   if (!bytes) return false;
+  if (tried_ && bytes == read_) return pdf_ != nullptr;
+  tried_ = true;
+  read_ = bytes;
+  pdf_.reset();
+  pages_.clear();
+  fonts_.clear();
   try {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
@@ -55,11 +77,9 @@ bool VerticalFind::open() {
   return pdf_ != nullptr;
 }
 
-std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                                        bridge::u32 page, const text::DisplayFrame& frame,
-                                                        std::u32string_view folded, bool whole_words) {
-  std::vector<bridge::PdfTextHit> hits;
-  if (!open() || page >= pages_.size() || !has_vertical_font(pages_[page], fonts_)) return hits;
+std::optional<VerticalChars> VerticalFind::unlisted_chars(const pdfium::Pdfium& api,
+                                                         pdfium::FPDF_TEXTPAGE text_page, bridge::u32 page) {
+  if (!open() || page >= pages_.size() || !has_vertical_font(pages_[page], fonts_)) return std::nullopt;
   // The origins of the characters the text page lists, by x.
   std::vector<std::pair<double, double>> origins;
   const int count = api.FPDFText_CountChars(text_page);
@@ -76,12 +96,38 @@ std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& ap
     }
     return false;
   };
-  const std::optional<VerticalChars> chars = vertical_chars(*pdf_, pages_[page], listed, &fonts_);
+  return vertical_chars(*pdf_, pages_[page], listed, &fonts_);
+}
+
+std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                        bridge::u32 page, const text::DisplayFrame& frame,
+                                                        std::u32string_view folded, bool whole_words) {
+  std::vector<bridge::PdfTextHit> hits;
+  const std::optional<VerticalChars> chars = unlisted_chars(api, text_page, page);
   if (!chars) return hits;
   for (const std::vector<text::BoxF>& rects : vertical_occurrences(*chars, folded, whole_words)) {
     for (const text::BoxF& rect : rects) hits.push_back({page, frame.norm_rect(frame.to_display(rect))});
   }
   return hits;
+}
+
+std::vector<bridge::PdfSearchHit> VerticalFind::page_matches(const pdfium::Pdfium& api,
+                                                             pdfium::FPDF_TEXTPAGE text_page, bridge::u32 page,
+                                                             const text::DisplayFrame& frame,
+                                                             std::u32string_view folded, bool whole_words) {
+  std::vector<bridge::PdfSearchHit> matches;
+  const std::optional<VerticalChars> chars = unlisted_chars(api, text_page, page);
+  if (!chars) return matches;
+  for (const HitSpan& span : find_hit_spans(chars->codes, folded, whole_words)) {
+    const std::vector<text::BoxF> rects = column_rects(*chars, span);
+    if (rects.empty()) continue;
+    // The text around it from the codes; its rectangles the columns'.
+    bridge::PdfSearchHit match = search_hit(chars->codes, {}, frame, span);
+    match.rects.clear();
+    for (const text::BoxF& rect : rects) match.rects.push_back(frame.norm_rect(frame.to_display(rect)));
+    matches.push_back(std::move(match));
+  }
+  return matches;
 }
 
 }  // namespace folvane::search

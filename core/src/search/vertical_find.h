@@ -30,6 +30,10 @@ class VerticalFind {
   explicit VerticalFind(const engine::EngineDoc& doc) : doc_(doc) {}
   ~VerticalFind();
 
+  // The one the document keeps between jobs (EngineDoc::kept_reading), so
+  // that the search of one page after another reads the file once.
+  static VerticalFind& kept_for(const engine::EngineDoc& doc);
+
   // The hits on one page, by vertical_occurrences, as the find gives them:
   // one per rectangle, in fractions of the displayed page, leaving out the
   // glyphs `text_page` lists (the find reads those there). None where the
@@ -38,11 +42,23 @@ class VerticalFind {
                                             bridge::u32 page, const text::DisplayFrame& frame,
                                             std::u32string_view folded, bool whole_words);
 
+  // The same occurrences as the search panel lists them: one match each,
+  // with the rectangles page_hits gives (in fractions of the displayed
+  // page) and the column's text around it.
+  std::vector<bridge::PdfSearchHit> page_matches(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                 bridge::u32 page, const text::DisplayFrame& frame,
+                                                 std::u32string_view folded, bool whole_words);
+
  private:
   bool open();
+  // The page's vertical writing the text page does not list; none where it
+  // cannot be read or the page has no font of vertical writing.
+  std::optional<VerticalChars> unlisted_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                              bridge::u32 page);
 
   const engine::EngineDoc& doc_;
   bool tried_ = false;
+  const bridge::Bytes* read_ = nullptr;  // the bytes tried
   std::unique_ptr<QPDF> pdf_;
   std::vector<QPDFPageObjectHelper> pages_;
   contentcut::FontMetricsCache fonts_;
