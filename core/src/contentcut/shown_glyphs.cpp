@@ -273,8 +273,8 @@ bool Cutter::show(const std::vector<ContentObject>& args, const std::string& pre
           glyph_box = box(width, placed, -v.vx, -v.vy);
           at = vertical_origin(placed, v);
         }
-        const ShownGlyph glyph{glyph_box,         at.first, at.second, code, bytes, state_.font_name,
-                               &state_.font_object, f.vertical != nullptr};
+        const ShownGlyph glyph{
+            glyph_box, at.first, at.second, code, bytes, state_.font_name, &state_.font_object, f.vertical != nullptr};
         if (request_.choice.takes(op, glyph)) {
           if (unit == 0 && advance != 0) {
             unplaceable = true;

@@ -57,9 +57,6 @@ struct MarkedPage {
   GlyphInk ink;
   // What lies under its areas, read with the ink, before anything changed
   // (ObjectsUnder).
-  // The words its areas cover in vertical writing, which PDFium does not
-  // list (vertical_words_under), read before the cut.
-  std::vector<RedactedWord> vertical_words;
   struct ObjectsUnder {
     bool image_or_form = false;  // an image or form under an area, or one without bounds
     bool form = false;           // a form under an area
@@ -67,6 +64,9 @@ struct MarkedPage {
     bool uncut = false;          // an object other than text, image or form the cut leaves alone
     bool annotations = false;    // an annotation's rectangle overlaps an area
   } under;
+  // The words its areas cover in vertical writing, which PDFium does not
+  // list (vertical_words_under), read before the cut.
+  std::vector<RedactedWord> vertical_words;
 };
 
 // What lies under the page's areas (MarkedPage::ObjectsUnder), so that the

@@ -16,19 +16,19 @@ namespace {
 // column.
 std::vector<text::BoxF> column_rects(const VerticalChars& chars, const HitSpan& span) {
   std::vector<text::BoxF> rects;
-    std::optional<text::BoxF> column;
-    for (std::size_t i = span.first; i <= span.last && i < chars.boxes.size(); ++i) {
-      const std::optional<text::BoxF>& box = chars.boxes[i];
-      if (!box) {
-        if (column) rects.push_back(*column);
-        column.reset();
-      } else if (!column) {
-        column = box;
-      } else {
-        column = text::BoxF{std::min(column->left, box->left), std::min(column->bottom, box->bottom),
-                            std::max(column->right, box->right), std::max(column->top, box->top)};
-      }
+  std::optional<text::BoxF> column;
+  for (std::size_t i = span.first; i <= span.last && i < chars.boxes.size(); ++i) {
+    const std::optional<text::BoxF>& box = chars.boxes[i];
+    if (!box) {
+      if (column) rects.push_back(*column);
+      column.reset();
+    } else if (!column) {
+      column = box;
+    } else {
+      column = text::BoxF{std::min(column->left, box->left), std::min(column->bottom, box->bottom),
+                          std::max(column->right, box->right), std::max(column->top, box->top)};
     }
+  }
   if (column) rects.push_back(*column);
   return rects;
 }
