@@ -151,12 +151,6 @@ class EngineDoc {
   using PageReading = std::optional<std::optional<EngineError>>;
   const PageReading& page_reading() const { return page_reading_; }
   void keep_page_reading(std::optional<EngineError> refusal) const { page_reading_ = std::move(refusal); }
-  // What a reader of read_from_bytes() keeps from one job to the next (the
-  // search's reading of vertical writing, search/vertical_find.h); let go
-  // when the document is read from other bytes. Its reader checks that
-  // PDFium holds nothing more than those bytes (current_bytes) before it
-  // trusts it.
-  std::shared_ptr<void>& kept_reading() const { return kept_reading_; }
 
  private:
   void open_form();
@@ -180,7 +174,6 @@ class EngineDoc {
   mutable std::optional<bool> page_tree_loops_;
   mutable std::optional<std::optional<std::string>> structure_too_large_;
   mutable PageReading page_reading_;
-  mutable std::shared_ptr<void> kept_reading_;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

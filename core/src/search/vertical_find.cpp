@@ -47,12 +47,6 @@ std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& c
 
 VerticalFind::~VerticalFind() = default;
 
-VerticalFind& VerticalFind::kept_for(const engine::EngineDoc& doc) {
-  std::shared_ptr<void>& kept = doc.kept_reading();
-  if (!kept) kept = std::make_shared<VerticalFind>(doc);
-  return *std::static_pointer_cast<VerticalFind>(kept);
-}
-
 bool VerticalFind::open() {
   // PDFium may hold changes its bytes do not: then they cannot be read.
   const bridge::Bytes* bytes = doc_.current_bytes();
@@ -109,25 +103,6 @@ std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& ap
     for (const text::BoxF& rect : rects) hits.push_back({page, frame.norm_rect(frame.to_display(rect))});
   }
   return hits;
-}
-
-std::vector<bridge::PdfSearchHit> VerticalFind::page_matches(const pdfium::Pdfium& api,
-                                                             pdfium::FPDF_TEXTPAGE text_page, bridge::u32 page,
-                                                             const text::DisplayFrame& frame,
-                                                             std::u32string_view folded, bool whole_words) {
-  std::vector<bridge::PdfSearchHit> matches;
-  const std::optional<VerticalChars> chars = unlisted_chars(api, text_page, page);
-  if (!chars) return matches;
-  for (const HitSpan& span : find_hit_spans(chars->codes, folded, whole_words)) {
-    const std::vector<text::BoxF> rects = column_rects(*chars, span);
-    if (rects.empty()) continue;
-    // The text around it from the codes; its rectangles the columns'.
-    bridge::PdfSearchHit match = search_hit(chars->codes, {}, frame, span);
-    match.rects.clear();
-    for (const text::BoxF& rect : rects) match.rects.push_back(frame.norm_rect(frame.to_display(rect)));
-    matches.push_back(std::move(match));
-  }
-  return matches;
 }
 
 }  // namespace folvane::search

@@ -30,10 +30,6 @@ class VerticalFind {
   explicit VerticalFind(const engine::EngineDoc& doc) : doc_(doc) {}
   ~VerticalFind();
 
-  // The one the document keeps between jobs (EngineDoc::kept_reading), so
-  // that the search of one page after another reads the file once.
-  static VerticalFind& kept_for(const engine::EngineDoc& doc);
-
   // The hits on one page, by vertical_occurrences, as the find gives them:
   // one per rectangle, in fractions of the displayed page, leaving out the
   // glyphs `text_page` lists (the find reads those there). None where the
@@ -41,13 +37,6 @@ class VerticalFind {
   std::vector<bridge::PdfTextHit> page_hits(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                                             bridge::u32 page, const text::DisplayFrame& frame,
                                             std::u32string_view folded, bool whole_words);
-
-  // The same occurrences as the search panel lists them: one match each,
-  // with the rectangles page_hits gives (in fractions of the displayed
-  // page) and the column's text around it.
-  std::vector<bridge::PdfSearchHit> page_matches(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                                 bridge::u32 page, const text::DisplayFrame& frame,
-                                                 std::u32string_view folded, bool whole_words);
 
  private:
   bool open();

@@ -1,9 +1,8 @@
 // A word in vertical writing wherever the page sets it: in its own content,
 // in a form it draws (nested too), or in a font set through the graphics
-// state (gs with an ExtGState /Font). The find for redaction and the search
-// panel list it where it stands, the redaction of its hits takes it from
-// the page, and a term of it leaves the title and the outline, as a word
-// PDFium lists would.
+// state (gs with an ExtGState /Font). The find for redaction lists it where
+// it stands, the redaction of its hits takes it from the page, and a term of
+// it leaves the title and the outline, as a word PDFium lists would.
 #include <array>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -13,8 +12,6 @@
 
 namespace folvane::test {
 namespace {
-
-using bridge::PdfSearchHit;
 
 // How the page sets its two columns "秘密文書" (down from (300, 700)) and
 // "東京都" (down from (350, 700)), 20 pt, under the predefined
@@ -194,30 +191,13 @@ TEST(VerticalPlaces, TheWordIsFoundWhereverThePageSetsItAndItsRedactionTakesIt) 
   }
 }
 
-// The search panel lists the hit of a column as the find for redaction
-// marks it: one match, its rectangle the find's, the column's text around
-// it; a form that draws itself is read once.
-TEST(VerticalPlaces, TheSearchPanelListsAVerticalHitWithTheFindsRectangle) {
-  for (const Place place : {Place::content, Place::form, Place::nested_form, Place::looping_form, Place::state_font}) {
-    SCOPED_TRACE(static_cast<int>(place));
-    const u32 doc = open_pdf(vertical_document(place));
-    const auto found = answer<List<PdfTextHit>>(call(kFindText, doc, Str("密文"), false));
-    const auto searched = answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("密文"), false));
-    ASSERT_EQ(found.size(), 1u);
-    ASSERT_EQ(searched.size(), 1u);
-    ASSERT_EQ(searched[0].rects.size(), 1u);
-    const PdfNormRect& a = searched[0].rects[0];
-    const PdfNormRect& b = found[0].rect;
-    EXPECT_FLOAT_EQ(a.x, b.x);
-    EXPECT_FLOAT_EQ(a.y, b.y);
-    EXPECT_FLOAT_EQ(a.w, b.w);
-    EXPECT_FLOAT_EQ(a.h, b.h);
-    EXPECT_EQ(searched[0].match, "密文");
-    EXPECT_EQ(searched[0].before, "秘");
-    EXPECT_EQ(searched[0].after, "書 東京都");
-    // Horizontal text is still the text page's, once.
-    EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("inleiding"), false)).size(), 1u);
-  }
+// A form that draws itself where it stands is read once: the find gives
+// one mark for its column, where it stands.
+TEST(VerticalPlaces, AFormThatDrawsItselfIsReadOnce) {
+  const u32 doc = open_pdf(vertical_document(Place::looping_form));
+  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
 }
 
 }  // namespace
