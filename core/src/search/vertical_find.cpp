@@ -10,36 +10,25 @@
 
 namespace folvane::search {
 
-namespace {
-
-// The rectangles of the occurrence `span`: one around its glyphs in each
-// column.
-std::vector<text::BoxF> column_rects(const VerticalChars& chars, const HitSpan& span) {
-  std::vector<text::BoxF> rects;
-  std::optional<text::BoxF> column;
-  for (std::size_t i = span.first; i <= span.last && i < chars.boxes.size(); ++i) {
-    const std::optional<text::BoxF>& box = chars.boxes[i];
-    if (!box) {
-      if (column) rects.push_back(*column);
-      column.reset();
-    } else if (!column) {
-      column = box;
-    } else {
-      column = text::BoxF{std::min(column->left, box->left), std::min(column->bottom, box->bottom),
-                          std::max(column->right, box->right), std::max(column->top, box->top)};
-    }
-  }
-  if (column) rects.push_back(*column);
-  return rects;
-}
-
-}  // namespace
-
 std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& chars, std::u32string_view folded,
                                                           bool whole_words) {
   std::vector<std::vector<text::BoxF>> out;
   for (const HitSpan& span : find_hit_spans(chars.codes, folded, whole_words)) {
-    std::vector<text::BoxF> rects = column_rects(chars, span);
+    std::vector<text::BoxF> rects;
+    std::optional<text::BoxF> column;
+    for (std::size_t i = span.first; i <= span.last && i < chars.boxes.size(); ++i) {
+      const std::optional<text::BoxF>& box = chars.boxes[i];
+      if (!box) {
+        if (column) rects.push_back(*column);
+        column.reset();
+      } else if (!column) {
+        column = box;
+      } else {
+        column = text::BoxF{std::min(column->left, box->left), std::min(column->bottom, box->bottom),
+                            std::max(column->right, box->right), std::max(column->top, box->top)};
+      }
+    }
+    if (column) rects.push_back(*column);
     if (!rects.empty()) out.push_back(std::move(rects));
   }
   return out;
@@ -48,15 +37,10 @@ std::vector<std::vector<text::BoxF>> vertical_occurrences(const VerticalChars& c
 VerticalFind::~VerticalFind() = default;
 
 bool VerticalFind::open() {
-  // PDFium may hold changes its bytes do not: then they cannot be read.
+  if (tried_) return pdf_ != nullptr;
+  tried_ = true;
   const bridge::Bytes* bytes = doc_.current_bytes();
   if (!bytes) return false;
-  if (tried_ && bytes == read_) return pdf_ != nullptr;
-  tried_ = true;
-  read_ = bytes;
-  pdf_.reset();
-  pages_.clear();
-  fonts_.clear();
   try {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
@@ -71,9 +55,11 @@ bool VerticalFind::open() {
   return pdf_ != nullptr;
 }
 
-std::optional<VerticalChars> VerticalFind::unlisted_chars(const pdfium::Pdfium& api,
-                                                         pdfium::FPDF_TEXTPAGE text_page, bridge::u32 page) {
-  if (!open() || page >= pages_.size() || !has_vertical_font(pages_[page], fonts_)) return std::nullopt;
+std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                        bridge::u32 page, const text::DisplayFrame& frame,
+                                                        std::u32string_view folded, bool whole_words) {
+  std::vector<bridge::PdfTextHit> hits;
+  if (!open() || page >= pages_.size() || !has_vertical_font(pages_[page], fonts_)) return hits;
   // The origins of the characters the text page lists, by x.
   std::vector<std::pair<double, double>> origins;
   const int count = api.FPDFText_CountChars(text_page);
@@ -90,14 +76,7 @@ std::optional<VerticalChars> VerticalFind::unlisted_chars(const pdfium::Pdfium& 
     }
     return false;
   };
-  return vertical_chars(*pdf_, pages_[page], listed, &fonts_);
-}
-
-std::vector<bridge::PdfTextHit> VerticalFind::page_hits(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                                        bridge::u32 page, const text::DisplayFrame& frame,
-                                                        std::u32string_view folded, bool whole_words) {
-  std::vector<bridge::PdfTextHit> hits;
-  const std::optional<VerticalChars> chars = unlisted_chars(api, text_page, page);
+  const std::optional<VerticalChars> chars = vertical_chars(*pdf_, pages_[page], listed, &fonts_);
   if (!chars) return hits;
   for (const std::vector<text::BoxF>& rects : vertical_occurrences(*chars, folded, whole_words)) {
     for (const text::BoxF& rect : rects) hits.push_back({page, frame.norm_rect(frame.to_display(rect))});

@@ -40,14 +40,9 @@ class VerticalFind {
 
  private:
   bool open();
-  // The page's vertical writing the text page does not list; none where it
-  // cannot be read or the page has no font of vertical writing.
-  std::optional<VerticalChars> unlisted_chars(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                                              bridge::u32 page);
 
   const engine::EngineDoc& doc_;
   bool tried_ = false;
-  const bridge::Bytes* read_ = nullptr;  // the bytes tried
   std::unique_ptr<QPDF> pdf_;
   std::vector<QPDFPageObjectHelper> pages_;
   contentcut::FontMetricsCache fonts_;
