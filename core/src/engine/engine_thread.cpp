@@ -13,6 +13,7 @@
 #include "engine/command_execution.h"
 #include "engine/engine_loop.h"
 #include "pdfium/pdfium_loader.h"
+#include "util/heap_keeping.h"
 #include "util/thread_heap.h"
 
 namespace folvane::engine {
@@ -47,6 +48,7 @@ struct ThreadStart {
 void* engine_thread_main(void* arg) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
   pthread_setname_np(pthread_self(), "pdf-engine");
+  util::keep_freed_heap();
   util::advise_thread_heap_huge();
   try {
     auto bound = pdfium::bind_pdfium(start->folder);

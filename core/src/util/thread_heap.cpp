@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/library_allocator.h"
+
 namespace folvane::util {
 namespace {
 
@@ -15,20 +17,6 @@ namespace {
 // aligned to it (it finds the heap of a block by rounding its address down),
 // writable as far as the heap has grown and inaccessible beyond.
 constexpr std::uintptr_t kThreadHeapSize = std::uintptr_t{64} << 20;
-
-// Under AddressSanitizer blocks come from the sanitizer's own allocator, whose
-// regions may look like such a heap in the mappings but are not one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLibraryAllocates = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLibraryAllocates = false;
-#else
-constexpr bool kLibraryAllocates = true;
-#endif
-#else
-constexpr bool kLibraryAllocates = true;
-#endif
 
 // The head the C library keeps at the start of a thread's heap: its arena,
 // the heap before it, the size in use and how far it has made the heap
