@@ -44,6 +44,8 @@ void EngineDoc::close_document() {
 
 void EngineDoc::replace_document(pdfium::FPDF_DOCUMENT document, bridge::Bytes read_from) {
   close_document();
+  kept_reading_.reset();  // it reads the bytes let go here
+  ++generation_;
   rewritten_ = std::move(read_from);
   document_ = document;
   pdfium_ahead_ = false;

@@ -82,12 +82,16 @@ class EngineDoc {
   }
   // Marks the document changed by a rewrite that took its place: PDFium
   // reads it from current bytes still.
-  void mark_changed_in_bytes() { changed_ = true; }
+  void mark_changed_in_bytes() {
+    changed_ = true;
+    ++generation_;
+  }
   // Marks a document loaded from a whole write of a changed one (a rebuild
   // that takes another's place, a merge) as changed: until a job changes it again,
   // a save may answer those bytes as they are (bytes_to_save).
   void mark_changed_as_written() {
     changed_ = true;
+    ++generation_;
     pdfium_ahead_ = false;
     written_whole_ = true;
   }
@@ -111,6 +115,7 @@ class EngineDoc {
   void mark_changed() {
     changed_ = true;
     pdfium_ahead_ = true;
+    ++generation_;
   }
   // Whether a job has changed a page's objects since the document was
   // loaded, so that PDFium wrote page content anew (a changed page marks it).
@@ -118,6 +123,7 @@ class EngineDoc {
   void mark_page_content_changed() {
     page_content_changed_ = true;
     changed_ = true;
+    ++generation_;
     pdfium_ahead_ = true;
   }
 
@@ -151,6 +157,12 @@ class EngineDoc {
   using PageReading = std::optional<std::optional<EngineError>>;
   const PageReading& page_reading() const { return page_reading_; }
   void keep_page_reading(std::optional<EngineError> refusal) const { page_reading_ = std::move(refusal); }
+  // What a reader of the document keeps from one job to the next (the
+  // pages of vertical writing the search panel reads, search/vertical_pages.h);
+  // let go when the document is read from other bytes. It holds for the
+  // generation it was made at: every change counts one more.
+  std::uint64_t generation() const { return generation_; }
+  std::shared_ptr<void>& kept_reading() const { return kept_reading_; }
 
  private:
   void open_form();
@@ -174,6 +186,8 @@ class EngineDoc {
   mutable std::optional<bool> page_tree_loops_;
   mutable std::optional<std::optional<std::string>> structure_too_large_;
   mutable PageReading page_reading_;
+  mutable std::shared_ptr<void> kept_reading_;
+  std::uint64_t generation_ = 0;
 };
 
 // Loads bytes (with the password, when given) as a new EngineDoc. A wrong or

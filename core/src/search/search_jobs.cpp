@@ -180,13 +180,17 @@ Result<std::vector<bridge::PdfSearchHit>> search_page_job(const Pdfium& api, con
   const std::vector<char32_t> codes = page_codes(api, text_page.value().get());
   const std::vector<HitSpan> spans = find_hit_spans(codes, folded, whole_words);
   std::vector<bridge::PdfSearchHit> hits;
-  if (spans.empty()) return hits;
   const DisplayFrame frame = text::display_frame(engine::page_frame(api, loaded.value().get()));
   hits.reserve(spans.size());
   for (const HitSpan& span : spans) {
     const auto boxes = page_char_boxes(api, text_page.value().get(), frame, span.first, span.last);
     hits.push_back(search_hit(codes, boxes, frame, span));
   }
+  // Vertical writing the text page does not list, as the find for
+  // redaction reads it.
+  std::vector<bridge::PdfSearchHit> vertical =
+      VerticalFind(doc).page_matches(api, text_page.value().get(), page, frame, folded, whole_words);
+  hits.insert(hits.end(), std::make_move_iterator(vertical.begin()), std::make_move_iterator(vertical.end()));
   return hits;
 }
 

@@ -24,6 +24,8 @@ engine::Result<bridge::PdfTextSelection> select_text_job(const pdfium::Pdfium& a
                                                          bridge::u32 page, text::PointF start, text::PointF end);
 engine::Result<bridge::PdfTextSelection> select_all_text_job(const pdfium::Pdfium& api, const engine::EngineDoc& doc,
                                                              bridge::u32 page);
+// The search panel's hits on one page: the text page's, then those in
+// vertical writing it does not list (search/vertical_find.h).
 engine::Result<std::vector<bridge::PdfSearchHit>> search_page_job(const pdfium::Pdfium& api,
                                                                   const engine::EngineDoc& doc, bridge::u32 page,
                                                                   const std::string& query, bool whole_words);

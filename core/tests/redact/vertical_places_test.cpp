@@ -1,8 +1,9 @@
 // A word in vertical writing wherever the page sets it: in its own content,
 // in a form it draws (nested too), or in a font set through the graphics
-// state (gs with an ExtGState /Font). The find for redaction lists it where
-// it stands, the redaction of its hits takes it from the page, and a term of
-// it leaves the title and the outline, as a word PDFium lists would.
+// state (gs with an ExtGState /Font). The find for redaction and the search
+// panel list it where it stands, the redaction of its hits takes it from
+// the page, and a term of it leaves the title and the outline, as a word
+// PDFium lists would.
 #include <array>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -12,6 +13,8 @@
 
 namespace folvane::test {
 namespace {
+
+using bridge::PdfSearchHit;
 
 // How the page sets its two columns "秘密文書" (down from (300, 700)) and
 // "東京都" (down from (350, 700)), 20 pt, under the predefined
@@ -198,6 +201,84 @@ TEST(VerticalPlaces, AFormThatDrawsItselfIsReadOnce) {
   const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
+}
+
+// The search panel lists the hit of a column as the find for redaction
+// marks it: one match, its rectangle the find's, the column's text around
+// it; a form that draws itself is read once.
+TEST(VerticalPlaces, TheSearchPanelListsAVerticalHitWithTheFindsRectangle) {
+  for (const Place place : {Place::content, Place::form, Place::nested_form, Place::looping_form, Place::state_font}) {
+    SCOPED_TRACE(static_cast<int>(place));
+    const u32 doc = open_pdf(vertical_document(place));
+    const auto found = answer<List<PdfTextHit>>(call(kFindText, doc, Str("密文"), false));
+    const auto searched = answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("密文"), false));
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(searched.size(), 1u);
+    ASSERT_EQ(searched[0].rects.size(), 1u);
+    const PdfNormRect& a = searched[0].rects[0];
+    const PdfNormRect& b = found[0].rect;
+    EXPECT_FLOAT_EQ(a.x, b.x);
+    EXPECT_FLOAT_EQ(a.y, b.y);
+    EXPECT_FLOAT_EQ(a.w, b.w);
+    EXPECT_FLOAT_EQ(a.h, b.h);
+    EXPECT_EQ(searched[0].match, "密文");
+    EXPECT_EQ(searched[0].before, "秘");
+    EXPECT_EQ(searched[0].after, "書 東京都");
+    // Horizontal text is still the text page's, once.
+    EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("inleiding"), false)).size(), 1u);
+  }
+}
+
+// The document with an empty page put before its first.
+Bytes with_page_before(const Bytes& pdf) {
+  QPDF read;
+  read.processMemoryFile("voor", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  QPDFObjectHandle empty = read.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
+  empty.replaceKey("/Contents", QPDFObjectHandle::newStream(&read, ""));
+  QPDFPageDocumentHelper(read).addPage(empty, true);
+  return fixture_detail::write_memory(read);
+}
+
+// The panel asks page by page: the column is listed on the page that shows
+// it, by its place in the document, and read anew once the document
+// changes: after the redaction of the column's word the panel no longer
+// lists it and still lists the other column.
+TEST(VerticalPlaces, TheSearchPanelReadsEachPageAsTheDocumentNowShowsIt) {
+  const u32 doc = open_pdf(with_page_before(vertical_document(Place::content)));
+  const auto searched = [doc](u32 page, const char* query) {
+    return answer<List<PdfSearchHit>>(call(kSearchPage, doc, page, Str(query), false));
+  };
+  EXPECT_TRUE(searched(0, "密文").empty());
+  ASSERT_EQ(searched(1, "密文").size(), 1u);
+  EXPECT_EQ(searched(1, "東京").size(), 1u);
+  const Reply done = redact(doc, marks_for(doc, "秘密文書", true));
+  ASSERT_EQ(done.action, 0) << done.text();
+  EXPECT_TRUE(searched(1, "密文").empty());
+  ASSERT_EQ(searched(1, "東京").size(), 1u);
+  EXPECT_EQ(searched(1, "東京")[0].match, "東京");
+}
+
+// After a change PDFium holds and the file does not (the pages put in the
+// other order), the find and the panel read PDFium's own write of the
+// document: the column is found, listed and taken on the page that now
+// shows it.
+TEST(VerticalPlaces, AChangeNotYetWrittenIsReadAsPdfiumWritesIt) {
+  constexpr int kReorder = 43;
+  const u32 doc = open_pdf(with_page_before(vertical_document(Place::content)));
+  EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{1}, Str("密文"), false)).size(), 1u);
+  answer<bridge::Unit>(call(kReorder, doc, List<u32>{1, 0}));
+  EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("密文"), false)).size(), 1u);
+  EXPECT_TRUE(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{1}, Str("密文"), false)).empty());
+  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].page, 0u);
+  EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
+  const Reply done = redact(doc, marks);
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string text = text_without_spaces(saved_and_checked(doc, "vertical-places-reordered.pdf"));
+  for (const char* gone : {"秘", "密", "文", "書"}) EXPECT_EQ(text.find(gone), std::string::npos) << text;
+  EXPECT_NE(text.find("東京都"), std::string::npos) << text;
 }
 
 }  // namespace
