@@ -4,6 +4,7 @@
 
 #include "engine/command_execution.h"
 #include "engine/document_table.h"
+#include "util/thread_heap.h"
 
 namespace folvane::engine {
 
@@ -21,6 +22,10 @@ void engine_loop(const Pdfium& api, CommandChannel& channel) {
     const auto at = queue.begin() + static_cast<std::ptrdiff_t>(next_command_index(queue));
     EngineCommand command = std::move(*at);
     queue.erase(at);
+    // A heap the last jobs added is opened before the next one that is not
+    // a page's picture (those come many to a scroll, and a look at the
+    // mappings costs a fraction of a millisecond).
+    if (!std::holds_alternative<RenderPage>(command)) util::open_later_thread_heaps();
     std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
     execute_command(api, table, std::move(command));
   }

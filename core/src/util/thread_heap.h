@@ -14,4 +14,12 @@ namespace folvane::util {
 // them on advice. Never fails: otherwise nothing changes.
 void advise_thread_heap_huge() noexcept;
 
+// The heaps the C library added to that thread's arena since: when a heap
+// is full it reserves another, made writable a page at a time as it grows
+// (a redaction after a find through thousands of pages made seven thousand
+// such calls). Each is made writable whole and advised onto huge pages as
+// the first was. On the thread that called advise_thread_heap_huge, between
+// its jobs.
+void open_later_thread_heaps() noexcept;
+
 }  // namespace folvane::util
