@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -116,30 +117,39 @@ void advise_thread_heap_huge() noexcept {
   if (!probe) return;
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(probe) & ~(kThreadHeapSize - 1);
   std::free(probe);
-  std::vector<HeapMappings> growing = growing_heaps();
-  const auto heap = std::find_if(growing.begin(), growing.end(), [base](const HeapMappings& h) { return h.base == base; });
-  // Neither growing nor of the library's layout (the main heap, say): left
-  // alone. A heap writable whole was opened before, by a thread that had
-  // the arena earlier.
-  HeapHead head{};
-  if (!read_head(base, head)) return;
-  const bool first = first_heap_of_arena(head, base);
-  if (heap != growing.end()) open_heap(*heap, first ? reinterpret_cast<HeapHead*>(base) : nullptr);
-  if (first) {
-    t_arena = head.arena;
-    t_opened.push_back(base);
+  try {
+    std::vector<HeapMappings> growing = growing_heaps();
+    const auto heap =
+        std::find_if(growing.begin(), growing.end(), [base](const HeapMappings& h) { return h.base == base; });
+    // Neither growing nor of the library's layout (the main heap, say): left
+    // alone. A heap writable whole was opened before, by a thread that had
+    // the arena earlier.
+    HeapHead head{};
+    if (!read_head(base, head)) return;
+    const bool first = first_heap_of_arena(head, base);
+    if (heap != growing.end()) open_heap(*heap, first ? reinterpret_cast<HeapHead*>(base) : nullptr);
+    if (first) {
+      t_opened.push_back(base);
+      t_arena = head.arena;
+    }
+  } catch (const std::bad_alloc&) {
+    // Without memory for the list the heaps stay as the library made them.
   }
 }
 
 void open_later_thread_heaps() noexcept {
   if (!kLibraryAllocates || !t_arena) return;
-  for (const HeapMappings& heap : growing_heaps()) {
-    if (std::find(t_opened.begin(), t_opened.end(), heap.base) != t_opened.end()) continue;
-    HeapHead head{};
-    if (!read_head(heap.base, head) || head.arena != t_arena || head.previous == nullptr) continue;
-    // A heap of this thread's arena: only this thread changes it now.
-    t_opened.push_back(heap.base);
-    open_heap(heap, reinterpret_cast<HeapHead*>(heap.base));
+  try {
+    for (const HeapMappings& heap : growing_heaps()) {
+      if (std::find(t_opened.begin(), t_opened.end(), heap.base) != t_opened.end()) continue;
+      HeapHead head{};
+      if (!read_head(heap.base, head) || head.arena != t_arena || head.previous == nullptr) continue;
+      // A heap of this thread's arena: only this thread changes it now.
+      t_opened.push_back(heap.base);
+      open_heap(heap, reinterpret_cast<HeapHead*>(heap.base));
+    }
+  } catch (const std::bad_alloc&) {
+    // Without memory for the list the heaps stay as the library made them.
   }
 }
 
