@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <set>
-#include <stdexcept>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include "engine/page_tree_check.h"
+#include "save/page_walk.h"
 #include "save/pdfium_save.h"
 #include "search/vertical_chars.h"
 
@@ -53,29 +51,14 @@ void VerticalPages::find(const engine::EngineDoc& doc) {
     pdf.processMemoryFile("verticale pagina's", reinterpret_cast<const char*>(bytes.data()), bytes.size(),
                           doc.password() ? doc.password()->c_str() : nullptr);
     contentcut::FontMetricsCache fonts;
-    std::set<QPDFObjGen> met;
     bridge::u32 index = 0;
-    // The tree in page order: a node's kids are taken first to last.
-    std::vector<std::pair<QPDFObjectHandle, int>> todo{{pdf.getRoot().getKey("/Pages"), 0}};
-    while (!todo.empty()) {
-      auto [node, depth] = todo.back();
-      todo.pop_back();
-      // A node met twice, or a tree deeper than a reader follows, is not
-      // the tree PDFium shows.
-      if (depth > engine::kMaxPageTreeDepth) throw std::runtime_error("te diep");
-      if (node.isIndirect() && !met.insert(node.getObjGen()).second) throw std::runtime_error("twee keer");
-      if (!node.isDictionary()) continue;
-      QPDFObjectHandle kids = node.getKey("/Kids");
-      if (kids.isArray()) {
-        for (int k = kids.getArrayNItems() - 1; k >= 0; --k) todo.emplace_back(kids.getArrayItem(k), depth + 1);
-        continue;
-      }
-      if (!node.isIndirect()) throw std::runtime_error("pagina zonder object");
-      if (has_vertical_font(QPDFPageObjectHelper(node), fonts)) pages_.emplace_back(index, node.getObjGen());
+    // A page the walk passes over (met twice, too deep, not an object of
+    // its own) leaves the count short of PDFium's: then no page is kept.
+    save::for_each_leaf_page(pdf, [&](QPDFObjectHandle page) {
+      if (has_vertical_font(QPDFPageObjectHelper(page), fonts)) pages_.emplace_back(index, page.getObjGen());
       ++index;
-      // Looked at: the page's own objects go from the reading.
-      pdf.replaceObject(node.getObjGen(), QPDFObjectHandle::newNull());
-    }
+      save::forget(pdf, page);
+    });
     if (index != static_cast<bridge::u32>(doc.page_count())) pages_.clear();
   } catch (const std::exception&) {
     pages_.clear();
