@@ -91,6 +91,7 @@ struct CutContent {
   std::string content;           // the stream without the chosen glyphs, every q closed and BT ended
   std::size_t removed = 0;       // glyphs taken out
   std::size_t cut_drawings = 0;  // rectangles, lines and images cut around the drawing areas
+  std::size_t dropped_draws = 0;  // draws of a form within itself, which draw nothing
   // The resources the stream uses: the given ones, or a copy in which forms
   // that lost glyphs are replaced by cut copies.
   QPDFObjectHandle resources;

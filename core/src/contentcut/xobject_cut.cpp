@@ -59,10 +59,21 @@ bool Cutter::form(const std::string& name, std::optional<std::string>& replaced)
   if (subtype.isName() && subtype.getName() == "/Image") return image(name, x, replaced);
   if (!subtype.isName() || subtype.getName() != "/Form") return true;
   ++form_draws_[name].first;
-  if (nesting_ >= 8) return request_.reads_forms;
-  // A reading walks a form that draws itself (through others perhaps) once.
+  // A form that draws itself (through others perhaps), which the format
+  // forbids: PDFium draws it again within itself as deep as it nests forms,
+  // other readers once. A reading walks it once. A cut drops that draw from
+  // the copies it makes, where it would draw the uncut original, and its
+  // name from their resources; every form around it is then copied too.
   const bool drawing_itself = std::find(within_.begin(), within_.end(), x.getObjGen()) != within_.end();
-  if (request_.reads_forms && x.isIndirect() && drawing_itself) return true;
+  if (x.isIndirect() && drawing_itself) {
+    if (!request_.reads_forms) {
+      replaced = std::string();
+      ++out_.dropped_draws;
+      ++form_draws_[name].second;
+    }
+    return true;
+  }
+  if (nesting_ >= 8) return request_.reads_forms;
   Matrix m;
   if (QPDFObjectHandle given = dict.getKey("/Matrix"); given.isArray() && given.getArrayNItems() == 6) {
     double* fields[6] = {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f};
@@ -107,9 +118,10 @@ bool Cutter::form(const std::string& name, std::optional<std::string>& replaced)
   if (!cut) return cutter.image_refused();
   out_.unplaced = out_.unplaced || cut->unplaced;
   out_.removed_at.insert(out_.removed_at.end(), cut->removed_at.begin(), cut->removed_at.end());
-  if (cut->removed == 0 && cut->cut_drawings == 0) return true;
+  if (cut->removed == 0 && cut->cut_drawings == 0 && cut->dropped_draws == 0) return true;
   out_.removed += cut->removed;
   out_.cut_drawings += cut->cut_drawings;
+  out_.dropped_draws += cut->dropped_draws;
   QPDFObjectHandle copy = stream_copy(x, cut->content);
   if (own.isDictionary() && cutter.resources_changed()) copy.getDict().replaceKey("/Resources", cutter.resources());
   replaced = draw_instead(name, copy);

@@ -113,6 +113,12 @@ pdfium::FS_MATRIX then(const pdfium::FS_MATRIX& m, const pdfium::FS_MATRIX& n) {
           m.c * n.b + m.d * n.d,       m.e * n.a + m.f * n.c + n.e, m.e * n.b + m.f * n.d + n.f};
 }
 
+// Deeper than PDFium nests forms (it stops at forty levels): a form that
+// draws itself is nested as deep as PDFium goes, the same objects at each
+// level, and is weighed as any other; the cut in the content stream drops
+// its draw within itself.
+constexpr int kDeepestForm = 64;
+
 // Whether a form draws something under an area that the cut in the content
 // stream does not take care of (`in_stream`; with none, anything under an
 // area counts). `outer` carries the form's space to the page's. Each child is
@@ -122,7 +128,7 @@ bool form_meets(const Pdfium& api, pdfium::FPDF_PAGEOBJECT form, const pdfium::F
                 const CharsByObject& chars, pdfium::FPDF_TEXTPAGE text_page, const std::vector<RedactArea>& areas,
                 const InStream& in_stream, int nesting = 0) {
   pdfium::FS_MATRIX own{1, 0, 0, 1, 0, 0};
-  if (nesting > 8 || !api.FPDFPageObj_GetMatrix(form, &own)) return true;
+  if (nesting > kDeepestForm || !api.FPDFPageObj_GetMatrix(form, &own)) return true;
   const pdfium::FS_MATRIX m = then(own, outer);
   const int count = api.FPDFFormObj_CountObjects(form);
   if (count < 0) return true;

@@ -6,8 +6,8 @@
 // half-transparent drawings or over an image, on a page whose content is
 // written anew, keep their words as text, and no picture is made of them;
 // so do text in a CID-keyed TrueType font and the text of knockout groups
-// whose drawing under a mark is pictured.
-// Also the time for one mark over 5,000 short strokes.
+// whose drawing under a mark is pictured, and the text of a form that
+// draws itself. Also the time for one mark over 5,000 short strokes.
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -211,6 +211,26 @@ Bytes strokes_page(int count) {
   return one_page(helvetica_page(), content);
 }
 
+// The line of text drawn by a form that also draws itself (a loop the
+// format forbids; readers draw such a form once), and a line far below in
+// the page's own content.
+Bytes self_drawing_form_page() {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle form = pdf.newStream(std::string(kLine) + "q /Fx1 Do Q\n");
+  form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 595 842]"));
+  QPDFObjectHandle page = QPDFObjectHandle::parse(helvetica_page());
+  QPDFObjectHandle resources = page.getKey("/Resources");
+  resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+  resources.getKey("/XObject").replaceKey("/Fx1", form);
+  form.getDict().replaceKey("/Resources", resources);
+  page.replaceKey("/Contents", pdf.newStream("BT /F1 12 Tf 72 300 Td (Ver weg blijft) Tj ET\nq /Fx1 Do Q\n"));
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
 // The number of images pdfimages lists (their soft masks not counted).
 int image_count(const std::string& path) {
   const std::string list = run_tool("pdfimages -list '" + path + "'").output;
@@ -266,6 +286,8 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
       {"overlapping-letters", overlapping_letters_page(), a4(101, 696, 135, 712), {"Midden"}, {"Links", "Rechts"}, 1},
       {"scaled", scaled_page(), {0.1f, 0.1f, 0.3f, 0.05f}, {}, {}},
       {"solid-set", solid_page(), {0.117647f, 0.062273f, 0.113373f, 0.035424f}, {"Potato"}, {"Salad", "axe"}},
+      {"self-drawing-form", self_drawing_form_page(), a4(109, 696, 133, 711), {"laag"},
+       {"Eerste", "tekst", "Ver weg blijft"}},
       {"spaced", spaced_page(), {180.f / 595, 1 - 560.f / 842, 60.f / 595, 120.f / 842}, {}, {"Dichte", "blijft"}, 1},
   };
   for (const Case& c : cases) {
@@ -278,6 +300,9 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
 
     const std::string text = run_tool("pdftotext -layout '" + after + "' -").output;
     for (const std::string& w : c.gone) EXPECT_EQ(text.find(w), std::string::npos) << w << " in " << text;
+    for (const std::string& object : decoded_objects(after)) {
+      for (const std::string& w : c.gone) EXPECT_EQ(object.find(w), std::string::npos) << w << " in " << object.substr(0, 300);
+    }
     for (const std::string& w : c.kept) EXPECT_NE(text.find(w), std::string::npos) << w << " not in " << text;
     // Every word pdftotext reads outside the mark before, it reads after.
     std::multiset<std::string> kept;
@@ -292,6 +317,21 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
     }
     EXPECT_EQ(image_count(after), c.pictures) << "something else was pictured";
   }
+}
+
+// The found word in a form that draws itself: PDFium nests the form as
+// deep as it goes, and the find marks the word where the page shows it.
+TEST(RedactionKeepsOutside, AFoundWordInAFormThatDrawsItselfGoesAndNothingIsPictured) {
+  const u32 doc = open_pdf(self_drawing_form_page());
+  const List<PdfRedaction> marks = marks_for(doc, "laag");
+  ASSERT_FALSE(marks.empty());
+  const Reply done = redact(doc, marks);
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string after = saved_and_checked(doc, "self-drawing-found-after.pdf");
+  const std::string text = run_tool("pdftotext '" + after + "' -").output;
+  for (const char* kept : {"Eerste", "tekst", "Ver weg blijft"}) EXPECT_NE(text.find(kept), std::string::npos) << text;
+  for (const std::string& object : decoded_objects(after)) EXPECT_EQ(object.find("laag"), std::string::npos) << object;
+  EXPECT_EQ(image_count(after), 0);
 }
 
 // Text in the page's own content and in three knockout transparency groups
