@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <memory>
 
 #include <qpdf/QPDF.hh>
@@ -52,12 +53,18 @@ void VerticalPages::find(const engine::EngineDoc& doc) {
                           doc.password() ? doc.password()->c_str() : nullptr);
     contentcut::FontMetricsCache fonts;
     bridge::u32 index = 0;
-    // A page the walk passes over (met twice, too deep, not an object of
-    // its own) leaves the count short of PDFium's: then no page is kept.
-    save::for_each_leaf_page(pdf, [&](QPDFObjectHandle page) {
-      if (has_vertical_font(QPDFPageObjectHelper(page), fonts)) pages_.emplace_back(index, page.getObjGen());
+    // A page the tree lists twice is the same page at both places; it is
+    // looked at once. A page the walk passes over (a node met twice, too
+    // deep, not an object of its own) leaves the count short of PDFium's:
+    // then no page is kept.
+    std::map<QPDFObjGen, bool> vertical;
+    save::for_each_listed_page(pdf, [&](QPDFObjGen object, QPDFObjectHandle page) {
+      if (page.isDictionary()) {
+        vertical[object] = has_vertical_font(QPDFPageObjectHelper(page), fonts);
+        save::forget(pdf, page);
+      }
+      if (vertical[object]) pages_.emplace_back(index, object);
       ++index;
-      save::forget(pdf, page);
     });
     if (index != static_cast<bridge::u32>(doc.page_count())) pages_.clear();
   } catch (const std::exception&) {

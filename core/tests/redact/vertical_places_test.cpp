@@ -259,6 +259,39 @@ TEST(VerticalPlaces, TheSearchPanelReadsEachPageAsTheDocumentNowShowsIt) {
   EXPECT_EQ(searched(1, "東京")[0].match, "東京");
 }
 
+// The document's page tree listing its last page again at its end: PDFium
+// shows that page at both places.
+Bytes with_last_page_again(const Bytes& pdf) {
+  QPDF read;
+  read.processMemoryFile("tweemaal", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  QPDFObjectHandle pages = read.getRoot().getKey("/Pages");
+  QPDFObjectHandle kids = pages.getKey("/Kids");
+  kids.appendItem(kids.getArrayItem(kids.getArrayNItems() - 1));
+  pages.replaceKey("/Count", QPDFObjectHandle::newInteger(kids.getArrayNItems()));
+  return fixture_detail::write_memory(read);
+}
+
+// A page the tree lists twice is read at both places, as PDFium shows it:
+// the panel lists the column on each and the find marks it on each. The
+// redaction refuses such a tree, as it refuses a loop, and says so.
+TEST(VerticalPlaces, APageListedTwiceIsReadAtBothPlaces) {
+  start_engine();
+  const bridge::PdfDocumentInfo opened = answer<bridge::PdfDocumentInfo>(call(
+      kOpenBytes, with_last_page_again(with_page_before(vertical_document(Place::content))), bridge::Opt<bridge::Str>{}));
+  ASSERT_EQ(opened.pageCount, 3u);
+  const u32 doc = opened.handle;
+  for (u32 page : {1u, 2u}) {
+    EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, page, Str("密文"), false)).size(), 1u) << page;
+  }
+  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].page, 1u);
+  EXPECT_EQ(marks[1].page, 2u);
+  const Reply refused = redact(doc, marks);
+  EXPECT_NE(refused.action, 0);
+  EXPECT_NE(refused.text().find("beschadigd"), std::string::npos) << refused.text();
+}
+
 // After a change PDFium holds and the file does not (the pages put in the
 // other order), the find and the panel read PDFium's own write of the
 // document: the column is found, listed and taken on the page that now
