@@ -76,8 +76,8 @@ VerticalFind::~VerticalFind() = default;
 std::optional<VerticalChars> VerticalFind::unlisted_chars(const pdfium::Pdfium& api,
                                                          pdfium::FPDF_TEXTPAGE text_page, bridge::u32 page) {
   if (!pages_) pages_ = VerticalPages::of(api, doc_);
-  const std::optional<QPDFObjGen> object = pages_->page(page);
-  if (!object) return std::nullopt;
+  const std::optional<save::PagePlace> place = pages_->page(page);
+  if (!place) return std::nullopt;
   try {
     if (!tried_) {
       tried_ = true;
@@ -89,7 +89,7 @@ std::optional<VerticalChars> VerticalFind::unlisted_chars(const pdfium::Pdfium& 
       pdf_ = std::move(pdf);
     }
     if (!pdf_) return std::nullopt;
-    QPDFObjectHandle found = pdf_->getObjectByObjGen(*object);
+    QPDFObjectHandle found = save::page_at(*pdf_, *place);
     if (!found.isDictionary()) return std::nullopt;
     return vertical_chars(*pdf_, QPDFPageObjectHelper(found), ListedOrigins(api, text_page), &fonts_);
   } catch (const std::exception&) {

@@ -37,7 +37,7 @@ std::shared_ptr<const VerticalPages> VerticalPages::of(const pdfium::Pdfium& api
   return pages;
 }
 
-std::optional<QPDFObjGen> VerticalPages::page(bridge::u32 index) const {
+std::optional<save::PagePlace> VerticalPages::page(bridge::u32 index) const {
   const auto at = std::lower_bound(pages_.begin(), pages_.end(), index,
                                    [](const auto& entry, bridge::u32 i) { return entry.first < i; });
   if (at == pages_.end() || at->first != index) return std::nullopt;
@@ -55,15 +55,15 @@ void VerticalPages::find(const engine::EngineDoc& doc) {
     bridge::u32 index = 0;
     // A page the tree lists twice is the same page at both places; it is
     // looked at once. A page the walk passes over (a node met twice, too
-    // deep, not an object of its own) leaves the count short of PDFium's:
-    // then no page is kept.
-    std::map<QPDFObjGen, bool> vertical;
-    save::for_each_listed_page(pdf, [&](QPDFObjGen object, QPDFObjectHandle page) {
+    // deep, a page in a node that is not an object of its own) leaves the
+    // count short of PDFium's: then no page is kept.
+    std::map<save::PagePlace, bool> vertical;
+    save::for_each_listed_page(pdf, [&](const save::PagePlace& place, QPDFObjectHandle page) {
       if (page.isDictionary()) {
-        vertical[object] = has_vertical_font(QPDFPageObjectHelper(page), fonts);
-        save::forget(pdf, page);
+        vertical[place] = has_vertical_font(QPDFPageObjectHelper(page), fonts);
+        if (place.kid < 0) save::forget(pdf, page);
       }
-      if (vertical[object]) pages_.emplace_back(index, object);
+      if (vertical[place]) pages_.emplace_back(index, place);
       ++index;
     });
     if (index != static_cast<bridge::u32>(doc.page_count())) pages_.clear();

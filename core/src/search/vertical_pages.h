@@ -7,7 +7,7 @@
 // of it, which is kept with the pages. The pages are found in one walk of the page tree that lets go of
 // each page once looked at: the walk holds what pages share and one page at
 // a time, never every page of the file, and what is kept is the number and
-// object of each page found.
+// place of each page found.
 #pragma once
 
 #include <memory>
@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include <qpdf/QPDFObjGen.hh>
-
 #include "engine/engine_doc.h"
 #include "pdfium/pdfium_api.h"
+#include "save/page_walk.h"
 
 namespace folvane::search {
 
@@ -28,8 +27,8 @@ class VerticalPages {
   // qpdf does not read it as the same pages.
   static std::shared_ptr<const VerticalPages> of(const pdfium::Pdfium& api, const engine::EngineDoc& doc);
 
-  // The page's object, when the page has a font of vertical writing.
-  std::optional<QPDFObjGen> page(bridge::u32 index) const;
+  // Where the page stands, when it has a font of vertical writing.
+  std::optional<save::PagePlace> page(bridge::u32 index) const;
   // The bytes the pages were found in; null when none were.
   const bridge::Bytes* bytes() const { return bytes_; }
 
@@ -39,7 +38,7 @@ class VerticalPages {
   std::uint64_t generation_ = 0;
   bridge::Bytes written_;  // PDFium's write of the document, when read from it
   const bridge::Bytes* bytes_ = nullptr;
-  std::vector<std::pair<bridge::u32, QPDFObjGen>> pages_;  // by page number
+  std::vector<std::pair<bridge::u32, save::PagePlace>> pages_;  // by page number
 };
 
 }  // namespace folvane::search

@@ -292,6 +292,33 @@ TEST(VerticalPlaces, APageListedTwiceIsReadAtBothPlaces) {
   EXPECT_NE(refused.text().find("beschadigd"), std::string::npos) << refused.text();
 }
 
+// The document's page tree with its last page written into /Kids, not an
+// object of its own: PDFium shows it all the same.
+Bytes with_last_page_in_kids(const Bytes& pdf) {
+  QPDF read;
+  read.processMemoryFile("in kids", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  QPDFObjectHandle kids = read.getRoot().getKey("/Pages").getKey("/Kids");
+  const int last = kids.getArrayNItems() - 1;
+  kids.setArrayItem(last, kids.getArrayItem(last).shallowCopy());
+  return fixture_detail::write_memory(read);
+}
+
+// Such a page is read too: the panel lists its column, the find marks it,
+// and the redaction of the mark takes it.
+TEST(VerticalPlaces, APageWrittenIntoItsParentIsRead) {
+  const u32 doc = open_pdf(with_last_page_in_kids(with_page_before(vertical_document(Place::content))));
+  EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{1}, Str("密文"), false)).size(), 1u);
+  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].page, 1u);
+  EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
+  const Reply done = redact(doc, marks);
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string text = text_without_spaces(saved_and_checked(doc, "vertical-places-in-kids.pdf"));
+  for (const char* gone : {"秘", "密", "文", "書"}) EXPECT_EQ(text.find(gone), std::string::npos) << text;
+  EXPECT_NE(text.find("東京都"), std::string::npos) << text;
+}
+
 // After a change PDFium holds and the file does not (the pages put in the
 // other order), the find and the panel read PDFium's own write of the
 // document: the column is found, listed and taken on the page that now
