@@ -229,6 +229,20 @@ TEST(VerticalPlaces, TheSearchPanelListsAVerticalHitWithTheFindsRectangle) {
   }
 }
 
+// The find marks the column "秘密文書" once, on `page` where it stands, and
+// the redaction of that mark takes it and keeps the other column.
+void column_found_and_taken(u32 doc, u32 page, const std::string& saved) {
+  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].page, page);
+  EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
+  const Reply done = redact(doc, marks);
+  ASSERT_EQ(done.action, 0) << done.text();
+  const std::string text = text_without_spaces(saved_and_checked(doc, saved));
+  for (const char* gone : {"秘", "密", "文", "書"}) EXPECT_EQ(text.find(gone), std::string::npos) << text;
+  EXPECT_NE(text.find("東京都"), std::string::npos) << text;
+}
+
 // The document with an empty page put before its first.
 Bytes with_page_before(const Bytes& pdf) {
   QPDF read;
@@ -308,15 +322,7 @@ Bytes with_last_page_in_kids(const Bytes& pdf) {
 TEST(VerticalPlaces, APageWrittenIntoItsParentIsRead) {
   const u32 doc = open_pdf(with_last_page_in_kids(with_page_before(vertical_document(Place::content))));
   EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{1}, Str("密文"), false)).size(), 1u);
-  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(marks[0].page, 1u);
-  EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
-  const Reply done = redact(doc, marks);
-  ASSERT_EQ(done.action, 0) << done.text();
-  const std::string text = text_without_spaces(saved_and_checked(doc, "vertical-places-in-kids.pdf"));
-  for (const char* gone : {"秘", "密", "文", "書"}) EXPECT_EQ(text.find(gone), std::string::npos) << text;
-  EXPECT_NE(text.find("東京都"), std::string::npos) << text;
+  column_found_and_taken(doc, 1, "vertical-places-in-kids.pdf");
 }
 
 // After a change PDFium holds and the file does not (the pages put in the
@@ -330,15 +336,7 @@ TEST(VerticalPlaces, AChangeNotYetWrittenIsReadAsPdfiumWritesIt) {
   answer<bridge::Unit>(call(kReorder, doc, List<u32>{1, 0}));
   EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("密文"), false)).size(), 1u);
   EXPECT_TRUE(answer<List<PdfSearchHit>>(call(kSearchPage, doc, u32{1}, Str("密文"), false)).empty());
-  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(marks[0].page, 0u);
-  EXPECT_TRUE(within(marks[0].rect, kSecretRoom));
-  const Reply done = redact(doc, marks);
-  ASSERT_EQ(done.action, 0) << done.text();
-  const std::string text = text_without_spaces(saved_and_checked(doc, "vertical-places-reordered.pdf"));
-  for (const char* gone : {"秘", "密", "文", "書"}) EXPECT_EQ(text.find(gone), std::string::npos) << text;
-  EXPECT_NE(text.find("東京都"), std::string::npos) << text;
+  column_found_and_taken(doc, 0, "vertical-places-reordered.pdf");
 }
 
 }  // namespace
