@@ -1,5 +1,6 @@
 #include "engine/engine_loop.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "engine/command_execution.h"
@@ -7,6 +8,12 @@
 #include "util/thread_heap.h"
 
 namespace folvane::engine {
+namespace {
+
+// A job this long may have filled a heap.
+constexpr std::chrono::milliseconds kLongJob{20};
+
+}  // namespace
 
 std::size_t next_command_index(const std::deque<EngineCommand>& queue) {
   for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -22,12 +29,17 @@ void engine_loop(const Pdfium& api, CommandChannel& channel) {
     const auto at = queue.begin() + static_cast<std::ptrdiff_t>(next_command_index(queue));
     EngineCommand command = std::move(*at);
     queue.erase(at);
-    // A heap the last jobs added is opened before the next one that is not
-    // a page's picture (those come many to a scroll, and a look at the
-    // mappings costs a fraction of a millisecond).
-    if (!std::holds_alternative<RenderPage>(command)) util::open_later_thread_heaps();
-    std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
-    execute_command(api, table, std::move(command));
+    // A heap a long job added is opened before the next job. A look at the
+    // mappings costs a fraction of a millisecond, as much as a short job
+    // itself (a page searched for the panel, a page's picture, which come
+    // hundreds at a time); a heap fills in jobs that take longer.
+    const bool picture = std::holds_alternative<RenderPage>(command);
+    const auto started = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
+      execute_command(api, table, std::move(command));
+    }
+    if (!picture && std::chrono::steady_clock::now() - started >= kLongJob) util::open_later_thread_heaps();
   }
   std::lock_guard<std::mutex> lock(pdfium::pdfium_mutex());
   table.clear();
