@@ -5,7 +5,7 @@
 
 #include <qpdf/QPDF.hh>
 
-#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -52,23 +52,24 @@ void for_each_listed_page(QPDF& pdf, Visit visit) {
     QPDFObjGen parent;  // of a node that is not an object of its own
     int kid = -1;
   };
-  std::set<QPDFObjGen> met, leaves;
+  std::map<QPDFObjGen, bool> met;  // each node met, and whether it is a page
   std::vector<Node> todo{{pdf.getRoot().getKey("/Pages")}};
   while (!todo.empty()) {
     Node at = todo.back();
     todo.pop_back();
     QPDFObjectHandle node = at.node;
     if (at.depth > engine::kMaxPageTreeDepth) continue;
-    if (node.isIndirect() && met.count(node.getObjGen()) != 0) {
-      if (leaves.count(node.getObjGen()) != 0) visit(PagePlace{node.getObjGen()}, QPDFObjectHandle::newNull());
-      continue;
+    if (node.isIndirect()) {
+      if (const auto seen = met.find(node.getObjGen()); seen != met.end()) {
+        if (seen->second) visit(PagePlace{node.getObjGen()}, QPDFObjectHandle::newNull());
+        continue;
+      }
     }
     if (!node.isDictionary()) continue;
-    if (node.isIndirect()) met.insert(node.getObjGen());
     QPDFObjectHandle kids = node.getKey("/Kids");
+    if (node.isIndirect()) met.emplace(node.getObjGen(), !kids.isArray());
     if (!kids.isArray()) {
       if (node.isIndirect()) {
-        leaves.insert(node.getObjGen());
         visit(PagePlace{node.getObjGen()}, node);
       } else if (at.parent.isIndirect()) {
         visit(PagePlace{at.parent, at.kid}, node);

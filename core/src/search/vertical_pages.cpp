@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
 #include <memory>
+#include <set>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -57,13 +57,13 @@ void VerticalPages::find(const engine::EngineDoc& doc) {
     // looked at once. A page the walk passes over (a node met twice, too
     // deep, a page in a node that is not an object of its own) leaves the
     // count short of PDFium's: then no page is kept.
-    std::map<save::PagePlace, bool> vertical;
+    std::set<save::PagePlace> vertical;
     save::for_each_listed_page(pdf, [&](const save::PagePlace& place, QPDFObjectHandle page) {
       if (page.isDictionary()) {
-        vertical[place] = has_vertical_font(QPDFPageObjectHelper(page), fonts);
+        if (has_vertical_font(QPDFPageObjectHelper(page), fonts)) vertical.insert(place);
         if (place.kid < 0) save::forget(pdf, page);
       }
-      if (vertical[place]) pages_.emplace_back(index, place);
+      if (vertical.count(place) != 0) pages_.emplace_back(index, place);
       ++index;
     });
     if (index != static_cast<bridge::u32>(doc.page_count())) pages_.clear();
