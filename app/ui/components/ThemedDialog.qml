@@ -49,6 +49,23 @@ T.Dialog {
         item: themedDialog.contentItem ? themedDialog.contentItem.parent : null
     }
 
+    // Qt Quick's software renderer (the program draws with it where OpenGL
+    // runs on the processor) draws nothing of an item whose layer has an
+    // effect, and the style's shadows are such effects: a filled button lost
+    // its face, leaving its white text on the dialog. There the dialog's
+    // items lose their layers' effects as it opens, and are drawn plainly.
+    function plainLayers(item) {
+        if (item.layer && item.layer.effect)
+            item.layer.effect = null
+        for (let i = 0; i < item.children.length; ++i)
+            plainLayers(item.children[i])
+    }
+    onAboutToShow: {
+        const popupItem = contentItem ? contentItem.parent : null
+        if (popupItem && popupItem.GraphicsInfo.api === GraphicsInfo.Software)
+            plainLayers(popupItem)
+    }
+
     background: Rectangle {
         radius: 20
         color: Theme.surfaces.panel

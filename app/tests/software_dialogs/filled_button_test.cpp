@@ -1,0 +1,76 @@
+// A dialog drawn by Qt Quick's software renderer, as the program draws where
+// OpenGL runs on the processor (no graphics card, a virtual machine, a
+// remote display): its filled button shows its face in the theme's colour,
+// not the button's white text alone on the dialog.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+#include "core/theme/theme.h"
+#include "support/qt_app.h"
+
+namespace folvane::test {
+namespace {
+
+constexpr const char* kDialogWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Folvane
+Window {
+    width: 520; height: 360; visible: true
+    property alias dialog: dialog
+    ThemedDialog {
+        id: dialog
+        title: "Opslaan?"
+        Label { text: "Het bestand is gewijzigd." }
+        footer: DialogButtonBox {
+            Button { text: "Annuleren"; flat: true }
+            Button { objectName: "filled"; text: "Opslaan als kopie…"; highlighted: true }
+        }
+    }
+}
+)";
+
+int distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST(SoftwareDialogs, AFilledButtonShowsItsFace) {
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
+  QQmlComponent component(&engine);
+  component.setData(kDialogWindow, QUrl());
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+  ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+  ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+  QObject* dialog = window->property("dialog").value<QObject*>();
+  ASSERT_NE(dialog, nullptr);
+  QMetaObject::invokeMethod(dialog, "open");
+  ASSERT_TRUE(spinUntil([&] { return dialog->property("opened").toBool(); }, 5000));
+  QTest::qWait(100);
+  auto* filled = window->findChild<QQuickItem*>(QStringLiteral("filled"));
+  ASSERT_NE(filled, nullptr);
+  const QImage shot = window->grabWindow();
+  // Below the text, on the button's face.
+  const QPoint face = filled->mapToScene(QPointF(filled->width() / 2, filled->height() - 8)).toPoint();
+  const QColor got = shot.pixelColor(face);
+  const QColor want = app::Theme::instance().secondary();
+  EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
+  window.reset();
+  settle();
+}
+
+}  // namespace
+}  // namespace folvane::test
