@@ -21,24 +21,45 @@
 namespace folvane::test {
 namespace {
 
-constexpr const char* kDialogWindow = R"(
+// A window with `popup` (its id `popup`) open.
+QByteArray windowWith(const char* popup) {
+  return QStringLiteral(R"(
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Folvane
 Window {
     width: 520; height: 360; visible: true
-    property alias dialog: dialog
-    ThemedDialog {
-        id: dialog
+    property alias popup: popup
+    %1
+}
+)")
+      .arg(QLatin1String(popup))
+      .toUtf8();
+}
+
+// The program's dialog, and a popup of its own that asks for plain layers
+// (as the signing field editor does).
+constexpr const char* kPopups[] = {
+    R"(ThemedDialog {
+        id: popup
         title: "Opslaan?"
         Label { text: "Het bestand is gewijzigd." }
         footer: DialogButtonBox {
             Button { text: "Annuleren"; flat: true }
             Button { objectName: "filled"; text: "Opslaan als kopie…"; highlighted: true }
         }
-    }
-}
-)";
+    })",
+    R"(Popup {
+        id: popup
+        readonly property PlainLayersInSoftware plainLayers: PlainLayersInSoftware {
+            target: popup.contentItem ? popup.contentItem.parent : null
+        }
+        onAboutToShow: plainLayers.apply()
+        Material.accent: Theme.secondary
+        Button { objectName: "filled"; text: "Klaar"; highlighted: true }
+    })",
+};
 
 int distance(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
@@ -47,29 +68,32 @@ int distance(const QColor& a, const QColor& b) {
 TEST(SoftwareDialogs, AFilledButtonShowsItsFace) {
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
-  QQmlComponent component(&engine);
-  component.setData(kDialogWindow, QUrl());
-  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-  ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-  ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
-  QObject* dialog = window->property("dialog").value<QObject*>();
-  ASSERT_NE(dialog, nullptr);
-  QMetaObject::invokeMethod(dialog, "open");
-  ASSERT_TRUE(spinUntil([&] { return dialog->property("opened").toBool(); }, 5000));
-  QTest::qWait(100);
-  auto* filled = window->findChild<QQuickItem*>(QStringLiteral("filled"));
-  ASSERT_NE(filled, nullptr);
-  const QImage shot = window->grabWindow();
-  // Below the text, on the button's face.
-  const QPoint face = filled->mapToScene(QPointF(filled->width() / 2, filled->height() - 8)).toPoint();
-  const QColor got = shot.pixelColor(face);
-  const QColor want = app::Theme::instance().secondary();
-  EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
-  window.reset();
-  settle();
+  for (const char* popup : kPopups) {
+    SCOPED_TRACE(popup);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral(FOLVANE_DIST_DIR "/data"));
+    QQmlComponent component(&engine);
+    component.setData(windowWith(popup), QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    QObject* shown = window->property("popup").value<QObject*>();
+    ASSERT_NE(shown, nullptr);
+    QMetaObject::invokeMethod(shown, "open");
+    ASSERT_TRUE(spinUntil([&] { return shown->property("opened").toBool(); }, 5000));
+    QTest::qWait(100);
+    auto* filled = window->findChild<QQuickItem*>(QStringLiteral("filled"));
+    ASSERT_NE(filled, nullptr);
+    const QImage shot = window->grabWindow();
+    // Below the text, on the button's face.
+    const QPoint face = filled->mapToScene(QPointF(filled->width() / 2, filled->height() - 8)).toPoint();
+    const QColor got = shot.pixelColor(face);
+    const QColor want = app::Theme::instance().secondary();
+    EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
+    window.reset();
+    settle();
+  }
 }
 
 }  // namespace

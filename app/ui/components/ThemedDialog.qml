@@ -49,22 +49,11 @@ T.Dialog {
         item: themedDialog.contentItem ? themedDialog.contentItem.parent : null
     }
 
-    // Qt Quick's software renderer (the program draws with it where OpenGL
-    // runs on the processor) draws nothing of an item whose layer has an
-    // effect, and the style's shadows are such effects: a filled button lost
-    // its face, leaving its white text on the dialog. There the dialog's
-    // items lose their layers' effects as it opens, and are drawn plainly.
-    function plainLayers(item) {
-        if (item.layer && item.layer.effect)
-            item.layer.effect = null
-        for (let i = 0; i < item.children.length; ++i)
-            plainLayers(item.children[i])
+    // Drawn plainly by the software renderer, shadows left out.
+    readonly property PlainLayersInSoftware plainLayers: PlainLayersInSoftware {
+        target: themedDialog.contentItem ? themedDialog.contentItem.parent : null
     }
-    onAboutToShow: {
-        const popupItem = contentItem ? contentItem.parent : null
-        if (popupItem && popupItem.GraphicsInfo.api === GraphicsInfo.Software)
-            plainLayers(popupItem)
-    }
+    onAboutToShow: plainLayers.apply()
 
     background: Rectangle {
         radius: 20

@@ -27,6 +27,11 @@ Popup {
     modal: true
     padding: 0
     closePolicy: Popup.NoAutoClose
+    // Drawn plainly by the software renderer, shadows left out.
+    readonly property PlainLayersInSoftware plainLayers: PlainLayersInSoftware {
+        target: view.contentItem ? view.contentItem.parent : null
+    }
+    onAboutToShow: plainLayers.apply()
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.primary: Theme.primary
     Material.accent: Theme.secondary

@@ -1,0 +1,23 @@
+// Qt Quick's software renderer (the program draws with it where OpenGL runs
+// on the processor) draws nothing of an item whose layer has an effect, and
+// the style's shadows are such effects: a filled button lost its face,
+// leaving its white text on the popup. apply() takes the effects off the
+// layers of `target` and every item in it when the window draws in
+// software, so that they are drawn plainly; elsewhere it changes nothing.
+import QtQuick
+
+QtObject {
+    property Item target
+
+    function plain(item) {
+        if (item.layer && item.layer.effect)
+            item.layer.effect = null
+        for (let i = 0; i < item.children.length; ++i)
+            plain(item.children[i])
+    }
+
+    function apply() {
+        if (target && target.GraphicsInfo.api === GraphicsInfo.Software)
+            plain(target)
+    }
+}
