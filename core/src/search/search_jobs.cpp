@@ -1,7 +1,9 @@
 #include "search/search_jobs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 
 #include "search/char_place.h"
 #include "search/hit_marks.h"
@@ -60,6 +62,20 @@ void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int first
     const BoxF box = hit_mark_box(api, text_page, first, count, rect, images);
     hits.push_back({page, frame.norm_rect(frame.to_display(box))});
   }
+}
+
+// Drops the hits from `from` on whose rectangle an earlier one of them has
+// already: a place the page draws more than once at the same spot (a form
+// that draws itself, which PDFium draws forty levels deep) is one place to
+// mark, and the find counts it once.
+void drop_repeated_rects(std::vector<bridge::PdfTextHit>& hits, std::size_t from) {
+  std::set<std::array<float, 4>> seen;
+  std::size_t kept = from;
+  for (std::size_t i = from; i < hits.size(); ++i) {
+    const bridge::PdfNormRect& r = hits[i].rect;
+    if (seen.insert({r.x, r.y, r.w, r.h}).second) hits[kept++] = hits[i];
+  }
+  hits.resize(kept);
 }
 
 // Whether the space PDFium put at `index` lies in a narrow gap between two
@@ -205,6 +221,7 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
   VerticalFind vertical(doc);
   for (int index = 0; index < doc.page_count(); ++index) {
     const auto page_index = static_cast<bridge::u32>(index);
+    const std::size_t page_start = hits.size();
     auto page = engine::doc_page(api, doc, page_index);
     if (!page) return page.error();
     const DisplayFrame frame = text::display_frame(engine::page_frame(api, page.value().get()));
@@ -230,6 +247,7 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     const std::vector<bridge::PdfTextHit> vertical_hits =
         vertical.page_hits(api, text_page.value().get(), page_index, frame, folded, whole_words);
     hits.insert(hits.end(), vertical_hits.begin(), vertical_hits.end());
+    drop_repeated_rects(hits, page_start);
   }
   return hits;
 }

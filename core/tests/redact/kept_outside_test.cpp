@@ -320,11 +320,12 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
 }
 
 // The found word in a form that draws itself: PDFium nests the form as
-// deep as it goes, and the find marks the word where the page shows it.
+// deep as it goes, and the find marks the word once, where the page shows
+// it.
 TEST(RedactionKeepsOutside, AFoundWordInAFormThatDrawsItselfGoesAndNothingIsPictured) {
   const u32 doc = open_pdf(self_drawing_form_page());
   const List<PdfRedaction> marks = marks_for(doc, "laag");
-  ASSERT_FALSE(marks.empty());
+  ASSERT_EQ(marks.size(), 1u);
   const Reply done = redact(doc, marks);
   ASSERT_EQ(done.action, 0) << done.text();
   const std::string after = saved_and_checked(doc, "self-drawing-found-after.pdf");
