@@ -15,6 +15,12 @@
 // Afterwards the text of both results is compared (pdftotext): the same
 // words gone, the others kept.
 //
+// A second baseline is printed beside: qpdf alone (qpdf_copy, built next to
+// this bench) reading the same file and writing it whole, nothing redacted,
+// a fresh process per run. The redaction writes its result with qpdf, so
+// that figure is the least it can take on the file; where it is above
+// mutool's, a ratio of 1.0 is out of reach while qpdf writes the result.
+//
 // Without mutool the bench says so and stops (exit 0). `--rounds N` sets
 // the rounds (default 5). The bench runs itself with `--run` for each of
 // Folvane's runs; `--run FILE "" OUT MARKS` applies the marks an earlier
@@ -198,6 +204,15 @@ bool run_mutool(const std::string& script, const Case& c, const std::string& out
   return r.status == 0;
 }
 
+// qpdf alone on the case's file: qpdf_copy beside this bench, when built.
+bool run_qpdf_copy(const std::string& tool, const Case& c, const std::string& out, double& wall) {
+  const auto t = Clock::now();
+  const test::ToolResult r = test::run_tool(quoted(tool) + " " + quoted(c.pdf) + " " + quoted(out));
+  wall = seconds_since(t);
+  if (r.status != 0) std::fprintf(stderr, "qpdf_copy failed on %s: %s\n", c.name.c_str(), r.output.c_str());
+  return r.status == 0;
+}
+
 // ---- the text of the results ----
 
 // The words pdftotext reads, counted: runs of letters and digits (and any
@@ -288,6 +303,10 @@ int main(int argc, char** argv) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return 1;
+  std::string qpdf_copy(self);
+  qpdf_copy = qpdf_copy.substr(0, qpdf_copy.rfind('/') + 1) + "qpdf_copy";
+  const bool with_floor = access(qpdf_copy.c_str(), X_OK) == 0;
+  if (!with_floor) std::printf("qpdf_copy is not built beside the bench: qpdf's own figure is left out\n");
   const std::string dir = test::scratch_path("redact-bench");
   test::run_tool("mkdir -p " + quoted(dir));
 
@@ -333,7 +352,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::ofstream(script) << mutool_script(marks);
-    std::vector<double> folvane_times, redact_times, save_times, mutool_times;
+    std::vector<double> folvane_times, redact_times, save_times, mutool_times, qpdf_times;
     for (int r = 0; r < rounds; ++r) {
       ChildRun run = run_folvane(self, c, ours, "-", wall);
       if (!run.ok) {
@@ -346,6 +365,8 @@ int main(int argc, char** argv) {
       double theirs_wall = 0;
       if (!run_mutool(script, c, theirs, theirs_wall)) break;
       mutool_times.push_back(theirs_wall);
+      double copy_wall = 0;
+      if (with_floor && run_qpdf_copy(qpdf_copy, c, base + "-qpdf.pdf", copy_wall)) qpdf_times.push_back(copy_wall);
     }
     if (folvane_times.empty() || mutool_times.empty()) {
       all_within = false;
@@ -357,6 +378,12 @@ int main(int argc, char** argv) {
                 "(goal at most 1.0)\n",
                 c.name.c_str(), c.query.c_str(), first.hits, median(folvane_times), median(redact_times),
                 median(save_times), median(mutool_times), ratio);
+    if (!qpdf_times.empty()) {
+      const double floor = median(qpdf_times);
+      std::printf("  qpdf alone (reading and writing the file, nothing redacted) %.3f s: Folvane %.2f of it, "
+                  "mutool %.2f of it\n",
+                  floor, median(folvane_times) / floor, median(mutool_times) / floor);
+    }
     compare_text(c, ours, theirs);
   }
   std::printf("%s\n", all_within ? "every ratio at most 1.0" : "not every ratio is at most 1.0");
