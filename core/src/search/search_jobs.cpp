@@ -64,19 +64,26 @@ void collect_rects(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, int first
   }
 }
 
-// Drops the hits from `from` on whose rectangle an earlier one of them has
-// already: a place the page draws more than once at the same spot (a form
-// that draws itself, which PDFium draws forty levels deep) is one place to
-// mark, and the find counts it once.
-void drop_repeated_rects(std::vector<bridge::PdfTextHit>& hits, std::size_t from) {
-  std::set<std::array<float, 4>> seen;
+// Drops the hits from `from` whose place (`place_of`, their rectangles) an
+// earlier one of them has already: a place the page draws more than once
+// at the same spot (a form that draws itself, which PDFium draws forty
+// levels deep) is one place to mark, and the find and the search panel
+// count it once. A hit without a rectangle has no place to share and is
+// always kept.
+template <class Hit, class PlaceOf>
+void drop_repeated_places(std::vector<Hit>& hits, std::size_t from, PlaceOf place_of) {
+  std::set<std::vector<std::array<float, 4>>> seen;
   std::size_t kept = from;
   for (std::size_t i = from; i < hits.size(); ++i) {
-    const bridge::PdfNormRect& r = hits[i].rect;
-    if (seen.insert({r.x, r.y, r.w, r.h}).second) hits[kept++] = hits[i];
+    std::vector<std::array<float, 4>> place = place_of(hits[i]);
+    if (!place.empty() && !seen.insert(std::move(place)).second) continue;
+    if (kept != i) hits[kept] = std::move(hits[i]);
+    ++kept;
   }
   hits.resize(kept);
 }
+
+std::array<float, 4> corners(const bridge::PdfNormRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // Whether the space PDFium put at `index` lies in a narrow gap between two
 // characters of one upright line: less than a fifth of the line's height,
@@ -207,6 +214,11 @@ Result<std::vector<bridge::PdfSearchHit>> search_page_job(const Pdfium& api, con
   std::vector<bridge::PdfSearchHit> vertical =
       VerticalFind(doc).page_matches(api, text_page.value().get(), page, frame, folded, whole_words);
   hits.insert(hits.end(), std::make_move_iterator(vertical.begin()), std::make_move_iterator(vertical.end()));
+  drop_repeated_places(hits, 0, [](const bridge::PdfSearchHit& hit) {
+    std::vector<std::array<float, 4>> place;
+    for (const bridge::PdfNormRect& r : hit.rects) place.push_back(corners(r));
+    return place;
+  });
   return hits;
 }
 
@@ -247,7 +259,9 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     const std::vector<bridge::PdfTextHit> vertical_hits =
         vertical.page_hits(api, text_page.value().get(), page_index, frame, folded, whole_words);
     hits.insert(hits.end(), vertical_hits.begin(), vertical_hits.end());
-    drop_repeated_rects(hits, page_start);
+    drop_repeated_places(hits, page_start, [](const bridge::PdfTextHit& hit) {
+      return std::vector<std::array<float, 4>>{corners(hit.rect)};
+    });
   }
   return hits;
 }

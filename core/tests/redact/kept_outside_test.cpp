@@ -321,11 +321,14 @@ TEST(RedactionKeepsOutside, WordsOutsideTheMarkStayTextAndNothingIsPictured) {
 
 // The found word in a form that draws itself: PDFium nests the form as
 // deep as it goes, and the find marks the word once, where the page shows
-// it.
+// it; the search panel lists it once too.
 TEST(RedactionKeepsOutside, AFoundWordInAFormThatDrawsItselfGoesAndNothingIsPictured) {
   const u32 doc = open_pdf(self_drawing_form_page());
   const List<PdfRedaction> marks = marks_for(doc, "laag");
   ASSERT_EQ(marks.size(), 1u);
+  const auto listed = answer<List<bridge::PdfSearchHit>>(call(kSearchPage, doc, u32{0}, Str("laag"), false));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].match, "laag");
   const Reply done = redact(doc, marks);
   ASSERT_EQ(done.action, 0) << done.text();
   const std::string after = saved_and_checked(doc, "self-drawing-found-after.pdf");
