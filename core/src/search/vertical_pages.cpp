@@ -53,10 +53,10 @@ void VerticalPages::find(const engine::EngineDoc& doc) {
                           doc.password() ? doc.password()->c_str() : nullptr);
     contentcut::FontMetricsCache fonts;
     bridge::u32 index = 0;
-    // A page the tree lists twice is the same page at both places; it is
-    // looked at once. A page the walk passes over (a node met twice, too
-    // deep, a page in a node that is not an object of its own) leaves the
-    // count short of PDFium's: then no page is kept.
+    // A page the tree lists twice, or a node of pages listed twice, is the
+    // same page at both places; it is looked at once. A page the walk
+    // passes over (too deep, a page in a node that is not an object of its
+    // own) leaves the count short of PDFium's: then no page is kept.
     std::set<save::PagePlace> vertical;
     save::for_each_listed_page(pdf, [&](const save::PagePlace& place, QPDFObjectHandle page) {
       if (page.isDictionary()) {
@@ -65,7 +65,7 @@ void VerticalPages::find(const engine::EngineDoc& doc) {
       }
       if (vertical.count(place) != 0) pages_.emplace_back(index, place);
       ++index;
-    });
+    }, static_cast<std::size_t>(std::max(doc.page_count(), 1)));
     if (index != static_cast<bridge::u32>(doc.page_count())) pages_.clear();
   } catch (const std::exception&) {
     pages_.clear();

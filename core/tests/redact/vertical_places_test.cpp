@@ -285,25 +285,49 @@ Bytes with_last_page_again(const Bytes& pdf) {
   return fixture_detail::write_memory(read);
 }
 
-// A page the tree lists twice is read at both places, as PDFium shows it:
-// the panel lists the column on each and the find marks it on each. The
-// redaction refuses such a tree, as it refuses a loop, and says so.
+// The document's page tree with its last page moved into a node of its
+// own, which the tree lists twice: PDFium shows the node's page at both
+// places.
+Bytes with_last_node_again(const Bytes& pdf) {
+  QPDF read;
+  read.processMemoryFile("knoop tweemaal", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  QPDFObjectHandle pages = read.getRoot().getKey("/Pages");
+  QPDFObjectHandle kids = pages.getKey("/Kids");
+  const int last = kids.getArrayNItems() - 1;
+  QPDFObjectHandle page = kids.getArrayItem(last);
+  QPDFObjectHandle node = read.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+  node.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{page}));
+  node.replaceKey("/Parent", pages);
+  page.replaceKey("/Parent", node);
+  kids.setArrayItem(last, node);
+  kids.appendItem(node);
+  pages.replaceKey("/Count", QPDFObjectHandle::newInteger(kids.getArrayNItems()));
+  return fixture_detail::write_memory(read);
+}
+
+// A page the tree lists twice, or a node of pages it lists twice, is read
+// at both places, as PDFium shows the page: the panel lists the column on
+// each and the find marks it on each. The redaction refuses such a tree,
+// as it refuses a loop, and says so.
 TEST(VerticalPlaces, APageListedTwiceIsReadAtBothPlaces) {
   start_engine();
-  const bridge::PdfDocumentInfo opened = answer<bridge::PdfDocumentInfo>(call(
-      kOpenBytes, with_last_page_again(with_page_before(vertical_document(Place::content))), bridge::Opt<bridge::Str>{}));
-  ASSERT_EQ(opened.pageCount, 3u);
-  const u32 doc = opened.handle;
-  for (u32 page : {1u, 2u}) {
-    EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, page, Str("密文"), false)).size(), 1u) << page;
+  for (const auto& [name, listed_twice] : {std::pair{"page", &with_last_page_again}, {"node", &with_last_node_again}}) {
+    SCOPED_TRACE(name);
+    const bridge::PdfDocumentInfo opened = answer<bridge::PdfDocumentInfo>(call(
+        kOpenBytes, listed_twice(with_page_before(vertical_document(Place::content))), bridge::Opt<bridge::Str>{}));
+    ASSERT_EQ(opened.pageCount, 3u);
+    const u32 doc = opened.handle;
+    for (u32 page : {1u, 2u}) {
+      EXPECT_EQ(answer<List<PdfSearchHit>>(call(kSearchPage, doc, page, Str("密文"), false)).size(), 1u) << page;
+    }
+    const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].page, 1u);
+    EXPECT_EQ(marks[1].page, 2u);
+    const Reply refused = redact(doc, marks);
+    EXPECT_NE(refused.action, 0);
+    EXPECT_NE(refused.text().find("beschadigd"), std::string::npos) << refused.text();
   }
-  const List<PdfRedaction> marks = marks_for(doc, "秘密文書", true);
-  ASSERT_EQ(marks.size(), 2u);
-  EXPECT_EQ(marks[0].page, 1u);
-  EXPECT_EQ(marks[1].page, 2u);
-  const Reply refused = redact(doc, marks);
-  EXPECT_NE(refused.action, 0);
-  EXPECT_NE(refused.text().find("beschadigd"), std::string::npos) << refused.text();
 }
 
 // The document's page tree with its last page written into /Kids, not an
