@@ -64,7 +64,10 @@ Rectangle {
             Repeater {
                 model: panel.chips
                 Button {
+                    id: chip
                     required property var modelData
+                    // The chosen filter's face, where the window draws in software.
+                    readonly property PlainLayersInSoftware plainLayers: PlainLayersInSoftware { target: chip }
                     objectName: "commentFilter-" + modelData.filter
                     flat: !modelData.current
                     highlighted: modelData.current

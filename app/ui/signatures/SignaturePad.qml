@@ -32,6 +32,13 @@ Popup {
     Material.foreground: Theme.onSurface
     font.family: Theme.fontFamily
 
+    // Drawn plainly by the software renderer: the chosen mode's and pen's
+    // faces keep their colour.
+    readonly property PlainLayersInSoftware plainLayers: PlainLayersInSoftware {
+        target: padPopup.contentItem ? padPopup.contentItem.parent : null
+    }
+    onAboutToShow: plainLayers.apply()
+
     background: Rectangle {
         radius: padPopup.wide ? 20 : 0
         color: Theme.surfaces.panel
