@@ -7,6 +7,7 @@
 
 #include "search/char_place.h"
 #include "search/hit_marks.h"
+#include "search/off_line_chars.h"
 #include "search/page_chars_reader.h"
 #include "search/page_search.h"
 #include "search/page_words.h"
@@ -134,6 +135,51 @@ std::vector<std::pair<int, int>> spaced_occurrences(const Pdfium& api, pdfium::F
   return out;
 }
 
+// The occurrences a whole-word search of the codes misses because a
+// character raised or lowered off the line runs on from a word without a
+// space (off_line_of_previous): "CRC" with a lowered "u" reads "CRCu". A
+// space is put between the two, as pdftotext reads them. As first
+// character and count; those that share a character with `found` are left
+// out.
+std::vector<std::pair<int, int>> off_line_occurrences(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                                                      const std::vector<char32_t>& codes, std::u32string_view folded,
+                                                      bool whole_words,
+                                                      const std::vector<std::pair<int, int>>& found) {
+  std::vector<std::pair<int, int>> out;
+  if (!whole_words) return out;
+  // Only where the query stands inside a longer word can a space make a
+  // whole word of it: at the two ends of each such place.
+  std::set<int> ends;
+  for (const HitSpan& span : find_hit_spans(codes, folded, false)) {
+    ends.insert(static_cast<int>(span.first));
+    ends.insert(static_cast<int>(span.last) + 1);
+  }
+  std::vector<char32_t> split;
+  std::vector<int> from;  // each code's index in `codes`; -1 for a space put in
+  split.reserve(codes.size());
+  from.reserve(codes.size());
+  bool any = false;
+  for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
+    if (ends.count(i) != 0 && off_line_of_previous(api, text_page, codes, i)) {
+      split.push_back(U' ');
+      from.push_back(-1);
+      any = true;
+    }
+    split.push_back(codes[static_cast<std::size_t>(i)]);
+    from.push_back(i);
+  }
+  if (!any) return out;
+  for (const HitSpan& span : find_hit_spans(split, folded, whole_words)) {
+    const int first = from[span.first], last = from[span.last];
+    if (first < 0 || last < 0) continue;
+    const bool known = std::any_of(found.begin(), found.end(), [&](const std::pair<int, int>& f) {
+      return first < f.first + f.second && f.first <= last;
+    });
+    if (!known) out.emplace_back(first, last - first + 1);
+  }
+  return out;
+}
+
 // The occurrences a search of the codes misses because a word is shown
 // twice over itself (second_print), as first character and count, each
 // taking the second prints of its characters, the last one's included;
@@ -246,6 +292,8 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     }
     const auto doubled = doubled_occurrences(api, text_page.value().get(), codes, folded, whole_words, found);
     found.insert(found.end(), doubled.begin(), doubled.end());
+    const auto off_line = off_line_occurrences(api, text_page.value().get(), codes, folded, whole_words, found);
+    found.insert(found.end(), off_line.begin(), off_line.end());
     const auto more = spaced_occurrences(api, text_page.value().get(), std::move(codes), folded, whole_words, found);
     found.insert(found.end(), more.begin(), more.end());
     std::sort(found.begin(), found.end());

@@ -15,22 +15,6 @@
 namespace folvane::test {
 namespace {
 
-// A one-page document: the page dictionary and its content; `font_file`,
-// when given, is embedded as the program of the font /F2.
-Bytes one_page(const std::string& page_dictionary, const std::string& content, const std::string& font_file = "") {
-  QPDF pdf;
-  pdf.emptyPDF();
-  QPDFObjectHandle page = QPDFObjectHandle::parse(page_dictionary);
-  page.replaceKey("/Contents", pdf.newStream(content));
-  if (!font_file.empty()) {
-    QPDFObjectHandle program = pdf.newStream(font_file);
-    program.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(font_file.size())));
-    page.getKey("/Resources").getKey("/Font").getKey("/F2").getKey("/FontDescriptor").replaceKey("/FontFile2", program);
-  }
-  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
-  return write_memory(pdf);
-}
-
 // DejaVu Sans without its 'glyf' table: every glyph is empty, nothing
 // of the word is drawn or has ink.
 std::string font_without_outlines() {

@@ -19,23 +19,6 @@
 namespace folvane::test {
 namespace {
 
-// A one-page document: the page dictionary and its content.
-Bytes one_page(const std::string& page_dictionary, const std::string& content) {
-  QPDF pdf;
-  pdf.emptyPDF();
-  QPDFObjectHandle page = QPDFObjectHandle::parse(page_dictionary);
-  page.replaceKey("/Contents", pdf.newStream(content));
-  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
-  return write_memory(pdf);
-}
-
-// A page of the size (points) with Helvetica as /F1.
-std::string helvetica_page(int width = 595, int height = 842) {
-  return "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-         "] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
-         " /Encoding /WinAnsiEncoding >> >> >> >>";
-}
-
 // A page in the manner of a test suite's box check: six lines of text and
 // four stroked rectangles drawn by one form over the whole page, and a
 // line "Rotate: 0" in the page's own content; `more` is drawn by the form

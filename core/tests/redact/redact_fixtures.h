@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,29 @@ using bridge::Str;
 
 // qpdf-built fixtures are written by the shared writer.
 using fixture_detail::write_memory;
+
+// A one-page document: the page dictionary and its content; `font_file`,
+// when given, is embedded as the program of the font /F2.
+inline Bytes one_page(const std::string& page_dictionary, const std::string& content, const std::string& font_file = "") {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse(page_dictionary);
+  page.replaceKey("/Contents", pdf.newStream(content));
+  if (!font_file.empty()) {
+    QPDFObjectHandle program = pdf.newStream(font_file);
+    program.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(font_file.size())));
+    page.getKey("/Resources").getKey("/Font").getKey("/F2").getKey("/FontDescriptor").replaceKey("/FontFile2", program);
+  }
+  QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+  return write_memory(pdf);
+}
+
+// A page of the size (points) with Helvetica as /F1.
+inline std::string helvetica_page(int width = 595, int height = 842) {
+  return "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+         "] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+         " /Encoding /WinAnsiEncoding >> >> >> >>";
+}
 
 inline constexpr int kRedact = 39, kSave = 46, kSaveBytes = 47, kGetMetadata = 24;
 

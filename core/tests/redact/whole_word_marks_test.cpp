@@ -3,7 +3,9 @@
 // on either side, whatever punctuation stands there, and a word hyphenated
 // across a line break is one word. Once the marks are redacted neither the
 // search, nor pdftotext, nor any object of the file holds the word; the
-// longer words a whole-word search leaves stay.
+// longer words a whole-word search leaves stay. A letter set off the line
+// right after a word (a subscript, a superscript) stands apart from it, as
+// a reader and pdftotext see it.
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <regex>
@@ -66,6 +68,43 @@ TEST(WholeWordMarks, FindWhatTheSearchFindsBesidePunctuationAndAcrossAHyphen) {
   EXPECT_NE(text.find("van het programma."), std::string::npos) << text;
   for (const std::string& object : decoded_objects(path)) {
     EXPECT_FALSE(holds_runtime(object)) << object.substr(0, 400);
+  }
+}
+
+// A line of Helvetica at 10 points: `shown`, content operators drawing it.
+Bytes line_of(const std::string& shown) {
+  return one_page(helvetica_page(), "BT /F1 10 Tf 72 700 Td " + shown + " ET");
+}
+
+TEST(WholeWordMarks, ALetterSetOffTheLineStandsApartFromTheWordBeforeIt) {
+  const struct {
+    const char* name;
+    std::string shown;  // drawn right after the word, with no space
+    const char* word;
+    std::size_t hits;  // of the whole word
+    std::vector<std::string> kept;
+  } cases[] = {
+      // TeX's subscript: smaller, lowered by a sixth of the line's height.
+      {"subscript", "(de CRC) Tj /F1 7 Tf -1.5 Ts (u) Tj /F1 10 Tf 0 Ts ( van M) Tj", "CRC", 1, {"de", "u", "van M"}},
+      {"footnote mark", "(klant Jansen) Tj /F1 6 Tf 4 Ts (1) Tj /F1 10 Tf 0 Ts ( zegt) Tj", "Jansen", 1, {"klant", "1", "zegt"}},
+      // Small capitals share the line: one word.
+      {"small capitals", "(de J) Tj /F1 7 Tf (ANSEN) Tj /F1 10 Tf ( zegt) Tj", "J", 0, {}},
+      // Letters of one size a little off the line (a scan's text layer).
+      {"jitter", "(de Jan) Tj 1 Ts (sen) Tj 0 Ts ( zegt) Tj", "Jan", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const u32 doc = open_pdf(line_of(c.shown));
+    const List<PdfRedaction> marks = marks_for(doc, c.word, true);
+    ASSERT_EQ(marks.size(), c.hits);
+    if (c.hits == 0) continue;
+    // The word goes; the script after it stays.
+    ASSERT_EQ(redact(doc, marks).action, 0);
+    const std::string text = run_tool("pdftotext '" + saved_and_checked(doc, std::string("off-line-") + c.name + ".pdf") +
+                                      "' -")
+                                 .output;
+    EXPECT_EQ(text.find(c.word), std::string::npos) << text;
+    for (const std::string& kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << kept << " went:\n" << text;
   }
 }
 
