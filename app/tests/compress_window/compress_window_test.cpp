@@ -63,6 +63,19 @@ TEST(CompressWindow, TheResultGivesTheSizesOnDisk) {
   QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(lossless));
   QQuickItem* run = openItem(v, "compress-run");
   ASSERT_NE(run, nullptr);
+  // The action stands beside "Sluiten" at the end of the button box, with
+  // no room kept for a hidden one.
+  QQuickItem* close = v.item("compress-close");
+  ASSERT_NE(close, nullptr);
+  QQuickItem* box = close->parentItem();
+  while (box && !box->inherits("QQuickDialogButtonBox")) box = box->parentItem();
+  ASSERT_NE(box, nullptr);
+  const auto expectAtTheEnd = [close, box](QQuickItem* action) {
+    EXPECT_LT(action->mapToScene(QPointF(0, 0)).x() - close->mapToScene(QPointF(close->width(), 0)).x(), 24.0);
+    EXPECT_NEAR(action->mapToScene(QPointF(action->width(), 0)).x(),
+                box->mapToScene(QPointF(box->width() - box->property("rightPadding").toReal(), 0)).x(), 2.0);
+  };
+  expectAtTheEnd(run);
   QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(run));
   QQuickItem* result = v.item("compress-result");
   ASSERT_NE(result, nullptr);
@@ -73,6 +86,8 @@ TEST(CompressWindow, TheResultGivesTheSizesOnDisk) {
   // Saved as "klein": the copy is the file the line spoke of.
   QQuickItem* save = openItem(v, "compress-save");
   ASSERT_NE(save, nullptr) << "not smaller: " << line.toStdString();
+  QTest::qWait(100);
+  expectAtTheEnd(save);
   QTest::mouseClick(v.window, Qt::LeftButton, Qt::NoModifier, centreOf(save));
   QQuickItem* field = saveNameField(v.window);
   ASSERT_NE(field, nullptr) << "no save dialog";

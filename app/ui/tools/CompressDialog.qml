@@ -113,21 +113,16 @@ ThemedDialog {
             enabled: !dialog.compressState.busy
             onClicked: dialog.close()
         }
+        // One place for the dialog's action: "Verkleinen", then, once a
+        // smaller copy is made, "Opslaan als…" (a hidden button would keep
+        // its room in the box).
         Button {
-            objectName: "compress-save"
-            visible: dialog.compressState.smaller
-            text: "Opslaan als…"
+            readonly property bool saves: dialog.compressState.smaller
+            objectName: saves ? "compress-save" : "compress-run"
+            text: saves ? "Opslaan als…" : "Verkleinen"
             highlighted: true
-            enabled: dialog.compressState.canSave
-            onClicked: dialog.compressState.save()
-        }
-        Button {
-            objectName: "compress-run"
-            visible: !dialog.compressState.smaller
-            text: "Verkleinen"
-            highlighted: true
-            enabled: dialog.compressState.canRun
-            onClicked: dialog.compressState.run()
+            enabled: saves ? dialog.compressState.canSave : dialog.compressState.canRun
+            onClicked: saves ? dialog.compressState.save() : dialog.compressState.run()
         }
     }
 }
