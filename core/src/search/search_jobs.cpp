@@ -7,7 +7,7 @@
 
 #include "search/char_place.h"
 #include "search/hit_marks.h"
-#include "search/off_line_chars.h"
+#include "search/apart_letters.h"
 #include "search/page_chars_reader.h"
 #include "search/page_search.h"
 #include "search/page_words.h"
@@ -135,13 +135,13 @@ std::vector<std::pair<int, int>> spaced_occurrences(const Pdfium& api, pdfium::F
   return out;
 }
 
-// The occurrences a whole-word search of the codes misses because a
-// character raised or lowered off the line runs on from a word without a
-// space (off_line_of_previous): "CRC" with a lowered "u" reads "CRCu". A
-// space is put between the two, as pdftotext reads them. As first
-// character and count; those that share a character with `found` are left
-// out.
-std::vector<std::pair<int, int>> off_line_occurrences(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+// The occurrences a whole-word search of the codes misses because the text
+// page runs together letters a reader sees apart (apart_letters.h): a
+// character raised or lowered off the line right after a word ("CRC" with a
+// lowered "u" reads "CRCu"), or a gap where PDFium put no space. A space is
+// put between the two, as pdftotext reads them. As first character and
+// count; those that share a character with `found` are left out.
+std::vector<std::pair<int, int>> apart_occurrences(const Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
                                                       const std::vector<char32_t>& codes, std::u32string_view folded,
                                                       bool whole_words,
                                                       const std::vector<std::pair<int, int>>& found) {
@@ -160,7 +160,8 @@ std::vector<std::pair<int, int>> off_line_occurrences(const Pdfium& api, pdfium:
   from.reserve(codes.size());
   bool any = false;
   for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
-    if (ends.count(i) != 0 && off_line_of_previous(api, text_page, codes, i)) {
+    if (ends.count(i) != 0 &&
+        (off_line_of_previous(api, text_page, codes, i) || gap_before(api, text_page, codes, i))) {
       split.push_back(U' ');
       from.push_back(-1);
       any = true;
@@ -292,8 +293,8 @@ Result<std::vector<bridge::PdfTextHit>> find_text_job(const Pdfium& api, const e
     }
     const auto doubled = doubled_occurrences(api, text_page.value().get(), codes, folded, whole_words, found);
     found.insert(found.end(), doubled.begin(), doubled.end());
-    const auto off_line = off_line_occurrences(api, text_page.value().get(), codes, folded, whole_words, found);
-    found.insert(found.end(), off_line.begin(), off_line.end());
+    const auto apart = apart_occurrences(api, text_page.value().get(), codes, folded, whole_words, found);
+    found.insert(found.end(), apart.begin(), apart.end());
     const auto more = spaced_occurrences(api, text_page.value().get(), std::move(codes), folded, whole_words, found);
     found.insert(found.end(), more.begin(), more.end());
     std::sort(found.begin(), found.end());

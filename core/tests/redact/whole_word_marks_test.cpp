@@ -4,8 +4,9 @@
 // across a line break is one word. Once the marks are redacted neither the
 // search, nor pdftotext, nor any object of the file holds the word; the
 // longer words a whole-word search leaves stay. A letter set off the line
-// right after a word (a subscript, a superscript) stands apart from it, as
-// a reader and pdftotext see it.
+// right after a word (a subscript, a superscript), or a word a gap
+// separates where the page has no space, stands apart from it, as a reader
+// and pdftotext see it.
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <regex>
@@ -76,28 +77,34 @@ Bytes line_of(const std::string& shown) {
   return one_page(helvetica_page(), "BT /F1 10 Tf 72 700 Td " + shown + " ET");
 }
 
-TEST(WholeWordMarks, ALetterSetOffTheLineStandsApartFromTheWordBeforeIt) {
+TEST(WholeWordMarks, LettersSetApartStandApartFromTheWordBefore) {
   const struct {
     const char* name;
     std::string shown;  // drawn right after the word, with no space
     const char* word;
-    std::size_t hits;  // of the whole word
+    bool found;  // as a whole word (a hit across two pieces gives a mark on each)
     std::vector<std::string> kept;
   } cases[] = {
       // TeX's subscript: smaller, lowered by a sixth of the line's height.
-      {"subscript", "(de CRC) Tj /F1 7 Tf -1.5 Ts (u) Tj /F1 10 Tf 0 Ts ( van M) Tj", "CRC", 1, {"de", "u", "van M"}},
-      {"footnote mark", "(klant Jansen) Tj /F1 6 Tf 4 Ts (1) Tj /F1 10 Tf 0 Ts ( zegt) Tj", "Jansen", 1, {"klant", "1", "zegt"}},
+      {"subscript", "(de CRC) Tj /F1 7 Tf -1.5 Ts (u) Tj /F1 10 Tf 0 Ts ( van M) Tj", "CRC", true, {"de", "u", "van M"}},
+      {"footnote mark", "(klant Jansen) Tj /F1 6 Tf 4 Ts (1) Tj /F1 10 Tf 0 Ts ( zegt) Tj", "Jansen", true, {"klant", "1", "zegt"}},
+      // Two words a gap separates with no space between: Ghostscript sets a
+      // justified line in pieces, each placed from the one before, and one
+      // piece is the last letter of a word and the first of the next, the
+      // gap its character spacing. PDFium puts no space there.
+      {"gap", "(the invoke) Tj 45.58 0 Td 2.5 Tc (dc) Tj 13.06 0 Td 0 Tc (ommand. The) Tj", "command", true,
+       {"invoked", "The"}},
       // Small capitals share the line: one word.
-      {"small capitals", "(de J) Tj /F1 7 Tf (ANSEN) Tj /F1 10 Tf ( zegt) Tj", "J", 0, {}},
+      {"small capitals", "(de J) Tj /F1 7 Tf (ANSEN) Tj /F1 10 Tf ( zegt) Tj", "J", false, {}},
       // Letters of one size a little off the line (a scan's text layer).
-      {"jitter", "(de Jan) Tj 1 Ts (sen) Tj 0 Ts ( zegt) Tj", "Jan", 0, {}},
+      {"jitter", "(de Jan) Tj 1 Ts (sen) Tj 0 Ts ( zegt) Tj", "Jan", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const u32 doc = open_pdf(line_of(c.shown));
     const List<PdfRedaction> marks = marks_for(doc, c.word, true);
-    ASSERT_EQ(marks.size(), c.hits);
-    if (c.hits == 0) continue;
+    ASSERT_EQ(!marks.empty(), c.found);
+    if (!c.found) continue;
     // The word goes; the script after it stays.
     ASSERT_EQ(redact(doc, marks).action, 0);
     const std::string text = run_tool("pdftotext '" + saved_and_checked(doc, std::string("off-line-") + c.name + ".pdf") +
