@@ -18,11 +18,20 @@ struct SignatureEntry {
   std::optional<std::vector<bridge::PdfSignerTrust>> trust_waiting;  // answers that came before it ended
 };
 
-std::mutex g_levels_mu;
-std::unordered_map<u32, PdfLock> g_levels;
+// What is kept per open document. The engine thread forgets a document as
+// it closes, and it may still be doing so while the process exits: the
+// registry is never destroyed, so that it outlives every thread.
+struct Registry {
+  std::mutex levels_mu;
+  std::unordered_map<u32, PdfLock> levels;
+  std::mutex signatures_mu;
+  std::unordered_map<u32, SignatureEntry> signatures;
+};
 
-std::mutex g_signatures_mu;
-std::unordered_map<u32, SignatureEntry> g_signatures;
+Registry& registry() {
+  static Registry* r = new Registry;
+  return *r;
+}
 
 }  // namespace
 
@@ -39,75 +48,75 @@ LockProbe probe_from(int security_handler_revision, unsigned long permissions, i
 }
 
 PdfLock lock_level(u32 doc) {
-  std::lock_guard<std::mutex> lock(g_levels_mu);
-  auto it = g_levels.find(doc);
-  return it == g_levels.end() ? PdfLock::none : it->second;
+  std::lock_guard<std::mutex> lock(registry().levels_mu);
+  auto it = registry().levels.find(doc);
+  return it == registry().levels.end() ? PdfLock::none : it->second;
 }
 
 void raise_lock(u32 doc, PdfLock level) {
-  std::lock_guard<std::mutex> lock(g_levels_mu);
-  PdfLock& stored = g_levels.try_emplace(doc, PdfLock::none).first->second;
+  std::lock_guard<std::mutex> lock(registry().levels_mu);
+  PdfLock& stored = registry().levels.try_emplace(doc, PdfLock::none).first->second;
   stored = std::max(stored, level);
 }
 
 void set_lock(u32 doc, PdfLock level) {
-  std::lock_guard<std::mutex> lock(g_levels_mu);
-  g_levels[doc] = level;
+  std::lock_guard<std::mutex> lock(registry().levels_mu);
+  registry().levels[doc] = level;
 }
 
 void register_signatures(u32 doc, List<PdfSignatureInfo> signatures, bool removable, bool removed,
                          std::uint64_t ticket) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
   if (signatures.empty()) {
-    g_signatures.erase(doc);
+    registry().signatures.erase(doc);
     return;
   }
   SignatureEntry entry{std::move(signatures), removable, removed, ticket, false, std::nullopt};
   // A list that shares the ticket of one whose drawn check is under way
   // (an adopted copy) waits for it too.
-  for (const auto& [other, e] : g_signatures) {
+  for (const auto& [other, e] : registry().signatures) {
     if (ticket != 0 && e.ticket == ticket && e.drawn_pending && other != doc) {
       entry.drawn_pending = true;
       entry.trust_waiting = e.trust_waiting;
     }
   }
-  g_signatures[doc] = std::move(entry);
+  registry().signatures[doc] = std::move(entry);
 }
 
 PdfSignatureState signature_state(u32 doc) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  auto it = g_signatures.find(doc);
-  if (it == g_signatures.end()) return {};
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  auto it = registry().signatures.find(doc);
+  if (it == registry().signatures.end()) return {};
   return PdfSignatureState{it->second.signatures, it->second.removable, it->second.removed};
 }
 
 bool mark_signatures_removed(u32 doc, bool removed) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  auto it = g_signatures.find(doc);
-  if (it == g_signatures.end()) return false;
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  auto it = registry().signatures.find(doc);
+  if (it == registry().signatures.end()) return false;
   it->second.removed = removed;
   return true;
 }
 
 bool signatures_removed(u32 doc) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  auto it = g_signatures.find(doc);
-  return it != g_signatures.end() && it->second.removed;
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  auto it = registry().signatures.find(doc);
+  return it != registry().signatures.end() && it->second.removed;
 }
 
 SignatureRemoval take_off_signatures(u32 doc) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  auto it = g_signatures.find(doc);
-  if (it == g_signatures.end()) return SignatureRemoval::no_signatures;
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  auto it = registry().signatures.find(doc);
+  if (it == registry().signatures.end()) return SignatureRemoval::no_signatures;
   if (!it->second.removable) return SignatureRemoval::not_removable;
   it->second.removed = true;
   return SignatureRemoval::removed;
 }
 
 bool put_back_signatures(u32 doc) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  auto it = g_signatures.find(doc);
-  if (it == g_signatures.end() || !it->second.removed) return false;
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  auto it = registry().signatures.find(doc);
+  if (it == registry().signatures.end() || !it->second.removed) return false;
   it->second.removed = false;
   return true;
 }
@@ -118,9 +127,9 @@ std::uint64_t new_trust_ticket() {
 }
 
 std::uint64_t trust_ticket(u32 doc) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  auto it = g_signatures.find(doc);
-  return it == g_signatures.end() ? 0 : it->second.ticket;
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  auto it = registry().signatures.find(doc);
+  return it == registry().signatures.end() ? 0 : it->second.ticket;
 }
 
 namespace {
@@ -139,9 +148,9 @@ void apply_trust(SignatureEntry& entry, const std::vector<bridge::PdfSignerTrust
 
 bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSignerTrust>& answers) {
   if (ticket == 0) return false;
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
   bool held = false;
-  for (auto& [doc, entry] : g_signatures) {
+  for (auto& [doc, entry] : registry().signatures) {
     if (entry.ticket != ticket) continue;
     held = true;
     if (entry.drawn_pending) {
@@ -155,22 +164,22 @@ bool settle_signer_trust(std::uint64_t ticket, const std::vector<bridge::PdfSign
 
 void await_drawn_check(std::uint64_t ticket) {
   if (ticket == 0) return;
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  for (auto& [doc, entry] : g_signatures) {
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  for (auto& [doc, entry] : registry().signatures) {
     if (entry.ticket == ticket) entry.drawn_pending = true;
   }
 }
 
 bool drawn_check_wanted(std::uint64_t ticket) {
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  return std::any_of(g_signatures.begin(), g_signatures.end(),
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  return std::any_of(registry().signatures.begin(), registry().signatures.end(),
                      [ticket](const auto& e) { return e.second.ticket == ticket && e.second.drawn_pending; });
 }
 
 void settle_drawn_check(std::uint64_t ticket, const std::vector<bool>& changed_after) {
   if (ticket == 0) return;
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  for (auto& [doc, entry] : g_signatures) {
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  for (auto& [doc, entry] : registry().signatures) {
     if (entry.ticket != ticket || !entry.drawn_pending) continue;
     entry.drawn_pending = false;
     for (std::size_t i = 0; i < changed_after.size() && i < entry.signatures.size(); ++i) {
@@ -184,11 +193,11 @@ void settle_drawn_check(std::uint64_t ticket, const std::vector<bool>& changed_a
 
 void forget_document(u32 doc) {
   {
-    std::lock_guard<std::mutex> lock(g_levels_mu);
-    g_levels.erase(doc);
+    std::lock_guard<std::mutex> lock(registry().levels_mu);
+    registry().levels.erase(doc);
   }
-  std::lock_guard<std::mutex> lock(g_signatures_mu);
-  g_signatures.erase(doc);
+  std::lock_guard<std::mutex> lock(registry().signatures_mu);
+  registry().signatures.erase(doc);
 }
 
 void register_opened(u32 doc, const LockProbe& probe, List<PdfSignatureInfo> signatures, std::uint64_t ticket) {

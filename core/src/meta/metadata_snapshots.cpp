@@ -12,9 +12,11 @@ struct Snapshots {
   std::unordered_map<bridge::u32, InfoRecord> by_doc;
 };
 
+// Never destroyed: the engine thread forgets a document's snapshot as it
+// closes the document, and may still be doing so while the process exits.
 Snapshots& snapshots() {
-  static Snapshots s;
-  return s;
+  static Snapshots* s = new Snapshots;
+  return *s;
 }
 
 }  // namespace
