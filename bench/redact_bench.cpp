@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -196,20 +197,17 @@ doc.save(scriptArgs[1], "garbage");
   return js;
 }
 
-bool run_mutool(const std::string& script, const Case& c, const std::string& out, double& wall) {
+// The command `words` run on the case's file, writing `out`, its wall time
+// in `wall`.
+bool run_timed(std::initializer_list<std::string> words, const Case& c, const std::string& out, double& wall) {
+  std::string command;
+  for (const std::string& word : words) command += quoted(word) + " ";
   const auto t = Clock::now();
-  const test::ToolResult r = test::run_tool("mutool run " + quoted(script) + " " + quoted(c.pdf) + " " + quoted(out));
+  const test::ToolResult r = test::run_tool(command + quoted(c.pdf) + " " + quoted(out));
   wall = seconds_since(t);
-  if (r.status != 0) std::fprintf(stderr, "mutool failed on %s: %s\n", c.name.c_str(), r.output.c_str());
-  return r.status == 0;
-}
-
-// qpdf alone on the case's file: qpdf_copy beside this bench, when built.
-bool run_qpdf_copy(const std::string& tool, const Case& c, const std::string& out, double& wall) {
-  const auto t = Clock::now();
-  const test::ToolResult r = test::run_tool(quoted(tool) + " " + quoted(c.pdf) + " " + quoted(out));
-  wall = seconds_since(t);
-  if (r.status != 0) std::fprintf(stderr, "qpdf_copy failed on %s: %s\n", c.name.c_str(), r.output.c_str());
+  if (r.status != 0) {
+    std::fprintf(stderr, "%s failed on %s: %s\n", words.begin()->c_str(), c.name.c_str(), r.output.c_str());
+  }
   return r.status == 0;
 }
 
@@ -363,10 +361,13 @@ int main(int argc, char** argv) {
       redact_times.push_back(run.redact);
       save_times.push_back(run.save);
       double theirs_wall = 0;
-      if (!run_mutool(script, c, theirs, theirs_wall)) break;
+      if (!run_timed({"mutool", "run", script}, c, theirs, theirs_wall)) break;
       mutool_times.push_back(theirs_wall);
       double copy_wall = 0;
-      if (with_floor && run_qpdf_copy(qpdf_copy, c, base + "-qpdf.pdf", copy_wall)) qpdf_times.push_back(copy_wall);
+      // qpdf alone on the case's file: qpdf_copy beside this bench, when built.
+      if (with_floor && run_timed({qpdf_copy}, c, base + "-qpdf.pdf", copy_wall)) {
+        qpdf_times.push_back(copy_wall);
+      }
     }
     if (folvane_times.empty() || mutool_times.empty()) {
       all_within = false;

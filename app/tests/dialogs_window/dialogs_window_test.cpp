@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "core/theme/theme.h"
+#include "support/button_face.h"
 #include "support/each_case_alone.h"
 #include "support/program_viewer.h"
 #include "support/text_pdf.h"
@@ -37,18 +38,6 @@ QQuickItem* button(QQuickItem* root, const QString& text) {
   return findWhere(root, [&](QQuickItem* i) {
     return i->isVisible() && i->inherits("QQuickAbstractButton") && i->property("text").toString() == text;
   });
-}
-
-// Far from Material's own pink accent (the style's default), and near `want`.
-void expectFilledWith(const QImage& shot, QQuickItem* b, const QColor& want) {
-  // Below the text, on the button's face.
-  const QPointF at = b->mapToScene(QPointF(b->width() / 2, b->height() - 10));
-  const QColor got = shot.pixelColor(at.toPoint());
-  const auto distance = [](QColor a, QColor c) {
-    return std::abs(a.red() - c.red()) + std::abs(a.green() - c.green()) + std::abs(a.blue() - c.blue());
-  };
-  EXPECT_GT(distance(got, QColor(0xE9, 0x1E, 0x63)), 90) << got.name().toStdString();
-  EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
 }
 
 void expectProgramFont(QQuickItem* b) {

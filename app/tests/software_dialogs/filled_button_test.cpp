@@ -4,7 +4,6 @@
 // not the button's white text alone on the dialog.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -12,10 +11,10 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
 
 #include "core/theme/theme.h"
+#include "support/button_face.h"
 #include "support/qt_app.h"
 
 namespace folvane::test {
@@ -61,10 +60,6 @@ constexpr const char* kPopups[] = {
     })",
 };
 
-int distance(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 TEST(SoftwareDialogs, AFilledButtonShowsItsFace) {
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -85,12 +80,7 @@ TEST(SoftwareDialogs, AFilledButtonShowsItsFace) {
     QTest::qWait(100);
     auto* filled = window->findChild<QQuickItem*>(QStringLiteral("filled"));
     ASSERT_NE(filled, nullptr);
-    const QImage shot = window->grabWindow();
-    // Below the text, on the button's face.
-    const QPoint face = filled->mapToScene(QPointF(filled->width() / 2, filled->height() - 8)).toPoint();
-    const QColor got = shot.pixelColor(face);
-    const QColor want = app::Theme::instance().secondary();
-    EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
+    expectFilledWith(window->grabWindow(), filled, app::Theme::instance().secondary());
     window.reset();
     settle();
   }

@@ -6,17 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
 
 #include "core/theme/theme.h"
+#include "support/button_face.h"
 #include "support/commented_pdf.h"
 #include "support/program_window.h"
 #include "support/qt_app.h"
@@ -24,16 +23,6 @@
 
 namespace folvane::test {
 namespace {
-
-int distance(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
-// The colour on `button`'s face, beside its text.
-QColor faceOf(QQuickWindow* window, QQuickItem* button) {
-  const QImage shot = window->grabWindow();
-  return shot.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
-}
 
 TEST(SoftwareWindow, TheChosenCommentFilterShowsItsFace) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -71,8 +60,7 @@ TEST(SoftwareWindow, TheChosenCommentFilterShowsItsFace) {
       button = item(chosen);
       ASSERT_TRUE(waitUntilSteady(button, 5000));
     }
-    const QColor got = faceOf(window, button);
-    EXPECT_LT(distance(got, want), 40) << got.name().toStdString() << " instead of " << want.name().toStdString();
+    expectFilledWith(window->grabWindow(), button, want);
   }
   delete window;
   engine.reset();

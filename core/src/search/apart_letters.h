@@ -12,20 +12,16 @@
 
 namespace folvane::search {
 
-// Whether character `index` of the text page stands off the line of the
-// character before it: both letters or digits that PDFium read from the
-// page (not generated), both upright, and their baselines apart by more
-// than a tenth of the taller one's height where one is set smaller (a
-// script), by more than three tenths where both are of a size. `codes` are
-// the page's codes (page_codes).
-bool off_line_of_previous(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
-                          const std::vector<char32_t>& codes, int index);
-
-// Whether a gap that is a word break (text::is_word_break: wider than a
-// tenth of the font's height) stands between character `index` and the one
-// before it on one line: both letters or digits PDFium read from the page,
-// both upright, on one baseline, the second after the first.
-bool gap_before(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page, const std::vector<char32_t>& codes,
-                int index);
+// Whether character `index` of the text page stands apart from the one
+// before it, both letters or digits PDFium read from the page (not
+// generated), both upright:
+// - off its line: the baselines apart by more than a tenth of the taller
+//   one's height where one is set smaller (a script), by more than three
+//   tenths where both are of a size;
+// - or after a gap on one baseline that is a word break
+//   (text::is_word_break: wider than a tenth of the font's height).
+// `codes` are the page's codes (page_codes).
+bool apart_from_previous(const pdfium::Pdfium& api, pdfium::FPDF_TEXTPAGE text_page,
+                         const std::vector<char32_t>& codes, int index);
 
 }  // namespace folvane::search

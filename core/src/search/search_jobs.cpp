@@ -5,9 +5,9 @@
 #include <cmath>
 #include <set>
 
+#include "search/apart_letters.h"
 #include "search/char_place.h"
 #include "search/hit_marks.h"
-#include "search/apart_letters.h"
 #include "search/page_chars_reader.h"
 #include "search/page_search.h"
 #include "search/page_words.h"
@@ -160,8 +160,7 @@ std::vector<std::pair<int, int>> apart_occurrences(const Pdfium& api, pdfium::FP
   from.reserve(codes.size());
   bool any = false;
   for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
-    if (ends.count(i) != 0 &&
-        (off_line_of_previous(api, text_page, codes, i) || gap_before(api, text_page, codes, i))) {
+    if (ends.count(i) != 0 && apart_from_previous(api, text_page, codes, i)) {
       split.push_back(U' ');
       from.push_back(-1);
       any = true;
